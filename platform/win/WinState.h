@@ -1,0 +1,149 @@
+// The window system's state: one record behind an accessor. Internal to
+// platform/; other modules reach it through the routines of Window.h.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/win/PaintHooks.h"
+#include "platform/win/WindowRecord.h"
+
+namespace plat::test {
+class MessageLog;
+}
+
+namespace plat::detail {
+
+// One entry of the queue: a posted message, or raw input that becomes a
+// message when a loop reaches it.
+struct QueueEntry {
+  enum Kind { Posted, KeyInput, MouseMoveInput, ButtonInput, WheelInput, CharInput } kind = Posted;
+  Msg msg;                 // Posted (and, for input, time and pointer position)
+  uint32_t vk = 0;         // KeyInput: the key; CharInput: the character
+  bool down = false;       // KeyInput, ButtonInput
+  int button = 0;          // ButtonInput: 0 left, 1 right, 2 middle
+  int delta = 0;           // WheelInput
+};
+
+struct TimerRecord {
+  Hwnd hwnd;
+  uintptr_t id = 0;
+  uint32_t elapse = 0;
+  uint32_t due = 0;
+  TimerProc proc = nullptr;
+};
+
+struct WinState {
+  std::map<std::string, std::unique_ptr<ClassRecord>> classes;   // by upper-case name
+  uint16_t nextAtom = 0xC000;
+  std::unordered_map<uint32_t, std::unique_ptr<WindowRecord>> windows;
+  std::vector<Hwnd> topLevels;          // top of the Z order first
+  std::deque<QueueEntry> queue;
+  bool quitPosted = false;
+  int quitCode = 0;
+  Hwnd focus;
+  Hwnd active;
+  Hwnd capture;
+  uint32_t clock = 0;
+  uint32_t lastMsgTime = 0;
+  Point lastMsgPos;
+  Point cursorPos;
+  Hcursor cursor;
+  std::array<uint8_t, 256> keys{};      // 0x80 down, 0x01 toggled
+  // The last button press, for double clicks.
+  struct {
+    Hwnd hwnd;
+    uint32_t message = 0;
+    uint32_t time = 0;
+    Point pt;
+    bool valid = false;
+  } lastClick;
+  std::vector<TimerRecord> timers;
+  std::map<std::string, uint32_t> registered;   // upper-case name -> message
+  std::map<uint32_t, std::string> registeredNames;
+  uint32_t nextRegistered = wm::FirstRegistered;
+  IdleHook idle;
+  int sendDepth = 0;
+  int modalDepth = 0;
+  std::vector<test::MessageLog*> logs;
+  int beeps = 0;
+  std::unordered_map<uint32_t, int> menuBarRedraws;
+  std::array<Hcursor, 12> sysCursors{};
+  bool hooksInstalled = false;
+  bool builtinsRegistered = false;
+};
+
+WinState& state();
+// Handle values are never reused; one counter serves every kind of handle.
+uint32_t newHandleValue();
+void resetHandleCounter();
+
+WindowRecord* find(Hwnd w);
+std::string upper(std::string_view s);
+
+// Starts the window system on first use: drawing hooks and built-in classes.
+void ensureStarted();
+// Built-in classes of the other modules (status bar, toolbar, tooltip,
+// menu pop-ups, dialogs).
+void registerBuiltinClasses();
+
+// Geometry helpers shared by the modules.
+Rect screenRect(const WindowRecord& r);         // outer rectangle on the screen
+Rect clientRectOnScreen(const WindowRecord& r);
+Insets insetsOf(const WindowRecord& r);
+Size clientSizeOf(const WindowRecord& r);
+void resizeSurfaces(WindowRecord& r);
+bool hiddenByAncestor(const WindowRecord& r);
+Hwnd topLevelOf(Hwnd w);
+
+// Frame geometry and hit testing (window coordinates relative to the outer
+// top-left corner).
+Rect framePart(const WindowRecord& r, FramePart part);
+int frameWidthOf(const WindowRecord& r);
+int hitTest(const WindowRecord& r, Point screen);
+// The window under a screen point and its hit code (NcHitTest sent).
+Hwnd windowAt(Point screen, int& hit);
+// Minimised or maximised without being shown (a hidden window made so).
+void setHiddenState(Hwnd w, uint32_t stateBit);
+
+// Painting helpers.
+void invalidateBelow(Hwnd parent, const Rect& screenArea);   // uncovered area of siblings and parent
+void frameChanged(Hwnd w);                                   // non-client repaint
+
+// Activation after a window goes away or hides; activation by a click.
+void activateWindow(Hwnd w, bool byClick);
+void activateNextAfter(Hwnd leaving);
+void dropFocusInside(Hwnd w);
+
+// Message delivery. takeMessage() is the one place messages are found:
+// queued entries (input converted on the way), Quit, Paint, then timers.
+bool takeMessage(Msg& m, Hwnd filter, uint32_t first, uint32_t last, bool remove);
+uint32_t mouseKeys();
+// Moves the clock to the next timer when one is pending; false when none is.
+bool advanceToNextTimer();
+LResult callProc(WndProc proc, Hwnd w, uint32_t message, WParam wp, LParam lp, bool sent);
+void logMessage(Hwnd w, uint32_t message, WParam wp, LParam lp, bool sent);
+
+// The menu loop of a frame's menu bar or system menu, started by a click
+// (SysCommand kScMouseMenu) or the keyboard (kScKeyMenu).
+void trackMenuBar(Hwnd frame, Point screen, bool keyboard);
+
+// Built-in classes, registered when the window system starts.
+void registerMenuClass();
+void registerBarClasses();
+void registerDialogClasses();
+
+// Test reset of every module.
+void resetWindows();
+void resetMenus();
+void resetBars();
+void resetDialogs();
+void resetResources();
+void resetInput();
+
+}  // namespace plat::detail
