@@ -1,15 +1,18 @@
 // The program on a Wayland compositor (weston nested in an X server of the
-// test's own) driven as a user drives it, by pointer and keys from outside:
-// the suite pages to the page, each main menu, a dialog, the exit. And the
-// desktop taken away under the running program, on Wayland and on X11: it
-// ends at once, with its settings written.
+// test's own) driven as a user drives it from outside: the suite pages to
+// the page by keys, each main menu, a dialog, the menu bar by the pointer,
+// the exit. And the desktop taken away under the running program, on
+// Wayland and on X11: it ends, with its settings written.
 //
-// A compositor places windows where it likes, so the test finds the active
-// window on the screen by its caption (the first long run of the active
-// caption's colour) and clicks relative to it.
+// A compositor places windows where it likes, so the test reads the screen
+// for the active window: its caption bar (the program's own active caption
+// colour), where it is and what it shows. The keyboard goes to the window
+// the compositor activated; the pointer is used only where a user needs it,
+// after the compositor's pointer and the X server's were brought together.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "platform/gdi/Png.h"
@@ -20,7 +23,7 @@ namespace {
 
 using namespace x11test;
 
-// These runs drive the whole program by timed input from outside; under the
+// These runs drive the whole program by input from outside; under the
 // sanitizers it computes and paints many times slower than a user sees, so
 // they run in the normal build only.
 #if defined(__SANITIZE_ADDRESS__)
@@ -29,71 +32,145 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 #define SKIP_WHEN_SANITIZED() \
-  if (kSanitized) GTEST_SKIP() << "timed runs of the whole program: normal build only"
+  if (kSanitized) GTEST_SKIP() << "runs of the whole program: normal build only"
 
+// The program's own colours: its active caption, and its menu bar's text.
 constexpr uint32_t kActiveCaption = 0x000080;
-constexpr int kCaptionHeight = 22;
+constexpr uint32_t kMenuText = 0x000000;
 
-plat::Surface Screen(const std::string& display) {
-  EnvVar d("DISPLAY", display.c_str());
-  plat::Surface s;
-  std::string why;
-  ReadXwd(RunProgram({"xwd", "-silent", "-root"}), s, why);
-  return s;
-}
+// The active window's caption bar on the screen: where it is, and a digest
+// of what it shows, so that the next page's caption is told from this one's
+// even where the compositor puts it at the same place.
+struct Caption {
+  plat::Rect bar;
+  size_t look = 0;
+  bool operator==(const Caption& o) const { return bar == o.bar && look == o.look; }
+};
 
-// The top-left corner of the active window's caption bar.
-std::optional<plat::Point> ActiveCaption(const plat::Surface& s) {
+std::optional<Caption> ActiveCaption(const plat::Surface& s) {
   for (int y = 0; y < s.height; ++y) {
     int run = 0;
     for (int x = 0; x < s.width; ++x) {
       run = s.at(x, y) == kActiveCaption ? run + 1 : 0;
-      if (run == 60) {
-        int left = x - 59;
-        while (left > 0 && s.at(left - 1, y) == kActiveCaption) --left;
-        return plat::Point{left, y};
-      }
+      if (run < 60) continue;
+      Caption c;
+      int left = x - 59, right = x + 1, bottom = y + 1;
+      while (left > 0 && s.at(left - 1, y) == kActiveCaption) --left;
+      while (right < s.width && s.at(right, y) == kActiveCaption) ++right;
+      // (a row of it has the colour at two of its left end, middle and right
+      // end: its title lies on one, a highlighted menu item below on another)
+      auto captionRow = [&](int yy) {
+        return (s.at(left, yy) == kActiveCaption) + (s.at((left + right) / 2, yy) == kActiveCaption) +
+                   (s.at(right - 1, yy) == kActiveCaption) >= 2;
+      };
+      while (bottom < s.height && captionRow(bottom)) ++bottom;
+      c.bar = {left, y, right, bottom};
+      for (int yy = y; yy < bottom; ++yy)
+        for (int xx = left; xx < right; ++xx) c.look = c.look * 1000003u + s.at(xx, yy);
+      return c;
     }
   }
   return std::nullopt;
 }
 
-// Waits until an active caption shows elsewhere than `not_at`.
-std::optional<plat::Point> WaitForCaption(const std::string& display, std::optional<plat::Point> notAt = {},
-                                          int ms = 20000) {
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+// The items of the menu bar below a caption, as runs of columns holding
+// its text (a gap wider than a space parts two items), left to right.
+std::vector<plat::Rect> MenuBarItems(const plat::Surface& s, const Caption& c) {
+  const int top = c.bar.bottom, bottom = std::min(s.height, c.bar.bottom + c.bar.height());
+  std::vector<plat::Rect> items;
+  int gap = 1000;
+  for (int x = c.bar.left; x < c.bar.right; ++x) {
+    bool ink = false;
+    for (int y = top; y < bottom && !ink; ++y) ink = s.at(x, y) == kMenuText;
+    if (!ink) {
+      ++gap;
+      continue;
+    }
+    if (gap > 6) items.push_back({x, top, x + 1, bottom});
+    items.back().right = x + 1;
+    gap = 0;
+  }
+  return items;
+}
+
+// The screen kept where a failed test leaves its pictures, for a look.
+std::string KeptScreen(const std::string& display, const std::string& name) {
+  const std::string path = ::testing::TempDir() + "quillon-desktop-" + name + ".png";
+  return plat::writePng(Screen(display), path) ? "the screen is in " + path : "the screen could not be kept";
+}
+
+// Polls the screen until `done` holds for it; the last picture read.
+std::optional<plat::Surface> ScreenWhen(const std::string& display,
+                                        const std::function<bool(const plat::Surface&)>& done) {
+  const auto end = Clock::now() + std::chrono::milliseconds(kPatience);
   while (Clock::now() < end) {
-    const auto c = ActiveCaption(Screen(display));
-    if (c && !(notAt && c->x == notAt->x && c->y == notAt->y)) return c;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    plat::Surface s = Screen(display);
+    if (done(s)) return s;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return std::nullopt;
 }
 
-int DifferingPixels(const plat::Surface& a, const plat::Surface& b) {
+// Waits until the screen's active caption is one `done` takes; what it then is.
+std::optional<Caption> CaptionWhen(const std::string& display,
+                                   const std::function<bool(const plat::Surface&, const Caption&)>& done) {
+  std::optional<Caption> c;
+  const bool came = ScreenWhen(display, [&](const plat::Surface& s) {
+                      c = ActiveCaption(s);
+                      return c && done(s, *c);
+                    }).has_value();
+  return came ? c : std::nullopt;
+}
+// The active caption once it is another than `was` (a window opened or
+// closed), or once it is `is` again.
+std::optional<Caption> NextCaption(const std::string& display, std::optional<Caption> was = {}) {
+  return CaptionWhen(display, [&](const plat::Surface&, const Caption& c) { return !was || !(c == *was); });
+}
+std::optional<Caption> CaptionBack(const std::string& display, const Caption& is) {
+  return CaptionWhen(display, [&](const plat::Surface&, const Caption& c) { return c == is; });
+}
+
+// Pixels inside `area` that differ between two pictures.
+int DifferingPixels(const plat::Surface& a, const plat::Surface& b, const plat::Rect& area) {
   if (a.width != b.width || a.height != b.height) return -1;
   int n = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+  for (int y = std::max(area.top, 0); y < std::min(area.bottom, a.height); ++y)
+    for (int x = std::max(area.left, 0); x < std::min(area.right, a.width); ++x) n += a.at(x, y) != b.at(x, y);
   return n;
 }
 
 // Input from outside, into the X server the compositor's output is on.
 struct User {
   std::string display;
-  plat::Point origin;   // the active window's client area on the screen
   void xdotool(std::vector<std::string> args) const {
     EnvVar d("DISPLAY", display.c_str());
     args.insert(args.begin(), "xdotool");
-    RunProgram(args);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    RunProgram(args, nullptr, kPatience);
   }
-  void key(const std::string& k) const { xdotool({"key", k}); }
+  // Keys, as "alt+f" or several apart: "F10 Right Down".
+  void keys(const std::string& ks) const {
+    std::vector<std::string> args{"key", "--delay", "40"};
+    for (std::string s = ks; !s.empty();) {
+      const size_t sp = s.find(' ');
+      args.push_back(s.substr(0, sp));
+      s = sp == std::string::npos ? "" : s.substr(sp + 1);
+    }
+    xdotool(args);
+  }
   void type(const std::string& t) const { xdotool({"type", "--delay", "40", t}); }
-  void click(int x, int y) const {
-    xdotool({"mousemove", std::to_string(origin.x + x), std::to_string(origin.y + y), "click", "1"});
+  // Digits typed, other words pressed as keys.
+  void enter(std::initializer_list<const char*> input) const {
+    for (const char* k : input) (k[0] >= '0' && k[0] <= '9') ? type(k) : keys(k);
   }
-  // The client area of a dialog whose caption starts at `caption`.
-  void at(plat::Point caption) { origin = {caption.x, caption.y + kCaptionHeight}; }
+  // The compositor moves its pointer by the X pointer's motion, from where
+  // it happens to be. A motion across the whole screen into its top-left
+  // corner takes both there (the compositor stops its pointer at the
+  // output's edge); from then on the two agree.
+  void bringPointersTogether(const plat::Surface& screen) const {
+    xdotool({"mousemove", std::to_string(screen.width - 1), std::to_string(screen.height - 1)});
+    xdotool({"mousemove", "0", "0"});
+  }
+  void click(plat::Point p) const { xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}); }
 };
 
 struct RunningProgram {
@@ -115,109 +192,108 @@ TEST(ProgramOnWayland, TheSuitePagesMenusAndADialogWorkAndTheMenuEndsIt) {
     OnCompositor env(c);
     program.p = Start({dir / "quillon"}, {}, true);
   }
-  User user{x.display, {}};
+  const User user{x.display};
 
   // The suite pages, as the demonstration fills them: a three-layer model
-  // whose middle layer's resistivity takes five values.
-  auto pages = WaitForCaption(x.display);
+  // whose middle layer's resistivity takes five values. Each page is the
+  // window the compositor activates, so the keys go to it.
+  auto pages = NextCaption(x.display);
   ASSERT_TRUE(pages) << "the suite pages did not show";
-  user.at(*pages);
-  user.xdotool({"mousemove", std::to_string(user.origin.x + 300), std::to_string(user.origin.y + 100)});
-  user.key("Return");
-  auto model = WaitForCaption(x.display, pages);
+  user.keys("alt+n");
+  auto model = NextCaption(x.display, pages);
   ASSERT_TRUE(model) << "the model page did not show";
-  user.at(*model);
-  for (const char* k : {"100", "Right", "150", "Down", "Left", "10", "Right", "100", "Down", "Left", "300", "Down"})
-    (k[0] >= '0' && k[0] <= '9') ? user.type(k) : user.key(k);
-  user.click(232, 316);
-  user.key("Home");
-  user.key("shift+End");
+  user.enter({"100", "Right", "150", "Down", "Left", "10", "Right", "100", "Down", "Left", "300", "Down"});
+  // from the grid back over Cancel, Next and Back to the layer's field
+  user.keys("shift+Tab shift+Tab shift+Tab shift+Tab");
   user.type("2");
-  user.click(347, 351);
-  auto values = WaitForCaption(x.display, model);
+  user.keys("alt+n");
+  auto values = NextCaption(x.display, model);
   ASSERT_TRUE(values) << "the variation page did not show";
-  user.at(*values);
-  for (const char* k : {"1", "Down", "3", "Down", "10", "Down", "30", "Down", "100"})
-    (k[0] >= '0' && k[0] <= '9') ? user.type(k) : user.key(k);
-  user.click(302, 334);
-  auto times = WaitForCaption(x.display, values);
+  user.enter({"1", "Down", "3", "Down", "10", "Down", "30", "Down", "100"});
+  user.keys("alt+n");
+  auto times = NextCaption(x.display, values);
   ASSERT_TRUE(times) << "the time page did not show";
-  user.key("Return");
-  auto main = WaitForCaption(x.display, times);
+  user.keys("Return");
+  // the main window, past the progress box: the window with the menu bar
+  auto main = CaptionWhen(x.display, [](const plat::Surface& s, const Caption& c) {
+    return MenuBarItems(s, c).size() == 4;   // File, View, Calculate/Model Suite, Help
+  });
   ASSERT_TRUE(main) << "the main window did not come back";
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  const plat::Surface page = Screen(x.display);
-  ASSERT_TRUE(plat::writePng(page, dir / "page.png"));
-  // the page's curves: coloured pixels inside the window
-  int coloured = 0;
-  for (int yy = main->y + 60; yy < std::min(page.height, main->y + 500); ++yy)
-    for (int xx = main->x; xx < std::min(page.width, main->x + 600); ++xx) {
-      const uint32_t v = page.at(xx, yy);
-      const int r = (v >> 16) & 255, g = (v >> 8) & 255, b = v & 255;
-      coloured += std::max({r, g, b}) - std::min({r, g, b}) > 80;
-    }
-  EXPECT_GT(coloured, 2000) << "no curves on the page (see " << dir / "page.png" << ")";
+  // the page's curves: coloured pixels inside the window, once computed
+  auto Coloured = [&](const plat::Surface& page) {
+    int n = 0;
+    for (int yy = main->bar.bottom; yy < std::min(page.height, main->bar.top + 500); ++yy)
+      for (int xx = main->bar.left; xx < std::min(page.width, main->bar.left + 600); ++xx) {
+        const uint32_t v = page.at(xx, yy);
+        const int r = (v >> 16) & 255, g = (v >> 8) & 255, b = v & 255;
+        n += std::max({r, g, b}) - std::min({r, g, b}) > 80;
+      }
+    return n;
+  };
+  const auto page = ScreenWhen(x.display, [&](const plat::Surface& s) { return Coloured(s) > 2000; });
+  ASSERT_TRUE(page) << "no curves on the page; " << KeptScreen(x.display, "page");
 
-  // The keyboard follows a click into the window (the compositor decides
-  // where it goes after the dialogs went).
-  user.at(*main);
-  user.click(450, 10);   // the menu bar right of its items
+  // The menu bar, clicked: the window it is in takes the keyboard (the
+  // compositor decides where it went after the dialogs), and a click on
+  // "Calculate/Model Suite", its widest item, opens the pages again, which
+  // shows where the click arrived.
+  user.bringPointersTogether(*page);
+  const std::vector<plat::Rect> items = MenuBarItems(*page, *main);
+  const plat::Rect suite = items[2];
+  const plat::Point bar{items.back().right + 40, (suite.top + suite.bottom) / 2};
+  user.click({(suite.left + suite.right) / 2, (suite.top + suite.bottom) / 2});
+  auto again = NextCaption(x.display, main);
+  ASSERT_TRUE(again) << "the suite pages did not open from the menu bar";
+  user.keys("Escape");
+  ASSERT_TRUE(CaptionBack(x.display, *main)) << "the suite pages did not close";
+  // right of the items: nothing but the keyboard for the window
+  user.click(bar);
   const plat::Surface before = Screen(x.display);
 
-  // Each main menu opens inside the window and closes again.
-  struct Menu {
-    const char* keys;
-    const char* what;
-  };
-  for (const Menu& m : {Menu{"alt+f", "File"}, Menu{"F10 Right Down", "View"}, Menu{"F10 Left Down", "Help"}}) {
-    SCOPED_TRACE(m.what);
-    std::vector<std::string> args{"key"};
-    for (std::string k, s = m.keys; !s.empty();) {
-      const size_t sp = s.find(' ');
-      args.push_back(s.substr(0, sp));
-      s = sp == std::string::npos ? "" : s.substr(sp + 1);
-    }
-    user.xdotool(args);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const plat::Surface open = Screen(x.display);
-    EXPECT_GT(DifferingPixels(open, before), 2000) << "the menu did not show";
-    EXPECT_EQ(ActiveCaption(open)->y, main->y) << "the menu is drawn in the window, which stays active";
-    user.key("Escape");
-    user.key("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Each main menu opens inside the window, which stays active, and closes
+  // again.
+  const plat::Rect window{main->bar.left, main->bar.top, main->bar.right, before.height};
+  for (const char* keys : {"alt+f", "F10 Right Down", "F10 Left Down"}) {
+    SCOPED_TRACE(keys);
+    user.keys(keys);
+    const auto open =
+        ScreenWhen(x.display, [&](const plat::Surface& s) { return DifferingPixels(s, before, window) > 2000; });
+    ASSERT_TRUE(open) << "the menu did not show";
+    const auto active = ActiveCaption(*open);
+    ASSERT_TRUE(active) << "no active caption with the menu open";
+    EXPECT_EQ(active->bar, main->bar) << "the menu is drawn in the window, which stays active";
+    user.keys("Escape Escape");
+    // (the status bar may keep the panes it showed for the menu)
+    EXPECT_TRUE(ScreenWhen(x.display, [&](const plat::Surface& s) { return DifferingPixels(s, before, window) < 2000; }))
+        << "the menu did not close";
   }
   // View, Properties: the dialog opens, takes its Escape and goes.
-  user.xdotool({"key", "F10", "Right", "Down", "p"});
-  auto properties = WaitForCaption(x.display, main);
+  user.keys("F10 Right Down p");
+  auto properties = NextCaption(x.display, main);
   ASSERT_TRUE(properties) << "View Properties did not open";
-  user.key("Escape");
-  ASSERT_TRUE(WaitForCaption(x.display, properties)) << "View Properties did not close";
-  // Calculate/Model Suite (a command on the menu bar itself, clicked):
-  // the pages again, cancelled.
-  user.click(150, 10);
-  auto again = WaitForCaption(x.display, main);
-  ASSERT_TRUE(again) << "the suite pages did not open from the menu";
-  user.key("Escape");
-  ASSERT_TRUE(WaitForCaption(x.display, again)) << "the suite pages did not close";
+  user.keys("Escape");
+  ASSERT_TRUE(CaptionBack(x.display, *main)) << "View Properties did not close";
 
   // File, Exit: the program ends normally, its settings written.
-  user.click(450, 10);
-  user.key("alt+f");
-  user.key("x");
-  ASSERT_TRUE(Finish(program.p, 10000)) << program.p.output;
+  user.click(bar);
+  user.keys("alt+f x");
+  ASSERT_TRUE(Finish(program.p)) << "File, Exit did not end it; " << KeptScreen(x.display, "exit") << "\n"
+                                 << program.p.output;
   EXPECT_EQ(program.p.status, 0) << program.p.output;
   EXPECT_TRUE(std::filesystem::exists(dir / "quillon.INI"));
 }
 
-// The desktop taken away under the program: it says so and ends within a
-// second with the lost-display status, its settings written.
+// The desktop taken away under the program: it says so and ends with the
+// lost-display status, its settings written, without spinning on the way
+// (the CPU time it takes to end is a few hundredths of a second).
 void ExpectEndsWithSettings(RunningProgram& program, const testsupport::ScratchDir& dir,
                             const std::function<void()>& takeAway) {
   std::filesystem::remove(dir / "quillon.INI");
+  const double cpuBefore = CpuSeconds(program.p.pid);
+  ASSERT_GE(cpuBefore, 0);
   takeAway();
-  const auto t0 = Clock::now();
-  ASSERT_TRUE(Finish(program.p, 10000)) << "the program hung after its display went away";
-  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1000));
+  ASSERT_TRUE(Finish(program.p)) << "the program hung after its display went away";
+  EXPECT_LT(program.p.cpuSeconds - cpuBefore, 0.5) << "CPU seconds spent ending";
   EXPECT_EQ(program.p.status, plat::display::kLostDisplayStatus) << program.p.output;
   EXPECT_NE(program.p.output.find("quillon: the connection to the display was lost"), std::string::npos)
       << program.p.output;
@@ -238,7 +314,7 @@ TEST(ProgramLosesItsDisplay, TheCompositorKilledUnderIt) {
     OnCompositor env(c);
     program.p = Start({dir / "quillon"}, {}, true);
   }
-  ASSERT_TRUE(WaitForCaption(x.display)) << "the suite pages did not show";
+  ASSERT_TRUE(NextCaption(x.display)) << "the suite pages did not show";
   ExpectEndsWithSettings(program, dir, [&] { Stop(c.weston, SIGKILL); });
 }
 
@@ -255,13 +331,14 @@ TEST(ProgramLosesItsDisplay, TheXServerKilledUnderIt) {
     EnvVar v("SDL_VIDEODRIVER", "x11");
     program.p = Start({dir / "quillon"}, {}, true);
   }
-  bool shown = false;
-  for (int i = 0; i < 200 && !shown; ++i) {
+  {
+    // the X server has it shown
     EnvVar d("DISPLAY", x.display.c_str());
-    shown = !RunProgram({"xdotool", "search", "--name", "^Model Suite Parameters$"}).empty();
-    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int found = -1;
+    RunProgram({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Model Suite Parameters$"}, &found,
+               kPatience);
+    ASSERT_EQ(found, 0) << "the suite pages did not show";
   }
-  ASSERT_TRUE(shown) << "the suite pages did not show";
   ExpectEndsWithSettings(program, dir, [&] { Stop(x.server, SIGKILL); });
 }
 

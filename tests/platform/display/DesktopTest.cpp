@@ -15,20 +15,27 @@ struct Maximized {
   bool ok = false;
 };
 
-// Starts the probe, has it maximise its frame, and reads back where the
-// frame went and the work area it was given.
-Maximized ProbeMaximized(Process& probe) {
+// Starts the probe, has it maximise its frame, and reads back the work
+// area it was given and where the frame went: the first rectangle `settled`
+// takes, or the last one the probe told.
+Maximized ProbeMaximized(Process& probe, const std::function<bool(const Maximized&)>& settled) {
   Maximized m;
   probe = Start({DISPLAY_PROBE, "maximize"}, {}, true);
-  if (!ReadUntil(probe, "work ")) return m;
-  ReadUntil(probe, "\n", 1000);
-  const size_t at = probe.output.find("maximized ");
-  if (at == std::string::npos) return m;
-  std::istringstream in(probe.output.substr(at));
-  std::string word;
-  in >> word >> m.frame.left >> m.frame.top >> m.frame.right >> m.frame.bottom;
-  in >> word >> m.work.left >> m.work.top >> m.work.right >> m.work.bottom;
-  m.ok = !in.fail();
+  const auto end = Clock::now() + std::chrono::milliseconds(kPatience);
+  size_t read = 0;
+  while (Clock::now() < end) {
+    ReadUntil(probe, "(nothing)", 100);   // what came meanwhile
+    for (size_t eol; (eol = probe.output.find('\n', read)) != std::string::npos; read = eol + 1) {
+      std::istringstream line(probe.output.substr(read, eol - read));
+      std::string word;
+      line >> word;
+      if (word == "work") line >> m.work.left >> m.work.top >> m.work.right >> m.work.bottom;
+      if (word != "maximized") continue;
+      line >> m.frame.left >> m.frame.top >> m.frame.right >> m.frame.bottom;
+      m.ok = !line.fail();
+      if (m.ok && settled(m)) return m;
+    }
+  }
   return m;
 }
 
@@ -58,15 +65,15 @@ TEST(DesktopMaximize, OnAnXServerWithAndWithoutAWindowManagerTheWindowCoversTheS
       EnvVar d("DISPLAY", x.display.c_str());
       EnvVar w("WAYLAND_DISPLAY", nullptr);
       EnvVar v("SDL_VIDEODRIVER", "x11");
-      m = ProbeMaximized(probe);
+      m = ProbeMaximized(probe, [](const Maximized& t) { return t.frame == t.work; });
     }
     ASSERT_TRUE(m.ok) << probe.output;
     EXPECT_EQ(m.work, (plat::Rect{0, 0, 1024, 768}));
     EXPECT_EQ(m.frame, m.work) << "the maximised frame is the work area, its borders inside";
-    const std::string id = probe.output.substr(6, probe.output.find('\n') - 6);
+    const std::string id = probe.output.substr(6, probe.output.find('\n') - 6);   // "ready <id>"
     // the window manager may take a moment to place it
     plat::Rect onServer;
-    for (int i = 0; i < 40; ++i) {
+    for (const auto end = Clock::now() + std::chrono::milliseconds(kPatience); Clock::now() < end;) {
       onServer = XGeometry(x.display, id);
       if (onServer == m.work) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -86,7 +93,8 @@ TEST(DesktopMaximize, OnAWaylandCompositorTheWindowFillsItsWorkAreaBelowThePanel
   Maximized m;
   {
     OnCompositor env(c);
-    m = ProbeMaximized(probe);
+    // the compositor's answer: the output's width, less than its height
+    m = ProbeMaximized(probe, [](const Maximized& t) { return t.frame.width() == 1024 && t.frame.height() < 768; });
   }
   ASSERT_TRUE(m.ok) << probe.output;
   // the compositor gives the output less its panel: the whole width, most
@@ -98,27 +106,26 @@ TEST(DesktopMaximize, OnAWaylandCompositorTheWindowFillsItsWorkAreaBelowThePanel
   EXPECT_LT(m.frame.height(), 768) << "the panel stays visible";
 
   // On the compositor's output the frame's bottom edge is the output's
-  // bottom row: the status bar and the border are on the screen.
-  plat::Surface shot;
-  std::string why;
-  {
-    EnvVar d("DISPLAY", x.display.c_str());
-    // the compositor's output window covers the test's X screen
-    ASSERT_TRUE(ReadXwd(RunProgram({"xwd", "-silent", "-root"}), shot, why)) << why;
-  }
-  ASSERT_EQ(shot.width, 1024);
-  ASSERT_EQ(shot.height, 768);
-  const uint32_t border = shot.at(512, 767);
-  EXPECT_EQ(shot.at(5, 767), border);
-  EXPECT_EQ(shot.at(1018, 767), border);
-  // the frame's top edge lies right below the panel
+  // bottom row: the status bar and the border are on the screen. And the
+  // frame's top edge lies right below the panel. (Once the compositor shows
+  // the frame at its new size.)
   const int top = 768 - m.frame.height();
-  EXPECT_NE(shot.at(512, top - 1), shot.at(512, top)) << "panel and frame meet at row " << top;
+  auto framed = [&](const plat::Surface& shot) {
+    if (shot.width != 1024 || shot.height != 768) return false;
+    const uint32_t border = shot.at(512, 767);
+    return shot.at(5, 767) == border && shot.at(1018, 767) == border && shot.at(512, top - 1) != shot.at(512, top) &&
+           border != NestedCompositor::kBackground;
+  };
+  plat::Surface shot;
+  for (const auto end = Clock::now() + std::chrono::milliseconds(kPatience); Clock::now() < end && !framed(shot);)
+    shot = Screen(x.display);
+  EXPECT_TRUE(framed(shot)) << "the frame fills the output below the panel, its bottom edge on the output's last row";
   Stop(probe);
 }
 
-// The compositor goes away under a program: it ends within a second with
-// its message and the lost-display status, and does not spin.
+// The compositor goes away under a program: it ends with its message and
+// the lost-display status, and does not spin on the way (the CPU time it
+// takes to end is a few hundredths of a second).
 TEST(DesktopLost, KillingTheCompositorEndsTheProgramWithAMessage) {
   if (!HaveProgram("weston")) GTEST_SKIP() << "weston is not installed";
   OwnXServer x("800x600");
@@ -131,10 +138,10 @@ TEST(DesktopLost, KillingTheCompositorEndsTheProgramWithAMessage) {
     probe = Start({DISPLAY_PROBE}, {}, true);
   }
   ASSERT_TRUE(ReadUntil(probe, "ready")) << probe.output;
+  const double cpuBefore = CpuSeconds(probe.pid);
   Stop(c.weston, SIGKILL);
-  const auto t0 = Clock::now();
-  ASSERT_TRUE(Finish(probe, 10000)) << "the probe hung after its compositor went away";
-  EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(1000));
+  ASSERT_TRUE(Finish(probe)) << "the probe hung after its compositor went away";
+  EXPECT_LT(probe.cpuSeconds - cpuBefore, 0.5) << "CPU seconds spent ending";
   EXPECT_EQ(probe.status, plat::display::kLostDisplayStatus);
   EXPECT_NE(probe.output.find("display_probe: the connection to the display was lost"), std::string::npos)
       << probe.output;

@@ -9,7 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -18,7 +22,7 @@
 namespace x11test {
 
 // Reads what a program prints up to its first line end, at most `ms`.
-inline std::string FirstLine(Process& p, int ms = 10000) {
+inline std::string FirstLine(Process& p, int ms = kPatience) {
   std::string line;
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   char c;
@@ -30,7 +34,7 @@ inline std::string FirstLine(Process& p, int ms = 10000) {
 }
 
 // Reads what a program prints until `text` has come, at most `ms`.
-inline bool ReadUntil(Process& p, const std::string& text, int ms = 10000) {
+inline bool ReadUntil(Process& p, const std::string& text, int ms = kPatience) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   char buf[512];
   while (p.output.find(text) == std::string::npos) {
@@ -96,17 +100,30 @@ struct WindowManager {
     EnvVar d("DISPLAY", display.c_str());
     wm = Start({"openbox", "--sm-disable"}, {}, true);
     // it owns the screen once the selection of its manager is taken
-    for (int i = 0; i < 100; ++i) {
-      if (RunProgram({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos) break;
+    const auto end = Clock::now() + std::chrono::milliseconds(kPatience);
+    while (Clock::now() < end &&
+           RunProgram({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
   }
   ~WindowManager() { Stop(wm); }
 };
 
+// The X screen's picture (a nested compositor's output covers it).
+inline plat::Surface Screen(const std::string& display) {
+  EnvVar d("DISPLAY", display.c_str());
+  plat::Surface s;
+  std::string why;
+  ReadXwd(RunProgram({"xwd", "-silent", "-root"}, nullptr, 60000), s, why);
+  return s;
+}
+
 // weston's X11 back end: one output window of `width` x `height` on the X
-// server `display`, its socket in a runtime folder of its own.
+// server `display`, its socket and its configuration in a runtime folder of
+// its own. The configuration is the test's: the panel on top in one colour
+// without a clock, the background in another, and no animations, so that
+// the screen shows only what the windows draw, and shows it at once.
 struct NestedCompositor {
+  static constexpr uint32_t kPanel = 0x102030, kBackground = 0x405060;
   Process weston;
   std::string runtimeDir, socket = "quillon-test-wayland";
   bool ready = false;
@@ -115,18 +132,33 @@ struct NestedCompositor {
     if (!mkdtemp(tmpl)) return;
     runtimeDir = tmpl;
     chmod(runtimeDir.c_str(), 0700);
+    const std::string config = runtimeDir + "/weston.ini";
+    if (FILE* f = std::fopen(config.c_str(), "w")) {
+      std::fprintf(f,
+                   "[core]\nidle-time=0\n[shell]\nbackground-color=0xff%06x\npanel-color=0xff%06x\n"
+                   "panel-position=top\nclock-format=none\nlocking=false\nanimation=none\n"
+                   "close-animation=none\nstartup-animation=none\nfocus-animation=none\n",
+                   kBackground, kPanel);
+      std::fclose(f);
+    }
     EnvVar d("DISPLAY", display.c_str());
     EnvVar x("XDG_RUNTIME_DIR", runtimeDir.c_str());
     EnvVar w("WAYLAND_DISPLAY", nullptr);
-    weston = Start({"weston", "--backend=x11-backend.so", "--socket=" + socket, "--width=" + std::to_string(width),
-                    "--height=" + std::to_string(height), "--idle-time=0"},
+    weston = Start({"weston", "--backend=x11-backend.so", "--config=" + config, "--socket=" + socket,
+                    "--width=" + std::to_string(width), "--height=" + std::to_string(height), "--idle-time=0"},
                    {}, true);
-    for (int i = 0; i < 200 && !ready; ++i) {
-      ready = std::filesystem::exists(runtimeDir + "/" + socket);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // ready once its shell shows the panel above the background
+    const auto end = Clock::now() + std::chrono::seconds(120);
+    while (!ready && Clock::now() < end) {
+      if (std::filesystem::exists(runtimeDir + "/" + socket)) {
+        const plat::Surface s = Screen(display);
+        // (at two places each: the compositor's pointer may lie on one)
+        ready = s.width == width && s.height == height &&
+                (s.at(width / 3, 2) == kPanel || s.at(2 * width / 3, 2) == kPanel) &&
+                (s.at(width / 3, height - 2) == kBackground || s.at(2 * width / 3, height - 2) == kBackground);
+      }
+      if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    // the shell's panel is up a moment after the socket
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
   }
   ~NestedCompositor() {
     Stop(weston);
@@ -134,6 +166,21 @@ struct NestedCompositor {
     if (!runtimeDir.empty()) std::filesystem::remove_all(runtimeDir, ec);
   }
 };
+
+// The CPU time (user and system, in seconds) a running process has used.
+inline double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string f;
+  // after the name: state (field 3) ... utime (14), stime (15)
+  for (int i = 3; i < 14; ++i) fields >> f;
+  double user = 0, system = 0;
+  fields >> user >> system;
+  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 // The environment of a program run on the compositor.
 struct OnCompositor {

@@ -2,9 +2,9 @@
 // prints "ready <window id>" and serves its message loop until the frame is
 // closed. The lost-display test kills its X server under it.
 //
-//   display_probe maximize   also maximises the frame, lets the desktop
-//                            settle, and prints "maximized L T R B" (the
-//                            frame's rectangle) and "work L T R B"
+//   display_probe maximize   also prints "work L T R B" (the work area),
+//                            maximises the frame and prints "maximized L T
+//                            R B" for each rectangle the frame takes
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -49,24 +49,22 @@ int main(int argc, char** argv) {
   std::printf("ready 0x%llx\n", static_cast<unsigned long long>(plat::display::nativeWindow(f)));
   std::fflush(stdout);
   if (maximize) {
-    plat::Rect r, before;
-    plat::getWindowRect(f, before);
-    plat::showWindow(f, plat::ShowCmd::ShowMaximized);
-    // a compositor answers with its size when it gets to it: the frame is
-    // read once it has kept one size for half a second
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    plat::Rect last = before;
-    int steady = 0;
-    while (steady < 10 && std::chrono::steady_clock::now() < end) {
-      serveFor(50);
-      plat::getWindowRect(f, r);
-      steady = r == last ? steady + 1 : 0;
-      last = r;
-    }
     const plat::Rect w = plat::workArea();
-    std::printf("maximized %d %d %d %d\nwork %d %d %d %d\n", r.left, r.top, r.right, r.bottom, w.left, w.top, w.right,
-                w.bottom);
-    std::fflush(stdout);
+    std::printf("work %d %d %d %d\n", w.left, w.top, w.right, w.bottom);
+    plat::showWindow(f, plat::ShowCmd::ShowMaximized);
+    // a compositor answers with its size when it gets to it: each rectangle
+    // the frame takes is told, for the test to wait for the one it expects
+    plat::Rect told;
+    while (plat::isWindow(f)) {
+      plat::Rect r;
+      plat::getWindowRect(f, r);
+      if (r != told) {
+        std::printf("maximized %d %d %d %d\n", r.left, r.top, r.right, r.bottom);
+        std::fflush(stdout);
+        told = r;
+      }
+      serveFor(50);
+    }
   }
   plat::Msg m;
   while (plat::getMessage(m)) {

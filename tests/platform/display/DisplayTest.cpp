@@ -1,6 +1,6 @@
 // The toolkit's main window on an X server: what the server shows, input
 // from outside (xdotool), closing, resizing, and a server that goes away.
-#include "tests/platform/display/X11Fixture.h"
+#include "tests/platform/display/Desktops.h"
 
 #include <cstdlib>
 
@@ -130,37 +130,23 @@ TEST_F(X11Test, ThePointerTakesTheShapeOfTheCursorUnderIt) {
   }
 }
 
-// The probe's own X server is killed under it: the probe ends at once with
-// its message and a non-zero status.
+// The probe's own X server is killed under it: the probe ends with its
+// message and the lost-display status, and does not spin on the way.
 TEST(X11LostDisplay, KillingTheServerEndsTheProgramWithAMessage) {
-  Process server = Start({"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
-  ASSERT_GT(server.pid, 0);
-  std::string number;
-  const auto end = Clock::now() + std::chrono::seconds(10);
-  char c;
-  while (Clock::now() < end && (number.empty() || number.back() != '\n')) {
-    pollfd p{server.out, POLLIN, 0};
-    if (poll(&p, 1, 100) > 0 && read(server.out, &c, 1) == 1) number += c;
+  OwnXServer x("640x480");
+  ASSERT_FALSE(x.display.empty()) << "the test's own X server did not start";
+  Process probe;
+  {
+    EnvVar d("DISPLAY", x.display.c_str());
+    EnvVar w("WAYLAND_DISPLAY", nullptr);
+    EnvVar v("SDL_VIDEODRIVER", "x11");
+    probe = Start({DISPLAY_PROBE}, {}, true);
   }
-  ASSERT_FALSE(number.empty()) << "the test's own X server did not start";
-  number.pop_back();
-  const std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  Process probe = Start({DISPLAY_PROBE}, {}, true);
-  setenv("DISPLAY", saved.c_str(), 1);
-  std::string line;
-  const auto ready = Clock::now() + std::chrono::seconds(10);
-  while (Clock::now() < ready && line.find('\n') == std::string::npos) {
-    pollfd p{probe.out, POLLIN, 0};
-    if (poll(&p, 1, 100) > 0 && read(probe.out, &c, 1) == 1) line += c;
-  }
-  ASSERT_EQ(line.rfind("ready", 0), 0u) << line;
-  kill(server.pid, SIGKILL);
-  int st = 0;
-  waitpid(server.pid, &st, 0);
-  const auto t0 = Clock::now();
-  ASSERT_TRUE(Finish(probe, 10000)) << "the probe hung after its display went away";
-  EXPECT_LT(Clock::now() - t0, std::chrono::seconds(5));
+  ASSERT_TRUE(ReadUntil(probe, "ready")) << probe.output;
+  const double cpuBefore = CpuSeconds(probe.pid);
+  Stop(x.server, SIGKILL);
+  ASSERT_TRUE(Finish(probe)) << "the probe hung after its display went away";
+  EXPECT_LT(probe.cpuSeconds - cpuBefore, 0.5) << "CPU seconds spent ending";
   EXPECT_EQ(probe.status, plat::display::kLostDisplayStatus);
   EXPECT_NE(probe.output.find("display_probe: the connection to the display was lost"), std::string::npos)
       << probe.output;

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,12 +27,18 @@ namespace x11test {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a test waits for a state it polls for. Only a fault keeps a
+// state from coming; a loaded machine merely brings it later, so the limit
+// is far beyond what a state ever takes on an idle one.
+constexpr int kPatience = 20000;
+
 // A program started from the test, its standard output read through a pipe.
 struct Process {
   pid_t pid = -1;
   int out = -1;
   std::string output;
   int status = -1;   // exit status once it ended; -1 killed or not ended
+  double cpuSeconds = -1;   // CPU time (user and system) it used, once it ended
 };
 
 inline Process Start(const std::vector<std::string>& argv, const std::string& input = {}, bool withErrors = false) {
@@ -64,7 +71,7 @@ inline Process Start(const std::vector<std::string>& argv, const std::string& in
 // (a program may be waiting for this one, as xclip waits for the selection)
 // and keeping what arrives in the queue for the test's loop.
 // False when it had to be killed.
-inline bool Finish(Process& p, int ms = 5000) {
+inline bool Finish(Process& p, int ms = kPatience) {
   if (p.pid < 0) return false;
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   char buf[4096];
@@ -72,10 +79,13 @@ inline bool Finish(Process& p, int ms = 5000) {
     ssize_t n;
     while ((n = read(p.out, buf, sizeof buf)) > 0) p.output.append(buf, static_cast<size_t>(n));
     int st = 0;
-    if (waitpid(p.pid, &st, WNOHANG) == p.pid) {
+    rusage use{};
+    if (wait4(p.pid, &st, WNOHANG, &use) == p.pid) {
       while ((n = read(p.out, buf, sizeof buf)) > 0) p.output.append(buf, static_cast<size_t>(n));
       ::close(p.out);
       p.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+      p.cpuSeconds = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                     static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
       return true;
     }
     if (Clock::now() > end) {
@@ -90,7 +100,7 @@ inline bool Finish(Process& p, int ms = 5000) {
 }
 
 // Runs a program to its end; its standard output.
-inline std::string RunProgram(const std::vector<std::string>& argv, int* status = nullptr, int ms = 5000) {
+inline std::string RunProgram(const std::vector<std::string>& argv, int* status = nullptr, int ms = kPatience) {
   Process p = Start(argv);
   Finish(p, ms);
   if (status) *status = p.status;
@@ -98,7 +108,7 @@ inline std::string RunProgram(const std::vector<std::string>& argv, int* status 
 }
 
 // Runs the program's loop until `done` holds, at most `ms`.
-inline bool RunUntil(const std::function<bool()>& done, int ms = 5000) {
+inline bool RunUntil(const std::function<bool()>& done, int ms = kPatience) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     plat::test::pump();
@@ -165,7 +175,7 @@ class X11Test : public wmtest::ToolkitTest {
   }
 
   // The next toolkit event within `ms` (kNoEvent when none came).
-  int32_t NextWithin(EventRecord& e, int ms = 5000) {
+  int32_t NextWithin(EventRecord& e, int ms = kPatience) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
       int32_t type = kNoEvent;
@@ -176,7 +186,7 @@ class X11Test : public wmtest::ToolkitTest {
     }
   }
   // The next toolkit event that is not pointer motion.
-  int32_t NextNotMotion(EventRecord& e, int ms = 5000) {
+  int32_t NextNotMotion(EventRecord& e, int ms = kPatience) {
     int32_t type;
     do {
       type = NextWithin(e, ms);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstdint>
+#include <filesystem>
 #include <sys/wait.h>
 #include <fstream>
 #include <sstream>
@@ -305,10 +306,20 @@ void ExpectRenderedGolden(const std::string& png, const std::string& golden, dou
     ASSERT_TRUE(plat::writePng(pic, path));
     GTEST_SKIP() << "wrote " << path;
   }
+  // A failing comparison keeps this run's picture, in a folder named as the
+  // golden's, to be looked at beside it.
+  auto kept = [&] {
+    const std::filesystem::path actual = std::filesystem::path(::testing::TempDir()) / ("actual_" + golden);
+    std::error_code ec;
+    std::filesystem::create_directories(actual.parent_path(), ec);
+    return plat::writePng(pic, actual.string()) ? "this run's picture is " + actual.string()
+                                                : "this run's picture could not be written to " + actual.string();
+  };
   plat::Surface want;
-  ASSERT_TRUE(plat::readPng(path, want)) << "missing golden " << path;
-  ASSERT_EQ(want.width, pic.width);
-  ASSERT_EQ(want.height, pic.height);
+  ASSERT_TRUE(plat::readPng(path, want)) << "missing golden " << path << "; " << kept();
+  ASSERT_TRUE(want.width == pic.width && want.height == pic.height)
+      << "the golden " << path << " is " << want.width << "x" << want.height << ", this run's picture " << pic.width
+      << "x" << pic.height << "; " << kept();
   size_t differ = 0;
   for (size_t i = 0; i < pic.pixels.size(); ++i) {
     const uint32_t a = pic.pixels[i], b = want.pixels[i];
@@ -320,11 +331,8 @@ void ExpectRenderedGolden(const std::string& png, const std::string& golden, dou
       }
     }
   }
-  if (static_cast<double>(differ) > tolerance * static_cast<double>(pic.pixels.size())) {
-    const std::string actual = ::testing::TempDir() + "actual_" + golden;
-    plat::writePng(pic, actual);
-    ADD_FAILURE() << differ << " pixels differ from " << path << "; this run's picture is " << actual;
-  }
+  if (static_cast<double>(differ) > tolerance * static_cast<double>(pic.pixels.size()))
+    ADD_FAILURE() << differ << " pixels differ from " << path << "; " << kept();
 }
 
 }  // namespace vdtest
