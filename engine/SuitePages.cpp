@@ -14,6 +14,7 @@
 #include "VOZUVar/Strings.h"
 #include "app/SuiteServices.h"
 #include "engine/CalcLotem.h"
+#include "engine/ForwardCommon.h"
 #include "engine/ModelSuite.h"
 #include "engine/SoundingHandler.h"
 #include "engine/SuiteSettings.h"
@@ -90,6 +91,33 @@ std::string FieldText(int32_t field) {
   return std::string(TrimTrailingBlanks(text));
 }
 
+// The component measured at an angle where it is 0 whatever the earth:
+// the vertical magnetic field where the angle's sine is 0, the electric
+// field across the wire where its sine or cosine is 0. A suite there would
+// have no curve to draw. The sine and cosine are the computation's own, so
+// that an angle judged here is an angle it computes.
+bool ComponentVanishes(float angleDegrees, int32_t component) {
+  if (component != 2 && component != 3) return false;
+  float cosPhi = 0.0f, sinPhi = 0.0f;
+  KernelCosSin(angleDegrees / 57.29578f, cosPhi, sinPhi);
+  return sinPhi == 0.0f || (component == 2 && cosPhi == 0.0f);
+}
+
+// The angles a component can be measured at, in words.
+std::string AnglesAllowed(int32_t component) {
+  if (component == 3) return "an angle whose sine is not 0: the HZ component is 0 there";
+  if (component == 2) return "an angle whose sine and cosine are not 0: the EY component is 0 there";
+  return "a finite angle";
+}
+
+// An angle the component can be computed at: finite, the component not 0
+// there, and no sine divisor of the display 0.
+bool AngleFits(float v, int32_t component) {
+  const SuiteSettingsRecord& s = SuiteSettings();
+  return std::isfinite(v) && !ComponentVanishes(v, component) &&
+         !AngleSineDividesByZero(v, component, s.IDisplay, SuiteBaseModel().Primary.Model.NLayers);
+}
+
 // A real of a field without a range of its own that the page checks: false,
 // with the field refused, when it is blank or `fits` refuses its value
 // (`allowed` says what the field takes).
@@ -130,9 +158,8 @@ bool ReadTypePage(bool tell) {
     return false;
   int32_t component = s.IComponent;
   WDialogGetRadioButton(kComponentButtons[0], component);
-  const int32_t layers = SuiteBaseModel().Primary.Model.NLayers;
-  if (!TakeReal(kAngleField, angle, "an angle whose sine is not 0 for the HZ component and this display", tell,
-                [&](float v) { return std::isfinite(v) && !AngleSineDividesByZero(v, component, s.IDisplay, layers); }))
+  if (!TakeReal(kAngleField, angle, AnglesAllowed(component), tell,
+                [&](float v) { return AngleFits(v, component); }))
     return false;
   WEventOptionSet(EventFieldChange, 0);
   StorePosition();
@@ -173,13 +200,11 @@ void PutValues(const std::vector<float>& values) {
   QJGRIDPUTREAL(kValueGrid, 2, values, static_cast<int32_t>(values.size()));
 }
 
-// What a member value of the kind may be: one rule for the page's check
-// and for the values it opens with. Resistivities and offsets are positive,
-// thicknesses may be 0, an angle may not make a sine divisor 0, a fade runs
-// from 0 to 100 per cent. `allowed` says so in words.
-// `arrangement` adds the rule of the component and display chosen (the
-// angle's sine); without it the value is one the kind can ever take.
-bool MemberValueFits(int32_t kind, int32_t kindConstant, float v, std::string* allowed, bool arrangement = true) {
+// What a member value of the kind may be on "Next >". Resistivities and
+// offsets are positive, thicknesses may be 0, an angle is one the
+// component can be computed at, a fade runs from 0 to 100 per cent.
+// `allowed` says so in words.
+bool MemberValueFits(int32_t kind, int32_t kindConstant, float v, std::string* allowed) {
   const SuiteSettingsRecord& s = SuiteSettings();
   std::string words;
   bool fits = std::isfinite(v);
@@ -192,8 +217,8 @@ bool MemberValueFits(int32_t kind, int32_t kindConstant, float v, std::string* a
   } else if (kind == 5) {
     words = "0 or more";
     fits = fits && v >= 0.0f;
-    if (fits && arrangement && AngleSineDividesByZero(v, s.IComponent, s.IDisplay, SuiteBaseModel().Primary.Model.NLayers)) {
-      words = "an angle whose sine is not 0 for the HZ component and this display";
+    if (fits && !AngleFits(v, s.IComponent)) {
+      words = AnglesAllowed(s.IComponent);
       fits = false;
     }
   } else {
@@ -202,6 +227,16 @@ bool MemberValueFits(int32_t kind, int32_t kindConstant, float v, std::string* a
   }
   if (allowed != nullptr) *allowed = words;
   return fits;
+}
+
+// A stored value the page opens with as its member number instead: for
+// the kinds below the fade one that is not above 0 (a new settings file
+// holds zeros), for the fade one outside 0..100; one that is no finite
+// number for every kind.
+bool OpensAsMemberNumber(int32_t kind, float v) {
+  if (!std::isfinite(v)) return true;
+  if (kind == kFadeInKind) return v < 0.0f || v > 100.0f;
+  return v <= 0.0f;
 }
 
 // The checks of "Next >": the first row that fails, with its message.
@@ -321,10 +356,7 @@ void MODELSUITEVARY(float start, float increment, float end, int32_t kindConstan
   for (int32_t i = 1; i <= n; ++i) {
     rows[static_cast<size_t>(i - 1)] = i;
     float& v = s.VParam[static_cast<size_t>(i - 1)];
-    // A value the kind can never take (a new settings file holds zeros)
-    // opens as the member number; every other value opens as stored, 0
-    // included where the kind takes it, and "Next >" judges it.
-    if (!MemberValueFits(s.ISuiteType, kindConstant, v, nullptr, false)) v = static_cast<float>(i);
+    if (OpensAsMemberNumber(s.ISuiteType, v)) v = static_cast<float>(i);
   }
   WGridRows(kValueGrid, n);
   WGridPutInteger(kValueGrid, 1, rows, n);

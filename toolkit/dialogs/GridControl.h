@@ -163,6 +163,10 @@ GridRecord* YYGridRecordOf(plat::Hwnd grid);
 plat::Hwnd YYGridFind(int32_t& field);
 // The grid window of its client window or cell editor.
 plat::Hwnd YYGridOfClient(plat::Hwnd client);
+// The name a user knows the open cell editor's cell by: its column's
+// heading and its row ("Value, row 3"); empty for a window that is no cell
+// editor.
+std::string YYGridCellLabel(plat::Hwnd editor);
 
 // ---------------------------------------------------------------- registration and set-up
 

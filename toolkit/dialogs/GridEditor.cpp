@@ -5,8 +5,10 @@
 // drag selection, are the editor's subclass procedure's.
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "VOZUVar/NumericHelpers.h"
+#include "VOZUVar/Strings.h"
 #include "platform/clip/Clipboard.h"
 #include "platform/ctl/Controls.h"
 #include "platform/dlg/Dialog.h"
@@ -577,4 +579,19 @@ plat::LResult YYUpDownShiftClickProc(plat::Hwnd w, uint32_t message, plat::WPara
     }
   }
   return previous ? plat::callWindowProc(previous, w, message, wp, lp) : plat::defWindowProc(w, message, wp, lp);
+}
+
+std::string YYGridCellLabel(plat::Hwnd editor) {
+  if (!editor) return {};
+  const GridRecord* g = YYGridRecordOf(YYGridOfClient(plat::getParent(editor)));
+  if (g == nullptr || g->Editor != editor) return {};
+  // Header item 0 heads the row numbers; the columns follow it.
+  plat::HdItem it;
+  it.mask = plat::hdi::Text;
+  std::string heading;
+  if (g->Header && plat::sendMessage(g->Header, plat::hdm::GetItem, static_cast<plat::WParam>(g->CurrentColumn + 1),
+                                     reinterpret_cast<plat::LParam>(&it)))
+    heading = std::string(TrimTrailingBlanks(it.text));
+  if (heading.empty()) heading = "Column " + std::to_string(g->CurrentColumn + 1);
+  return heading + ", row " + std::to_string(g->CurrentRow + 1);
 }

@@ -20,6 +20,7 @@
 #include "toolkit/dialogs/DialogTable.h"
 #include "toolkit/dialogs/FieldNumberText.h"
 #include "toolkit/dialogs/FieldValues.h"
+#include "toolkit/dialogs/GridControl.h"
 
 namespace {
 
@@ -321,7 +322,10 @@ int32_t YYNumericFocusCheck(plat::Hwnd field, plat::Hwnd receiving, int32_t forc
   if (reject) {
     if (v.Pending) return 0;   // decided when the button's click completes
     v.CheckRunning = 1;
-    YYNumericReject(receiving, field, f->LeftByTab);
+    // A grid cell says what it refused and where: the cursor stays on a
+    // cell that looks like any other, and what is typed next would land in
+    // the row the user thinks was left.
+    if (!YYRefuseCell(field)) YYNumericReject(receiving, field, f->LeftByTab);
     v.CheckRunning = 0;
     return 1;
   }
@@ -458,6 +462,39 @@ std::string YYNumericRefusal(plat::Hwnd field) {
   return {};
 }
 
+bool YYRefuseCell(plat::Hwnd editor) {
+  const std::string label = YYGridCellLabel(editor);
+  const FieldRecord* f = YYFieldRecordOf(editor);
+  if (label.empty() || f == nullptr) return false;
+  std::string why = YYNumericRefusal(editor);
+  if (why.empty()) return false;
+  if (!HasRange(*f)) {
+    // Without a range of its own a cell takes what its column's numbers
+    // hold.
+    const FieldClass cls = YYFieldClassOf(editor);
+    const bool integer = cls == FieldClass::IntegerEdit || cls == FieldClass::IntegerSpin;
+    const bool single = cls == FieldClass::RealEdit || cls == FieldClass::RealSpin;
+    const std::string most = integer  ? std::to_string(std::numeric_limits<int32_t>::max())
+                             : single ? ShortestText(std::numeric_limits<float>::max())
+                                      : Shortest(std::numeric_limits<double>::max());
+    const std::string least = integer ? std::to_string(std::numeric_limits<int32_t>::min()) : "-" + most;
+    why += " (allowed: a number from " + least + " to " + most + ")";
+  }
+  // While the box is up the cell keeps its text as typed, for the user to
+  // mend.
+  NumericValidationRecord& v = gValidation;
+  const plat::Hwnd pending = v.Pending;
+  v.Pending = editor;
+  const plat::Hwnd dialog = plat::controlDialog(YYGridOfClient(plat::getParent(editor)));
+  YYBeep();
+  WMessageBox(0, 3, 1, label + ": " + why, dialog ? plat::getWindowText(dialog) : std::string{});
+  v.Pending = pending;
+  if (!plat::isWindow(editor)) return true;
+  plat::setFocus(editor);
+  YYFieldSelectAll(editor);
+  return true;
+}
+
 void YYRefuseField(plat::Hwnd field, const std::string& why) {
   const plat::Hwnd dialog = plat::controlDialog(field);
   YYBeep();
@@ -474,13 +511,18 @@ bool YYDialogRefusesValues(plat::Hwnd dialog) {
   for (plat::Hwnd c : plat::childWindows(dialog))
     if (c != focus) fields.push_back(c);
   for (plat::Hwnd c : fields) {
-    if (!YYIsNumericClass(YYFieldClassOf(c)) || !Usable(c)) continue;
-    const std::string why = YYNumericRefusal(c);
+    // A grid's numbers are checked in its open cell editor: the cell the
+    // user last typed into.
+    const GridRecord* g = YYGridRecordOf(c);
+    const bool gridUsable = g != nullptr && plat::isWindowVisible(c) && plat::isWindowEnabled(c);
+    const plat::Hwnd field = g != nullptr ? (gridUsable ? g->Editor : plat::Hwnd{}) : c;
+    if (!field || !YYIsNumericClass(YYFieldClassOf(field)) || !Usable(field)) continue;
+    const std::string why = YYNumericRefusal(field);
     if (why.empty()) continue;
     NumericValidationRecord& v = gValidation;
     v.Pending = {};
     v.CheckRunning = 1;
-    YYRefuseField(c, why);
+    if (!YYRefuseCell(field)) YYRefuseField(field, why);
     v.CheckRunning = 0;
     return true;
   }

@@ -64,6 +64,11 @@ std::string YYFieldRangeText(plat::Hwnd field);
 // A refusal shown to the user ("<label>: <why>" in a message box over the
 // dialog), then the focus back in the field with its whole text selected.
 void YYRefuseField(plat::Hwnd field, const std::string& why);
+// A grid cell editor's text refused ("<column>, row <n>: <why>" in a
+// message box over the dialog, the values allowed named), then the focus
+// back in the cell with its whole text selected; false, with nothing done,
+// for a window that is no cell editor or a text that can be taken.
+bool YYRefuseCell(plat::Hwnd editor);
 // Leaving a dialog by a button that takes its values (OK, Next, Finish):
 // the first visible, enabled numeric field whose text is refused, the
 // focused one first, is shown as refused; true when one was.

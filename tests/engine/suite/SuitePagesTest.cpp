@@ -78,45 +78,77 @@ TEST_F(SuitePages, CancelOnEachPageEndsTheSuite) {
   EXPECT_EQ(pages_.back(), kAbscissa);
 }
 
-TEST_F(SuitePages, AnAngleWhoseSineDividesIsRefusedOnTheVariationPage) {
+// An angle suite whose component is 0 at a member's angle would draw no
+// curve: Hz where the sine is 0 (whatever is displayed), Ey where the sine
+// or the cosine is. "Next >" names the row and stays on it.
+TEST_F(SuitePages, AnAngleWhereTheComponentIsZeroIsRefusedOnTheVariationPage) {
+  const std::string hz = "an angle whose sine is not 0: the HZ component is 0 there";
+  const std::string ey = "an angle whose sine and cosine are not 0: the EY component is 0 there";
+  struct Case {
+    int32_t component, display;
+    float second;
+    std::string allowed;
+  } const cases[] = {{3, 2, 180.0f, hz}, {3, 1, 360.0f, hz}, {2, 1, 90.0f, ey}, {2, 3, 540.0f, ey}};
   SuiteSettingsRecord& s = SuiteSettings();
-  s.ISuiteType = 5;
-  s.NSuite = 2;
-  s.VParam[0] = 45.0f;
-  s.VParam[1] = 180.0f;
-  Steps({Press(kNext), Press(kNext),
-         [this] {
-           // Shown as stored: the page judges it on "Next >".
-           EXPECT_EQ(Column(1006, 2, 2), (std::vector<float>{45.0f, 180.0f}));
-         },
-         Press(kNext),
-         [this] {
-           EXPECT_EQ(ShownMessages(),
-                     std::vector<std::string>{"Illegal Cell Value, please re-enter: row 2 holds 180 (allowed: an angle "
-                                              "whose sine is not 0 for the HZ component and this display)"});
-           EXPECT_EQ(Page(), kVariation);
-           EXPECT_EQ(WGridInfoItem(1006, 5), 2);
-         },
-         Press(kCancel)});
-  EXPECT_TRUE(Run());
-  EXPECT_FALSE(SuiteResults().Snapshot.Valid);
-  EXPECT_EQ(s.TxRxAngle, 90.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ShortestText(c.second));
+    ResetSuiteState();
+    ThreeLayerSuite(2);
+    s.IComponent = c.component;
+    s.IDisplay = c.display;
+    s.ISuiteType = 5;
+    s.TxRxAngle = 45.0f;
+    s.VParam[0] = 45.0f;
+    s.VParam[1] = c.second;
+    Steps({Press(kNext), Press(kNext),
+           [this, c] {
+             // Shown as stored: the page judges it on "Next >".
+             EXPECT_EQ(Column(1006, 2, 2), (std::vector<float>{45.0f, c.second}));
+           },
+           Press(kNext),
+           [this, c] {
+             EXPECT_EQ(ShownMessages(), std::vector<std::string>{"Illegal Cell Value, please re-enter: row 2 holds " +
+                                                                 ShortestText(c.second) + " (allowed: " + c.allowed +
+                                                                 ")"});
+             EXPECT_EQ(Page(), kVariation);
+             EXPECT_EQ(WGridInfoItem(1006, 5), 2);
+           },
+           Press(kCancel)});
+    firstCall_ = true;
+    EXPECT_TRUE(Run());
+    EXPECT_FALSE(SuiteResults().Snapshot.Valid);
+    EXPECT_EQ(s.TxRxAngle, 45.0f);
+  }
 }
 
-// With the received voltage of a layered model no sine divides: 0 degrees
-// is taken, and shown as 0 when the page opens again.
-TEST_F(SuitePages, AnAngleOfZeroIsKeptWhereNothingDividesByItsSine) {
+// Angles not above 0 open as their member numbers, as the values of every
+// kind but the fade do; an angle of 0 typed is taken where the component
+// is not 0 there (Ex).
+TEST_F(SuitePages, AnglesNotAboveZeroOpenAsMemberNumbers) {
   SuiteSettingsRecord& s = SuiteSettings();
   s.ISuiteType = 5;
-  s.NSuite = 2;
+  s.NSuite = 3;
+  s.IComponent = 1;
   s.IDisplay = 1;
   s.VParam[0] = 0.0f;
-  s.VParam[1] = 30.0f;
-  Steps({Press(kNext), Press(kNext), Press(kNext), Press(kBack),
-         [this] { EXPECT_EQ(Column(1006, 2, 2), (std::vector<float>{0.0f, 30.0f})); }, Press(kCancel)});
+  s.VParam[1] = -30.0f;
+  s.VParam[2] = 30.0f;
+  Steps({Press(kNext), Press(kNext),
+         [this] {
+           EXPECT_EQ(Column(1006, 2, 3), (std::vector<float>{1.0f, 2.0f, 30.0f}));
+           WGridPutCellReal(1006, 2, 1, 0.0f);
+         },
+         Press(kNext),
+         [this, &s] {
+           EXPECT_EQ(Page(), kAbscissa);
+           EXPECT_EQ(s.VParam[0], 0.0f);
+           ClickField(kBack);
+         },
+         [this] { EXPECT_EQ(Column(1006, 2, 3), (std::vector<float>{1.0f, 2.0f, 30.0f})); },
+         Press(kCancel)});
   EXPECT_TRUE(Run());
   EXPECT_TRUE(ShownMessages().empty());
-  EXPECT_EQ(s.VParam[0], 0.0f);
+  EXPECT_EQ(s.VParam[0], 1.0f);
 }
 
 TEST_F(SuitePages, CancelDuringTheComputationStopsAfterTheMember) {

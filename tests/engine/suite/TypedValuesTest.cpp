@@ -35,14 +35,19 @@ class TypedValues : public PagesTest {
 };
 
 TEST_F(TypedValues, RefusedValuesKeepThePageWithAMessage) {
+  // The components that are 0 by symmetry at some angles: Hz where the
+  // sine is 0 (whatever is displayed), Ey where the sine or cosine is.
+  const std::string kHzAngles = "an angle whose sine is not 0: the HZ component is 0 there";
+  const std::string kEyAngles = "an angle whose sine and cosine are not 0: the EY component is 0 there";
   struct Case {
     int32_t field;
     const char* typed;
-    const char* message;
+    std::string message;
     // The field's text after the focus left it: as typed, unless the
     // dialog took the number and wrote it in the field's format (the page
     // then refused it for a reason of its own).
     const char* shown = nullptr;
+    int32_t clickedFirst = 0;  // a component or display button
   } const cases[] = {
       {1351, "0", "Number of models: 0 is out of range (allowed: from 1 to 1000)"},
       {1351, "1001", "Number of models: 1001 is out of range (allowed: from 1 to 1000)"},
@@ -56,12 +61,14 @@ TEST_F(TypedValues, RefusedValuesKeepThePageWithAMessage) {
       {1072, "0", "Offset: 0.0 is out of range (allowed: greater than 0)", "0.0"},
       {1072, "-5", "Offset: -5.0 is out of range (allowed: greater than 0)", "-5.0"},
       {1072, "1,5", "Offset: \"1,5\" is not a number (the decimal mark is a point: \".\")"},
-      {1075, "180",
-       "Tx/Offset Angle(deg): 180.0 is out of range (allowed: an angle whose sine is not 0 for the HZ component "
-       "and this display)",
-       "180.0"},
-      {1075, "", "Tx/Offset Angle(deg): no value entered (allowed: an angle whose sine is not 0 for the HZ "
-                 "component and this display)"},
+      {1075, "180", "Tx/Offset Angle(deg): 180.0 is out of range (allowed: " + kHzAngles + ")", "180.0"},
+      {1075, "", "Tx/Offset Angle(deg): no value entered (allowed: " + kHzAngles + ")"},
+      {1075, "0", "Tx/Offset Angle(deg): 0.0 is out of range (allowed: " + kHzAngles + ")", "0.0", 1381},
+      {1075, "-360", "Tx/Offset Angle(deg): -360.0 is out of range (allowed: " + kHzAngles + ")", "-360.0", 1381},
+      {1075, "90", "Tx/Offset Angle(deg): 90.0 is out of range (allowed: " + kEyAngles + ")", "90.0", 1007},
+      {1075, "0", "Tx/Offset Angle(deg): 0.0 is out of range (allowed: " + kEyAngles + ")", "0.0", 1007},
+      {1075, "270", "Tx/Offset Angle(deg): 270.0 is out of range (allowed: " + kEyAngles + ")", "270.0", 1007},
+      {1075, "1,5", "Tx/Offset Angle(deg): \"1,5\" is not a number (the decimal mark is a point: \".\")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.field) + " \"" + c.typed + "\"");
@@ -72,7 +79,10 @@ TEST_F(TypedValues, RefusedValuesKeepThePageWithAMessage) {
       EXPECT_EQ(plat::getFocus(), Field(c.field));
       EXPECT_EQ(TrimTrailingBlanks(Text(c.field)), c.shown != nullptr ? c.shown : c.typed);
     };
-    Steps({Type(c.field, c.typed), Press(kNext), CloseBox(),
+    Steps({[this, c] {
+             if (c.clickedFirst != 0) ClickField(c.clickedFirst);
+           },
+           Type(c.field, c.typed), Press(kNext), CloseBox(),
            [kept] {
              kept();
              plat::test::key(plat::vk::Return);  // Enter in the field presses "Next >"
@@ -94,8 +104,8 @@ TEST_F(TypedValues, RefusedValuesKeepThePageWithAMessage) {
 }
 
 TEST_F(TypedValues, AcceptedValuesAreTakenAsTyped) {
-  // An angle of 0 is fine for the received voltage of a layered model.
-  SuiteSettings().IDisplay = 1;
+  // An angle of 0 is fine for the EX component.
+  SuiteSettings().IComponent = 1;
   Steps({Type(1351, "7"), Type(1383, "2.5"), Type(1072, "250"), Type(1075, "0"),
          [this] { plat::test::key(plat::vk::Return); },
          [this] {
@@ -109,6 +119,92 @@ TEST_F(TypedValues, AcceptedValuesAreTakenAsTyped) {
   EXPECT_EQ(s.Offset, 250.0f);
   EXPECT_EQ(s.TxRxAngle, 0.0f);
   EXPECT_TRUE(boxes_.empty());
+}
+
+// A value the variation grid's cell cannot hold, typed and left by Down
+// or by "Next >": a box names the row, the text and the numbers allowed,
+// and the cursor stays on that cell with the text selected, so that the
+// next value typed mends that row and every later one lands in its own.
+// An empty row found by "Next >" takes the cursor to itself the same way.
+TEST_F(TypedValues, TheVariationGridRefusesACellWhereItStands) {
+  static const std::string kVariation = "Suite Parameter Variation";
+  const std::string single = " (allowed: a number from -3.4028235e+38 to 3.4028235e+38)";
+  struct Case {
+    const char* typed;
+    bool byNext;  // left by "Next >" rather than by Down
+    std::string message;
+  } const cases[] = {
+      {"1,5", false, "Value, row 1: \"1,5\" is not a number (the decimal mark is a point: \".\")" + single},
+      {"1E40", false, "Value, row 1: 1E40 is too large" + single},
+      {"1,5", true, "Value, row 1: \"1,5\" is not a number (the decimal mark is a point: \".\")" + single},
+      {"1E40", true, "Value, row 1: 1E40 is too large" + single},
+  };
+  const auto inCell = [this](int32_t row) {
+    const plat::Hwnd f = plat::getFocus();
+    EXPECT_TRUE(plat::isChild(Field(1006), f));
+    EXPECT_EQ(WGridInfoItem(1006, 5), row);
+    return f;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.byNext ? " Next" : " Down"));
+    SuiteSettings().VParam.fill(0.0f);
+    boxes_.clear();
+    Steps({Press(kNext), Press(kNext),
+           [this, c] {
+             plat::test::click(plat::test::Button::Left, Cell(1006, 2, 1));
+             plat::test::key('A', plat::test::kCtrl);
+             plat::test::typeText(c.typed);
+             if (c.byNext) ClickField(kNext);
+             else plat::test::key(plat::vk::Down);
+           },
+           CloseBox(),
+           [this, c, inCell] {
+             EXPECT_EQ(Page(), kVariation);
+             const plat::Hwnd cell = inCell(1);
+             EXPECT_EQ(plat::getWindowText(cell), c.typed);
+             // The whole text is selected: what is typed replaces it.
+             plat::test::typeText("5");
+             plat::test::key(plat::vk::Down);
+             plat::test::typeText("6");
+             plat::test::key(plat::vk::Down);
+           },
+           [this, inCell] {
+             inCell(3);
+             ClickField(kNext);
+           },
+           [this] {
+             EXPECT_EQ(Page(), "Curve Generation Abscissa");
+             ClickField(kCancel);
+           }});
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(boxes_, std::vector<std::string>{c.message});
+    const auto& v = SuiteSettings().VParam;
+    EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 3), (std::vector<float>{5.0f, 6.0f, 3.0f}));
+  }
+
+  // Row 2 emptied: "Next >" names it in a box and the cursor goes there.
+  SetWinMsgHook(nullptr);
+  SuiteSettings().VParam.fill(0.0f);
+  boxes_.clear();
+  Steps({Press(kNext), Press(kNext),
+         [this] {
+           plat::test::click(plat::test::Button::Left, Cell(1006, 2, 2));
+           plat::test::key('A', plat::test::kCtrl);
+           plat::test::key(plat::vk::Delete);
+           plat::test::key(plat::vk::Up);
+         },
+         Press(kNext), CloseBox(),
+         [this, inCell] {
+           EXPECT_EQ(boxes_, std::vector<std::string>{"Undefined cell, please re-enter: row 2 is empty"});
+           EXPECT_EQ(Page(), kVariation);
+           inCell(2);
+           plat::test::typeText("7");
+           ClickField(kNext);
+         },
+         [this] { ClickField(kCancel); }});
+  EXPECT_TRUE(Run());
+  const auto& v = SuiteSettings().VParam;
+  EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 3), (std::vector<float>{1.0f, 7.0f, 3.0f}));
 }
 
 // The whole suite by keys alone: Enter presses "Next >" from a field and
