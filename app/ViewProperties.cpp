@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "VOZUVar/Gngrid.h"
+#include "VOZUVar/Strings.h"
 #include "app/DisplaySettings.h"
 #include "app/DrawLabel.h"
 #include "app/Refresh1d.h"
@@ -72,11 +75,14 @@ void PutSizes(const AxisPage& p, float size, float offset) {
 
 // A caption height read back in inches or centimetres; one the page cannot
 // show (0 or less, taller than the page) leaves the height as it was.
-void GetHeight(int32_t inchField, int32_t cmField, bool inches, float& size) {
+// True when it was taken.
+bool GetHeight(int32_t inchField, int32_t cmField, bool inches, float& size) {
   float v = inches ? size : size * kCm;
-  if (!GetReal(inches ? inchField : cmField, v)) return;
+  if (!GetReal(inches ? inchField : cmField, v)) return false;
   if (!inches) v /= kCm;
-  if (CaptionHeightFits(v)) size = v;
+  if (!CaptionHeightFits(v)) return false;
+  size = v;
+  return true;
 }
 
 void GetCaptionAndSizes(const AxisPage& p, std::string& caption, float& size, float& offset) {
@@ -93,13 +99,13 @@ void GetCaptionAndSizes(const AxisPage& p, std::string& caption, float& size, fl
   PutSizes(p, size, offset);
 }
 
-// The line width read back: one outside 1..20 keeps the width it had, and
-// the field shows it again.
+// The line width read back when it fits 1..20; one that does not stays in
+// the field as typed, for OK and Apply to refuse.
 void GetLineWidth(int32_t& width) {
   int32_t w = width;
-  GetInteger(kLineWidth, w);
-  if (LineWidthFits(w)) width = w;
-  WDialogPutInteger(kLineWidth, width);
+  YYLastErrorStore(0);
+  WDialogGetInteger(kLineWidth, w);
+  if (LastErrorCode() != kFieldValueUndefined && LineWidthFits(w)) width = w;
 }
 
 void PutCaptionAndSizes(const AxisPage& p, const std::string& caption, float size, float offset) {
@@ -113,6 +119,93 @@ struct SizeField {
   int32_t inch, cm;
   float* setting;
   bool height = false;  // a caption height, bounded by the page
+};
+
+// A caption lies within a page's width of its axis (the offset fields'
+// range).
+bool OffsetFits(float inches) { return std::fabs(inches) <= kPageWidthInches; }
+
+// The decades a log axis may reach: powers of ten a single-precision number
+// holds (the first decade's range).
+constexpr int32_t kHighestDecade = 38;
+
+std::string FieldText(int32_t field) {
+  std::string t(256, ' ');
+  WDialogGetString(field, t);
+  return std::string(TrimTrailingBlanks(t));
+}
+
+// The checks of OK and Apply: the first field (the dialog's own, then the
+// pages in their order) whose value the axes cannot be drawn with is
+// refused with a message naming it, its text and what it takes, its page
+// shown; true when one was. The fields' ranges are the dialog's; the page
+// adds what ties two fields together. Nothing is taken here.
+class ValueCheck {
+ public:
+  explicit ValueCheck(bool inches) : inches_(inches) {}
+
+  bool Field(int32_t page, int32_t field, const std::string& name) {
+    return Refused(page, field, name, "a number", [] { return true; });
+  }
+  // A size or offset in the unit the dialog shows.
+  bool Sized(int32_t page, int32_t inchField, int32_t cmField, const std::string& name) {
+    return inches_ ? Field(page, inchField, name) : Field(page, cmField, name + " (cm)");
+  }
+  bool Page(const AxisPage& p, const std::string& title, bool linear) {
+    const int32_t page = p.Page;
+    if (Sized(page, p.SizeInch, p.SizeCm, title + ", Size") || Sized(page, p.OffsetInch, p.OffsetCm, title + ", Offset"))
+      return true;
+    if (!linear) {
+      const std::string decades = title + ", Decades";
+      if (Field(page, p.CountField, decades) || Field(page, p.SecondField, title + ", First decade (10^n), n"))
+        return true;
+      // The axis's last decade is one a number holds too.
+      int32_t low = 0, count = 0;
+      WDialogGetInteger(p.SecondField, low);
+      return Refused(page, p.CountField, decades, "from 1 to " + std::to_string(kHighestDecade - low), [&] {
+        WDialogGetInteger(p.CountField, count);
+        return count <= kHighestDecade - low;
+      });
+    }
+    const std::string step = title + ", Step";
+    if (Field(page, p.CountField, title + ", Major divisions") || Field(page, p.SecondField, title + ", Minor divisions") ||
+        Field(page, p.StartField, title + ", First value") || Field(page, p.StepField, step))
+      return true;
+    // A step of 0 gives no axis; its far end must be a number too.
+    const float most = std::numeric_limits<float>::max();
+    return Refused(page, p.StepField, step, "a number but 0 with which the axis ends within " + ShortestText(most), [&] {
+      int32_t divisions = 0;
+      float start = 0.0f, v = 0.0f;
+      WDialogGetInteger(p.CountField, divisions);
+      WDialogGetReal(p.StartField, start);
+      WDialogGetReal(p.StepField, v);
+      const double end = static_cast<double>(start) + static_cast<double>(divisions) * v;
+      return v != 0.0f && std::fabs(end) <= most;
+    });
+  }
+
+ private:
+  // The dialog's refusal of the text (no number, a decimal comma, a value
+  // its field cannot hold or outside its range), else the page's own.
+  template <class Fits>
+  bool Refused(int32_t page, int32_t field, const std::string& name, const std::string& allowed, Fits fits) {
+    WDialogSelect(page);
+    const std::string text = FieldText(field);
+    std::string why = WDialogFieldRefusal(field);
+    if (!why.empty() && why.find("(allowed:") == std::string::npos) why += " (allowed: " + allowed + ")";
+    if (why.empty() && text.empty()) why = "no value entered (allowed: " + allowed + ")";
+    if (why.empty() && !fits()) why = text + " is out of range (allowed: " + allowed + ")";
+    if (why.empty()) return false;
+    if (page != kDialog) {
+      WDialogSelect(kDialog);
+      WDialogSetTab(kTabs, page);
+      WDialogSelect(page);
+    }
+    WDialogRefuseField(field, why, name);
+    return true;
+  }
+
+  bool inches_;
 };
 
 }  // namespace
@@ -255,15 +348,22 @@ void VIEWDLG1D(SoundingRecord& primary, SoundingRecord& partner, std::array<Grap
     auto sizeField = [&](int32_t page, const SizeField& s) {
       if (field != s.inch && field != s.cm) return false;
       WDialogSelect(page);
+      // A value that does not fit stays as typed, for OK and Apply to
+      // refuse; one that fits is shown in the other unit as well.
       if (s.height) {
-        GetHeight(s.inch, s.cm, field == s.inch, *s.setting);
-        WDialogPutReal(s.inch, *s.setting);
-        WDialogPutReal(s.cm, *s.setting * kCm);
+        if (GetHeight(s.inch, s.cm, field == s.inch, *s.setting)) {
+          if (field == s.inch) WDialogPutReal(s.cm, *s.setting * kCm);
+          else WDialogPutReal(s.inch, *s.setting);
+        }
       } else if (field == s.inch) {
-        if (GetReal(s.inch, *s.setting)) WDialogPutReal(s.cm, *s.setting * kCm);
+        float v = *s.setting;
+        if (GetReal(s.inch, v) && OffsetFits(v)) {
+          *s.setting = v;
+          WDialogPutReal(s.cm, v * kCm);
+        }
       } else {
         float cm = *s.setting * kCm;
-        if (GetReal(s.cm, cm)) {
+        if (GetReal(s.cm, cm) && OffsetFits(cm / kCm)) {
           *s.setting = cm / kCm;
           WDialogPutReal(s.inch, *s.setting);
         }
@@ -337,6 +437,18 @@ void VIEWDLG1D(SoundingRecord& primary, SoundingRecord& partner, std::array<Grap
     WDialogFieldState(kApply, 0);
   };
 
+  const char* depthTitle = logDepth ? "Log Depth" : "Linear Depth";
+  auto refused = [&] {
+    WDialogSelect(kDialog);
+    int32_t n = 1;
+    WDialogGetRadioButton(kInchRadio, n);
+    ValueCheck check(n == 1);
+    return check.Sized(kDialog, kNameInch, kNameCm, "Data set name size") ||
+           check.Field(kDialog, kLineWidth, "Line Width") ||
+           check.Page(kRhoA, "Rho-A", false) || check.Page(kTime, "Time", false) ||
+           check.Page(depth, depthTitle, !logDepth) || check.Page(kRho, "Rho", false);
+  };
+
   int32_t entered = 0;
   cancelled = true;
   for (;;) {
@@ -350,6 +462,7 @@ void VIEWDLG1D(SoundingRecord& primary, SoundingRecord& partner, std::array<Grap
     } else if (type == EventRepaint) {
       REFRESHSUITE(primary, partner);
     } else if (type == EventButton && r[0] == kDialog) {
+      if ((r[1] == kApply || r[1] == kOk) && refused()) continue;
       if (r[1] == kApply) {
         apply();
       } else if (r[1] == kOk) {

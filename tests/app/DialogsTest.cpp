@@ -220,7 +220,6 @@ TEST_F(DialogsTest, ViewPropertiesApplyDrawsWhatOkDrawsAndBoundsItsValues) {
   Start();
   DisplaySettingsRecord& d = DisplaySettings();
   plat::Surface applied;
-  float heightShown = 0.0f;
   // A line width of 7 and a larger name, Apply; then OK.
   Steps({
       [&] {
@@ -247,9 +246,10 @@ TEST_F(DialogsTest, ViewPropertiesApplyDrawsWhatOkDrawsAndBoundsItsValues) {
   ASSERT_FALSE(applied.pixels.empty());
   EXPECT_EQ(Picture().pixels, applied.pixels);
 
-  // A name height the page cannot show is refused: the field shows the
-  // height kept again.
+  // A name height the page cannot show is refused at OK with a box; the
+  // field keeps the text typed and Cancel the height the page has.
   const float name = d.HICNAME;
+  std::string box, heightShown;
   Steps({
       [&] {
         WDialogSelect(125);
@@ -259,14 +259,24 @@ TEST_F(DialogsTest, ViewPropertiesApplyDrawsWhatOkDrawsAndBoundsItsValues) {
       },
       [&] {
         WDialogSelect(125);
-        WDialogGetReal(1114, heightShown);
         ClickField(1);
+      },
+      [&] {
+        box = plat::getWindowText(plat::getDlgItem(plat::getActiveWindow(), 21));
+        std::replace(box.begin(), box.end(), '\n', ' ');
+        plat::test::key(plat::vk::Return);
+      },
+      [&] {
+        WDialogSelect(125);
+        heightShown = plat::getWindowText(YYFieldWindow(1114));
+        ClickField(2);
       },
   });
   Menu(40021);
   EXPECT_TRUE(StepsDone());
+  EXPECT_EQ(box, "Data set name size: -1 is out of range (allowed: from 0.01 to 8)");
+  EXPECT_EQ(heightShown, "-1");
   EXPECT_FLOAT_EQ(d.HICNAME, name);
-  EXPECT_FLOAT_EQ(heightShown, name);
   // A line width outside 1..20 is refused at OK with a message; the dialog
   // stays, and Cancel keeps the width the page has.
   Steps({
@@ -287,6 +297,114 @@ TEST_F(DialogsTest, ViewPropertiesApplyDrawsWhatOkDrawsAndBoundsItsValues) {
   });
   Menu(40021);
   EXPECT_EQ(d.LineWidth, 7);
+}
+
+// Every field of View Properties refuses, at OK and at Apply, a value the
+// page cannot be drawn with: a box names the field (its page's name first),
+// the text as typed and what the field takes; the field's page is shown,
+// the field holds its text and the focus, and nothing was taken.
+TEST_F(DialogsTest, ViewPropertiesRefusesWhatItsFieldsCannotTake) {
+  Start();
+  ASSERT_FALSE(ModelGraphFrame()[0].YLog);  // the linear depth page
+  const GraphFrame curve = CurveGraphFrame()[0], model = ModelGraphFrame()[0];
+  const DisplaySettingsRecord& d = DisplaySettings();
+  const int32_t lineWidth = d.LineWidth;
+  const float name = d.HICNAME, size = d.HIDATV, offset = d.OFFMODV;
+  const std::string comma = " is not a number (the decimal mark is a point: \".\")";
+  const std::string rhoDecades = std::to_string(38 - model.XExponentOrMinor);
+  // Apply is on once a field was left with a value the field itself takes.
+  constexpr int32_t kOk = 1, kApply = 1090;
+  struct Case {
+    int32_t page, field;
+    const char* typed;
+    int32_t button;
+    std::string message;
+    // The field's text after the box: as typed, unless the field took the
+    // number and wrote it in its format (the page refused it for a reason
+    // of its own).
+    const char* shown = nullptr;
+  } const cases[] = {
+      {125, 1115, "0,5", kOk, "Data set name size (cm): \"0,5\"" + comma + " (allowed: from 0.0254 to 20.32)"},
+      {125, 1115, "30", kOk, "Data set name size (cm): 30 is out of range (allowed: from 0.0254 to 20.32)"},
+      {125, 1256, "50", kOk, "Line Width: 50 is out of range (allowed: from 1 to 20)"},
+      {125, 1256, "", kOk, "Line Width: no value entered (allowed: from 1 to 20)"},
+      {121, 1092, "0,5", kOk, "Rho-A, Size (cm): \"0,5\"" + comma + " (allowed: from 0.0254 to 20.32)"},
+      {121, 1092, "0", kOk, "Rho-A, Size (cm): 0 is out of range (allowed: from 0.0254 to 20.32)"},
+      {121, 1099, "-30", kOk, "Rho-A, Offset (cm): -30 is out of range (allowed: from -25.4 to 25.4)"},
+      {121, 1081, "0", kOk, "Rho-A, Decades: 0 is out of range (allowed: from 1 to 500)"},
+      {122, 1113, "40", kOk, "Time, First decade (10^n), n: 40 is out of range (allowed: from -37 to 37)"},
+      {124, 1108, "60", kOk, "Rho, Decades: 60 is out of range (allowed: from 1 to " + rhoDecades + ")"},
+      {236, 1111, "1000", kOk, "Linear Depth, Minor divisions: 1000 is out of range (allowed: from 0 to 100)"},
+      {236, 1260, "", kOk, "Linear Depth, First value: no value entered (allowed: a number)"},
+      {236, 1261, "0,5", kOk, "Linear Depth, Step: \"0,5\"" + comma + " (allowed: a number)"},
+      {236, 1261, "0", kApply,
+       "Linear Depth, Step: 0.0 is out of range (allowed: a number but 0 with which the axis ends within "
+       "3.4028235e+38)",
+       "0.0"},
+      {236, 1261, "2E38", kApply,
+       "Linear Depth, Step: 2e+38 is out of range (allowed: a number but 0 with which the axis ends within "
+       "3.4028235e+38)",
+       "2e+38"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " \"" + c.typed + "\"");
+    std::string box, shown;
+    int32_t tab = 0;
+    bool focused = false, open = false;
+    Steps({
+        [&] {
+          WDialogSelect(125);
+          if (c.page != 125) {
+            WDialogSetTab(1089, c.page);
+            WDialogSelect(c.page);
+          }
+          ClickField(c.field);
+          Retype(c.typed);
+          plat::test::key(plat::vk::Tab);
+        },
+        [&] {
+          WDialogSelect(125);
+          ClickField(c.button);
+        },
+        [&] {
+          const plat::Hwnd text = plat::getDlgItem(plat::getActiveWindow(), 21);
+          box = text ? plat::getWindowText(text) : "(no box)";
+          std::replace(box.begin(), box.end(), '\n', ' ');
+          plat::test::key(plat::vk::Return);
+        },
+        [&] {
+          WDialogSelect(125);
+          open = plat::isWindowVisible(YYCurrentDialogWindow());
+          WDialogGetTab(1089, tab);
+          WDialogSelect(c.page);
+          focused = plat::getFocus() == YYFieldWindow(c.field);
+          shown = plat::getWindowText(YYFieldWindow(c.field));
+          WDialogSelect(125);
+          ClickField(2);
+        },
+    });
+    Menu(40021);
+    EXPECT_TRUE(StepsDone());
+    EXPECT_EQ(box, c.message);
+    EXPECT_TRUE(open);
+    if (c.page != 125) EXPECT_EQ(tab, c.page);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(TrimTrailingBlanks(shown), c.shown != nullptr ? c.shown : c.typed);
+    // Nothing was taken.
+    const GraphFrame& cf = CurveGraphFrame()[0];
+    const GraphFrame& mf = ModelGraphFrame()[0];
+    EXPECT_EQ(d.LineWidth, lineWidth);
+    EXPECT_EQ(d.HICNAME, name);
+    EXPECT_EQ(d.HIDATV, size);
+    EXPECT_EQ(d.OFFMODV, offset);
+    EXPECT_EQ(cf.XExponentOrMinor, curve.XExponentOrMinor);
+    EXPECT_EQ(cf.YDivisions, curve.YDivisions);
+    EXPECT_EQ(mf.XDivisions, model.XDivisions);
+    EXPECT_EQ(mf.YExponentOrMinor, model.YExponentOrMinor);
+    EXPECT_EQ(mf.YStart, model.YStart);
+    EXPECT_EQ(mf.YStep, model.YStep);
+    EXPECT_FALSE(mf.YLog);
+  }
 }
 
 }  // namespace

@@ -154,12 +154,20 @@ void WDialogGetString(int32_t field, std::string& text) {
   CopyPadded(text, got);
 }
 
-void WDialogRefuseField(int32_t field, const std::string& why) {
+void WDialogRefuseField(int32_t field, const std::string& why, std::string_view name) {
   if (NoDialogSelected("WDialogRefuseField")) return;
   int32_t status = field;
   const plat::Hwnd c = YYFieldOrMissing(status);
   if (Report(status, "WDialogRefuseField")) return;
-  YYRefuseField(c, why);
+  YYRefuseField(c, why, name);
+}
+
+std::string WDialogFieldRefusal(int32_t field) {
+  if (NoDialogSelected("WDialogFieldRefusal")) return {};
+  int32_t status = field;
+  const plat::Hwnd c = YYFieldOrMissing(status);
+  if (Report(status, "WDialogFieldRefusal")) return {};
+  return YYNumericRefusal(c);
 }
 
 void WDialogGetStringLength(int32_t field, int32_t& length) {

@@ -26,9 +26,16 @@ void WDialogGetReal(int32_t field, float& value);
 void WDialogGetString(int32_t field, std::string& text);
 void WDialogGetStringLength(int32_t field, int32_t& length);
 // Refuses the value of a field of the current dialog for a reason of the
-// program's own (a message "<field's label>: <why>"); the focus goes back to
-// the field with its text selected. Reports 1006 for a missing field.
-void WDialogRefuseField(int32_t field, const std::string& why);
+// program's own (a message "<field's label>: <why>", or "<name>: <why>"
+// when a name is given); the focus goes back to the field with its text
+// selected. Reports 1006 for a missing field.
+void WDialogRefuseField(int32_t field, const std::string& why, std::string_view name = {});
+// Why the text of a numeric field of the current dialog cannot be taken
+// (no number, a decimal comma, too large for the field, outside its range,
+// blank where a range asks for a value), naming the text as typed and the
+// values allowed; empty when it can be taken or the field is no numeric
+// one.
+std::string WDialogFieldRefusal(int32_t field);
 void WDialogPutCheckBox(int32_t field, int32_t state);
 void WDialogGetCheckBox(int32_t field, int32_t& state);
 void WDialogPutRadioButton(int32_t field);

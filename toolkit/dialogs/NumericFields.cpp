@@ -296,7 +296,9 @@ int32_t YYNumericFocusCheck(plat::Hwnd field, plat::Hwnd receiving, int32_t forc
   v.TabPending = {};
   if (receiving != field) {
     v.Pending = {};
-    if (!f->LeftByTab && YYIsPushButton(receiving) && plat::getWindowId(receiving) != 1) {
+    // OK waits for its click like any other button: the click refuses the
+    // value with a message rather than losing itself in a beep.
+    if (!f->LeftByTab && YYIsPushButton(receiving)) {
       v.Pending = field;
     } else if (YYFieldClassOf(receiving) == FieldClass::Tab) {
       v.TabPending = field;
@@ -495,10 +497,11 @@ bool YYRefuseCell(plat::Hwnd editor) {
   return true;
 }
 
-void YYRefuseField(plat::Hwnd field, const std::string& why) {
+void YYRefuseField(plat::Hwnd field, const std::string& why, std::string_view name) {
   const plat::Hwnd dialog = plat::controlDialog(field);
   YYBeep();
-  WMessageBox(0, 3, 1, YYFieldLabel(field) + ": " + why, dialog ? plat::getWindowText(dialog) : std::string{});
+  WMessageBox(0, 3, 1, (name.empty() ? YYFieldLabel(field) : std::string(name)) + ": " + why,
+              dialog ? plat::getWindowText(dialog) : std::string{});
   if (!plat::isWindow(field)) return;
   plat::setFocus(field);
   YYFieldSelectAll(field);

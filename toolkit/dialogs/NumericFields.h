@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/Types.h"
 
@@ -63,7 +64,7 @@ std::string YYNumericRefusal(plat::Hwnd field);
 std::string YYFieldRangeText(plat::Hwnd field);
 // A refusal shown to the user ("<label>: <why>" in a message box over the
 // dialog), then the focus back in the field with its whole text selected.
-void YYRefuseField(plat::Hwnd field, const std::string& why);
+void YYRefuseField(plat::Hwnd field, const std::string& why, std::string_view name = {});
 // A grid cell editor's text refused ("<column>, row <n>: <why>" in a
 // message box over the dialog, the values allowed named), then the focus
 // back in the cell with its whole text selected; false, with nothing done,

@@ -162,24 +162,24 @@ TEST_F(InputTest, OkIsRefusedAndCancelRestoresTheLastGoodValue) {
   WDialogSetField(1398);
   typeText("12");
   Events();
-  const int beeps = plat::test::beepCount();
-  ClickField(1);
-  const std::vector<int32_t> none = Events();
-  EXPECT_EQ(std::count(none.begin(), none.end(), EventButton), 0);
-  EXPECT_GE(plat::test::beepCount() - beeps, 1);
-  EXPECT_EQ(plat::getFocus(), Field(1398));
-  EXPECT_EQ(Text(1398), "12");
-  // Enter (the default button, OK) is refused with a message that names the
-  // field (it has no label: its number), the text and the range.
-  plat::test::clearShownDialogs();
-  plat::test::answerMessageBox(1);
-  key(plat::vk::Return);
-  const std::vector<int32_t> refused = Events();
-  EXPECT_EQ(std::count(refused.begin(), refused.end(), EventButton), 0);
-  ASSERT_EQ(plat::test::shownDialogs().size(), 1u);
-  EXPECT_EQ(plat::test::shownDialogs()[0].text, "Field 1398: 12 is out of range (allowed: from 1 to 10)");
-  EXPECT_EQ(plat::getFocus(), Field(1398));
-  EXPECT_EQ(Text(1398), "12");
+  // OK clicked and Enter (the default button, OK) are refused alike, with
+  // a beep and a message that names the field (it has no label: its
+  // number), the text and the range.
+  for (const bool click : {true, false}) {
+    SCOPED_TRACE(click ? "click" : "Enter");
+    const int beeps = plat::test::beepCount();
+    plat::test::clearShownDialogs();
+    plat::test::answerMessageBox(1);
+    if (click) ClickField(1);
+    else key(plat::vk::Return);
+    const std::vector<int32_t> refused = Events();
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), EventButton), 0);
+    EXPECT_GE(plat::test::beepCount() - beeps, 1);
+    ASSERT_EQ(plat::test::shownDialogs().size(), 1u);
+    EXPECT_EQ(plat::test::shownDialogs()[0].text, "Field 1398: 12 is out of range (allowed: from 1 to 10)");
+    EXPECT_EQ(plat::getFocus(), Field(1398));
+    EXPECT_EQ(Text(1398), "12");
+  }
 
   ClickField(2);
   const std::vector<int32_t> types = Events();

@@ -623,7 +623,8 @@ TEST_F(GridEditorTest, GotoRowAndSortDialogs) {
            label = plat::getWindowText(Control(1001));
            title = plat::getWindowText(YYCurrentDialogWindow());
          },
-         Put(1002, "11"), Click(1), Put(1002, "7"), Click(1)});
+         // 11 is refused at OK with a box, closed by Enter.
+         Put(1002, "11"), Click(1), [] { plat::test::key(plat::vk::Return); }, Put(1002, "7"), Click(1)});
   Command(kCmdGotoRow);
   EXPECT_EQ(label, "&Row");
   EXPECT_EQ(title, "Goto Row");
