@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <utility>
 #include <variant>
@@ -13,6 +14,7 @@
 #include "VOZUVar/RecordFormatter.h"
 #include "VOZUVar/Strings.h"
 #include "app/DisplaySettings.h"
+#include "engine/CalcLotem.h"
 #include "engine/SuiteSettings.h"
 #include "toolkit/core/ErrorReporter.h"
 #include "toolkit/core/OsServices.h"
@@ -74,9 +76,13 @@ bool ReadReal(std::string_view word, float& v) {
 
 enum class Kind { Integer, Logical, Real, Caption, Colours, MemberValues, Ignored };
 
-// The values a key's display setting may take; a line with a value
-// outside them is skipped like a malformed one.
-enum class Bound { None, LineWidth, Colour, CaptionHeight, FontSize };
+// The values a key's setting may take; a line with a value outside them is
+// skipped like a malformed one, and the setting keeps its value. The suite's
+// values take what their pages take.
+enum class Bound {
+  None, LineWidth, Colour, CaptionHeight, CaptionOffset, FontSize,
+  Members, Kind, Layer, TimeAxis, AbscissaPoints, Arrangement, Noise, Time
+};
 
 struct Key {
   std::string_view text;
@@ -85,13 +91,28 @@ struct Key {
   Bound bound = Bound::None;
 };
 
+// A generated abscissa holds no more times than a computed curve.
+constexpr int32_t kMaxAbscissaPoints = 10 * kMaxDecades + 2;
+
 bool Fits(Bound b, double v) {
   switch (b) {
     case Bound::None: return true;
     case Bound::LineWidth: return LineWidthFits(static_cast<int32_t>(v));
     case Bound::Colour: return ColourFits(static_cast<int32_t>(v));
     case Bound::CaptionHeight: return CaptionHeightFits(static_cast<float>(v));
+    case Bound::CaptionOffset: return std::fabs(v) <= kPageWidthInches;
     case Bound::FontSize: return FontSizeFits(static_cast<float>(v));
+    case Bound::Members: return v >= 1 && v <= kMaxSuiteMembers;
+    case Bound::Kind: return v >= 1 && v <= kFadeInKind;
+    case Bound::Layer: return v >= 1;
+    case Bound::TimeAxis: return v == 1 || v == 2;
+    case Bound::AbscissaPoints: return v >= 1 && v <= kMaxAbscissaPoints;
+    // Lengths and the current: from 1 to the largest real.
+    case Bound::Arrangement: return v >= 1.0 && v <= std::numeric_limits<float>::max();
+    case Bound::Noise: return v >= 0.0 && v <= std::numeric_limits<float>::max();
+    // A time is positive; whether start and end fit together is judged
+    // once both are read.
+    case Bound::Time: return v > 0.0;
   }
   return true;
 }
@@ -229,11 +250,11 @@ std::vector<Key> Keys() {
       {"HIDATH=", R, &d.HIDATH, Bound::CaptionHeight},
       {"HIMODV=", R, &d.HIMODV, Bound::CaptionHeight},
       {"HIMODH=", R, &d.HIMODH, Bound::CaptionHeight},
-      {"OFFDATV=", R, &d.OFFDATV},
-      {"OFFDATH=", R, &d.OFFDATH},
+      {"OFFDATV=", R, &d.OFFDATV, Bound::CaptionOffset},
+      {"OFFDATH=", R, &d.OFFDATH, Bound::CaptionOffset},
       {"OFFDATP=", R, nullptr},
-      {"OFFMODV=", R, &d.OFFMODV},
-      {"OFFMODH=", R, &d.OFFMODH},
+      {"OFFMODV=", R, &d.OFFMODV, Bound::CaptionOffset},
+      {"OFFMODH=", R, &d.OFFMODH, Bound::CaptionOffset},
       {"Line Width=", I, &d.LineWidth, Bound::LineWidth},
       {"ZVMIN=", R, nullptr},
       {"ZVMAX=", R, nullptr},
@@ -244,23 +265,23 @@ std::vector<Key> Keys() {
       {"KPLIN=", I, &d.KPLIN, Bound::Colour},
       {"KSOUN=", I, &d.KSOUN, Bound::Colour},
       {"KCALC=", Kind::Colours, nullptr},
-      {"NSuite=", I, &s.NSuite},
-      {"ISuiteType=", I, &s.ISuiteType},
+      {"NSuite=", I, &s.NSuite, Bound::Members},
+      {"ISuiteType=", I, &s.ISuiteType, Bound::Kind},
       {"LRhoaDisplay=", L, nullptr},
       {"LNormVolt=", L, nullptr},
       {"LDataPct=", L, &s.LPercent},
       {"LDifference=", L, &s.LDifference},
       {"LAirWave=", L, nullptr},
-      {"TxLength=", R, &s.TxLength},
-      {"TxAmps=", R, &s.TxAmps},
-      {"RxLength=", R, &s.RxLength},
-      {"VNoise=", R, &s.VNoise},
+      {"TxLength=", R, &s.TxLength, Bound::Arrangement},
+      {"TxAmps=", R, &s.TxAmps, Bound::Arrangement},
+      {"RxLength=", R, &s.RxLength, Bound::Arrangement},
+      {"VNoise=", R, &s.VNoise, Bound::Noise},
       {"VParam=", Kind::MemberValues, nullptr},
-      {"ILayer=", I, &s.ILayer},
-      {"IAbscissa=", I, &s.IAbscissa},
-      {"NAbscissa=", I, &s.NAbscissa},
-      {"AbStart=", R, &s.AbStart},
-      {"AbEnd=", R, &s.AbEnd},
+      {"ILayer=", I, &s.ILayer, Bound::Layer},
+      {"IAbscissa=", I, &s.IAbscissa, Bound::TimeAxis},
+      {"NAbscissa=", I, &s.NAbscissa, Bound::AbscissaPoints},
+      {"AbStart=", R, &s.AbStart, Bound::Time},
+      {"AbEnd=", R, &s.AbEnd, Bound::Time},
       {"LDataDisplay=", L, &s.LDataDisplay},
       {"LogAbscissa=", L, &s.LogAbscissa},
       {"LogData=", L, &s.LogData},
@@ -294,8 +315,6 @@ bool Apply(const Key& key, std::string_view line, ReaderState& st) {
     case Kind::Integer: {
       int32_t v = 0;
       if (!ReadInteger(FirstWord(rest), v)) return false;
-      // A member count beyond the value list would index past it.
-      if (key.target == &SuiteSettings().NSuite && (v < 0 || v > kMaxSuiteMembers)) return false;
       if (!Fits(key.bound, v)) return false;
       if (key.target) *static_cast<int32_t*>(key.target) = v;
       return true;
@@ -309,7 +328,7 @@ bool Apply(const Key& key, std::string_view line, ReaderState& st) {
     case Kind::Real: {
       float v = 0.0f;
       if (!ReadReal(FirstWord(rest), v)) return false;
-      if (!Fits(key.bound, v)) return false;
+      if (!std::isfinite(v) || !Fits(key.bound, v)) return false;
       if (key.target) *static_cast<float*>(key.target) = v;
       return true;
     }
@@ -445,6 +464,14 @@ void INIIN() {
     Apply(*found, view.substr(0, std::min(view.size(), kKeyColumns)), st);
   }
   RecordClose(kSettingsUnit);
+  // Times that each fit but not together (the end not after the start, too
+  // many decades between them) give way to the first run's range.
+  SuiteSettingsRecord& s = SuiteSettings();
+  if (std::string why; !TimeRangeFits(s.AbStart, s.AbEnd, why)) {
+    const SuiteSettingsRecord fresh;
+    s.AbStart = fresh.AbStart;
+    s.AbEnd = fresh.AbEnd;
+  }
 }
 
 // ------------------------------------------------------------ the writer

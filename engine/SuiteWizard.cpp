@@ -1,5 +1,7 @@
 #include "engine/ModelSuite.h"
 
+#include <algorithm>
+
 #include "VOZUVar/CancelPoll.h"
 #include "VOZUVar/MessageBoxes.h"
 #include "app/SuiteServices.h"
@@ -45,6 +47,21 @@ void ProgressEnd() {
   WDialogUnload();
 }
 
+// The suite settings restored at start-up and the model the program starts
+// with were not made together: the kind and the layer to vary are made to
+// fit the model, so that the pages open on a suite that can be computed.
+// A layer's resistivity may vary up to the last layer, a thickness or depth
+// up to the last boundary; a model without boundaries varies a resistivity.
+void FitRestoredSettings(const Model1D& model) {
+  SuiteSettingsRecord& s = SuiteSettings();
+  const int32_t layers = std::max(model.NLayers, 1);
+  if ((s.ISuiteType == 2 || s.ISuiteType == 3) && layers < 2) s.ISuiteType = 1;
+  // A kind outside the pages' is the resistivity's (the type page opens so).
+  const int32_t kind = s.ISuiteType >= 1 && s.ISuiteType <= kFadeInKind ? s.ISuiteType : 1;
+  if (kind > 3) return;
+  s.ILayer = std::clamp(s.ILayer, 1, kind == 1 ? layers : layers - 1);
+}
+
 }  // namespace
 
 void MODELSUITE(SoundingRecord& currentPrimary, SoundingRecord& currentPartner, bool& cancelled, bool& firstCall) {
@@ -56,6 +73,7 @@ void MODELSUITE(SoundingRecord& currentPrimary, SoundingRecord& currentPartner, 
     COPYSOUND(base.Primary, base.Partner, currentPrimary, currentPartner);
     COPYSOUND(second.Primary, second.Partner, currentPrimary, currentPartner);
     COPYSOUND(SuiteSpareCopy().Primary, SuiteSpareCopy().Partner, currentPrimary, currentPartner);
+    FitRestoredSettings(base.Primary.Model);
   }
   base.Primary.Model.ValuesPerLayer = 1;
   firstCall = false;

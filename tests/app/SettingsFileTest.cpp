@@ -289,6 +289,48 @@ TEST_F(SettingsFileTest, ReaderRulesLineByLine) {
       {"a line width below 1 is refused", "Line Width=    0\n", [&] { EXPECT_EQ(d.LineWidth, 2); }},
       {"a member count beyond the value list is refused", "NSuite= 5000\n",
        [&] { EXPECT_EQ(SuiteSettings().NSuite, 5); }},
+      {"suite values their pages cannot take cost their lines",
+       "NAbscissa=  -31\nNAbscissa=2147483647\nILayer=-2147483648\nNSuite=    0\nISuiteType=    7\n"
+       "IAbscissa=    3\nTxLength=0.5\nTxAmps=1e39\nRxLength=-1\nVNoise=-1\nAbStart=-1\nAbEnd=0\nOFFDATV=50\n"
+       "OFFMODH=-1e30\n",
+       [&] {
+         const SuiteSettingsRecord& s = SuiteSettings();
+         const SuiteSettingsRecord fresh;
+         EXPECT_EQ(s.NAbscissa, 31);
+         EXPECT_EQ(s.ILayer, 1);
+         EXPECT_EQ(s.NSuite, 5);
+         EXPECT_EQ(s.ISuiteType, 0);
+         EXPECT_EQ(s.IAbscissa, 1);
+         EXPECT_EQ(s.TxLength, fresh.TxLength);
+         EXPECT_EQ(s.TxAmps, fresh.TxAmps);
+         EXPECT_EQ(s.RxLength, fresh.RxLength);
+         EXPECT_EQ(s.VNoise, 0.0f);
+         EXPECT_EQ(s.AbStart, fresh.AbStart);
+         EXPECT_EQ(s.AbEnd, fresh.AbEnd);
+         EXPECT_EQ(d.OFFDATV, 0.0f);
+         EXPECT_EQ(d.OFFMODH, 0.0f);
+       }},
+      {"suite values within their pages' ranges are kept",
+       "NAbscissa=  152\nILayer=    3\nNSuite= 1000\nISuiteType=    6\nIAbscissa=    2\nTxLength=2.5\n"
+       "VNoise=0.5\nAbStart=1e-5\nAbEnd=100\nOFFDATV=-1.5\n",
+       [&] {
+         const SuiteSettingsRecord& s = SuiteSettings();
+         EXPECT_EQ(s.NAbscissa, 152);
+         EXPECT_EQ(s.ILayer, 3);
+         EXPECT_EQ(s.NSuite, 1000);
+         EXPECT_EQ(s.ISuiteType, 6);
+         EXPECT_EQ(s.IAbscissa, 2);
+         EXPECT_EQ(s.TxLength, 2.5f);
+         EXPECT_EQ(s.VNoise, 0.5f);
+         EXPECT_EQ(s.AbStart, 1e-5f);
+         EXPECT_EQ(s.AbEnd, 100.0f);
+         EXPECT_EQ(d.OFFDATV, -1.5f);
+       }},
+      {"times that do not fit together give way to the first range", "AbStart=5\nAbEnd=1\n",
+       [&] {
+         EXPECT_EQ(SuiteSettings().AbStart, 0.001f);
+         EXPECT_EQ(SuiteSettings().AbEnd, 10.0f);
+       }},
       {"member values stop at the member count; missing ones are 0",
        "NSuite=    3\nVParam=    1.0000    2.0000    3.0000    4.0000\nVParam=    9.0000\n",
        [&] {
@@ -444,6 +486,38 @@ TEST_F(SettingsFileTest, ALongProgramPathNamesItsSettingsFileWhole) {
   apptest::FreshProgram();
   INIIN();
   EXPECT_EQ(DisplaySettings().KGRID, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// After a restart the suite's kind and layer come back but the model is the
+// program's start model (a half-space): they are made to fit it, so that
+// the pages passed as they open compute a suite without a word.
+TEST_F(SettingsFileTest, RestoredSuiteSettingsFitTheStartModel) {
+  struct Case {
+    const char* file;
+    int32_t kind, layer;
+  } const cases[] = {
+      {"ISuiteType=    1\nILayer=    2\n", 1, 1},
+      {"ISuiteType=    2\nILayer=    2\n", 1, 1},
+      {"ISuiteType=    3\nILayer=    5\n", 1, 1},
+      {"ISuiteType=    0\nILayer=    3\n", 1, 1},
+      {"ISuiteType=    4\nILayer=    3\n", 4, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EndRun();
+    BeginRun();
+    apptest::Notices().clear();
+    WriteSettings(std::string("NSuite=    3\n") + c.file);
+    Start();
+    EXPECT_TRUE(apptest::Notices().empty()) << apptest::Notices().front();
+    EXPECT_TRUE(SuiteResults().Snapshot.Valid);
+    EXPECT_EQ(SuiteSettings().ISuiteType, c.kind);
+    EXPECT_EQ(SuiteSettings().ILayer, c.layer);
+  }
 }
 
 }  // namespace
