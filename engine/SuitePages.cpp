@@ -110,11 +110,11 @@ std::string AnglesAllowed(int32_t component) {
   return "a finite angle";
 }
 
-// An angle the component can be computed at: finite, the component not 0
-// there, and no sine divisor of the display 0.
-bool AngleFits(float v, int32_t component) {
+// An angle the component can be computed at: finite and no sine divisor of
+// the display 0; with `measured`, the component not 0 there either.
+bool AngleFits(float v, int32_t component, bool measured = true) {
   const SuiteSettingsRecord& s = SuiteSettings();
-  return std::isfinite(v) && !ComponentVanishes(v, component) &&
+  return std::isfinite(v) && !(measured && ComponentVanishes(v, component)) &&
          !AngleSineDividesByZero(v, component, s.IDisplay, SuiteBaseModel().Primary.Model.NLayers);
 }
 
@@ -156,10 +156,15 @@ bool ReadTypePage(bool tell) {
   }
   if (!TakeReal(kOffsetField, offset, "greater than 0", tell, [](float v) { return v > 0.0f && std::isfinite(v); }))
     return false;
-  int32_t component = s.IComponent;
+  int32_t component = s.IComponent, kind = s.ISuiteType;
   WDialogGetRadioButton(kComponentButtons[0], component);
-  if (!TakeReal(kAngleField, angle, AnglesAllowed(component), tell,
-                [&](float v) { return AngleFits(v, component); }))
+  WDialogGetRadioButton(kKindButtons[0], kind);
+  // An angle suite measures at its members' angles, which its own page
+  // judges; the angle typed here is still computed with.
+  const bool measured = kind != 5;
+  const std::string allowed =
+      measured ? AnglesAllowed(component) : "an angle whose sine is not 0 for the HZ component and this display";
+  if (!TakeReal(kAngleField, angle, allowed, tell, [&](float v) { return AngleFits(v, component, measured); }))
     return false;
   WEventOptionSet(EventFieldChange, 0);
   StorePosition();

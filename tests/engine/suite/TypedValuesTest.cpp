@@ -119,6 +119,19 @@ TEST_F(TypedValues, AcceptedValuesAreTakenAsTyped) {
   EXPECT_EQ(s.Offset, 250.0f);
   EXPECT_EQ(s.TxRxAngle, 0.0f);
   EXPECT_TRUE(boxes_.empty());
+
+  // An angle suite is measured at its members' angles, which its own page
+  // judges: EY at the angle typed here (90 degrees) is taken for it.
+  Steps({Type(1075, "90"), [this] { ClickField(1007); }, [this] { ClickField(1039); },
+         [this] { plat::test::key(plat::vk::Return); },
+         [this] {
+           EXPECT_EQ(Page(), "Base Resistivity Model");
+           ClickField(kCancel);
+         }});
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(s.ISuiteType, 5);
+  EXPECT_EQ(s.TxRxAngle, 90.0f);
+  EXPECT_TRUE(boxes_.empty());
 }
 
 // A value the variation grid's cell cannot hold, typed and left by Down
