@@ -432,7 +432,9 @@ TEST_F(EndToEnd, TheWholeRoad) {
   EXPECT_FALSE(Checked(40020));
   EXPECT_TRUE(Checked(40024));
   EXPECT_FALSE(Checked(40008) || Checked(40011) || Checked(40012) || Checked(40013));
-  EXPECT_EQ(SuiteSettings().ILayer, 2);
+  // The layer to vary came back as 2 and was fitted to the start model, a
+  // half-space.
+  EXPECT_EQ(SuiteSettings().ILayer, 1);
   EXPECT_EQ(SuiteSettings().NSuite, 5);
   EXPECT_FLOAT_EQ(SuiteSettings().VParam[4], 100.0f);
   const plat::Surface empty = Picture();
