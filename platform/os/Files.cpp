@@ -74,9 +74,14 @@ int NewHandle(int fd, int& handle) {
   return 0;
 }
 
-// Opens without waiting (a pipe would wait for its other end) and keeps
-// only a regular file; the descriptor then blocks as usual.
+// Keeps only a regular file, judged by its kind before it is opened: a
+// device may act on being opened, a pipe would wait for its other end. The
+// open itself does not wait either (the kind may change in between) and is
+// checked again; the descriptor then blocks as usual.
 int OpenRegular(const std::string& name, int flags, int& fd) {
+  fd = -1;
+  struct stat before;
+  if (::stat(name.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return S_ISDIR(before.st_mode) ? EISDIR : ENOTSUP;
   fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return ErrnoOr(EIO);
   struct stat st;
@@ -243,6 +248,11 @@ bool PathExists(const std::string& name) {
 bool IsDirectory(const std::string& name) {
   struct stat st;
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const std::string& name) {
+  struct stat st;
+  return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int FileStat(const std::string& name, FileStatus& status) {

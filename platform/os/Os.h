@@ -47,6 +47,8 @@ int FileSeek(int handle, int64_t offset, int origin, int64_t& position);
 // Anything of that name (file, directory, ...) exists.
 bool PathExists(const std::string& name);
 bool IsDirectory(const std::string& name);
+// A regular file of that name (links followed), judged without opening it.
+bool IsRegularFile(const std::string& name);
 
 struct FileStatus {
   int64_t size = 0;

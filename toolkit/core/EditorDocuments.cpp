@@ -97,6 +97,9 @@ int Warn(Hwnd owner, const std::string& text, const std::string& caption) {
   return plat::messageBox(owner, text, caption, plat::mb::IconExclamation);
 }
 
+// A file box's text: the system's reason, and under it the file.
+std::string ReasonAndName(int error, const std::string& name) { return YYOsErrorText(error) + "\n" + name; }
+
 // What a document's file was on disk when the editor last read or wrote
 // it, by the handle the editor keeps on it. Another program may still
 // write or replace the file (the kept handle only keeps out writers that
@@ -245,7 +248,7 @@ int32_t YYEditorLoad(Hwnd frame, int32_t opening) {
   int handle = -1;
   int err = plat::FileOpen(r->FileName, plat::kOpenRead, handle);
   if (err != 0) {
-    if (!(opening == 1 && r->QuietOpen)) Warn(frame, YYOsErrorText(err), "Open Error");
+    if (!(opening == 1 && r->QuietOpen)) Warn(frame, ReasonAndName(err, r->FileName), "Open Error");
     r->FileHandle[doc] = 0;
     r->Guard = 1;
     return 0;
@@ -258,13 +261,13 @@ int32_t YYEditorLoad(Hwnd frame, int32_t opening) {
   plat::FileSeek(handle, 0, 0, back);
   int32_t result = 0;
   auto fail = [&](const std::string& caption, int code) {
-    Warn(frame, YYOsErrorText(code), caption);
+    Warn(frame, ReasonAndName(code, r->FileName), caption);
     YYEditorCloseFile(frame);
   };
   if (size > r->TextLimit) {
     // A file the control cannot hold whole is not cut: it is refused.
     Warn(frame, "The file is too large for the editor (" + std::to_string(size) + " bytes, at most " +
-                    std::to_string(r->TextLimit) + ").",
+                    std::to_string(r->TextLimit) + ").\n" + r->FileName,
          "Open Error");
     YYEditorCloseFile(frame);
   } else {
@@ -359,30 +362,33 @@ int32_t YYEditorSave(Hwnd frame, int32_t dialog) {
     if (answer != plat::kIdYes) return 0;
   }
   YYEditorCloseFile(frame);
+  // The new file is complete before it takes the old one's place. The
+  // writer judges the target by its kind first: a pipe, a device or a
+  // folder is refused before anything (the backup's copy) opens it.
+  plat::WholeFileWriter w;
+  int err = plat::WholeFileBegin(w, r->FileName);
+  if (err != 0) {
+    Warn(frame, ReasonAndName(err, r->FileName), "Open Error");
+    return 0;
+  }
   // The backup is a copy with the file's own permission bits (a private
   // file stays private), complete before it replaces an older backup. A
   // save whose backup failed does not replace the file: the old version
   // the user asked to keep would be lost.
   if (r->Backup && plat::PathExists(r->FileName)) {
     const std::string backup = r->FileName + ".bak";
-    if (const int err = plat::FileCopy(r->FileName, backup); err != 0) {
-      Warn(frame, "The backup " + backup + " could not be written: " + YYOsErrorText(err) + ". The file was not saved.",
+    if (const int copyErr = plat::FileCopy(r->FileName, backup); copyErr != 0) {
+      plat::WholeFileAbandon(w);
+      Warn(frame,
+           "The backup " + backup + " could not be written: " + YYOsErrorText(copyErr) + ". The file was not saved.",
            "Write Error");
       return 0;
     }
   }
-  // The new file is complete before it takes the old one's place.
-  const std::string bytes = StreamOut(*r, r->RichText && IsRtfName(r->FileName));
-  plat::WholeFileWriter w;
-  int err = plat::WholeFileBegin(w, r->FileName);
-  if (err != 0) {
-    Warn(frame, YYOsErrorText(err), "Open Error");
-    return 0;
-  }
-  plat::WholeFileWrite(w, bytes);
+  plat::WholeFileWrite(w, StreamOut(*r, r->RichText && IsRtfName(r->FileName)));
   err = plat::WholeFileCommit(w);
   if (err != 0) {
-    Warn(frame, YYOsErrorText(err), "Write Error");
+    Warn(frame, ReasonAndName(err, r->FileName), "Write Error");
     return 0;
   }
   Send(r->EditControl, plat::em::SetModify, 0);

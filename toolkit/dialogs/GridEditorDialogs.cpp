@@ -199,8 +199,10 @@ std::string WholeFieldText(int32_t field) {
 }
 
 // A copy of the file about to be replaced, when there is one to copy.
+// Only a regular file has a backup: the save refuses anything else by its
+// kind, and copying a pipe or a device would open it.
 void Backup(const std::string& file) {
-  if (!plat::PathExists(file)) return;
+  if (!plat::IsRegularFile(file)) return;
   IOsCopyFile(file, file + ".bak");
 }
 

@@ -126,13 +126,16 @@ void WriteFailure(int32_t code, int error, const char* routine) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Only a regular file is looked into (one the writer has already accepted):
+// opening a pipe or a device could wait or act.
 bool BeginsWithByteOrderMark(const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (f == nullptr) return false;
+  int handle = -1;
+  if (plat::FileOpen(name, plat::kOpenRead, handle) != 0) return false;
   std::array<char, 3> head{};
-  const size_t n = std::fread(head.data(), 1, head.size(), f);
-  std::fclose(f);
-  return std::string_view(head.data(), n) == kByteOrderMark;
+  size_t n = 0;
+  const bool read = plat::FileRead(handle, head.data(), head.size(), n) == 0;
+  plat::FileClose(handle);
+  return read && std::string_view(head.data(), n) == kByteOrderMark;
 }
 
 std::string TextField(std::string text, bool quotes) {
@@ -540,14 +543,15 @@ void WGridSave(int32_t field, std::string_view file, std::optional<int32_t> firs
   const int32_t opts = options.value_or(0);
   const bool quotes = (opts & 1) == 0;
   const std::string name = FileName(file);
-  // A file that began with a byte-order mark keeps it: the spreadsheet that
-  // made it reads it back as UTF-8 by that mark.
-  const bool mark = BeginsWithByteOrderMark(name);
+  // The writer judges the target by its kind before anything opens it.
   plat::WholeFileWriter writer;
   if (const int e = plat::WholeFileBegin(writer, name); e != 0) {
     WriteFailure(kErrOpen, e, kName);
     return;
   }
+  // A file that began with a byte-order mark keeps it: the spreadsheet that
+  // made it reads it back as UTF-8 by that mark.
+  const bool mark = BeginsWithByteOrderMark(writer.target);
   std::vector<int32_t> types(static_cast<size_t>(std::max(columns, 0)));
   for (int32_t c = 0; c < columns; ++c) types[static_cast<size_t>(c)] = CellType(field, c);
   int32_t header = 0, labelWidth = 0;

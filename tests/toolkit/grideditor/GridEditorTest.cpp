@@ -1,6 +1,9 @@
 // The stand-alone grid editor: opening it over a child window, its status
 // bar and cell-change events, its menus and their greying, the messages of
 // its operations, its files, and how it looks.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -772,6 +775,46 @@ TEST_F(GridEditorTest, BackupCopiesOnlyAFileThatExists) {
   EXPECT_EQ(testsupport::ReadFile(r.FileName + ".bak"), first);
   EXPECT_NE(testsupport::ReadFile(r.FileName), first);
   EXPECT_EQ(WGridInfoItem(0, 6), 1) << "saved";
+}
+
+// A save onto a pipe, a device or a folder is refused by the target's kind
+// before anything opens it: nothing waits for a pipe's other end (no one
+// ever opens it), a box names the file and the system's reason, and no
+// backup or temporary file is left beside it.
+TEST_F(GridEditorTest, ASaveOntoAPipeADeviceOrAFolderIsRefusedByName) {
+  Row(1, "one", 1, 1.0f, 1.0, 1, 1);
+  ASSERT_EQ(Open(), 0);
+  const std::string pipe = dir_ / "pipe.csv", device = dir_ / "null.csv", folder = dir_ / "folder.csv";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
+  std::filesystem::create_directory(folder);
+  struct Case {
+    std::string name;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {pipe, "Operation not supported"}, {device, "Operation not supported"}, {folder, "Is a directory"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t result = -1, index = 1, cut = 0;
+    std::string name = c.name;
+    plat::test::clearShownDialogs();
+    plat::test::answerMessageBox(plat::kIdOk);
+    YYGridEditorSave(window_, 0, result, index, 1, 0, -1, -1, -1, -1, name, "", cut);   // with a backup
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(plat::test::shownDialogs().size(), 1u);
+    EXPECT_EQ(LastShown().text, "Error opening file\r" + c.name + "\r" + c.reason);
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(std::filesystem::read_symlink(device), "/dev/null");
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  // no backup and no temporary file beside them
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_FALSE(name.ends_with(".bak") || name.starts_with(".qv")) << name;
+  }
 }
 
 // A field whose columns were rebuilt from a list of template controls (a

@@ -8,7 +8,13 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/toolkit/grideditor/GridFilesFixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
+
+#include "toolkit/core/ErrorReporter.h"
 #include "toolkit/core/NumberText.h"
 
 namespace gridedtest {
@@ -354,6 +360,36 @@ TEST_F(GridFilesTest, AFileIsReplacedOnlyWhenComplete) {
   EXPECT_EQ(gridtest::Reported(),
             (std::vector<std::string>{"WGridSave 1", "WGridSaveHTML 1", "IFileOpen 1"}));
   EXPECT_EQ(Cell(1, 1), std::string(200, 'w'));
+}
+
+// Both writers judge the target by its kind before anything opens it: a
+// pipe (whose other end no one ever opens), a device and a folder are
+// refused with the system's reason, and stay as they were.
+TEST_F(GridFilesTest, APipeADeviceOrAFolderIsRefusedBeforeItIsOpened) {
+  Row(1, "one", 1, 1.0f, 1.0, 1, 1);
+  ASSERT_EQ(::mkfifo("pipe.csv", 0600), 0);
+  ASSERT_EQ(::symlink("/dev/null", "null.csv"), 0);
+  std::filesystem::create_directory("folder.csv");
+  struct Case {
+    const char* name;
+    int error;
+  };
+  for (const Case& c : {Case{"pipe.csv", ENOTSUP}, Case{"null.csv", ENOTSUP}, Case{"folder.csv", EISDIR}}) {
+    for (const bool html : {false, true}) {
+      SCOPED_TRACE(c.name + std::string(html ? " as HTML" : " as CSV"));
+      gridtest::Reported().clear();
+      ErrorState().OsErrorNumber = 0;
+      if (html) WGridSaveHTML(kFilesGrid, c.name);
+      else WGridSave(kFilesGrid, c.name);
+      EXPECT_EQ(gridtest::Reported(), (std::vector<std::string>{html ? "WGridSaveHTML 1" : "WGridSave 1"}));
+      EXPECT_EQ(ErrorState().OsErrorNumber, c.error);
+    }
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat("pipe.csv", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(std::filesystem::read_symlink("null.csv"), "/dev/null");
+  EXPECT_TRUE(std::filesystem::is_empty("folder.csv"));
 }
 
 TEST_F(GridFilesTest, AddressingFailures) {

@@ -18,6 +18,7 @@
 #include "platform/print/Printer.h"
 #include "platform/res/Resources.h"
 #include "platform/win/Keys.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/GoldenPicture.h"
 #include "toolkit/core/ChildWindows.h"
 #include "toolkit/core/EditorWindow.h"
@@ -415,6 +416,62 @@ TEST_F(EditorTest, TheBackupKeepsItsFilesModeAndAFailedBackupStopsTheSave) {
   EXPECT_NE(plat::test::shownDialogs()[0].text.find(other + ".bak could not be written"), std::string::npos)
       << plat::test::shownDialogs()[0].text;
   EXPECT_EQ(testsupport::ReadFile(other), "kept");
+}
+
+// A save onto a pipe, a device or a folder is refused by the target's kind
+// before anything opens it (the backup's copy included): nothing waits for
+// a pipe's other end, which no one ever opens. Every save failure names the
+// file under the system's reason.
+TEST_F(EditorTest, ASaveFailureNamesTheFileAndNoPipeDeviceOrFolderIsOpened) {
+  const std::string pipe = Path("pipe.txt"), device = Path("null.txt"), folder = Path("folder.txt");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
+  std::filesystem::create_directory(folder);
+  testsupport::WriteFile(Path("big.txt"), "old");
+  struct Case {
+    std::string name;
+    bool backup;
+    const char* caption;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {pipe, false, "Open Error", "Operation not supported"},
+      {pipe, true, "Open Error", "Operation not supported"},
+      {device, false, "Open Error", "Operation not supported"},
+      {device, true, "Open Error", "Operation not supported"},
+      {folder, true, "Open Error", "Is a directory"},
+      {Path("big.txt"), false, "Write Error", "File too large"},
+  };
+  const int32_t n = Editor(0);
+  int32_t status = 0;
+  YYEditorSetText(status, std::string(4096, 'w'));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + (c.backup ? " with its backup" : ""));
+    YYEditorSetModified(0, 1);
+    Rec(n).FileName = c.name;
+    Rec(n).Backup = c.backup;
+    plat::test::clearShownDialogs();
+    plat::test::answerMessageBox(plat::kIdOk);
+    {
+      const testsupport::FileSizeLimit limit(1000);
+      EXPECT_EQ(YYEditorSave(FrameOf(n), 0), 0);
+    }
+    ASSERT_EQ(plat::test::shownDialogs().size(), 1u);
+    EXPECT_EQ(plat::test::shownDialogs()[0].caption, c.caption);
+    EXPECT_EQ(plat::test::shownDialogs()[0].text, std::string(c.reason) + "\n" + c.name);
+    EXPECT_EQ(Info(n, 1), 0) << "still modified";
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(std::filesystem::read_symlink(device), "/dev/null");
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  EXPECT_EQ(testsupport::ReadFile(Path("big.txt")), "old");
+  // no backup and no temporary file beside them
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_FALSE(name.ends_with(".bak") || name.starts_with(".qv")) << name;
+  }
 }
 
 TEST_F(EditorTest, SaveAsksBeforeOverwritingAFileAnotherProgramChanged) {
