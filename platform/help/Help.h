@@ -36,8 +36,18 @@ struct HelpTopic {
   std::vector<std::string> keys;
   std::string text;   // lines ended by "\r\n", as the edit control shows them
 };
-// False when the file cannot be read or is not a help file of ours.
-bool readHelpFile(const std::string& path, std::vector<HelpTopic>& topics);
+// A help file is text; anything larger is not one of ours.
+inline constexpr size_t kLargestHelpFile = 4u << 20;
+
+// Why a file gave no help topics.
+struct HelpFileFault {
+  enum Kind { kNone, kUnreadable, kTooLarge, kNotHelp };
+  Kind kind = kNone;
+  int error = 0;   // the system's error number of an unreadable file
+};
+// False when the file cannot be read or is not a help file of ours; `fault`
+// (when given) says which.
+bool readHelpFile(const std::string& path, std::vector<HelpTopic>& topics, HelpFileFault* fault = nullptr);
 
 // Shows help; false when the viewer refuses (a file that is not a help
 // file, an unknown topic or keyword). Quit closes the viewer and a popup.

@@ -17,8 +17,6 @@ constexpr const char* kViewerClass = "QuillonHelpViewer";
 constexpr const char* kPopupClass = "QuillonHelpPopup";
 constexpr int kTopicListId = 1;
 constexpr int kTextId = 2;
-// A help file is text; anything larger is not one of ours.
-constexpr size_t kLargestHelpFile = 4u << 20;
 
 struct Viewer {
   HelpViewerState state;
@@ -169,25 +167,8 @@ void ShowPopup(Hwnd owner, const HelpTopic& topic) {
   showWindow(w, ShowCmd::ShowNA);
 }
 
-}  // namespace
-
-bool readHelpFile(const std::string& path, std::vector<HelpTopic>& topics) {
-  topics.clear();
-  int handle = -1;
-  if (FileOpen(path, kOpenRead, handle) != 0) return false;
-  std::string bytes;
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    size_t got = 0;
-    if (FileRead(handle, buffer, sizeof buffer, got) != 0) ok = false;
-    bytes.append(buffer, got);
-    if (bytes.size() > kLargestHelpFile) ok = false;
-    if (!ok || got < sizeof buffer) break;
-  }
-  FileClose(handle);
-  if (!ok) return false;
-  std::string_view rest = bytes;
+// The topics of a help file's text; false when it is not one.
+bool Topics(std::string_view rest, std::vector<HelpTopic>& topics) {
   bool first = true;
   while (!rest.empty()) {
     const size_t end = rest.find('\n');
@@ -224,6 +205,37 @@ bool readHelpFile(const std::string& path, std::vector<HelpTopic>& topics) {
   if (first || topics.empty()) return false;
   for (HelpTopic& t : topics) {
     while (t.text.ends_with("\r\n\r\n")) t.text.resize(t.text.size() - 2);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool readHelpFile(const std::string& path, std::vector<HelpTopic>& topics, HelpFileFault* fault) {
+  topics.clear();
+  HelpFileFault none;
+  HelpFileFault& why = fault ? *fault : none;
+  why = {};
+  int handle = -1;
+  if (const int err = FileOpen(path, kOpenRead, handle); err != 0) {
+    why = {HelpFileFault::kUnreadable, err};
+    return false;
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    size_t got = 0;
+    if (const int err = FileRead(handle, buffer, sizeof buffer, got); err != 0) why = {HelpFileFault::kUnreadable, err};
+    bytes.append(buffer, got);
+    if (bytes.size() > kLargestHelpFile) why.kind = HelpFileFault::kTooLarge;
+    if (why.kind != HelpFileFault::kNone || got < sizeof buffer) break;
+  }
+  FileClose(handle);
+  if (why.kind != HelpFileFault::kNone) return false;
+  if (!Topics(bytes, topics)) {
+    topics.clear();
+    why.kind = HelpFileFault::kNotHelp;
+    return false;
   }
   return true;
 }

@@ -15,6 +15,7 @@
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/Strings.h"
 #include "app/IniFile.h"
+#include "platform/help/Help.h"
 #include "app/Refresh1d.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/OrdinaryUser.h"
@@ -203,6 +204,24 @@ TEST_F(ProgramTest, HelpWithAndWithoutItsFile) {
   EXPECT_TRUE(apptest::Notices().empty());
   // The help viewer shows the file's contents in a window of its own.
   EXPECT_NE(plat::test::windowTree().find("Contents"), std::string::npos);
+}
+
+// Help, Contents on a help file that is no help file, or one over the size
+// limit, says so in a box naming the file; no viewer opens.
+TEST_F(ProgramTest, HelpOnAFileThatIsNoHelpSaysSoByName) {
+  Start();
+  const std::string name = program_ + ".HLP";
+  const std::string big = "QUILLON HELP 1\n#topic 1 Contents\n" + std::string(plat::kLargestHelpFile, 'x') + "\n";
+  for (const std::string& contents : {std::string("MZ not a help file"), big}) {
+    testsupport::WriteFile(name, contents);
+    plat::test::clearShownDialogs();
+    plat::test::answerMessageBox(plat::kIdOk);
+    Menu(40057);
+    ASSERT_EQ(plat::test::shownDialogs().size(), 1u);
+    EXPECT_EQ(plat::test::shownDialogs()[0].caption, "Help");
+    EXPECT_TRUE(plat::test::shownDialogs()[0].text.ends_with("\n" + name)) << plat::test::shownDialogs()[0].text;
+    EXPECT_FALSE(plat::helpViewerState().window);
+  }
 }
 
 TEST_F(ProgramTest, ACloseRequestForAnotherWindowIsIgnored) {

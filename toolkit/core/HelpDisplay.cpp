@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "VOZUVar/Strings.h"
+#include "platform/dlg/CommonDialogs.h"
 #include "platform/help/Help.h"
 #include "platform/os/Modules.h"
 #include "platform/os/Os.h"
 #include "platform/win/Window.h"
 #include "toolkit/core/ErrorReporter.h"
+#include "toolkit/core/OsLayerCore.h"
 #include "toolkit/core/OsServices.h"
 #include "toolkit/core/RootWindow.h"
 #include "toolkit/core/Startup.h"
@@ -90,6 +92,25 @@ bool LoadHtmlHelp() {
     s.HtmlModule = 0;
     return false;
   }
+  return true;
+}
+
+// A help file of ours that gives no topics is told in a box naming it,
+// whatever the report mode: the user asked for help and would otherwise
+// see nothing happen. True when it was told.
+bool ToldUnreadableHelp(const std::string& file) {
+  std::vector<plat::HelpTopic> topics;
+  plat::HelpFileFault fault;
+  if (plat::readHelpFile(file, topics, &fault)) return false;
+  std::string what;
+  switch (fault.kind) {
+    case plat::HelpFileFault::kUnreadable: what = "The help file cannot be read: " + YYOsErrorText(fault.error); break;
+    case plat::HelpFileFault::kTooLarge:
+      what = "The help file is too large (more than " + std::to_string(plat::kLargestHelpFile) + " bytes).";
+      break;
+    default: what = "The file is not a help file."; break;
+  }
+  plat::messageBox(RootFrame(), what + "\n" + file, "Help", plat::mb::IconExclamation);
   return true;
 }
 
@@ -232,6 +253,10 @@ void WHelpFile(std::string_view nameIn, int32_t topic, std::string_view topicTex
     HelpState().LastFile = resolved;
   }
   if (kind == 1) {
+    if (ToldUnreadableHelp(resolved)) {
+      YYLastErrorStore(kViewerError);
+      return;
+    }
     int32_t mode = 3;
     if (topic >= 0) {
       mode = 2;

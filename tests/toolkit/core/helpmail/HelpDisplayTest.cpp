@@ -3,6 +3,8 @@
 // opener (recorded, never run), and the program's own help text.
 #include "tests/toolkit/core/windows/MainWindowFixture.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <unistd.h>
 
@@ -71,6 +73,7 @@ TEST_F(HelpTest, OurHelpFilesShowInTheViewer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + std::string(" ") + std::to_string(c.topic) + c.text);
     Show(" ", -1);
+    if (std::string_view(c.name) == "plain.hlp") plat::test::answerMessageBox(plat::kIdOk);   // told in a box
     EXPECT_EQ(Show(c.name, c.topic, c.text, 0, c.lookup), c.error);
     const plat::HelpViewerState& v = plat::helpViewerState();
     EXPECT_EQ(static_cast<bool>(v.window), c.shown != 0);
@@ -86,6 +89,43 @@ TEST_F(HelpTest, OurHelpFilesShowInTheViewer) {
   // a blank name closes the viewer
   EXPECT_EQ(Show("   ", -1), 0);
   EXPECT_FALSE(plat::helpViewerState().window);
+}
+
+// A help file of ours that gives no topics (no help file, one over the
+// size limit, one that cannot be read) is told in a box naming it, whatever
+// the report mode; the viewer stays closed and the status is the viewer's
+// refusal. A pipe is refused by its kind, never waited on.
+TEST_F(HelpTest, AHelpFileThatGivesNoTopicsIsToldInABoxNamingIt) {
+  testsupport::WriteFile("plain.hlp", "just some text\n#topic 1 A\n");
+  std::string big = kSmallHelp;
+  while (big.size() <= plat::kLargestHelpFile) big += "Another line of the topic's text.\n";
+  testsupport::WriteFile("big.hlp", big);
+  std::filesystem::create_directory("folder.hlp");
+  ASSERT_EQ(::mkfifo("pipe.hlp", 0600), 0);
+  struct Case {
+    const char* name;
+    std::string told;
+  };
+  const Case cases[] = {
+      {"plain.hlp", "The file is not a help file."},
+      {"big.hlp", "The help file is too large (more than " + std::to_string(plat::kLargestHelpFile) + " bytes)."},
+      {"folder.hlp", "The help file cannot be read: Is a directory"},
+      {"pipe.hlp", "The help file cannot be read: Operation not supported"},
+  };
+  YYERRMODE(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int32_t topic : {-1, 1}) {
+      Show(" ", -1);
+      plat::test::clearShownDialogs();
+      plat::test::answerMessageBox(plat::kIdOk);
+      EXPECT_EQ(Show(c.name, topic, "", 0, 1), 1030);
+      ASSERT_EQ(plat::test::shownDialogs().size(), 1u);
+      EXPECT_EQ(plat::test::shownDialogs()[0].text, c.told + "\n" + (dir_ / c.name));
+      EXPECT_EQ(plat::test::shownDialogs()[0].caption, "Help");
+      EXPECT_FALSE(plat::helpViewerState().window);
+    }
+  }
 }
 
 TEST_F(HelpTest, APopupTopicShowsInASmallWindowOfItsOwn) {
