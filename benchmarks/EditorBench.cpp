@@ -1,6 +1,8 @@
 // The text editor on a plain file of 50 MB: opening it, typing one
 // character into it (with the repaint that follows) and a Page Down, and
-// the memory the process holds after opening it and at its peak.
+// the memory the process holds after opening it and at its peak. And the
+// memory a file just below the editor's size limit costs, for short and for
+// ordinary lines, in bytes per byte of the file beyond the empty editor.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "platform/test/Test.h"
@@ -24,6 +27,7 @@
 namespace {
 
 constexpr size_t kFileBytes = 50u << 20;
+constexpr size_t kLimitFileBytes = 99u << 20;
 
 // A plain file of lines of words, made once.
 const std::string& BigFile() {
@@ -44,6 +48,24 @@ double ResidentMb() {
     std::fclose(f);
   }
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+// The resident set's high-water mark, in bytes; ResetPeak() starts it again
+// from what is resident now.
+double PeakBytes() {
+  double kb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+  }
+  return kb * 1024;
+}
+void ResetPeak() {
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
 }
 double PeakMb() {
   rusage u{};
@@ -78,9 +100,9 @@ struct Stage {
     ResetToolkitForTest();
     plat::test::reset();
   }
-  void Open() {
+  void Open(const std::string& file = BigFile()) {
     int32_t status = 0, mode = 2;
-    YYEditorOpen(status, mode, 0, 0, 4, 10, -1, -1, BigFile(), "");
+    YYEditorOpen(status, mode, 0, 0, 4, 10, -1, -1, file, "");
     plat::test::pump();
   }
   plat::Hwnd Control() const { return YYEditorRecordOf(WindowTables().Frame[static_cast<size_t>(window)])->EditControl; }
@@ -107,6 +129,53 @@ void BM_Open50MbPlainFile(benchmark::State& state) {
   state.counters["peak_MB"] = PeakMb();
 }
 BENCHMARK(BM_Open50MbPlainFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A plain file of 99 MB (below the editor's limit) of lines of `chars`
+// characters each, LF line ends, made once per length.
+std::map<int, std::string>& LimitFiles() {
+  static std::map<int, std::string> made;
+  return made;
+}
+const std::string& LimitFile(int chars) {
+  std::string& path = LimitFiles()[chars];
+  if (path.empty()) {
+    path = (std::filesystem::temp_directory_path() /
+            ("editor_bench_" + std::to_string(::getpid()) + "_" + std::to_string(chars) + ".txt"))
+               .string();
+    std::string line;
+    for (int k = 0; k < chars; ++k) line += static_cast<char>('a' + k % 26);
+    line += '\n';
+    std::ofstream out(path, std::ios::binary);
+    for (size_t n = 0; n + line.size() <= kLimitFileBytes; n += line.size()) out << line;
+  }
+  return path;
+}
+
+// Memory of a file just below the limit: what the open holds and its peak
+// beyond the empty editor, per byte of the file.
+void BM_OpenFileBelowTheLimit(benchmark::State& state) {
+  const std::string& file = LimitFile(static_cast<int>(state.range(0)));
+  const double bytes = static_cast<double>(std::filesystem::file_size(file));
+  double held = 0, peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Stage stage;
+      const double before = ResidentMb() * (1 << 20);
+      ResetPeak();
+      state.ResumeTiming();
+      stage.Open(file);
+      state.PauseTiming();
+      held = ResidentMb() * (1 << 20) - before;
+      peak = PeakBytes() - before;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["file_MB"] = bytes / (1 << 20);
+  state.counters["held_per_file_byte"] = held / bytes;
+  state.counters["peak_per_file_byte"] = peak / bytes;
+}
+BENCHMARK(BM_OpenFileBelowTheLimit)->ArgName("line_chars")->Arg(2)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_TypeOneCharacterInto50MbFile(benchmark::State& state) {
   Stage stage;
@@ -141,5 +210,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::filesystem::remove(BigFile());
+  for (const auto& [chars, path] : LimitFiles()) std::filesystem::remove(path);
   return 0;
 }

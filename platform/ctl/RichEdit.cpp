@@ -1,11 +1,14 @@
 // The rich-edit control: text with a full character format per character
 // and a paragraph format per paragraph (kept at the paragraph's end mark,
-// the last paragraph's in the state), a selection, grouped undo and redo,
-// layout with the layer's fonts (lines wrap at the control's width unless
-// it scrolls sideways), painting, keys and mouse, find, streams of plain
-// text and RTF, and page layout onto any device context in twips.
+// the last paragraph's in the state), both kept as runs, a selection,
+// grouped undo and redo, layout with the layer's fonts (lines wrap at the
+// control's width unless it scrolls sideways; a line keeps only where it
+// starts), painting, keys and mouse, find, streams of plain text and RTF,
+// and page layout onto any device context in twips. A text costs about a
+// byte per character and a few per line.
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -60,10 +63,139 @@ struct Line {
   int width = 0;    // right of its last shown character, from the text's left
 };
 
+// A value for every character position, kept as runs: where a run starts
+// and its value, so that text of one format costs no memory per character.
+// Positions past the text read whatever the last run holds.
+class Runs {
+ public:
+  explicit Runs(uint32_t value = 0) : runs_{{0, value}} {}
+
+  uint32_t at(int i) const { return runs_[find(i)].second; }
+  // Where the run holding i ends (the next run's start, or INT_MAX).
+  int runEnd(int i) const {
+    const size_t k = find(i) + 1;
+    return k < runs_.size() ? runs_[k].first : INT_MAX;
+  }
+  size_t count() const { return runs_.size(); }
+
+  // [a, b) takes `value`.
+  void set(int a, int b, uint32_t value) {
+    if (a >= b) return;
+    Build out;
+    copyBefore(out, a);
+    out.add(a, value);
+    out.add(b, at(b));
+    copyAfter(out, b, 0);
+    take(out);
+  }
+  // [a, b) takes fn(its old value), run by run.
+  template <class Fn>
+  void map(int a, int b, Fn fn) {
+    if (a >= b) return;
+    Build out;
+    copyBefore(out, a);
+    for (size_t k = find(a); k < runs_.size() && runs_[k].first < b; ++k)
+      out.add(std::max(a, runs_[k].first), fn(runs_[k].second));
+    out.add(b, at(b));
+    copyAfter(out, b, 0);
+    take(out);
+  }
+  // The positions [a, a + count) go; later ones move down.
+  void erase(int a, int count) {
+    if (count <= 0) return;
+    Build out;
+    copyBefore(out, a);
+    out.add(a, at(a + count));
+    copyAfter(out, a + count, -count);
+    take(out);
+  }
+  // `count` positions come in at a, with the values of `from` from 0.
+  void insert(int a, const Runs& from, int count) {
+    if (count <= 0) return;
+    Build out;
+    copyBefore(out, a);
+    for (const auto& [start, value] : from.runs_) {
+      if (start >= count) break;
+      out.add(a + start, value);
+    }
+    out.add(a + count, at(a));
+    copyAfter(out, a, count);
+    take(out);
+  }
+  // The values of [a, b), from 0.
+  Runs slice(int a, int b) const {
+    Runs r(at(a));
+    Build out;
+    out.add(0, at(a));
+    for (size_t k = find(a) + 1; k < runs_.size() && runs_[k].first < b; ++k) out.add(runs_[k].first - a, runs_[k].second);
+    r.take(out);
+    return r;
+  }
+  // Values appended in order while a text is built: position i takes
+  // `value` (positions only grow).
+  void append(int i, uint32_t value) {
+    if (i == 0) runs_ = {{0, value}};
+    else if (runs_.back().second != value) runs_.emplace_back(i, value);
+  }
+
+ private:
+  // Runs in the making: a run of the same value as the one before is none,
+  // and a later run at the same start replaces the earlier.
+  struct Build {
+    std::vector<std::pair<int, uint32_t>> runs;
+    void add(int start, uint32_t value) {
+      while (!runs.empty() && runs.back().first >= start) runs.pop_back();
+      if (runs.empty() || runs.back().second != value) runs.emplace_back(start, value);
+    }
+  };
+  size_t find(int i) const {
+    // the run looked at last, or the next one, serve walks through a text
+    if (hint_ < runs_.size() && runs_[hint_].first <= i) {
+      if (hint_ + 1 == runs_.size() || runs_[hint_ + 1].first > i) return hint_;
+      if (hint_ + 2 == runs_.size() || runs_[hint_ + 2].first > i) return ++hint_;
+    }
+    const auto it = std::upper_bound(runs_.begin(), runs_.end(), i, [](int v, const auto& r) { return v < r.first; });
+    hint_ = it == runs_.begin() ? 0 : static_cast<size_t>(it - runs_.begin()) - 1;
+    return hint_;
+  }
+  void copyBefore(Build& out, int a) const {
+    for (const auto& r : runs_) {
+      if (r.first >= a) break;
+      out.add(r.first, r.second);
+    }
+  }
+  // The runs that start after `from`, moved by `shift`.
+  void copyAfter(Build& out, int from, int shift) const {
+    for (size_t k = runs_.size(); k-- > 0;) {
+      if (runs_[k].first <= from) {
+        for (size_t j = k + 1; j < runs_.size(); ++j) out.add(runs_[j].first + shift, runs_[j].second);
+        return;
+      }
+    }
+  }
+  void take(Build& out) {
+    if (out.runs.empty() || out.runs.front().first != 0) out.runs.insert(out.runs.begin(), {0, runs_.front().second});
+    runs_ = std::move(out.runs);
+    hint_ = 0;
+  }
+
+  std::vector<std::pair<int, uint32_t>> runs_;
+  mutable size_t hint_ = 0;
+};
+
+// A line of the screen's layout as it is kept: where it starts, its top and
+// its paragraph's format. The rest is laid out again when it is needed, so
+// that a text of short lines costs a few bytes per line.
+struct LineMark {
+  int start = 0;
+  int y = 0;
+  uint32_t para = 0;
+};
+
 struct Step {
   int pos = 0;
   std::string removed, inserted;
-  std::vector<uint32_t> removedCf, insertedCf, removedPf, insertedPf;
+  Runs removedCf, insertedCf, removedPf, insertedPf;
   int group = 0;
   int anchor = 0, caret = 0;   // the selection before the change
 };
@@ -72,8 +204,8 @@ struct RichState {
   bool crlf = false;          // the older class: line ends are CR LF
   bool packedPositions = false;
   std::string text;
-  std::vector<uint32_t> cf;   // per character: index into fmts
-  std::vector<uint32_t> pf;   // per character: index into paras (read at paragraph marks)
+  Runs cf;                    // per character: index into fmts
+  Runs pf;                    // per character: index into paras (read at paragraph marks)
   std::vector<CharFormat> fmts;
   std::vector<ParaFormat> paras;
   uint32_t lastPara = 0;
@@ -89,7 +221,9 @@ struct RichState {
   int group = 0;
   bool typingOpen = false;
   int zoomNum = 0, zoomDen = 0;
-  std::vector<Line> lines;
+  std::vector<LineMark> lines;
+  // The paragraph [paraFrom, paraTo) a line was last laid out in again.
+  int paraFrom = -1, paraTo = -1;
   bool layoutValid = false;
   int layoutWidth = -2;
   int firstLine = 0;
@@ -156,7 +290,7 @@ int markLength(const RichState& s) { return s.crlf ? 2 : 1; }
 // The paragraph format index of the paragraph holding position i.
 uint32_t paraAt(const RichState& s, int i) {
   const size_t p = s.text.find('\r', static_cast<size_t>(std::max(0, i)));
-  return p == std::string::npos ? s.lastPara : s.pf[p];
+  return p == std::string::npos ? s.lastPara : s.pf.at(static_cast<int>(p));
 }
 // First character of the paragraph holding i, and its end mark (or the end).
 int paraStart(const RichState& s, int i) {
@@ -263,112 +397,136 @@ int nextTab(const ParaFormat& p, int x, int ppi) {
   return (x / step + 1) * step;
 }
 
+// One line of the paragraph of format `para` whose mark (or the text's
+// end) is at b, from pos; `first`: the paragraph's first line. Lines break
+// at `width` pixels (no breaking below 1). Its top is left at 0.
+Line layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int width, const Metrics& m) {
+  const int n = len(s);
+  const ParaFormat& pf = s.paras[para];
+  const int bulletPx = pf.numbering == kBullets ? twipsToPx(kBulletIndent, m.ppiX) : 0;
+  const int firstLeft = twipsToPx(pf.startIndent, m.ppiX) + bulletPx;
+  const int otherLeft = twipsToPx(pf.startIndent + pf.offset, m.ppiX) + bulletPx;
+  const int right = twipsToPx(pf.rightIndent, m.ppiX);
+  const int left = std::max(0, first ? firstLeft : otherLeft);
+  const int room = width > 0 ? std::max(1, width - left - right) : kLargest;
+  int x = 0, e = pos, lastBreak = -1;
+  int height = 0, ascent = 0;
+  // the format's fonts change only where a run of the format ends
+  const Slot* slot = nullptr;
+  int runEnd = -1;
+  auto slotAt = [&](int i) -> const Slot& {
+    if (!slot || i >= runEnd || i < pos) {
+      slot = &m.slot(s.cf.at(i));
+      runEnd = s.cf.runEnd(i);
+    }
+    return *slot;
+  };
+  while (e < b) {
+    const char c = s.text[static_cast<size_t>(e)];
+    const Slot& here = slotAt(e);
+    const int nx = c == '\t' ? nextTab(pf, left + x, m.ppiX) - left : x + charWidth(here, c);
+    if (nx > room && e > pos) break;
+    x = nx;
+    height = std::max(height, here.height);
+    ascent = std::max(ascent, here.ascent);
+    if (c == ' ' || c == '\t') lastBreak = e;
+    ++e;
+  }
+  Line l;
+  l.start = pos;
+  if (e >= b) {
+    l.end = b;
+    l.next = b < n ? b + markLength(s) : n;
+  } else {
+    int next = lastBreak >= pos ? lastBreak + 1 : e;
+    while (lastBreak >= pos && next < b && s.text[static_cast<size_t>(next)] == ' ') ++next;
+    l.end = next;
+    l.next = next;
+  }
+  if (height == 0) {
+    // an empty line is as tall as the format at its mark (or before it)
+    const int k = l.start < n ? l.start : l.start - 1;
+    const Slot& empty = m.slot(k >= 0 ? s.cf.at(k) : s.defaultFmt);
+    height = empty.height;
+    ascent = empty.ascent;
+  }
+  int shown = 0;
+  slot = nullptr;
+  for (int i = l.start, px = 0; i < l.end; ++i) {
+    const char c = s.text[static_cast<size_t>(i)];
+    px = c == '\t' ? nextTab(pf, left + px, m.ppiX) - left : px + charWidth(slotAt(i), c);
+    if (c != ' ') shown = px;
+  }
+  l.x = left;
+  l.width = left + shown;
+  if (width > 0 && pf.alignment == kAlignCentre) l.x += std::max(0, (room - shown) / 2);
+  if (width > 0 && pf.alignment == kAlignRight) l.x += std::max(0, room - shown);
+  l.height = height;
+  l.ascent = ascent;
+  l.bullet = first && pf.numbering == kBullets;
+  l.bulletX = std::max(0, firstLeft - bulletPx);
+  l.para = static_cast<int>(para);
+  return l;
+}
+
+// The empty paragraph after a final mark.
+Line finalLine(const RichState& s, const Metrics& m) {
+  const int n = len(s);
+  Line l;
+  l.start = l.end = l.next = n;
+  const Slot& slot = m.slot(n > 0 ? s.cf.at(n - 1) : s.defaultFmt);
+  l.height = slot.height;
+  l.ascent = slot.ascent;
+  l.x = twipsToPx(s.paras[s.lastPara].startIndent, m.ppiX);
+  l.para = static_cast<int>(s.lastPara);
+  return l;
+}
+
 // Lays out the text from `from` (a paragraph start) while lines start before
-// `to`, breaking lines at `width` pixels (no breaking below 1), the whole
-// paragraph of `to` included. Stops once a line's top passes `maxY` (when >= 0).
-std::vector<Line> layoutText(const RichState& s, int from, int to, int width, const Metrics& m, int maxY = -1) {
-  std::vector<Line> out;
+// `to`, breaking lines at `width` pixels, the whole paragraph of `to`
+// included; each line goes to `sink` in order. Stops once a line's top
+// passes `maxY` (when >= 0).
+template <class Sink>
+void layoutLines(const RichState& s, int from, int to, int width, const Metrics& m, int maxY, Sink&& sink) {
   int y = 0;
   int a = from;
   const int n = len(s);
+  bool any = false;
   while (true) {
     const int b = paraEnd(s, a);
-    const ParaFormat& pf = s.paras[paraAt(s, a)];
-    const int bulletPx = pf.numbering == kBullets ? twipsToPx(kBulletIndent, m.ppiX) : 0;
-    const int firstLeft = twipsToPx(pf.startIndent, m.ppiX) + bulletPx;
-    const int otherLeft = twipsToPx(pf.startIndent + pf.offset, m.ppiX) + bulletPx;
-    const int right = twipsToPx(pf.rightIndent, m.ppiX);
+    const uint32_t para = b < n ? s.pf.at(b) : s.lastPara;
     int pos = a;
     bool first = true;
     do {
-      const int left = std::max(0, first ? firstLeft : otherLeft);
-      const int room = width > 0 ? std::max(1, width - left - right) : kLargest;
-      int x = 0, e = pos, lastBreak = -1;
-      int height = 0, ascent = 0;
-      while (e < b) {
-        const char c = s.text[static_cast<size_t>(e)];
-        const Slot& slot = m.slot(s.cf[static_cast<size_t>(e)]);
-        const int nx = c == '\t' ? nextTab(pf, left + x, m.ppiX) - left : x + charWidth(slot, c);
-        if (nx > room && e > pos) break;
-        x = nx;
-        height = std::max(height, slot.height);
-        ascent = std::max(ascent, slot.ascent);
-        if (c == ' ' || c == '\t') lastBreak = e;
-        ++e;
-      }
-      Line l;
-      l.start = pos;
-      if (e >= b) {
-        l.end = b;
-        l.next = b < n ? b + markLength(s) : n;
-      } else {
-        int next = lastBreak >= pos ? lastBreak + 1 : e;
-        while (lastBreak >= pos && next < b && s.text[static_cast<size_t>(next)] == ' ') ++next;
-        l.end = next;
-        l.next = next;
-      }
-      if (height == 0) {
-        // an empty line is as tall as the format at its mark (or before it)
-        const int k = l.start < n ? l.start : l.start - 1;
-        const Slot& slot = m.slot(k >= 0 ? s.cf[static_cast<size_t>(k)] : s.defaultFmt);
-        height = slot.height;
-        ascent = slot.ascent;
-      }
-      int shown = 0;
-      for (int i = l.start, px = 0; i < l.end; ++i) {
-        const char c = s.text[static_cast<size_t>(i)];
-        px = c == '\t' ? nextTab(pf, left + px, m.ppiX) - left : px + charWidth(m.slot(s.cf[static_cast<size_t>(i)]), c);
-        if (c != ' ') shown = px;
-      }
-      l.x = left;
-      l.width = left + shown;
-      if (width > 0 && pf.alignment == kAlignCentre) l.x += std::max(0, (room - shown) / 2);
-      if (width > 0 && pf.alignment == kAlignRight) l.x += std::max(0, room - shown);
+      Line l = layOne(s, pos, b, first, para, width, m);
       l.y = y;
-      l.height = height;
-      l.ascent = ascent;
-      l.bullet = first && pf.numbering == kBullets;
-      l.bulletX = std::max(0, firstLeft - bulletPx);
-      l.para = static_cast<int>(paraAt(s, a));
-      out.push_back(l);
-      y += height;
+      sink(l);
+      any = true;
+      y += l.height;
       pos = l.next;
       first = false;
-      if (maxY >= 0 && y > maxY) return out;
+      if (maxY >= 0 && y > maxY) return;
     } while (pos < b);
-    if (b >= n) {
-      // A text that ends with a mark has an empty last line after it.
-      if (n > 0 && b == n && s.text.back() == '\n' + 0 * 0) {}
-      if (b == n && a == n) break;
-      if (b == n) break;
-    }
+    if (b >= n) break;
     a = b + markLength(s);
     if (a > n) break;
     if (a == n) {
-      // the empty paragraph after a final mark
-      Line l;
-      l.start = l.end = l.next = n;
-      const Slot& slot = m.slot(n > 0 ? s.cf[static_cast<size_t>(n - 1)] : s.defaultFmt);
-      l.height = slot.height;
-      l.ascent = slot.ascent;
+      Line l = finalLine(s, m);
       l.y = y;
-      const ParaFormat& lp = s.paras[s.lastPara];
-      l.x = twipsToPx(lp.startIndent, m.ppiX);
-      l.para = static_cast<int>(s.lastPara);
-      out.push_back(l);
+      sink(l);
+      any = true;
       break;
     }
     if (to >= 0 && a > to) break;
   }
-  if (out.empty()) {
+  if (!any) {
     Line l;
     const Slot& slot = m.slot(s.defaultFmt);
     l.height = slot.height;
     l.ascent = slot.ascent;
     l.para = static_cast<int>(s.lastPara);
-    out.push_back(l);
+    sink(l);
   }
-  return out;
 }
 
 Rect formatRect(Hwnd w) {
@@ -387,20 +545,32 @@ Metrics screenMetrics(RichState& s) {
   return m;
 }
 
-const std::vector<Line>& linesOf(Hwnd w) {
+const std::vector<LineMark>& linesOf(Hwnd w) {
   RichState& s = st(w);
   const int width = wraps(w) ? formatRect(w).width() : -1;
   if (s.layoutValid && s.layoutWidth == width) return s.lines;
-  s.lines = layoutText(s, 0, -1, width, screenMetrics(s));
+  // A mark for each paragraph at least: room for them at once, without
+  // the copies of a growing table.
+  const size_t paragraphs = static_cast<size_t>(std::count(s.text.begin(), s.text.end(), '\r')) + 1;
+  s.lines.clear();
+  if (s.lines.capacity() > 2 * paragraphs + 1024) s.lines.shrink_to_fit();
+  s.lines.reserve(paragraphs + 1);
   s.textWidth = 0;
-  for (const Line& l : s.lines) s.textWidth = std::max(s.textWidth, l.width);
+  layoutLines(s, 0, -1, width, screenMetrics(s), -1, [&s](const Line& l) {
+    s.lines.push_back(LineMark{l.start, l.y, static_cast<uint32_t>(l.para)});
+    s.textWidth = std::max(s.textWidth, l.width);
+  });
+  s.paraFrom = s.paraTo = -1;
   s.layoutValid = true;
   s.layoutWidth = width;
   return s.lines;
 }
-void changed(RichState& s) { s.layoutValid = false; }
+void changed(RichState& s) {
+  s.layoutValid = false;
+  s.paraFrom = s.paraTo = -1;
+}
 
-int lineOf(const std::vector<Line>& l, int i) {
+int lineOf(const std::vector<LineMark>& l, int i) {
   int lo = 0, hi = static_cast<int>(l.size()) - 1;
   while (lo < hi) {
     const int mid = (lo + hi + 1) / 2;
@@ -410,13 +580,43 @@ int lineOf(const std::vector<Line>& l, int i) {
   return lo;
 }
 
+// Line k of the screen's layout, laid out again from its mark.
+Line lineAt(Hwnd w, int k) {
+  RichState& s = st(w);
+  const auto& lines = linesOf(w);
+  const LineMark& mark = lines[static_cast<size_t>(std::clamp(k, 0, static_cast<int>(lines.size()) - 1))];
+  const Metrics m = screenMetrics(s);
+  const int n = len(s);
+  Line l;
+  if (mark.start == n && n > 0) {
+    l = finalLine(s, m);
+  } else {
+    // the lines of one paragraph are asked for in turn: its end is found once
+    if (!(s.paraFrom >= 0 && s.paraFrom <= mark.start && mark.start <= s.paraTo)) {
+      s.paraFrom = mark.start;
+      s.paraTo = paraEnd(s, mark.start);
+    }
+    const bool first = mark.start == 0 || s.text[static_cast<size_t>(mark.start - 1)] == (s.crlf ? '\n' : '\r');
+    l = layOne(s, mark.start, s.paraTo, first, mark.para, s.layoutWidth, m);
+  }
+  l.y = mark.y;
+  return l;
+}
+
+// The bottom of line k, from the top of the text.
+int lineBottom(Hwnd w, int k) {
+  const auto& lines = linesOf(w);
+  const size_t i = static_cast<size_t>(k);
+  return i + 1 < lines.size() ? lines[i + 1].y : lines[i].y + lineAt(w, k).height;
+}
+
 // The x of position i on its line, from the line's left.
 int xOnLine(RichState& s, const Line& l, int i, const Metrics& m) {
   const ParaFormat& pf = s.paras[static_cast<size_t>(l.para)];
   int x = 0;
   for (int k = l.start; k < i && k < l.end; ++k) {
     const char c = s.text[static_cast<size_t>(k)];
-    x = c == '\t' ? nextTab(pf, l.x + x, m.ppiX) - l.x : x + charWidth(m.slot(s.cf[static_cast<size_t>(k)]), c);
+    x = c == '\t' ? nextTab(pf, l.x + x, m.ppiX) - l.x : x + charWidth(m.slot(s.cf.at(k)), c);
   }
   return x;
 }
@@ -425,7 +625,7 @@ Point posFromChar(Hwnd w, int i) {
   RichState& s = st(w);
   const auto& lines = linesOf(w);
   i = std::clamp(i, 0, len(s));
-  const Line& l = lines[static_cast<size_t>(lineOf(lines, i))];
+  const Line l = lineAt(w, lineOf(lines, i));
   const Metrics m = screenMetrics(s);
   const Rect f = formatRect(w);
   const int top = lines[static_cast<size_t>(std::clamp(s.firstLine, 0, static_cast<int>(lines.size()) - 1))].y;
@@ -438,9 +638,9 @@ int charFromPos(Hwnd w, Point p) {
   const Rect f = formatRect(w);
   const int top = lines[static_cast<size_t>(std::clamp(s.firstLine, 0, static_cast<int>(lines.size()) - 1))].y;
   const int y = p.y - f.top + top;
-  size_t k = 0;
-  while (k + 1 < lines.size() && lines[k + 1].y <= y) ++k;
-  const Line& l = lines[k];
+  // the last line whose top is at or above y (the first line when none is)
+  const auto after = std::upper_bound(lines.begin() + 1, lines.end(), y, [](int v, const LineMark& l) { return v < l.y; });
+  const Line l = lineAt(w, static_cast<int>(after - lines.begin()) - 1);
   const Metrics m = screenMetrics(s);
   const int x = p.x - f.left + s.scrollX - l.x;
   for (int i = l.start; i < l.end; ++i) {
@@ -460,7 +660,7 @@ void updateBars(Hwnd w) {
     ScrollInfo si;
     si.mask = sif::Range | sif::Page | sif::Pos;
     si.max = static_cast<int>(lines.size()) - 1;
-    si.page = static_cast<unsigned>(std::max(1, visibleHeight(w) / std::max(1, lines[0].height)));
+    si.page = static_cast<unsigned>(std::max(1, visibleHeight(w) / std::max(1, lineBottom(w, 0) - lines[0].y)));
     si.pos = s.firstLine;
     setScrollInfo(w, kSbVert, si, true);
   }
@@ -506,9 +706,7 @@ int linesInView(Hwnd w, int first) {
   const auto& lines = linesOf(w);
   const int h = visibleHeight(w);
   int k = first;
-  while (k < static_cast<int>(lines.size()) && lines[static_cast<size_t>(k)].y + lines[static_cast<size_t>(k)].height -
-                                                        lines[static_cast<size_t>(first)].y <= h)
-    ++k;
+  while (k < static_cast<int>(lines.size()) && lineBottom(w, k) - lines[static_cast<size_t>(first)].y <= h) ++k;
   return std::max(1, k - first);
 }
 
@@ -564,9 +762,9 @@ void setSelection(Hwnd w, int anchor, int caret) {
 // ------------------------------------------------------------ text changes
 
 bool protectedRange(const RichState& s, int a, int b) {
-  auto prot = [&](int i) { return i >= 0 && i < len(s) && (s.fmts[s.cf[static_cast<size_t>(i)]].effects & cfe::Protected); };
+  auto prot = [&](int i) { return i >= 0 && i < len(s) && (s.fmts[s.cf.at(i)].effects & cfe::Protected); };
   if (a == b) return prot(a - 1) && prot(a);
-  for (int i = a; i < b; ++i)
+  for (int i = a; i < b; i = s.cf.runEnd(i))
     if (prot(i)) return true;
   return false;
 }
@@ -581,15 +779,15 @@ bool mayChange(Hwnd w, int a, int b, uint32_t msg) {
   return notifyParent(w, p.hdr, ren::Protected) == 0;
 }
 
-// Replaces [pos, pos + count) with `ins` whose formats are given.
-void rawReplace(RichState& s, int pos, int count, const std::string& ins, const std::vector<uint32_t>& cfs,
-                const std::vector<uint32_t>& pfs) {
+// Replaces [pos, pos + count) with `ins` whose formats are given (from 0).
+void rawReplace(RichState& s, int pos, int count, std::string_view ins, const Runs& cfs, const Runs& pfs) {
   const size_t p = static_cast<size_t>(pos);
   s.text.replace(p, static_cast<size_t>(count), ins);
-  s.cf.erase(s.cf.begin() + pos, s.cf.begin() + pos + count);
-  s.cf.insert(s.cf.begin() + pos, cfs.begin(), cfs.end());
-  s.pf.erase(s.pf.begin() + pos, s.pf.begin() + pos + count);
-  s.pf.insert(s.pf.begin() + pos, pfs.begin(), pfs.end());
+  const int added = static_cast<int>(ins.size());
+  s.cf.erase(pos, count);
+  s.cf.insert(pos, cfs, added);
+  s.pf.erase(pos, count);
+  s.pf.insert(pos, pfs, added);
   changed(s);
 }
 
@@ -602,7 +800,7 @@ void textChangedNotice(Hwnd w) {
 // Replaces the selection with `ins` (line ends of any kind), formatted as
 // the insertion point is. Cut at the limit. `undoable`: recorded as a step;
 // `typing` joins the open typing group.
-bool replaceSelection(Hwnd w, const std::string& raw, bool undoable, bool typing, uint32_t msg) {
+bool replaceSelection(Hwnd w, std::string_view raw, bool undoable, bool typing, uint32_t msg) {
   RichState& s = st(w);
   std::string ins = ownLineEnds(s, raw);
   const int a = selMin(s), b = selMax(s);
@@ -612,26 +810,41 @@ bool replaceSelection(Hwnd w, const std::string& raw, bool undoable, bool typing
   if (ins.empty() && a == b) return false;
   if (!mayChange(w, a, b, msg)) return false;
   uint32_t fmt = s.insertFmt >= 0 ? static_cast<uint32_t>(s.insertFmt)
-                 : a > 0           ? s.cf[static_cast<size_t>(a - 1)]
-                 : a < len(s)      ? s.cf[static_cast<size_t>(a)]
+                 : a > 0           ? s.cf.at(a - 1)
+                 : a < len(s)      ? s.cf.at(a)
                                    : s.defaultFmt;
   if (a > 0 && s.insertFmt < 0 && s.text[static_cast<size_t>(a - 1)] == (s.crlf ? '\n' : '\r') && a < len(s))
-    fmt = s.cf[static_cast<size_t>(a)];
+    fmt = s.cf.at(a);
   // New marks split the paragraph: both halves keep its format.
   const uint32_t para = paraAt(s, a);
   Step step;
   step.pos = a;
-  step.removed = s.text.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
-  step.removedCf.assign(s.cf.begin() + a, s.cf.begin() + b);
-  step.removedPf.assign(s.pf.begin() + a, s.pf.begin() + b);
-  step.inserted = ins;
-  step.insertedCf.assign(ins.size(), fmt);
-  step.insertedPf.assign(ins.size(), para);
+  step.insertedCf = Runs(fmt);
+  step.insertedPf = Runs(para);
   step.anchor = s.anchor;
   step.caret = s.caret;
-  rawReplace(s, a, b - a, ins, step.insertedCf, step.insertedPf);
+  const int inserted = static_cast<int>(ins.size());
+  if (undoable) {
+    step.removed = s.text.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+    step.removedCf = s.cf.slice(a, b);
+    step.removedPf = s.pf.slice(a, b);
+  }
+  if (a == 0 && b == len(s)) {
+    // the whole text replaced: the new text is taken, not copied
+    s.text.clear();
+    s.text.shrink_to_fit();
+    s.text = std::move(ins);
+    s.cf = step.insertedCf;
+    s.pf = step.insertedPf;
+    changed(s);
+    if (undoable) step.inserted = s.text;
+  } else {
+    rawReplace(s, a, b - a, ins, step.insertedCf, step.insertedPf);
+    if (undoable) step.inserted = std::move(ins);
+  }
+  std::string().swap(ins);   // not held while the text is laid out again
   const int oa = selMin(s), ob = selMax(s);
-  s.anchor = s.caret = a + static_cast<int>(ins.size());
+  s.anchor = s.caret = a + inserted;
   if (undoable) {
     if (s.crlf) {
       // one step: a new change replaces the one there was
@@ -703,8 +916,8 @@ std::vector<uint32_t> internAll(RichState& s, const RichText& doc) {
 void setWholeText(Hwnd w, const RichText& doc) {
   RichState& s = st(w);
   s.text.clear();
-  s.cf.clear();
-  s.pf.clear();
+  s.cf = Runs(s.defaultFmt);
+  s.pf = Runs(s.lastPara);
   const std::vector<uint32_t> fmts = internAll(s, doc);
   std::vector<uint32_t> paras(doc.paraFormats.size());
   for (size_t k = 0; k < paras.size(); ++k) paras[k] = intern(s.paras, doc.paraFormats[k]);
@@ -713,26 +926,17 @@ void setWholeText(Hwnd w, const RichText& doc) {
   const size_t marks = static_cast<size_t>(std::count(doc.text.begin(), doc.text.end(), '\r'));
   const size_t size = doc.text.size() + (s.crlf ? marks : 0);
   s.text.reserve(size);
-  s.cf.reserve(size);
-  s.pf.reserve(size);
   size_t para = 0;
   for (size_t i = 0; i < doc.text.size(); ++i) {
     const uint32_t f = fmts[doc.chars[i]];
     const uint32_t p = paraOf(para);
+    const int at = static_cast<int>(s.text.size());
+    s.cf.append(at, f);
+    s.pf.append(at, p);
+    s.text += doc.text[i];
     if (doc.text[i] == '\r') {
-      s.text += '\r';
-      s.cf.push_back(f);
-      s.pf.push_back(p);
-      if (s.crlf) {
-        s.text += '\n';
-        s.cf.push_back(f);
-        s.pf.push_back(p);
-      }
+      if (s.crlf) s.text += '\n';
       ++para;
-    } else {
-      s.text += doc.text[i];
-      s.cf.push_back(f);
-      s.pf.push_back(p);
     }
   }
   s.lastPara = para < doc.paras.size() ? paras[doc.paras[para]] : s.lastPara;
@@ -749,28 +953,45 @@ RichText documentOf(const RichState& s, int a, int b) {
     const char c = s.text[static_cast<size_t>(i)];
     if (s.crlf && c == '\n' && i > 0 && s.text[static_cast<size_t>(i - 1)] == '\r') continue;
     d.text += c;
-    d.chars.push_back(s.cf[static_cast<size_t>(i)]);
-    if (c == '\r') d.paras.push_back(s.pf[static_cast<size_t>(i)]);
+    d.chars.push_back(s.cf.at(i));
+    if (c == '\r') d.paras.push_back(s.pf.at(i));
   }
   d.paras.push_back(paraAt(s, b));
   return d;
 }
 
-// Plain text in, with the format of the insertion point.
-RichText plainDocument(const RichState& s, const std::string& in, uint32_t fmt) {
-  RichText d;
-  d.formats.push_back(s.fmts[fmt]);
-  d.paraFormats.push_back(s.paras[s.lastPara]);
-  for (size_t i = 0; i < in.size(); ++i) {
-    char c = in[i];
-    if (c == '\n' && i > 0 && in[i - 1] == '\r') continue;
+// CR LF, CR and LF become one CR each, as a document keeps paragraph ends.
+void paragraphMarksInPlace(std::string& t) {
+  size_t out = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    char c = t[i];
+    if (c == '\n' && i > 0 && t[i - 1] == '\r') continue;
     if (c == '\n') c = '\r';
-    d.text += c;
-    d.chars.push_back(0);
-    if (c == '\r') d.paras.push_back(0);
+    t[out++] = c;
   }
-  d.paras.push_back(0);
-  return d;
+  t.resize(out);
+}
+
+// The whole text becomes plain `text` (CR paragraph ends) in format `fmt`,
+// its paragraphs in the format of the last one.
+void setWholePlain(Hwnd w, std::string&& text, uint32_t fmt) {
+  RichState& s = st(w);
+  s.text.clear();
+  s.text.shrink_to_fit();
+  if (s.crlf) {
+    // the older class keeps CR LF
+    s.text.reserve(text.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\r')));
+    for (char c : text) {
+      s.text += c;
+      if (c == '\r') s.text += '\n';
+    }
+    std::string().swap(text);
+  } else {
+    s.text = std::move(text);
+  }
+  s.cf = Runs(fmt);
+  s.pf = Runs(s.lastPara);
+  changed(s);
 }
 
 bool looksLikeRtf(std::string_view t) { return t.substr(0, 5) == "{\\rtf"; }
@@ -796,17 +1017,17 @@ void resetAfterWholeText(Hwnd w) {
 CharFormat formatOfRange(const RichState& s, int a, int b) {
   if (a == b) {
     const uint32_t f = s.insertFmt >= 0 ? static_cast<uint32_t>(s.insertFmt)
-                       : a > 0          ? s.cf[static_cast<size_t>(a - 1)]
-                       : a < len(s)     ? s.cf[static_cast<size_t>(a)]
+                       : a > 0          ? s.cf.at(a - 1)
+                       : a < len(s)     ? s.cf.at(a)
                                         : s.defaultFmt;
     CharFormat out = s.fmts[f];
     out.mask = cfm::All;
     return out;
   }
-  CharFormat out = s.fmts[s.cf[static_cast<size_t>(a)]];
+  CharFormat out = s.fmts[s.cf.at(a)];
   out.mask = cfm::All;
-  for (int i = a + 1; i < b; ++i) {
-    const CharFormat& f = s.fmts[s.cf[static_cast<size_t>(i)]];
+  for (int i = s.cf.runEnd(a); i < b; i = s.cf.runEnd(i)) {
+    const CharFormat& f = s.fmts[s.cf.at(i)];
     for (uint32_t bit : {cfm::Bold, cfm::Italic, cfm::Underline, cfm::StrikeOut, cfm::Protected})
       if ((f.effects & bit) != (out.effects & bit)) out.mask &= ~bit;
     if (f.height != out.height) out.mask &= ~cfm::Size;
@@ -863,7 +1084,7 @@ LResult setCharFormat(Hwnd w, uint32_t which, const CharFormat* c) {
     return 1;
   }
   if (!mayChange(w, a, b, emr::SetCharFormat)) return 0;
-  for (int i = a; i < b; ++i) s.cf[static_cast<size_t>(i)] = intern(s.fmts, applied(s.fmts[s.cf[static_cast<size_t>(i)]], *c));
+  s.cf.map(a, b, [&](uint32_t f) { return intern(s.fmts, applied(s.fmts[f], *c)); });
   changed(s);
   s.modified = true;
   updateBars(w);
@@ -889,7 +1110,7 @@ LResult setParaFormat(Hwnd w, const ParaFormat* p) {
   RichState& s = st(w);
   if (!p) return 0;
   for (int mark : paragraphMarks(s, selMin(s), selMax(s))) {
-    ParaFormat f = s.paras[mark < 0 ? s.lastPara : s.pf[static_cast<size_t>(mark)]];
+    ParaFormat f = s.paras[mark < 0 ? s.lastPara : s.pf.at(mark)];
     if (p->mask & pfm::Numbering) f.numbering = p->numbering;
     if (p->mask & pfm::Alignment) f.alignment = p->alignment;
     if (p->mask & pfm::StartIndent) f.startIndent = p->startIndent;
@@ -898,10 +1119,7 @@ LResult setParaFormat(Hwnd w, const ParaFormat* p) {
     if (p->mask & pfm::TabStops) f.tabs = p->tabs;
     const uint32_t k = intern(s.paras, f);
     if (mark < 0) s.lastPara = k;
-    else {
-      s.pf[static_cast<size_t>(mark)] = k;
-      if (s.crlf) s.pf[static_cast<size_t>(mark) + 1] = k;
-    }
+    else s.pf.set(mark, mark + markLength(s), k);
   }
   changed(s);
   s.modified = true;
@@ -912,7 +1130,7 @@ LResult setParaFormat(Hwnd w, const ParaFormat* p) {
 
 ParaFormat getParaFormat(const RichState& s) {
   const auto marks = paragraphMarks(s, selMin(s), selMax(s));
-  auto at = [&](int m) -> const ParaFormat& { return s.paras[m < 0 ? s.lastPara : s.pf[static_cast<size_t>(m)]]; };
+  auto at = [&](int m) -> const ParaFormat& { return s.paras[m < 0 ? s.lastPara : s.pf.at(m)]; };
   ParaFormat out = at(marks[0]);
   out.mask = pfm::All;
   for (size_t k = 1; k < marks.size(); ++k) {
@@ -993,14 +1211,25 @@ LResult streamIn(Hwnd w, uint32_t flags, EditStream* es) {
   if (es->error != 0) return 0;
   RichText doc;
   const uint32_t fmt = s.insertFmt >= 0 ? static_cast<uint32_t>(s.insertFmt) : s.defaultFmt;
+  if (!(flags & sf::Rtf)) {
+    // Plain text goes in as it came, its line ends made paragraph marks in
+    // place: no copy and no format per character.
+    paragraphMarksInPlace(data);
+    if (static_cast<int>(data.size()) > s.limit) data.resize(static_cast<size_t>(s.limit));
+    const LResult count = static_cast<LResult>(data.size());
+    if (flags & sf::Selection) {
+      replaceSelection(w, data, true, false, emr::StreamIn);
+      return count;
+    }
+    setWholePlain(w, std::move(data), fmt);
+    resetAfterWholeText(w);
+    return count;
+  }
   // Rich text starts from the control's default format, whatever is set
   // for typing: \plain in the file means that format.
-  if (!((flags & sf::Rtf) && readRtf(data, s.fmts[s.defaultFmt], s.paras[s.lastPara], doc))) {
-    if (flags & sf::Rtf) {
-      es->error = kStreamNotRichText;
-      return 0;
-    }
-    doc = plainDocument(s, data, fmt);
+  if (!readRtf(data, s.fmts[s.defaultFmt], s.paras[s.lastPara], doc)) {
+    es->error = kStreamNotRichText;
+    return 0;
   }
   if (static_cast<int>(doc.text.size()) > s.limit) {
     doc.text.resize(static_cast<size_t>(s.limit));
@@ -1056,7 +1285,7 @@ void drawLines(const RichState& s, Hdc dc, const std::vector<Line>& lines, size_
     if (screen && y >= clip.bottom) break;
     const ParaFormat& pf = s.paras[static_cast<size_t>(l.para)];
     if (l.bullet) {
-      const Slot& slot = m.slot(l.start < len(s) ? s.cf[static_cast<size_t>(l.start)] : s.defaultFmt);
+      const Slot& slot = m.slot(l.start < len(s) ? s.cf.at(l.start) : s.defaultFmt);
       const int d = std::max(5, slot.height * 2 / 5);
       const int cx = ox + l.bulletX + d, cy = y + l.ascent - slot.ascent + slot.height / 2;
       const HBrush b = createSolidBrush(sysColor(SysColor::kWindowText));
@@ -1072,16 +1301,17 @@ void drawLines(const RichState& s, Hdc dc, const std::vector<Line>& lines, size_
     while (i < l.end || (i == l.end && i < sb && i >= sa && l.end < l.next && screen)) {
       if (i == l.end) {
         // a selected paragraph mark shows as a blank cell
-        const Slot& slot = m.slot(s.cf[static_cast<size_t>(i)]);
+        const Slot& slot = m.slot(s.cf.at(i));
         fillSolid(dc, Rect{ox + l.x + x, y, ox + l.x + x + charWidth(slot, ' '), y + l.height}, sysColor(SysColor::kHighlight));
         break;
       }
       // A run: one format, one side of the selection, no tab inside.
-      const uint32_t f = s.cf[static_cast<size_t>(i)];
+      const uint32_t f = s.cf.at(i);
       const bool sel = i >= sa && i < sb;
       int j = i;
       if (s.text[static_cast<size_t>(i)] != '\t') {
-        while (j < l.end && s.cf[static_cast<size_t>(j)] == f && (j >= sa && j < sb) == sel && s.text[static_cast<size_t>(j)] != '\t') ++j;
+        const int runEnd = std::min(l.end, s.cf.runEnd(i));
+        while (j < runEnd && (j >= sa && j < sb) == sel && s.text[static_cast<size_t>(j)] != '\t') ++j;
       } else {
         j = i + 1;
       }
@@ -1121,10 +1351,15 @@ void paintRich(Hwnd w, Hdc dc, const Rect& c) {
   clip.bottom = c.bottom;
   intersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
   const Metrics m = screenMetrics(s);
-  drawLines(s, dc, lines, static_cast<size_t>(s.firstLine), lines.size(), f.left - s.scrollX, f.top, m, sa, sb, clip, true);
+  // the lines from the first shown down to the clip's bottom
+  std::vector<Line> shown;
+  const int top = lines[static_cast<size_t>(std::clamp(s.firstLine, 0, static_cast<int>(lines.size()) - 1))].y;
+  for (int k = std::max(0, s.firstLine); k < static_cast<int>(lines.size()) && f.top + lines[static_cast<size_t>(k)].y - top < clip.bottom; ++k)
+    shown.push_back(lineAt(w, k));
+  drawLines(s, dc, shown, 0, shown.size(), f.left - s.scrollX, f.top, m, sa, sb, clip, true);
   if (s.focused && sa == sb && !s.hideSel) {
     const Point p = posFromChar(w, s.caret);
-    const Line& l = lines[static_cast<size_t>(lineOf(lines, s.caret))];
+    const Line l = lineAt(w, lineOf(lines, s.caret));
     if (p.x >= f.left && p.x < f.right) lineSolid(dc, p.x, p.y, p.x, p.y + l.height, sysColor(SysColor::kWindowText));
   }
 }
@@ -1155,7 +1390,8 @@ LResult formatRange(Hwnd w, bool draw, FormatRange* fr) {
   LResult result = start;
   if (start < end && right > left && bottom > top) {
     const int from = paraStart(s, start);
-    const std::vector<Line> lines = layoutText(s, from, end, right - left, m, bottom - top + 1);
+    std::vector<Line> lines;
+    layoutLines(s, from, end, right - left, m, bottom - top + 1, [&lines](const Line& l) { lines.push_back(l); });
     size_t k = 0;
     while (k < lines.size() && lines[k].next <= start && lines[k].start < start) ++k;
     const size_t first = k;
@@ -1244,7 +1480,7 @@ LResult keyDown(Hwnd w, WParam key) {
       return 0;
     }
     case vk::Home: moveCaret(w, ctrl ? 0 : lines[static_cast<size_t>(line)].start, shift); return 0;
-    case vk::End: moveCaret(w, ctrl ? len(s) : lines[static_cast<size_t>(line)].end, shift); return 0;
+    case vk::End: moveCaret(w, ctrl ? len(s) : lineAt(w, line).end, shift); return 0;
     case vk::Up:
     case vk::Down:
     case vk::Prior:
@@ -1383,7 +1619,7 @@ LResult richProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
       // the font of the whole text and of what is typed
       const uint32_t k = intern(s.fmts, f);
       s.defaultFmt = k;
-      for (auto& c : s.cf) c = k;
+      s.cf = Runs(k);
       s.insertFmt = -1;
       dropSlots(s);
       changed(s);
@@ -1395,15 +1631,20 @@ LResult richProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
     case wm::SetText: {
       RichState& s = st(w);
       const char* t = reinterpret_cast<const char*>(lp);
-      const std::string in = t ? t : "";
+      const std::string_view in = t ? t : "";
       RichText doc;
-      if (!(!s.crlf && looksLikeRtf(in) && readRtf(in, s.fmts[s.defaultFmt], s.paras[s.lastPara], doc)))
-        doc = plainDocument(s, in, s.defaultFmt);
-      if (static_cast<int>(doc.text.size()) > s.limit) {
-        doc.text.resize(static_cast<size_t>(s.limit));
-        doc.chars.resize(doc.text.size());
+      if (!s.crlf && looksLikeRtf(in) && readRtf(in, s.fmts[s.defaultFmt], s.paras[s.lastPara], doc)) {
+        if (static_cast<int>(doc.text.size()) > s.limit) {
+          doc.text.resize(static_cast<size_t>(s.limit));
+          doc.chars.resize(doc.text.size());
+        }
+        setWholeText(w, doc);
+      } else {
+        std::string plain(in);
+        paragraphMarksInPlace(plain);
+        if (static_cast<int>(plain.size()) > s.limit) plain.resize(static_cast<size_t>(s.limit));
+        setWholePlain(w, std::move(plain), s.defaultFmt);
       }
-      setWholeText(w, doc);
       resetAfterWholeText(w);
       return 1;
     }
@@ -1583,15 +1824,18 @@ LResult richProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
     case em::ReplaceSel: {
       RichState& s = st(w);
       const char* t = reinterpret_cast<const char*>(lp);
-      const std::string in = t ? t : "";
+      const std::string_view in = t ? t : "";
       RichText doc;
       if (!s.crlf && looksLikeRtf(in) && readRtf(in, s.fmts[s.defaultFmt], s.paras[s.lastPara], doc)) {
         // rich text given as text goes in with its formats
         const int a = selMin(s);
         if (!replaceSelection(w, doc.text, wp != 0, false, message) && !doc.text.empty()) return 0;
         const std::vector<uint32_t> fmts = internAll(s, doc);
-        for (size_t k = 0; k < doc.text.size() && a + static_cast<int>(k) < len(s); ++k)
-          s.cf[static_cast<size_t>(a) + k] = fmts[doc.chars[k]];
+        const int count = std::min(static_cast<int>(doc.text.size()), len(s) - a);
+        Runs taken;
+        for (int k = 0; k < count; ++k) taken.append(k, fmts[doc.chars[static_cast<size_t>(k)]]);
+        s.cf.erase(a, count);
+        s.cf.insert(a, taken, count);
         changed(s);
         redraw(w);
         return 0;
@@ -1661,7 +1905,7 @@ LResult richProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
       const auto& lines = linesOf(w);
       int idx = static_cast<int>(static_cast<intptr_t>(wp));
       if (idx < 0) idx = s.caret;
-      const Line& l = lines[static_cast<size_t>(lineOf(lines, std::clamp(idx, 0, len(s))))];
+      const Line l = lineAt(w, lineOf(lines, std::clamp(idx, 0, len(s))));
       return l.end - l.start;
     }
     case em::LineFromChar: {
@@ -1676,7 +1920,7 @@ LResult richProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
       const int line = static_cast<int>(wp);
       char* buf = reinterpret_cast<char*>(lp);
       if (!buf || line < 0 || line >= static_cast<int>(lines.size())) return 0;
-      const Line& l = lines[static_cast<size_t>(line)];
+      const Line l = lineAt(w, line);
       // the line with its paragraph mark
       return copyToLineBuffer(buf, s.text.data() + l.start, l.next - l.start);
     }

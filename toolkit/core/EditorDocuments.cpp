@@ -271,13 +271,15 @@ int32_t YYEditorLoad(Hwnd frame, int32_t opening) {
          "Open Error");
     YYEditorCloseFile(frame);
   } else {
-    std::vector<uint8_t> bytes(static_cast<size_t>(size) + 1, 0);
+    // The file is read once, into the text the control is given: no copy
+    // of it is made on the way.
+    std::string text(static_cast<size_t>(size), '\0');
     size_t got = 0;
-    const int readErr = plat::FileRead(handle, bytes.data(), static_cast<size_t>(size), got);
+    const int readErr = plat::FileRead(handle, text.data(), static_cast<size_t>(size), got);
     if (readErr != 0 || got < static_cast<size_t>(size)) {
       fail("Read Error", readErr != 0 ? readErr : 5);
     } else if (r->RichText && IsRtfName(r->FileName)) {
-      const uint32_t error = StreamIn(*r, true, bytes.data(), static_cast<size_t>(size));
+      const uint32_t error = StreamIn(*r, true, reinterpret_cast<const uint8_t*>(text.data()), text.size());
       if (error == plat::kStreamNotRichText) {
         Warn(frame, "Not a rich-text file: " + r->FileName, "Read Error");
         YYEditorCloseFile(frame);
@@ -290,11 +292,8 @@ int32_t YYEditorLoad(Hwnd frame, int32_t opening) {
         result = 1;
       }
     } else {
-      for (size_t k = 0; k < static_cast<size_t>(size); ++k)
-        if (bytes[k] == 0) bytes[k] = ' ';
-      size_t n = static_cast<size_t>(size);
-      if (n > 0 && bytes[n - 1] == 26) --n;
-      std::string text(reinterpret_cast<const char*>(bytes.data()), n);
+      std::replace(text.begin(), text.end(), '\0', ' ');
+      if (!text.empty() && text.back() == 26) text.pop_back();
       YYEditorClear(*r);
       plat::CharRange c{0, 0};
       Send(r->EditControl, plat::emr::ExSetSel, 0, reinterpret_cast<LParam>(&c));

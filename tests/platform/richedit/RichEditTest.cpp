@@ -425,6 +425,118 @@ TEST_F(RichEditTest, PagesOfARangeEndWhereTheTextStopsFitting) {
   deleteDc(dc);
 }
 
+// Formats are kept by runs: every edit keeps the formats of the text it
+// does not touch, undo of a deletion or an insertion brings back exactly
+// what was there and redo what the edit made. A fixed sequence of formatting, deleting and inserting at
+// run edges and inside runs, in both classes, checked character by
+// character.
+TEST_F(RichEditTest, EditsKeepTheFormatsOfUntouchedTextAndUndoRestoresThem) {
+  constexpr uint32_t kLooks = cfe::Bold | cfe::Italic | cfe::Underline;
+  for (const char* cls : {kRichEdit20Class, kRichEdit10Class}) {
+    SCOPED_TRACE(cls);
+    Hwnd e = Make(cls);
+    setWindowText(e, "alpha beta gamma\ndelta epsilon\nzeta eta theta iota");
+    auto looks = [&] {
+      std::vector<uint32_t> out;
+      const int n = static_cast<int>(Range(e, 0, -1).size());
+      for (int i = 0; i < n; ++i) out.push_back(FormatOf(e, i, i + 1).effects & kLooks);
+      return out;
+    };
+    // a position not inside a CR LF of the older class
+    auto at = [&](uint32_t r) {
+      const std::string t = Range(e, 0, -1);
+      int p = static_cast<int>(r % (t.size() + 1));
+      if (p > 0 && p < static_cast<int>(t.size()) && t[static_cast<size_t>(p)] == '\n') --p;
+      return p;
+    };
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (int step = 0; step < 60; ++step) {
+      SCOPED_TRACE(step);
+      int a = at(next()), b = at(next());
+      if (a > b) std::swap(a, b);
+      const std::vector<uint32_t> before = looks();
+      const std::string text = Range(e, 0, -1);
+      std::vector<uint32_t> expected = before;
+      switch (step % 3) {
+        case 0: {   // a look over [a, b)
+          const uint32_t look = std::vector<uint32_t>{cfe::Bold, cfe::Italic, cfe::Underline}[next() % 3];
+          const bool on = next() % 2 == 0;
+          SetEffects(e, a, b, look, on ? look : 0);
+          for (int i = a; i < b; ++i) expected[static_cast<size_t>(i)] = on ? (expected[static_cast<size_t>(i)] | look) : (expected[static_cast<size_t>(i)] & ~look);
+          break;
+        }
+        case 1:     // [a, b) deleted
+          Select(e, a, b);
+          sendMessage(e, em::ReplaceSel, 1, reinterpret_cast<LParam>(""));
+          expected.erase(expected.begin() + a, expected.begin() + b);
+          break;
+        default: {  // words put in at a: one look, the rest as it was
+          Select(e, a, a);
+          sendMessage(e, em::ReplaceSel, 1, reinterpret_cast<LParam>("new words"));
+          const uint32_t look = FormatOf(e, a, a + 9).effects & kLooks;
+          EXPECT_EQ(FormatOf(e, a, a + 9).mask & kLooks, kLooks) << "one look";
+          expected.insert(expected.begin() + a, 9, look);
+          break;
+        }
+      }
+      const std::vector<uint32_t> after = looks();
+      ASSERT_EQ(after, expected);
+      const std::string edited = Range(e, 0, -1);
+      // formatting is no undo step; an empty deletion changes nothing
+      if (step % 3 == 0 || (step % 3 == 1 && a == b)) continue;
+      sendMessage(e, em::Undo);
+      ASSERT_EQ(Range(e, 0, -1), text);
+      ASSERT_EQ(looks(), before);
+      // the newer class redoes; the older redoes by undoing again
+      if (cls == std::string(kRichEdit20Class)) sendMessage(e, emr::Redo);
+      else sendMessage(e, em::Undo);
+      ASSERT_EQ(Range(e, 0, -1), edited);
+      ASSERT_EQ(looks(), after);
+    }
+    destroyWindow(e);
+  }
+}
+
+// Wrapped lines are laid out again from where they start: every line the
+// control gives back, joined, is the text; lines of a paragraph with a
+// hanging indent and bullets start where the first layout put them and
+// their positions go down the view line by line.
+TEST_F(RichEditTest, WrappedLinesGiveBackTheWholeTextInOrder) {
+  Hwnd e = Make(kRichEdit20Class, 0);
+  std::string text;
+  for (int p = 0; p < 6; ++p) {
+    for (int w = 0; w < 40; ++w) text += "word" + std::to_string(p * 40 + w) + (w % 7 == 6 ? "\t" : " ");
+    text += "\n";
+  }
+  setWindowText(e, text);
+  SetEffects(e, 30, 400, cfm::Bold, cfe::Bold);
+  Select(e, 500, 900);
+  ParaFormat hanging;
+  hanging.mask = pfm::StartIndent | pfm::Offset | pfm::Numbering;
+  hanging.startIndent = 360;
+  hanging.offset = 720;
+  hanging.numbering = kBullets;
+  sendMessage(e, emr::SetParaFormat, 0, reinterpret_cast<LParam>(&hanging));
+  const int count = static_cast<int>(sendMessage(e, em::GetLineCount));
+  ASSERT_GT(count, 12) << "the paragraphs wrap";
+  std::string joined;
+  int lastY = -1;
+  for (int k = 0; k < count; ++k) {
+    const int start = static_cast<int>(sendMessage(e, em::LineIndex, static_cast<WParam>(k)));
+    EXPECT_EQ(start, static_cast<int>(joined.size())) << k;
+    std::vector<char> buf(4096);
+    std::memcpy(buf.data(), "\xff\x0f", 2);   // the room, as the message takes it
+    const LResult n = sendMessage(e, em::GetLine, static_cast<WParam>(k), reinterpret_cast<LParam>(buf.data()));
+    joined.append(buf.data(), static_cast<size_t>(n));
+    EXPECT_EQ(sendMessage(e, em::LineFromChar, static_cast<WParam>(start)), k);
+    const LResult pos = sendMessage(e, em::PosFromChar, static_cast<WParam>(start), 0);
+    EXPECT_GT(yFromParam(static_cast<uintptr_t>(pos)), lastY) << k;
+    lastY = yFromParam(static_cast<uintptr_t>(pos));
+  }
+  EXPECT_EQ(joined, Range(e, 0, -1));
+}
+
 TEST_F(RichEditTest, PositionsAnswerAsPointsOrPackedByTheModuleVersion) {
   offerRichEditModules(2);
   Hwnd packed = Make();
