@@ -64,11 +64,31 @@ inline std::string NestedGroupsRtf() {
   return s;
 }
 
+// 8 MB of lines of two letters: a text editor that keeps tens of bytes a
+// character or a line (formats, layout) holds gigabytes for the largest
+// file it takes; one that keeps runs and line starts a few bytes a byte.
+inline std::string ShortLines() {
+  std::string s;
+  s.reserve(8u << 20);
+  while (s.size() + 3 <= (8u << 20)) s += "ab\n";
+  return s;
+}
+
+// A help file one line over the viewer's size limit: refused as too large
+// once the limit is passed, not read whole.
+inline std::string OversizedHelp() {
+  std::string s = "QUILLON HELP 1\n#topic 1 Contents\n";
+  while (s.size() <= (4u << 20)) s += "A line of the only topic's text, again and again.\n";
+  return s;
+}
+
 }  // namespace large
 
 inline std::vector<LargeInput> LargeInputs() {
   return {{"plain metafile with a full object table", "wmf", [] { return large::FullObjectTableMetafile(); }},
-          {"rich text of 30 MB of nested groups", "rtf", [] { return large::NestedGroupsRtf(); }}};
+          {"rich text of 30 MB of nested groups", "rtf", [] { return large::NestedGroupsRtf(); }},
+          {"plain text of 8 MB of short lines", "editor_open", [] { return large::ShortLines(); }},
+          {"a help file over the size limit", "help", [] { return large::OversizedHelp(); }}};
 }
 
 }  // namespace fuzz
