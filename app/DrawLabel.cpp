@@ -421,27 +421,46 @@ float LabelTextMinimum(const GraphFrame& frame) {
   return std::max(AxisNumberTextHeight(frame, true), AxisNumberTextHeight(frame, false));
 }
 
-void SizeLabelTo(LabelRecord& l, int32_t handle, float gx, float gy, const GraphFrame& frame) {
-  // The edge follows the pointer: the box spans the centre -/+ half its
-  // size (a factor's square root on a log axis).
-  auto size = [](bool log, float g, float centre) {
-    if (log) {
-      const float r = std::fabs(g / centre);
-      return r * r;
-    }
-    return 2.0f * std::fabs(g - centre);
-  };
+void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
+                 const GraphFrame& frame) {
   const bool sizeX = handle == 1 || handle == -1 || handle == 2;
   const bool sizeY = handle == 1 || handle == -1 || handle == -2;
-  if (sizeX) l.LabelSizeX = size(frame.XLog, gx, l.LabelX);
-  if (sizeY) l.LabelSizeY = size(frame.YLog, gy, l.LabelY);
+  LabelBox b = PlottedBox(l, frame);
+  if (!b.valid) return;
   // Never smaller than its text at a legible height.
   const float text = LabelTextMinimum(frame);
   const float wMin = (kCharWidth * TextUnits(l.LabelText) + kBoxPad) * text, hMin = kBoxHeight * text;
+  const float W = static_cast<float>(frame.XDivisions) * frame.XDivLength;
+  const float H = static_cast<float>(frame.YDivisions) * frame.YDivLength;
+  // The picked edge follows the pointer, the opposite edge stays where it
+  // is, and the box stays within the frame: a label is only drawn whole
+  // inside its graph, so a box pushed past an edge would be lost.
+  auto follow = [](float& lo, float& hi, int32_t side, float p, float edge1, float edge2, float least) {
+    const float a = std::min(edge1, edge2), z = std::max(edge1, edge2);
+    if (!std::isfinite(p) || z - a < least) return;
+    if (side > 0) {
+      hi = std::clamp(std::max(p, lo + least), a, z);
+      lo = std::max(a, std::min(lo, hi - least));
+    } else {
+      lo = std::clamp(std::min(p, hi - least), a, z);
+      hi = std::min(z, std::max(hi, lo + least));
+    }
+  };
+  if (sizeX) {
+    follow(b.x1, b.x2, sides[0], PLOFX(gx, frame), 0.0f, W, wMin);
+    l.LabelX = XOFPL((b.x1 + b.x2) / 2.0f + frame.OriginX, frame);
+    l.LabelSizeX = SizeOfInches(b.Width(), frame.XLog, frame.XDivLength, frame.XScale);
+  }
+  if (sizeY) {
+    follow(b.y1, b.y2, sides[1], PLOFY(gy, frame), 0.0f, H, hMin);
+    l.LabelY = YOFPL((b.y1 + b.y2) / 2.0f + frame.OriginY, frame);
+    l.LabelSizeY = SizeOfInches(b.Height(), frame.YLog, frame.YDivLength, frame.YScale);
+  }
+}
+
+std::array<int32_t, 2> LabelSidesAt(const LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
   const LabelBox b = PlottedBox(l, frame);
-  if (!b.valid) return;
-  if (b.Width() < wMin) l.LabelSizeX = SizeOfInches(wMin, frame.XLog, frame.XDivLength, frame.XScale);
-  if (b.Height() < hMin) l.LabelSizeY = SizeOfInches(hMin, frame.YLog, frame.YDivLength, frame.YScale);
+  return {pageX - frame.OriginX >= b.cx ? 1 : -1, pageY - frame.OriginY >= b.cy ? 1 : -1};
 }
 
 int32_t PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corner, const GraphFrame& frame,

@@ -4,6 +4,7 @@
 // at its data point when the graph is zoomed or rescaled.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -42,9 +43,15 @@ void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t point
 // numbers.
 float LabelTextMinimum(const GraphFrame& frame);
 // Sizes a label from a handle dragged to the user values (gx, gy): the
-// picked edge (handle 2 or -2) or corner (1 or -1) follows the pointer;
-// the box never gets smaller than its text at the smallest height.
-void SizeLabelTo(LabelRecord& label, int32_t handle, float gx, float gy, const GraphFrame& frame);
+// picked edge (handle 2 or -2) or corner (1 or -1) follows the pointer
+// while the opposite edge stays; sides says which edges were picked (x:
+// 1 right, -1 left; y: 1 top, -1 bottom, as plotted). The box stays inside
+// the frame and never gets smaller than its text at the smallest height.
+void SizeLabelTo(LabelRecord& label, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
+                 const GraphFrame& frame);
+// The sides of a label that a press at the page point (inches) picks: the
+// right (1) or left (-1) one and the top (1) or bottom (-1) one.
+std::array<int32_t, 2> LabelSidesAt(const LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
 
 // One of a suite's labels to place: its text, pen colour and member (0 for
 // the caption, which comes first).

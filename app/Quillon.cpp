@@ -301,7 +301,11 @@ void UpdateLabel(float gx, float gy) {
     l.AnchorX = gx;
     l.AnchorY = gy;
   } else if (m.HandleMode != 0) {
-    SizeLabelTo(l, m.HandleMode, gx, gy, m.PickedFrame);
+    SizeLabelTo(l, m.HandleMode, m.SizeSides, gx, gy, m.PickedFrame);
+    if (m.LabelAtAnchor) {
+      l.AnchorX = l.LabelX;
+      l.AnchorY = l.LabelY;
+    }
   } else {
     l.LabelX = gx;
     l.LabelY = gy;
@@ -321,6 +325,7 @@ void MouseDown(const EventRecord& r) {
     const LabelRecord& l = LabelStore().Slot(m.PickedLabel);
     m.LabelDragging = true;
     m.LabelAtAnchor = LNLYEQ(l.LabelX, l.AnchorX) && LNLYEQ(l.LabelY, l.AnchorY);
+    m.SizeSides = LabelSidesAt(l, PageX(r[5]), PageY(r[6]), m.PickedFrame);
   }
 }
 

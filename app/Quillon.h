@@ -49,6 +49,9 @@ struct MainStateRecord {
   GraphFrame PreviousFrame{};
   bool AnchorPicked = false;
   int32_t HandleMode = 0;
+  // The label's edges that follow the pointer while it is sized (x: 1
+  // right, -1 left; y: 1 top, -1 bottom).
+  std::array<int32_t, 2> SizeSides{1, 1};
   // The export's file name and comment keep their last values; the name
   // has room for any path the system takes.
   std::string ExportName = std::string(kFileNameRoom, ' ');

@@ -570,16 +570,19 @@ TEST_F(GraphsTest, ASmallLabelKeepsItsBodyAndNeverShrinksBelowItsText) {
   EXPECT_EQ(pickAt(1.25f + b.x2, 1.25f + b.y1, handle), 2);
   EXPECT_EQ(handle, -1);
   // A corner dragged onto the centre leaves the box as large as its text
-  // needs; dragged out, the edge follows the pointer.
-  SizeLabelTo(l, 1, l.LabelX, l.LabelY, f);
+  // needs; dragged out, the edge follows the pointer and the opposite edge
+  // stays.
+  SizeLabelTo(l, 1, {1, 1}, l.LabelX, l.LabelY, f);
   const Box small = BoxOf(l, f);
   const float numbers = 1.3f * AxisNumberHeight(f);
   EXPECT_GE(small.y2 - small.y1, 1.25f * numbers * 0.999f);
   EXPECT_GE(small.x2 - small.x1, (0.456f * 2.0f + 0.6f) * numbers * 0.999f);
-  SizeLabelTo(l, 2, XOFPL(cx + 0.6f, f), l.LabelY, f);
+  EXPECT_NEAR(small.x1, b.x1, 2e-3f);
+  EXPECT_NEAR(small.y1, b.y1, 2e-3f);
+  SizeLabelTo(l, 2, {1, 1}, XOFPL(cx + 0.6f, f), l.LabelY, f);
   const Box wide = BoxOf(l, f);
   EXPECT_NEAR(1.25f + wide.x2, cx + 0.6f, 2e-3f);
-  EXPECT_NEAR(1.25f + wide.x1, cx - 0.6f, 2e-3f);
+  EXPECT_NEAR(wide.x1, b.x1, 2e-3f);
 }
 
 }  // namespace

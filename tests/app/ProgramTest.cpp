@@ -14,6 +14,7 @@
 
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/Strings.h"
+#include "app/DrawLabel.h"
 #include "app/IniFile.h"
 #include "platform/help/Help.h"
 #include "app/Refresh1d.h"
@@ -480,3 +481,134 @@ TEST_F(ProgramTest, AThousandMemberSuiteReachesItsPageWithOneClick) {
 }
 
 }  // namespace
+
+// The page inches of a label's box (left, right, bottom, top) on a frame.
+std::array<float, 4> LabelOnPage(const LabelRecord& l, const GraphFrame& f) {
+  auto ends = [&f](float v, float s, bool log, float (*plot)(float, const GraphFrame&), float o) {
+    const float a = log ? plot(v / std::sqrt(s), f) : plot(v - s / 2.0f, f);
+    const float b = log ? plot(v * std::sqrt(s), f) : plot(v + s / 2.0f, f);
+    return std::array<float, 2>{std::min(a, b) + o, std::max(a, b) + o};
+  };
+  const std::array<float, 2> x = ends(l.LabelX, l.LabelSizeX, f.XLog, PLOFX, f.OriginX);
+  const std::array<float, 2> y = ends(l.LabelY, l.LabelSizeY, f.YLog, PLOFY, f.OriginY);
+  return {x[0], x[1], y[0], y[1]};
+}
+
+TEST_F(ProgramTest, ALabelSizedBySidesAndCornersKeepsItsPlaceOnThePage) {
+  Start();
+  ASSERT_TRUE(DisplaySettings().LLABELS);
+  const GraphFrame& f = CurveGraphFrame()[0];
+  const float left = f.OriginX, right = f.OriginX + static_cast<float>(f.XDivisions) * f.XDivLength;
+  const float bottom = f.OriginY, top = f.OriginY + static_cast<float>(f.YDivisions) * f.YDivLength;
+  plat::Rect client;
+  plat::getClientRect(Client(), client);
+  const float inchPerPixel = 10.0f / static_cast<float>(client.width());
+  auto pointer = [this](float x, float y) {
+    plat::test::mouseMove(At(x, y));
+    Drain();
+  };
+  auto drag = [&](float x1, float y1, float x2, float y2) {
+    pointer(x1, y1);
+    plat::test::mouseDown(plat::test::Button::Left, At(x1, y1));
+    Drain();
+    plat::test::advance(400);
+    pointer(x2, y2);
+    plat::test::mouseUp(plat::test::Button::Left, At(x2, y2));
+    Drain();
+  };
+  // The suite's caption, "Resistivity of layer 1", moved by its body to the
+  // middle of the graph, clear of the other labels.
+  const LabelRecord& caption = LabelStore().Slot(1);
+  ASSERT_EQ(TrimTrailingBlanks(caption.LabelText), "Resistivity of layer 1");
+  {
+    const std::array<float, 4> b = LabelOnPage(caption, f);
+    drag((b[0] + b[1]) / 2.0f, (b[2] + b[3]) / 2.0f, 3.5f, 4.0f);
+  }
+  // Picked at its middle: drawn, and drawn whole inside the graph.
+  auto shown = [&] {
+    const std::array<float, 4> b = LabelOnPage(caption, f);
+    pointer((b[0] + b[1]) / 2.0f, (b[2] + b[3]) / 2.0f);
+    const bool picked = MainState().PickedLabel == 1;
+    pointer(0.2f, 0.2f);
+    return picked;
+  };
+  ASSERT_TRUE(shown());
+
+  // The side or corner picked (x: -1 left, 1 right, 0 neither; y likewise)
+  // and the pointer's way in window pixels (y up).
+  struct Case {
+    const char* what;
+    int sx, sy;
+    float dx, dy;
+  };
+  const Case cases[] = {
+      {"right side out 45 px", 1, 0, 45, 0},       {"left side out 45 px", -1, 0, -45, 0},
+      {"top side out 45 px", 0, 1, 0, 45},         {"bottom side out 45 px", 0, -1, 0, -45},
+      {"top-right corner out", 1, 1, 30, 20},      {"bottom-left corner out", -1, -1, -30, -20},
+      {"top-left corner out", -1, 1, -25, 15},     {"bottom-right corner out", 1, -1, 25, -15},
+      {"right side in 30 px", 1, 0, -30, 0},       {"top side past the bottom", 0, 1, 0, -400},
+      {"left side past the right", -1, 0, 900, 0}, {"right side to the edge", 1, 0, 2000, 0},
+      {"left side to the edge", -1, 0, -2000, 0},  {"top side to the edge", 0, 1, 0, 2000},
+      {"bottom side to the edge", 0, -1, 0, -2000}, {"corner beyond the window", 1, 1, 3000, 3000},
+      {"corner beyond the other", -1, -1, -3000, -3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::array<float, 4> b = LabelOnPage(caption, f);
+    const float x = c.sx < 0 ? b[0] : c.sx > 0 ? b[1] : (b[0] + b[1]) / 2.0f;
+    const float y = c.sy < 0 ? b[2] : c.sy > 0 ? b[3] : (b[2] + b[3]) / 2.0f;
+    pointer(x, y);
+    ASSERT_EQ(MainState().PickedLabel, 1);
+    const int32_t handle = MainState().HandleMode;
+    ASSERT_EQ(handle, c.sx == 0 ? -2 : c.sy == 0 ? 2 : handle);
+    ASSERT_NE(handle, 0);
+    const float tx = x + c.dx * inchPerPixel, ty = y + c.dy * inchPerPixel;
+    drag(x, y, tx, ty);
+    const std::array<float, 4> a = LabelOnPage(caption, f);
+    constexpr float e = 0.004f;
+    // Inside the graph.
+    EXPECT_GE(a[0], left - e);
+    EXPECT_LE(a[1], right + e);
+    EXPECT_GE(a[2], bottom - e);
+    EXPECT_LE(a[3], top + e);
+    // The edge picked went with the pointer, as far as the graph and the
+    // text's room allow; the opposite edge stayed.
+    const float px = 10.0f * static_cast<float>(MainState().LastPointer[0]) / 10000.0f;
+    const float py = 8.0f * (10000.0f - static_cast<float>(MainState().LastPointer[1])) / 10000.0f;
+    if (c.sx > 0) {
+      EXPECT_NEAR(a[0], b[0], e);
+      if (px > a[0] + 0.5f) {
+        EXPECT_NEAR(a[1], std::min(px, right), e);
+      }
+    } else if (c.sx < 0) {
+      EXPECT_NEAR(a[1], b[1], e);
+      if (px < a[1] - 0.5f) {
+        EXPECT_NEAR(a[0], std::max(px, left), e);
+      }
+    } else {
+      EXPECT_NEAR(a[0], b[0], e);
+      EXPECT_NEAR(a[1], b[1], e);
+    }
+    if (c.sy > 0) {
+      EXPECT_NEAR(a[2], b[2], e);
+      if (py > a[2] + 0.3f) {
+        EXPECT_NEAR(a[3], std::min(py, top), e);
+      }
+    } else if (c.sy < 0) {
+      EXPECT_NEAR(a[3], b[3], e);
+      if (py < a[3] - 0.3f) {
+        EXPECT_NEAR(a[2], std::max(py, bottom), e);
+      }
+    } else {
+      EXPECT_NEAR(a[2], b[2], e);
+      EXPECT_NEAR(a[3], b[3], e);
+    }
+    // Still on the page, and after the labels are hidden and shown again.
+    EXPECT_TRUE(shown());
+    Menu(40019);
+    Menu(40019);
+    EXPECT_TRUE(shown());
+    // At its anchor still: no leader line appears.
+    EXPECT_TRUE(LabelAtItsAnchor(caption));
+  }
+}
