@@ -342,12 +342,33 @@ int32_t DecadeText(int64_t e, std::array<char, 20>& text, int32_t& c) {
 // (xb, yb) is the lower-left corner of the base.
 constexpr float kBaseHeight = 1.3f;
 constexpr float kExponentHeight = 1.3f;
+// The gap between the base and the exponent.
+constexpr float kExponentGap = 0.05f;
 float BaseWidth(float hn) { return 2.0f * kCharWidth * kBaseHeight * hn; }
 float ExponentWidth(int64_t e, float hn) {
   return static_cast<float>(e < 0 ? (e <= -10 ? 3 : 2) : (e >= 10 ? 2 : 1)) * kCharWidth * kExponentHeight * hn;
 }
+// The whole power's width, from the base's left to the exponent's end.
+float PowerWidth(int64_t e, float hn) { return BaseWidth(hn) + kExponentGap * hn + ExponentWidth(e, hn); }
 void Power(float xb, float yb, float hn, int64_t e) {
-  NUMBER(xb + BaseWidth(hn) + 0.05f * hn, yb + 0.75f * hn, kExponentHeight * hn, static_cast<float>(e), 0.0f, -1);
+  const float h = kExponentHeight * hn;
+  float xe = xb + BaseWidth(hn) + kExponentGap * hn;
+  const float ye = yb + 0.75f * hn;
+  if (e < 0) {
+    // The fonts' own minus is a short dash that shrinks to a dot on a
+    // screen, so that 10^-4 reads as 10^4: the sign is a bar of its own,
+    // most of a digit wide and as thick as a digit's stroke, at the
+    // digits' middle.
+    const float cell = kCharWidth * h;
+    const float x1 = xe + 0.06f * cell, x2 = xe + 0.7f * cell;
+    const float y1 = ye + 0.445f * h, y2 = ye + 0.545f * h;
+    int32_t colour = 0;
+    GETPENCOLOR(colour);
+    FILLRECT(x1, y1, x2, y2, x2 - x1, colour);
+    SETPENCOLOR(colour);
+    xe += cell;
+  }
+  NUMBER(xe, ye, h, static_cast<float>(e < 0 ? -e : e), 0.0f, -1);
   NUMBER(xb, yb, kBaseHeight * hn, 10.0f, 0.0f, -1);
 }
 
@@ -357,10 +378,11 @@ void LGHAX(float y, float x, float T, float len, float hn, int32_t e0, int32_t n
   const int64_t first = len > 0.0f ? 1 : int64_t{n} + 1;
   const int64_t last = len > 0.0f ? int64_t{n} + 1 : 1;
   const bool powers = static_cast<int64_t>(e0) + n > 4 || e0 < -3;
-  // The widest number with a little room: on crowded decades only every
-  // few decades are numbered.
-  const float widest = powers ? BaseWidth(hn) + ExponentWidth(-10, hn) : 5.0f * kCharWidth * 1.3f * hn;
-  const int32_t stride = Stride(widest + 0.5f * hn, len);
+  // The widest number with room of one number height: on crowded decades
+  // only every few decades are numbered (the last number, flush with the
+  // frame's end, stands closer to its neighbour than the others).
+  const float widest = powers ? PowerWidth(-10, hn) : 5.0f * kCharWidth * 1.3f * hn;
+  const int32_t stride = Stride(widest + hn, len);
   std::array<char, 20> text{};
   for (int64_t index = 1; index <= int64_t{n} + 1; ++index) {
     const int64_t e = e0 + index - 1;
@@ -386,11 +408,16 @@ void LGHAX(float y, float x, float T, float len, float hn, int32_t e0, int32_t n
       const int32_t L = DecadeText(e, text, d);
       const float c = static_cast<float>(d);
       float xl = X;
-      if (index == first) xl = X + c * kCharWidth * hn;
-      else if (index == last) xl = X - c * kCharWidth * hn;
+      if (index == first) {
+        xl = X + c * kCharWidth * hn;
+      } else if (index == last) {
+        // Centred text is a little wider than STRINGWIDTH's measure: its
+        // right end meets the frame's end.
+        xl = X - 0.5f * (0.0114f / 0.0108f) * STRINGWIDTH(1.3f * hn, View(text, L), 0.0f, L);
+      }
       CENTSY(xl, yl, 1.3f * hn, View(text, L), 0.0f, L);
     } else {
-      const float w = BaseWidth(hn) + ExponentWidth(e, hn);
+      const float w = PowerWidth(e, hn);
       float xb = X - w / 2.0f;
       if (index == first) xb = X;
       else if (index == last) xb = X - w;
@@ -436,7 +463,7 @@ void LGVAX(float x, float y, float T, float len, float hn, int32_t e0, int32_t n
       // Right-aligned to the numbers' edge on a left axis, left-aligned on
       // a right one; the top-most power is lowered so that its exponent
       // stays beside the frame.
-      const float w = BaseWidth(hn) + 0.05f * hn + ExponentWidth(e, hn);
+      const float w = PowerWidth(e, hn);
       const float xb = T > 0.0f ? x - T - 0.1f * hn - w : x - T + hn;
       const bool topMost = (len > 0.0f && index == int64_t{n} + 1) || (len < 0.0f && index == 1);
       const bool bottomMost = (len > 0.0f && index == 1) || (len < 0.0f && index == int64_t{n} + 1);

@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr std::string_view kNothingToDraw = "No value to draw: all are zero or missing";
+
 int32_t MinorColour(bool on) { return on ? 13 : 0; }
 
 // Entry j (1-based) of a model's parameter vector, when it has one.
@@ -158,6 +160,17 @@ void REFRESHSUITE(SoundingRecord& record, SoundingRecord& partner) {
     d.KCALC[0] = NextMemberColour(d.KCALC[0]);
   }
   base.Model = current;
+  // A suite none of whose values can be drawn says so on its page, where
+  // its curves would be.
+  if (members >= 1 && !SuiteHasValues()) {
+    GraphFrame& f = curves[0];
+    SETPENCOLOR(d.KGRID);
+    PLOTXY(f.OriginX, f.OriginY, -3, f);
+    const float h = AxisNumberTextHeight(f, false);
+    CENTSY(static_cast<float>(f.XDivisions) * f.XDivLength / 2.0f,
+           static_cast<float>(f.YDivisions) * f.YDivLength / 2.0f, h, kNothingToDraw, 0.0f,
+           static_cast<int32_t>(kNothingToDraw.size()));
+  }
   if (s.Valid && s.LDifference && (s.ISuiteType <= 0 || members <= 1))
     PLOTRHOCURVES(curves[0], second, partner, true);
   if (d.LLABELS) {

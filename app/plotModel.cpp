@@ -173,7 +173,18 @@ void SCALE_MDL_MINMAX(const SoundingRecord& record, bool /*equivalence*/, std::a
 void SCALEMODELS(GraphFrame& frame, const SoundingRecord& /*record*/, std::array<float, 4>& rhoMin,
                  std::array<float, 4>& rhoMax, float& depthMin, float& depthMax) {
   int32_t lo = 0, hi = 0;
-  LOGNX(rhoMin[0], rhoMax[0], lo, hi);
+  // No range (no model with a usable resistivity): 1 to 1000 ohm-m, never
+  // the decades of the missing value.
+  const bool range = rhoMin[0] > 0.0f && rhoMin[0] <= rhoMax[0] && rhoMax[0] < 1.0e15f;
+  LOGNX(range ? rhoMin[0] : 1.0f, range ? rhoMax[0] : 999.0f, lo, hi);
+  // A staircase at an end of the axis would lie on the frame and not be
+  // seen: an end resistivity within a twentieth of a decade of the frame
+  // gets one more decade.
+  if (range) {
+    constexpr float kClear = 0.05f;
+    if (std::log10(rhoMin[0]) - static_cast<float>(lo) < kClear) --lo;
+    if (static_cast<float>(hi) - std::log10(rhoMax[0]) < kClear) ++hi;
+  }
   frame.XExponentOrMinor = lo;
   frame.XDivisions = Decades(lo, hi);
   frame.XStep = 0.0f;
@@ -356,7 +367,18 @@ void SCALE_MDL(GraphFrame& frame, const SoundingRecord& record, bool& first) {
     depthMax = std::max(depthMax, 0.2f);
   }
   int32_t lo = 0, hi = 0;
-  LOGNX(rhoMin[0], rhoMax[0], lo, hi);
+  // No range (no model with a usable resistivity): 1 to 1000 ohm-m, never
+  // the decades of the missing value.
+  const bool range = rhoMin[0] > 0.0f && rhoMin[0] <= rhoMax[0] && rhoMax[0] < 1.0e15f;
+  LOGNX(range ? rhoMin[0] : 1.0f, range ? rhoMax[0] : 999.0f, lo, hi);
+  // A staircase at an end of the axis would lie on the frame and not be
+  // seen: an end resistivity within a twentieth of a decade of the frame
+  // gets one more decade.
+  if (range) {
+    constexpr float kClear = 0.05f;
+    if (std::log10(rhoMin[0]) - static_cast<float>(lo) < kClear) --lo;
+    if (static_cast<float>(hi) - std::log10(rhoMax[0]) < kClear) ++hi;
+  }
   frame.XExponentOrMinor = lo;
   frame.XDivisions = Decades(lo, hi);
   frame.XStep = 0.0f;

@@ -118,19 +118,30 @@ void SCALE_X(GraphFrame& frame, const SoundingRecord& record, const SoundingReco
   frame.XLog = true;
 }
 
+bool SuiteHasValues() {
+  const SuiteResultsRecord& r = SuiteResults();
+  return std::isfinite(r.SuiteYMin) && std::isfinite(r.SuiteYMax) && r.SuiteYMin <= r.SuiteYMax &&
+         std::fabs(r.SuiteYMin) < 1.0e15f && std::fabs(r.SuiteYMax) < 1.0e15f;
+}
+
 void SCALESUITEY(int32_t set) {
   std::array<GraphFrame, 2>& frames = CurveGraphFrame();
   GraphFrame& f = frames[static_cast<size_t>(std::clamp(set, 1, 2) - 1)];
   const SuiteResultsRecord& r = SuiteResults();
+  // A suite without one usable value keeps its range empty (the missing
+  // value 1e20 and -1e20): its axis is one plain decade, or 0 to 1, and the
+  // page says that nothing could be drawn.
+  const bool empty = !SuiteHasValues();
+  const float ymin = empty ? 1.0f : r.SuiteYMin, ymax = empty ? (SuiteSettings().LogData ? 1.0f : 0.0f) : r.SuiteYMax;
   if (SuiteSettings().LogData) {
     int32_t lo = 0, hi = 0;
-    LOGNX(r.SuiteYMin, r.SuiteYMax, lo, hi);
+    LOGNX(ymin, ymax, lo, hi);
     f.YExponentOrMinor = lo;
     f.YDivisions = Decades(lo, hi);
     f.YStep = 0.0f;
     f.YLog = true;
   } else {
-    LINNX(r.SuiteYMin, r.SuiteYMax, f.YStart, f.YStep, f.YDivisions, f.YExponentOrMinor);
+    LINNX(std::min(ymin, ymax), std::max(ymin, ymax), f.YStart, f.YStep, f.YDivisions, f.YExponentOrMinor);
     f.YLog = false;
   }
   f.OriginX = 1.25f;

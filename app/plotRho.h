@@ -23,6 +23,9 @@ void SCALE_Y_MINMAX(const SoundingRecord& record, float& ymin, float& ymax, int3
                     int32_t step, bool log, int32_t status);
 // The time axis of frame from the record's times: always logarithmic.
 void SCALE_X(GraphFrame& frame, const SoundingRecord& record, const SoundingRecord& again);
+// Whether the suite's range holds a value that can be drawn (every value
+// missing, or zero on a logarithmic axis, leaves it empty).
+bool SuiteHasValues();
 // The y axis of curve panel `set` from the suite's value range, and the
 // curve graph's place and size on the page.
 void SCALESUITEY(int32_t set);

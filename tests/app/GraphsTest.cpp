@@ -106,13 +106,20 @@ TEST_F(GraphsTest, ValueAxisFromTheSuitesRange) {
   EXPECT_FLOAT_EQ(f.OriginY, 1.25f);
   EXPECT_TRUE(f.NumberBottom && f.NumberLeft && !f.NumberRight && !f.NumberTop);
 
-  // An empty range: one decade, 20 to 21. A linear axis: minor intervals 5.
+  // An empty range (every value missing): one plain decade, never the
+  // decades of the missing value; on a linear axis 0 to 1. A linear axis:
+  // minor intervals 5.
   r.SuiteYMin = 1.0e20f;
   r.SuiteYMax = -1.0e20f;
+  EXPECT_FALSE(SuiteHasValues());
   SCALESUITEY(1);
-  EXPECT_EQ(f.YExponentOrMinor, 20);
+  EXPECT_EQ(f.YExponentOrMinor, 0);
   EXPECT_EQ(f.YDivisions, 1);
   SuiteSettings().LogData = false;
+  SCALESUITEY(1);
+  EXPECT_FALSE(f.YLog);
+  EXPECT_LE(std::fabs(f.YStart), 1.0f);
+  EXPECT_LE(std::fabs(f.YStart + static_cast<float>(f.YDivisions) * f.YStep), 1.0f);
   r.SuiteYMin = 0.0f;
   r.SuiteYMax = 450.0f;
   SCALESUITEY(1);
@@ -127,13 +134,17 @@ TEST_F(GraphsTest, ModelAxesFromTheKeptRanges) {
     bool linear;
     int32_t xlow, xdecades, ylow, ydivisions;
   } cases[] = {
-      // Half-spaces: the depth range falls back to 125..500 m.
-      {{{10}}, {{}}, false, 1, 1, 2, 1},
+      // Half-spaces: the depth range falls back to 125..500 m. A resistivity
+      // on a whole decade would lie on the frame: one decade more below it.
+      {{{10}}, {{}}, false, 0, 2, 2, 1},
       // First boundaries 20..200 m: LOGNX(18, 220), 10 m at the top edge.
-      {{{100, 10}, {100, 10}}, {{20}, {200}}, false, 1, 2, 1, 2},
+      {{{100, 10}, {100, 10}}, {{20}, {200}}, false, 0, 3, 1, 2},
       // One boundary: no depth range either.
       {{{5, 300}}, {{50}}, false, 0, 3, 2, 1},
-      {{{100, 100}}, {{50}}, false, 2, 1, 2, 1},
+      {{{100, 100}}, {{50}}, false, 1, 2, 2, 1},
+      // The demonstration's 1 ohm-m, and a largest value just short of a
+      // decade: both ends clear of the frame.
+      {{{100, 1}, {300, 999}}, {{50}, {50}}, false, -1, 5, 2, 1},
   };
   for (const Case& c : cases) {
     SuiteResultsRecord r;

@@ -66,7 +66,14 @@ TEST_F(PageGolden, PagesANewcomerReads) {
   auto fiveHz = [this] {
     Suite(1008, 1068, {"100", "150", "1000"}, {"10", "100"}, {"1", "3", "10", "30", "100"});
   };
+  // The demonstration's suite: the exponents' minus signs on the value
+  // axis, and the 1 ohm-m member's staircase clear of the model frame.
+  auto demonstration = [this] {
+    Suite(1008, 1068, {"100", "10", "300"}, {"150", "100"}, {"1", "3", "10", "30", "100"});
+  };
   const std::vector<Case> cases = {
+      {"page_demonstration.png", false, demonstration, nullptr},
+      {"page_demonstration_maximised.png", true, demonstration, nullptr},
       {"page_two_decades.png", false,
        [this] {
          Suite(1008, 1069, {"100", "50", "100"}, {"100", "100"}, {"30", "50", "100", "200", "300"});

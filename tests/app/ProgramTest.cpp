@@ -612,3 +612,44 @@ TEST_F(ProgramTest, ALabelSizedBySidesAndCornersKeepsItsPlaceOnThePage) {
     EXPECT_TRUE(LabelAtItsAnchor(caption));
   }
 }
+
+TEST_F(ProgramTest, ASuiteWithoutAValueToDrawSaysSoOnItsPage) {
+  Start();
+  // The engine gave nothing usable: every stored value missing, the range
+  // left empty, as the suite computation leaves it then.
+  SuiteResultsRecord& r = SuiteResults();
+  std::fill(r.SuiteCurves.begin(), r.SuiteCurves.end(), kSuiteMissing);
+  r.SuiteYMin = kSuiteMissing;
+  r.SuiteYMax = -kSuiteMissing;
+  for (const bool log : {true, false}) {
+    SCOPED_TRACE(log ? "logarithmic" : "linear");
+    SuiteSettings().LogData = log;
+    Menu(40018);  // UnZoom: the axes from the kept ranges, and the page
+    const GraphFrame& f = CurveGraphFrame()[0];
+    // No axis from the missing value: one plain decade (one higher for the
+    // display that shows three curves), or 0 to 1.
+    if (log) {
+      EXPECT_LE(f.YExponentOrMinor, 1);
+      EXPECT_EQ(f.YDivisions, 1);
+    } else {
+      EXPECT_LE(std::fabs(f.YStart), 1.0f);
+      EXPECT_LE(std::fabs(f.YStart + static_cast<float>(f.YDivisions) * f.YStep), 1.0f);
+    }
+    // The page says so in the middle of the curve graph, where no curve
+    // and no label stands.
+    const plat::Surface page = Picture();
+    plat::Rect client;
+    plat::getClientRect(Client(), client);
+    const float cx = f.OriginX + 2.5f, cy = f.OriginY + 3.0f;
+    const int x0 = static_cast<int>((cx - 2.0f) / 10.0f * static_cast<float>(client.width()));
+    const int x1 = static_cast<int>((cx + 2.0f) / 10.0f * static_cast<float>(client.width()));
+    const int y0 = static_cast<int>((8.0f - cy - 0.3f) / 8.0f * static_cast<float>(client.height()));
+    const int y1 = static_cast<int>((8.0f - cy + 0.3f) / 8.0f * static_cast<float>(client.height()));
+    int inked = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        inked += (page.pixels[static_cast<size_t>(y) * static_cast<size_t>(page.width) + static_cast<size_t>(x)] &
+                  0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(inked, 100);
+  }
+}
