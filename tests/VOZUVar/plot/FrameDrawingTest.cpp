@@ -143,7 +143,10 @@ TEST_F(PlotTest, LogarithmicAxisNumbers) {
   f.XExponentOrMinor = -5;
   f.NumberBottom = true;
   Draw(f);
-  EXPECT_EQ(Texts(), (Strings{"-5", "10", "-4", "10", "0.001", "0.01", "0.1", "1.", "10.", "100."}));
+  // The exponents' minus signs are bars of their own, one per negative
+  // exponent, beside the digits: the fonts' own minus reads as a dot.
+  EXPECT_EQ(Texts(), (Strings{"5", "10", "4", "10", "0.001", "0.01", "0.1", "1.", "10.", "100."}));
+  EXPECT_EQ(OpsOf(Recording().screen, kOpQuadSolid).size(), 2u);
   const float hn = 0.2f;  // 0.035 sqrt(42) = 0.227, under 0.2 * 1.0
   auto labels = Labels();
   // Plain numbers sit lower when powers share the axis.
@@ -153,7 +156,7 @@ TEST_F(PlotTest, LogarithmicAxisNumbers) {
   // the exponent as high, raised beside it.
   EXPECT_NEAR(labels[1].y, yl, 2e-3f);
   EXPECT_NEAR(labels[0].y, yl + 0.1f * hn + 0.65f * hn, 2e-3f);
-  EXPECT_GT(labels[0].x, labels[1].x + 2.0f * 0.43f * 1.3f * hn - 1e-3f);
+  EXPECT_GT(labels[0].x, labels[1].x + 3.0f * 0.43f * 1.3f * hn - 1e-3f);
   // Eight minor ticks per decade.
   int minor = 0;
   for (const Segment& seg : Segments())

@@ -342,8 +342,10 @@ TEST_F(SuiteTest, GraphsScaledFromTheRanges) {
   EXPECT_EQ(R().ModelDepthMin, 100.0f);
   EXPECT_EQ(R().ModelDepthMax, 500.0f);
   const GraphFrame& m = ModelGraphFrame()[0];
-  EXPECT_EQ(m.XExponentOrMinor, 1);
-  EXPECT_EQ(m.XDivisions, 3);
+  // 10 lies on a whole decade: one decade more, so that its staircase
+  // stands clear of the frame.
+  EXPECT_EQ(m.XExponentOrMinor, 0);
+  EXPECT_EQ(m.XDivisions, 4);
   EXPECT_FLOAT_EQ(m.OriginX, 7.25f);
   // Display 4 moves the y axis up by one decade.
   const int32_t low = c.YExponentOrMinor;
