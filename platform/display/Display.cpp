@@ -14,10 +14,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/bars/Toolbar.h"
@@ -73,6 +75,8 @@ struct Backend {
   uint32_t lastFlush = 0;
   Counts counts;
   bool wayland = false;             // the desktop is a Wayland compositor
+  void* waylandConnection = nullptr;   // its connection, once a window has it
+  uint32_t wakeEvent = 0;           // the event the connection watch wakes the loop with
   std::vector<SDL_Window*> spare;   // hidden desktop windows kept for reuse (Wayland)
 };
 
@@ -419,58 +423,96 @@ void windowEvent(const SDL_WindowEvent& e) {
   }
 }
 
-std::atomic<void*> g_wayland{nullptr};
-std::atomic<bool> g_ending{false};
-std::thread::id g_endingThread;
+// The watch on a Wayland connection, beside the program's loop: it looks at
+// the connection a few times a second and, once the connection has failed,
+// raises its flag and wakes the loop, which then ends the program. It does
+// nothing else: the loop runs the lost-display handler and the shutdown.
+// The program's loop notices most failures itself (SDL gives up on the
+// connection with a quit); the watch covers a loop that sleeps in a wait
+// the failure does not end.
+class ConnectionWatch {
+ public:
+  ~ConnectionWatch() { stop(); }
+  void start(void* wayland, uint32_t wake) {
+    stop();
+    stopping_ = false;
+    thread_ = std::thread([this, wayland, wake] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      while (!stopping_) {
+        if (changed_.wait_for(lock, std::chrono::milliseconds(200)) == std::cv_status::no_timeout) continue;
+        if (!native::connectionFailed(wayland)) continue;
+        failed_ = true;
+        SDL_Event e{};
+        e.type = wake;
+        SDL_PushEvent(&e);
+        return;   // told once
+      }
+    });
+  }
+  // Ends the watch and waits for its thread.
+  void stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  bool running() const { return thread_.joinable(); }
+  bool failed() const { return failed_.load(); }
+  void clear() { failed_ = false; }
+
+ private:
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopping_ = false;   // under mutex_
+  std::atomic<bool> failed_{false};
+};
+
+ConnectionWatch& watch() {
+  static ConnectionWatch w;
+  return w;
+}
 
 [[noreturn]] void displayLost() {
-  if (g_ending.exchange(true)) {
-    // Another thread is ending the program; it exits for both.
-    if (std::this_thread::get_id() != g_endingThread)
-      for (;;) pause();
-  } else {
-    g_endingThread = std::this_thread::get_id();
-    std::fprintf(stderr, "%s: the connection to the display was lost\n", program_invocation_short_name);
-    std::fflush(stderr);
-    // Nothing more can reach the desktop: the platform runs headless for
-    // what the program still does (its settings), where a dialog with no
-    // input answers at once instead of waiting for a user who cannot see it.
-    backendHooks() = BackendHooks{};
-    state().idle = nullptr;
-    if (g_lostHandler) {
-      try {
-        g_lostHandler();
-      } catch (...) {
-        // the settings could not be written: the program ends all the same
-      }
+  static bool ending = false;
+  if (ending) std::_Exit(kLostDisplayStatus);   // the lost handler met the loss again
+  ending = true;
+  watch().stop();
+  std::fprintf(stderr, "%s: the connection to the display was lost\n", program_invocation_short_name);
+  std::fflush(stderr);
+  // Nothing more can reach the desktop: the platform runs headless for
+  // what the program still does (its settings), where a dialog with no
+  // input answers at once instead of waiting for a user who cannot see it.
+  backendHooks() = BackendHooks{};
+  state().idle = nullptr;
+  if (g_lostHandler) {
+    try {
+      g_lostHandler();
+    } catch (...) {
+      // the settings could not be written: the program ends all the same
     }
   }
   std::_Exit(kLostDisplayStatus);
 }
 
 // A compositor that went away, or refused a request, leaves the Wayland
-// connection failed; SDL then has nothing more to give and waits would
-// return at once for ever.
+// connection failed; SDL then has nothing more to give: waits would return
+// at once for ever, and showing a window would wait for ever for the
+// compositor's answer. So the connection is looked at before the desktop
+// is touched, and after each wait.
 void checkConnection() {
-  if (native::connectionFailed(g_wayland.load())) displayLost();
-}
-
-// SDL itself can spin on a failed Wayland connection (it waits for the
-// compositor's answer to a window it shows, and the failed connection
-// answers at once with nothing): a watch beside the program ends it then,
-// when the program's own loop has not come round to it.
-void watchWayland() {
-  std::thread([] {
-    for (;;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      if (!native::connectionFailed(g_wayland.load())) continue;
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      displayLost();
-    }
-  }).detach();
+  if (watch().failed() || native::connectionFailed(backend().waylandConnection)) displayLost();
 }
 
 void handle(const SDL_Event& e) {
+  if (e.type == backend().wakeEvent && e.type != 0) {
+    // the connection watch saw the connection fail
+    checkConnection();
+    return;
+  }
   switch (e.type) {
     case SDL_QUIT:
       // Signals and the last window's close do not quit (hints set at open);
@@ -564,7 +606,10 @@ Shown* create(Hwnd w, const Rect& r) {
   if (!s.win) return nullptr;
   s.id = SDL_GetWindowID(s.win);
   s.rect = r;
-  if (!g_wayland.load()) g_wayland = native::waylandConnection(s.win);
+  if (b.wayland && !b.waylandConnection) {
+    b.waylandConnection = native::waylandConnection(s.win);
+    if (b.waylandConnection) watch().start(b.waylandConnection, b.wakeEvent);
+  }
   if (s.kind == Kind::Normal) SDL_SetWindowHitTest(s.win, hitTest, nullptr);
   backend().windows.push_back(std::make_unique<Shown>(std::move(s)));
   return backend().windows.back().get();
@@ -852,8 +897,8 @@ void drain() {
 // ---------------------------------------------------------------- the window system's hooks
 
 void hookWait(int timeoutMs) {
-  sync();
   checkConnection();
+  sync();
   SDL_Event e;
   const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
   if (got) handle(e);
@@ -937,11 +982,9 @@ bool open(std::string* why) {
   b.start = std::chrono::steady_clock::now();
   b.clockBase = state().clock;
   if (const char* driver = SDL_GetCurrentVideoDriver()) b.wayland = std::strcmp(driver, "wayland") == 0;
-  static bool watching = false;
-  if (b.wayland && !watching) {
-    watching = true;
-    watchWayland();
-  }
+  b.wakeEvent = SDL_RegisterEvents(1);
+  if (b.wakeEvent == static_cast<uint32_t>(-1)) b.wakeEvent = 0;
+  watch().clear();
   SDL_StartTextInput();
   BackendHooks& h = backendHooks();
   h.wait = hookWait;
@@ -960,12 +1003,12 @@ void close() {
   Backend& b = backend();
   if (!b.open) return;
   backendHooks() = BackendHooks{};
+  watch().stop();
   for (auto& s : b.windows) SDL_DestroyWindow(s->win);
   for (SDL_Window* w : b.spare) SDL_DestroyWindow(w);
   for (SDL_Cursor* c : b.cursors)
     if (c) SDL_FreeCursor(c);
   b = Backend{};
-  g_wayland = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   displayInfo() = DisplayInfo{};
   setDesktopWorkArea({});
@@ -981,6 +1024,7 @@ void flush() {
   Backend& b = backend();
   if (!b.open) return;
   drain();
+  checkConnection();
   sync();
   if (!b.windows.empty()) native::roundTrip(b.windows.front()->win);
 }
