@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,16 +26,31 @@ std::string Output(const std::string& command) {
   return out;
 }
 
-// The id of the first desktop window with exactly this title, waited for
-// up to 20 seconds; empty when none came.
-std::string WindowNamed(const std::string& title) {
-  for (int i = 0; i < 200; ++i) {
-    std::string id = Output("xdotool search --name '^" + title + "$' 2>/dev/null | head -1");
-    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-    if (!id.empty()) return id;
+// Polls `done` until it holds, at most a minute (a loaded machine only
+// brings a state later).
+bool Eventually(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return {};
+  return true;
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// The id of the first shown desktop window with exactly this title; empty
+// when none came.
+std::string WindowNamed(const std::string& title) {
+  std::string id;
+  Eventually([&] {
+    id = Trimmed(Output("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -1"));
+    return !id.empty();
+  });
+  return id;
 }
 
 TEST(ProgramOnADisplay, OpensItsWindowThereAndEndsWhenTheDesktopClosesIt) {
@@ -60,14 +76,18 @@ TEST(ProgramOnADisplay, OpensItsWindowThereAndEndsWhenTheDesktopClosesIt) {
   ASSERT_FALSE(pages.empty()) << testsupport::ReadFile(dir / "log.txt");
   const std::string main = WindowNamed("Tesselby Research Quillon");
   ASSERT_FALSE(main.empty());
-  // The suite is cancelled on its first page; the program waits on.
+  // The suite is cancelled on its first page, once it has the keyboard;
+  // the program waits on.
+  ASSERT_TRUE(Eventually([&] { return Trimmed(Output("xdotool getwindowfocus")) == pages; }));
   EXPECT_EQ(std::system("xdotool key Escape"), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_FALSE(std::filesystem::exists(dir / "status.txt"));
   EXPECT_EQ(std::system((std::string(X_HELPER) + " delete " + main).c_str()), 0);
-  for (int i = 0; i < 200 && !std::filesystem::exists(dir / "status.txt"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // (the status is written once the line is whole)
+  Eventually([&] {
+    const std::string status = testsupport::ReadFile(dir / "status.txt");
+    return !status.empty() && status.back() == '\n';
+  });
   EXPECT_EQ(testsupport::ReadFile(dir / "status.txt"), "0\n") << testsupport::ReadFile(dir / "log.txt");
   EXPECT_TRUE(std::filesystem::exists(dir / "quillon.INI"));
 }

@@ -64,10 +64,12 @@ TEST_F(X11Test, OnlyTheDamagedPartIsCopiedAndAnExposureNeedsNoRepaint) {
   Process cover = Start({"xlogo", "-geometry", "200x100+" + std::to_string(outer.left + 20) + "+" +
                                        std::to_string(outer.top + 20)});
   ASSERT_GT(cover.pid, 0);
-  RunUntil([] { return false; }, 500);   // it maps over the frame
+  int shown = -1;   // it maps over the frame
+  RunProgram({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^xlogo$"}, &shown);
+  ASSERT_EQ(shown, 0) << "xlogo did not show";
   kill(cover.pid, SIGTERM);
-  Finish(cover, 5000);
-  EXPECT_TRUE(RunUntil([&] { return plat::display::counts().exposures > exposures; }, 3000));
+  Finish(cover);
+  EXPECT_TRUE(RunUntil([&] { return plat::display::counts().exposures > exposures; }));
   EXPECT_TRUE(paints.messages().empty()) << "an exposure does not ask the program to paint";
 }
 
@@ -126,7 +128,7 @@ TEST_F(X11Test, ThePointerTakesTheShapeOfTheCursorUnderIt) {
     EXPECT_TRUE(RunUntil([&] {
       plat::display::flush();
       return plat::display::shownCursor(shown) && shown == c.shape;
-    }, 3000)) << "at " << c.at.x << "," << c.at.y << ": shape " << static_cast<int>(shown);
+    })) << "at " << c.at.x << "," << c.at.y << ": shape " << static_cast<int>(shown);
   }
 }
 

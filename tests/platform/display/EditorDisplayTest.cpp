@@ -27,7 +27,7 @@ TEST_F(X11Test, TextTypedOnTheDesktopReachesAnEditorWindow) {
   plat::test::pump();
   plat::display::flush();
   x11test::Process user = x11test::Start({"xdotool", "-"}, "type --delay 40 Hello\nkey Return\ntype --delay 40 World\n");
-  const auto end = Clock::now() + std::chrono::seconds(8);
+  const auto end = Clock::now() + std::chrono::milliseconds(x11test::kPatience);
   while (plat::getWindowText(r->EditControl) != "Hello\r\nWorld" && Clock::now() < end) {
     plat::test::pump();
     plat::display::waitForInput(20);

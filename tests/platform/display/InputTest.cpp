@@ -3,6 +3,8 @@
 // exchanged with another program (xclip).
 #include "tests/platform/display/X11Fixture.h"
 
+#include <thread>
+
 #include "platform/ctl/Controls.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/res/Resources.h"
@@ -20,13 +22,37 @@ TEST_F(X11Test, AClickOnViewOpensItsMenuAndAClickOnAnItemSendsItsCommand) {
   // the pop-up opens below the item; its first item "Zoom" is 20 pixels high
   const plat::Point press{outer.left + view.left + 8, outer.top + view.top + 5};
   const plat::Point zoom{outer.left + view.left + 20, outer.top + view.bottom + 10};
-  Process user = Start({"xdotool", "mousemove", std::to_string(press.x), std::to_string(press.y), "click", "1",
-                        "sleep", "0.3", "mousemove", std::to_string(zoom.x), std::to_string(zoom.y), "sleep", "0.2",
-                        "click", "1"});
+  // The user clicks the item once the menu shows it there, while the test's
+  // loop serves the menu.
+  // (the frame's picture on the server shows what lies over it)
+  const std::vector<std::string> dump{"xwd", "-silent", "-id", Hex(plat::display::nativeWindow(Frame()))};
+  auto around = [&](const plat::Surface& s) {
+    const plat::Point at{zoom.x - outer.left, zoom.y - outer.top};
+    std::vector<uint32_t> v;
+    if (s.width <= at.x + 15 || s.height <= at.y + 5) return v;
+    for (int y = at.y - 5; y <= at.y + 5; ++y)
+      for (int x = at.x - 15; x <= at.x + 15; ++x) v.push_back(s.at(x, y));
+    return v;
+  };
+  auto screen = [](const std::string& dump) {
+    plat::Surface s;
+    std::string why;
+    ReadXwd(dump, s, why);
+    return s;
+  };
+  const std::vector<uint32_t> closed = around(screen(RunProgram(dump)));
+  ASSERT_FALSE(closed.empty()) << "no picture of the frame";
+  std::thread user([&] {
+    RunAside({"xdotool", "mousemove", std::to_string(press.x), std::to_string(press.y), "click", "1"});
+    const auto end = Clock::now() + std::chrono::milliseconds(kPatience);
+    while (Clock::now() < end && around(screen(RunAside(dump))) == closed)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    RunAside({"xdotool", "mousemove", std::to_string(zoom.x), std::to_string(zoom.y), "click", "1"});
+  });
   EventRecord e{};
   EXPECT_EQ(NextNotMotion(e), EventMenuCommand);
   EXPECT_EQ(e[1], 40024);
-  EXPECT_TRUE(Finish(user));
+  user.join();
   EXPECT_TRUE(plat::openMenus().empty());
 }
 
@@ -89,7 +115,7 @@ TEST_F(X11Test, TypingIntoADialogsEditFieldAndTabMoveThroughIt) {
   RunProgram({X_HELPER, "bind", "udiaeresis", "ssharp", "lstroke"}, &bound);
   ASSERT_EQ(bound, 0);
   Process user = Start({"xdotool", "-"}, "type --delay 40 Grüße\nkey Tab\ntype --delay 40 zł!\nkey Return\n");
-  const auto end = Clock::now() + std::chrono::seconds(8);
+  const auto end = Clock::now() + std::chrono::milliseconds(kPatience);
   while (plat::isWindow(dialog) && Clock::now() < end) {
     plat::Msg m;
     while (plat::isWindow(dialog) && plat::peekMessage(m, {}, 0, 0, plat::kPmRemove)) {
@@ -122,9 +148,14 @@ TEST_F(X11Test, ClipboardTextGoesToOtherProgramsAndComesBack) {
 
   // text another program puts there pastes into the control (beyond Latin-1: '?')
   Process owner = Start({"xclip", "-quiet", "-i", "-selection", "clipboard"}, "Zürich ł\ntwo");
-  RunUntil([] { return false; }, 300);   // xclip takes the selection
-  plat::setWindowText(edit, "");
-  plat::sendMessage(edit, plat::wm::Paste);
+  // pasted once xclip has taken the clipboard (until then the program's
+  // own copy is pasted)
+  EXPECT_TRUE(RunUntil([&] {
+    plat::setWindowText(edit, "");
+    plat::sendMessage(edit, plat::wm::Paste);
+    const std::string pasted = plat::getWindowText(edit);
+    return !pasted.empty() && pasted != "Gr\xFC\xDF" "e\r\nline";
+  }));
   EXPECT_EQ(plat::getWindowText(edit), "Z\xFCrich ?\r\ntwo");
   kill(owner.pid, SIGTERM);
   Finish(owner);

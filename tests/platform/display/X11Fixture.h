@@ -4,6 +4,7 @@
 // loop keeps serving the server, and to read xwd's pictures.
 #pragma once
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -30,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 // How long a test waits for a state it polls for. Only a fault keeps a
 // state from coming; a loaded machine merely brings it later, so the limit
 // is far beyond what a state ever takes on an idle one.
-constexpr int kPatience = 20000;
+constexpr int kPatience = 60000;
 
 // A program started from the test, its standard output read through a pipe.
 struct Process {
@@ -107,6 +108,25 @@ inline std::string RunProgram(const std::vector<std::string>& argv, int* status 
   return p.output;
 }
 
+// Runs a program to its end without serving the display: for a thread
+// beside the test's loop, which serves it meanwhile. Its standard output.
+inline std::string RunAside(const std::vector<std::string>& argv) {
+  Process p = Start(argv);
+  if (p.pid < 0) return {};
+  char buf[4096];
+  for (;;) {
+    pollfd fd{p.out, POLLIN, 0};
+    poll(&fd, 1, 1000);
+    const ssize_t n = read(p.out, buf, sizeof buf);
+    if (n > 0) p.output.append(buf, static_cast<size_t>(n));
+    else if (n == 0 || errno != EAGAIN) break;
+  }
+  int st = 0;
+  waitpid(p.pid, &st, 0);
+  ::close(p.out);
+  return p.output;
+}
+
 // Runs the program's loop until `done` holds, at most `ms`.
 inline bool RunUntil(const std::function<bool()>& done, int ms = kPatience) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
@@ -164,7 +184,9 @@ class X11Test : public wmtest::ToolkitTest {
   // blocks behind that the leak check could not even name once unloaded.
   void TearDown() override { ToolkitTest::TearDown(); }
 
-  // Opens the main window and lets the desktop show it.
+  // Opens the main window and lets the desktop show it, the pointer
+  // outside it (where the last test left the pointer, a menu opened by keys
+  // could find an item under it).
   void OpenShown() {
     OpenMainWindow();
     int32_t type = 0;
@@ -172,6 +194,11 @@ class X11Test : public wmtest::ToolkitTest {
     plat::test::pump();
     plat::display::flush();
     ASSERT_NE(plat::display::nativeWindow(Frame()), 0u);
+    plat::Rect outer;
+    plat::getWindowRect(Frame(), outer);
+    const plat::Point corner{plat::displayInfo().width - 1, plat::displayInfo().height - 1};
+    const bool inside = corner.x < outer.right && corner.y < outer.bottom;
+    Xdotool({"mousemove", inside ? "0" : std::to_string(corner.x), inside ? "0" : std::to_string(corner.y)});
   }
 
   // The next toolkit event within `ms` (kNoEvent when none came).
