@@ -93,6 +93,16 @@ std::vector<plat::Rect> MenuBarItems(const plat::Surface& s, const Caption& c) {
   return items;
 }
 
+// Whether the caption is the main window's: its menu bar has four items,
+// the third the widest (File, View, Calculate/Model Suite, Help).
+bool IsMainWindow(const plat::Surface& s, const Caption& c) {
+  const std::vector<plat::Rect> items = MenuBarItems(s, c);
+  if (items.size() != 4) return false;
+  for (const size_t other : {0u, 1u, 3u})
+    if (items[2].width() < 2 * items[other].width()) return false;
+  return true;
+}
+
 // The screen kept where a failed test leaves its pictures, for a look.
 std::string KeptScreen(const std::string& display, const std::string& name) {
   const std::string path = ::testing::TempDir() + "quillon-desktop-" + name + ".png";
@@ -125,6 +135,13 @@ std::optional<Caption> CaptionWhen(const std::string& display,
 // closed), or once it is `is` again.
 std::optional<Caption> NextCaption(const std::string& display, std::optional<Caption> was = {}) {
   return CaptionWhen(display, [&](const plat::Surface&, const Caption& c) { return !was || !(c == *was); });
+}
+// The next page of a sequence of dialogs, once it is the active window
+// (between two pages the main window may be active for a moment).
+std::optional<Caption> NextPage(const std::string& display, std::optional<Caption> was = {}) {
+  return CaptionWhen(display, [&](const plat::Surface& s, const Caption& c) {
+    return (!was || !(c == *was)) && !IsMainWindow(s, c);
+  });
 }
 std::optional<Caption> CaptionBack(const std::string& display, const Caption& is) {
   return CaptionWhen(display, [&](const plat::Surface&, const Caption& c) { return c == is; });
@@ -197,41 +214,43 @@ TEST(ProgramOnWayland, TheSuitePagesMenusAndADialogWorkAndTheMenuEndsIt) {
   // The suite pages, as the demonstration fills them: a three-layer model
   // whose middle layer's resistivity takes five values. Each page is the
   // window the compositor activates, so the keys go to it.
-  auto pages = NextCaption(x.display);
+  auto pages = NextPage(x.display);
   ASSERT_TRUE(pages) << "the suite pages did not show";
   user.keys("alt+n");
-  auto model = NextCaption(x.display, pages);
+  auto model = NextPage(x.display, pages);
   ASSERT_TRUE(model) << "the model page did not show";
   user.enter({"100", "Right", "150", "Down", "Left", "10", "Right", "100", "Down", "Left", "300", "Down"});
   // from the grid back over Cancel, Next and Back to the layer's field
   user.keys("shift+Tab shift+Tab shift+Tab shift+Tab");
   user.type("2");
   user.keys("alt+n");
-  auto values = NextCaption(x.display, model);
+  auto values = NextPage(x.display, model);
   ASSERT_TRUE(values) << "the variation page did not show";
   user.enter({"1", "Down", "3", "Down", "10", "Down", "30", "Down", "100"});
   user.keys("alt+n");
-  auto times = NextCaption(x.display, values);
+  auto times = NextPage(x.display, values);
   ASSERT_TRUE(times) << "the time page did not show";
   user.keys("Return");
-  // the main window, past the progress box: the window with the menu bar
-  auto main = CaptionWhen(x.display, [](const plat::Surface& s, const Caption& c) {
-    return MenuBarItems(s, c).size() == 4;   // File, View, Calculate/Model Suite, Help
-  });
-  ASSERT_TRUE(main) << "the main window did not come back";
-  // the page's curves: coloured pixels inside the window, once computed
-  auto Coloured = [&](const plat::Surface& page) {
+  // The main window, past the progress box, with the suite's curves: the
+  // active window whose menu bar has four items, the third the widest
+  // (File, View, Calculate/Model Suite, Help), and whose page is coloured.
+  auto Coloured = [](const plat::Surface& s, const Caption& c) {
     int n = 0;
-    for (int yy = main->bar.bottom; yy < std::min(page.height, main->bar.top + 500); ++yy)
-      for (int xx = main->bar.left; xx < std::min(page.width, main->bar.left + 600); ++xx) {
-        const uint32_t v = page.at(xx, yy);
+    for (int yy = c.bar.bottom; yy < std::min(s.height, c.bar.top + 500); ++yy)
+      for (int xx = c.bar.left; xx < std::min(s.width, c.bar.left + 600); ++xx) {
+        const uint32_t v = s.at(xx, yy);
         const int r = (v >> 16) & 255, g = (v >> 8) & 255, b = v & 255;
         n += std::max({r, g, b}) - std::min({r, g, b}) > 80;
       }
     return n;
   };
-  const auto page = ScreenWhen(x.display, [&](const plat::Surface& s) { return Coloured(s) > 2000; });
-  ASSERT_TRUE(page) << "no curves on the page; " << KeptScreen(x.display, "page");
+  std::optional<plat::Surface> page;
+  auto main = CaptionWhen(x.display, [&](const plat::Surface& s, const Caption& c) {
+    if (c == *times || !IsMainWindow(s, c) || Coloured(s, c) <= 2000) return false;
+    page = s;
+    return true;
+  });
+  ASSERT_TRUE(main) << "the main window did not come back with the curves; " << KeptScreen(x.display, "page");
 
   // The menu bar, clicked: the window it is in takes the keyboard (the
   // compositor decides where it went after the dialogs), and a click on
