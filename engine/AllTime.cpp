@@ -12,8 +12,6 @@ namespace {
 
 AllTimeSearchRecord gSearch;
 
-constexpr float kMissing = 1.0e20f;
-constexpr double kMu0 = 1.256637061e-6;
 
 // The induction number at which the early-time apparent resistivity of a
 // half-space, as a function of its resistivity at a fixed time, is
@@ -127,36 +125,43 @@ void StepIntegrals(std::span<const float> times, std::span<const double> deriv, 
 
 AllTimeSearchRecord& AllTimeSearch() { return gSearch; }
 
-void ALLTIME() {
+void ALLTIME(const LaggedSpectrum& spectrum) {
   ForwardCommonRecord& fc = ForwardCommon();
   const int32_t nt = std::clamp(fc.NTimes, 0, kMaxTimes);
   gSearch.Offset = fc.OffsetF;
   gSearch.Moment = 10000.0f;
   if (nt < 1) return;
 
-  // The step fields of the model itself, from the same transform as its
+  // The step fields of the model itself, from the same spectrum as its
   // curve (closed forms for one layer).
   std::array<double, kMaxTimes> on{}, off{};
-  HzStepFields(fc.Times[0], nt, fc.Times, on, off);
+  const size_t n = static_cast<size_t>(nt);
+  HzStepFields(spectrum, std::span<const float>(fc.Times.data(), n), std::span<double>(on.data(), n),
+               std::span<double>(off.data(), n));
 
+  // The sign of the fields is the sign of the angle's sine: magnitudes are
+  // matched, against the half-space seen at an angle whose sine is positive.
   const double r = fc.OffsetF;
   const double sinPhi = fc.SinPhi;
+  const double sinAbs = std::fabs(sinPhi);
   for (int32_t i = 0; i < nt; ++i) {
     const size_t k = static_cast<size_t>(i);
     const double t = fc.Times[k];
     fc.HzConverted[k] = static_cast<float>(on[k] * gSearch.Moment / sinPhi);
+    const double fieldOn = std::fabs(on[k]), fieldOff = std::fabs(off[k]);
     // The half-space whose field equals the model's: step-off fields fall
     // and step-on fields rise with the resistivity, each monotonically. The
     // smaller of the two is matched, where its relative precision is best.
-    const bool useOff = off[k] <= on[k];
-    const double target = useOff ? off[k] : on[k];
+    const bool useOff = fieldOff <= fieldOn;
+    const double target = useOff ? fieldOff : fieldOn;
     auto field = [&](double rho) {
-      return useOff ? HalfSpaceHzStepOff(rho, r, sinPhi, t) : HalfSpaceHzStepOn(rho, r, sinPhi, t);
+      return useOff ? HalfSpaceHzStepOff(rho, r, sinAbs, t) : HalfSpaceHzStepOn(rho, r, sinAbs, t);
     };
     double lo = std::log(1.0e-6), hi = std::log(1.0e10);
     const double flo = field(std::exp(lo)) - target, fhi = field(std::exp(hi)) - target;
-    float rho = kMissing;
-    if (target > 0.0 && std::isfinite(target) && flo * fhi < 0.0) {
+    float rho = kMissingValue;
+    const bool backed = fc.Response[k] != kMissingValue && std::isfinite(on[k]) && std::isfinite(off[k]);
+    if (backed && target > 0.0 && flo * fhi < 0.0) {
       const bool risingInRho = fhi > flo;
       for (int32_t it = 0; it < 100 && hi - lo > 1.0e-9; ++it) {
         const double mid = 0.5 * (lo + hi);
@@ -177,7 +182,7 @@ void RHOET_TO_HZ(bool /*flag*/, float r, float a, float L, int32_t nt, std::span
                                                                     static_cast<size_t>(kMaxTimes)})));
   if (nt < 1) return;
   const double r2 = static_cast<double>(r) * r;
-  const double s = (L * 3.0 * a / (r2 * r2 * static_cast<double>(6.2831855f))) / (a * static_cast<double>(1.2566371e-6f));
+  const double s = (L * 3.0 * a / (r2 * r2 * static_cast<double>(6.2831855f))) / (a * kMu0);
 
   // The time derivative of the step-on field.
   std::array<double, kMaxTimes> deriv{};

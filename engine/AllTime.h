@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/TRANSFOR.h"
+
 // A root function: value and derivative at x.
 using RootFunction = void (*)(float x, float& f, float& df);
 
@@ -23,10 +25,11 @@ AllTimeSearchRecord& AllTimeSearch();
 
 // Fills AllTimeRho(1..NTimes) of the forward state for the model of the
 // forward state: at each time the resistivity of the half-space whose
-// vertical field equals the model's (its step fields from the transform,
-// HzConverted the step-on field of moment Moment); a time whose field
-// matches no half-space gets the missing value 1.0e20.
-void ALLTIME();
+// vertical field has the magnitude of the model's (its step fields from the
+// curve's spectrum, HzConverted the step-on field of moment Moment); a time
+// whose field matches no half-space, or whose curve value is missing, gets
+// the missing value 1.0e20.
+void ALLTIME(const LaggedSpectrum& spectrum);
 
 // Turns an early-time apparent resistivity curve into the step-on field
 // curve of moment L: the field at the first time is that of the half-space

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kMissing = 1.0e20f;
+constexpr float kMissing = kMissingValue;
 // Times are kept where a 32-bit real holds the frequency grid around them.
 constexpr float kEarliestTime = 1.0e-30f;
 constexpr float kLatestTime = 1.0e30f;
@@ -139,7 +139,7 @@ int32_t NTIMES(float first, float last, int32_t& nlo, int32_t& nhi) {
   return SaturateToInt32(10LL * (static_cast<int64_t>(nhi) - nlo) + 2);
 }
 
-bool CURVE(float first, float last) {
+bool CURVE(float first, float last, LaggedSpectrum* keep) {
   ForwardCommonRecord& fc = ForwardCommon();
   std::string why;
   if (!TimeRangeFits(first, last, why)) return false;
@@ -159,49 +159,22 @@ bool CURVE(float first, float last) {
   PrepareKernelLayers();
 
   const int32_t nlo = LowDecade(first);
-  const int32_t nt = SaturateToInt32(10LL * (static_cast<int64_t>(TruncSaturated(std::log10(std::fabs(last) * 0.999f))) - nlo) + 12);
+  const int32_t nt = std::clamp(SaturateToInt32(10LL * (static_cast<int64_t>(TruncSaturated(std::log10(std::fabs(last) * 0.999f))) - nlo) + 12),
+                                1, kMaxTimes);
   const float t0 = static_cast<float>(std::pow(10.0, nlo));
-
-  if (fc.IsHz && fc.NLayersF == 1) {
-    if (!CALC_HALF(t0, nt, fc.Times, fc.Response, fc.RhoF[0], fc.R, fc.AngleRad * 180.0f / ForwardCommonRecord::PiF))
-      return false;
-    fc.NTimes = nt;
-    return true;
-  }
-
+  for (int32_t i = 0; i < nt; ++i) fc.Times[static_cast<size_t>(i)] = CurveTime(t0, i);
   fc.NTimes = nt;
-  if (fc.IsHz) {
-    // The time filter of the sine transform ends at omega t = 10^-3.9; once
-    // the induction number of the most resistive layer is below 0.25 the field
-    // has parts below it, and the cosine transform takes over.
-    const double rhoMax = *std::max_element(fc.RhoF.begin(), fc.RhoF.end());
-    const double switchTime = 4.0e-7 * std::numbers::pi * static_cast<double>(fc.R) * fc.R / (4.0 * rhoMax * 0.25 * 0.25);
-    int32_t early = 0;
-    for (int32_t i = 0; i < nt; ++i) {
-      const float t = static_cast<float>(std::pow(static_cast<double>(1.2589254f), i) * t0);
-      fc.Times[static_cast<size_t>(i)] = t;
-      if (t < switchTime) early = i + 1;
-    }
-    if (early > 0) FTRANS(true, t0, early, fc.Times, fc.Response, 1);
-    // At induction numbers of the top layer above 100 the fields of the
-    // early times lie beyond the wavenumber grid (|k| r above 10^4): no
-    // value can be backed there.
-    const double missingBefore = 4.0e-7 * std::numbers::pi * static_cast<double>(fc.R) * fc.R / (4.0 * fc.RhoF[0] * 100.0 * 100.0);
-    for (int32_t i = 0; i < early; ++i)
-      if (fc.Times[static_cast<size_t>(i)] < missingBefore) fc.Response[static_cast<size_t>(i)] = kMissing;
-    HzCosineTransform(t0, early + 1, nt, fc.Times, fc.Response);
-  } else {
-    FTRANS(true, t0, nt, fc.Times, fc.Response, fc.IsEx ? 2 : 3);
-  }
 
-  if (fc.IsEx || fc.IsEy) {
-    const double rho1 = fc.RhoF[0];
-    const double s = fc.SinPhi, c = fc.CosPhi;
-    const double d = fc.IsEx ? fc.UnitMoment * rho1 * (2.0 - 3.0 * s * s) / (2.0 * ForwardCommonRecord::PiF * fc.R3)
-                             : fc.UnitMoment * rho1 * 3.0 * c * s / (2.0 * ForwardCommonRecord::PiF * fc.R3);
-    for (int32_t i = 0; i < nt; ++i)
-      fc.Response[static_cast<size_t>(i)] = static_cast<float>(std::fabs(d + fc.Response[static_cast<size_t>(i)]));
-  }
+  const std::span<const float> times(fc.Times.data(), static_cast<size_t>(nt));
+  LaggedSpectrum spectrum = SampleSpectrum(fc.ComponentF, times.front(), times.back(), keep != nullptr);
+  TransientCurve(spectrum, times, std::span<float>(fc.Response.data(), static_cast<size_t>(nt)));
+  // The electric curves are magnitudes.
+  if (!fc.IsHz)
+    for (int32_t i = 0; i < nt; ++i) {
+      float& v = fc.Response[static_cast<size_t>(i)];
+      if (v != kMissingValue) v = std::fabs(v);
+    }
+  if (keep != nullptr) *keep = std::move(spectrum);
   return true;
 }
 
@@ -247,7 +220,9 @@ void CALCLOTEM(SoundingRecord& record) {
   fc.AbEndF = s.AbEnd;
   fc.OffsetF = s.Offset;
   fc.ComponentF = s.IComponent;
-  const bool computed = CURVE(fc.AbStartF, fc.AbEndF);
+  const bool allTime = s.IComponent == 3 && (s.IDisplay == 5 || s.IDisplay == 6);
+  LaggedSpectrum spectrum;
+  const bool computed = CURVE(fc.AbStartF, fc.AbEndF, allTime ? &spectrum : nullptr);
   auto releaseWork = [&fc] {
     fc.RhoF.clear();
     fc.ThickF.clear();
@@ -293,13 +268,18 @@ void CALCLOTEM(SoundingRecord& record) {
   if (hz && (s.IDisplay == 4 || s.IDisplay == 5 || s.IDisplay == 6) && cols >= 2) {
     const double r5 = r * r * r * r * r;
     for (int32_t i = 1; i <= rows; ++i) {
-      const double a = std::fabs(static_cast<double>(scale) * fc.Response[static_cast<size_t>(i - 1)]);
+      const float v = fc.Response[static_cast<size_t>(i - 1)];
+      const double a = std::fabs(static_cast<double>(scale) * v);
       const double t = fc.Times[static_cast<size_t>(i - 1)];
-      syn(i, 2) = static_cast<float>(6.5192075e-12 * std::pow(r5 / (std::pow(t, 2.5) * a), 0.6666667));
+      const double rho = 6.5192075e-12 * std::pow(r5 / (std::pow(t, 2.5) * a), 0.6666667);
+      syn(i, 2) = v == kMissing || !std::isfinite(rho) ? kMissing : static_cast<float>(rho);
     }
   }
   if (cols >= 1)
-    for (int32_t i = 1; i <= rows; ++i) syn(i, 1) = fc.Response[static_cast<size_t>(i - 1)] * scale;
+    for (int32_t i = 1; i <= rows; ++i) {
+      const float v = fc.Response[static_cast<size_t>(i - 1)];
+      syn(i, 1) = v == kMissing ? kMissing : v * scale;
+    }
 
   const int32_t dataRows = (data.Allocated && data.Dim2 >= 1) ? std::min(nt, data.Dim1) : 0;
   const bool normalised = s.IAbscissa == 2 && nl >= 2;
@@ -309,7 +289,7 @@ void CALCLOTEM(SoundingRecord& record) {
   }
 
   if (s.IDisplay == 5 || s.IDisplay == 6) {
-    ALLTIME();
+    ALLTIME(spectrum);
     for (int32_t i = 1; i <= rows; ++i) {
       const float rho = fc.AllTimeRho[static_cast<size_t>(i - 1)];
       if (cols >= 3) syn(i, 3) = rho;

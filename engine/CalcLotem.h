@@ -8,9 +8,10 @@
 #include <string>
 
 #include "engine/SoundingHandler.h"
+#include "engine/TRANSFOR.h"
 
 // Most decades between the low and high decade of a time range: ten times a
-// decade plus two must fit the frequency grid of the transform.
+// decade plus two must fit the curve's vectors.
 inline constexpr int32_t kMaxDecades = 15;
 
 // Computes the record's synthetic curves for its model and the arrangement
@@ -24,9 +25,10 @@ void CALCLOTEM(SoundingRecord& record);
 bool ForwardInputsFit(const SoundingRecord& record, std::string& why);
 
 // Fills NTimes, Times and Response of the forward state for the range
-// first..last. Returns false, computing nothing, when the range does not fit
-// or the half-space formula refuses its input.
-bool CURVE(float first, float last);
+// first..last. Returns false, computing nothing, when the range does not
+// fit. With keep the curve's spectrum is kept there, sampled for the step
+// fields of the all-time apparent resistivity as well.
+bool CURVE(float first, float last, LaggedSpectrum* keep = nullptr);
 
 // The number of times a range produces, with its low and high decade.
 int32_t NTIMES(float first, float last, int32_t& nlo, int32_t& nhi);

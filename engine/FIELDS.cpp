@@ -7,13 +7,12 @@
 #include <numbers>
 
 #include "engine/ForwardCommon.h"
-#include "engine/TRANSFOR.h"
+#include "engine/KeyFilters.h"
 
 namespace {
 
 FieldsRecord gFields;
 
-constexpr float kMu0 = 1.256637e-6f;
 // Beyond Re z = 20.8, 2 e^(-2z) is below 1e-18 and 1 - 2 e^(-2z) rounds to 1:
 // tanh z is 1 without evaluating the exponentials.
 constexpr double kTanhIsOne = 20.8;
@@ -176,30 +175,31 @@ constexpr SplitConstant kHalfPi = Split(std::numbers::pi_v<long double> / 2.0L);
   }
 }
 
-// tanh z in three regimes by |z|: the series to z^7 below 0.1, the ratio
-// (1 - w) / (1 + w) with w = e^(-2z) up to 4, and 1 - 2 w beyond.
+// tanh z in three regimes: the series to z^9 for |z| below 0.1, 1 where
+// Re z is beyond kTanhIsOne, and the ratio (1 - w) / (1 + w) with
+// w = e^(-2z) between. (The ratio is kept beyond |z| = 4 too: 1 - 2w is off
+// by 2 w^2 there, which a strong contrast below the layer multiplies by
+// up to the ratio of the resistivities.)
 [[gnu::always_inline]] inline C2 Tanh(C2 z) {
   // |z| compared through its square: the same regimes without a root.
   const V2 size2 = z.re * z.re + z.im * z.im;
-  const Mask2 large = size2 > 16.0, small = size2 < 0.01;
-  const Mask2 one = large & (z.re > kTanhIsOne);
+  const Mask2 small = size2 < 0.01;
+  const Mask2 one = (size2 > 16.0) & (z.re > kTanhIsOne);
 
   C2 t{};
   if (Any(~small & ~one)) {
     const V2 e = Exp(one ? V2{} : -2.0 * z.re);
     V2 sin2y, cos2y;
     SinCos(2.0 * z.im, sin2y, cos2y);
-    t = {1.0 - 2.0 * e * cos2y, 2.0 * e * sin2y};
-    if (Any(~large & ~small)) {
-      const C2 w{e * cos2y, -e * sin2y};
-      t = Select(large, t, Div(OneMinus(w), OnePlus(w)));
-    }
+    const C2 w{e * cos2y, -e * sin2y};
+    t = Div(OneMinus(w), OnePlus(w));
   }
   if (Any(small)) {
     const C2 w2 = Mul(z, z);
-    const C2 series = Mul(z, OneMinus(static_cast<double>(0.3333333f) *
-                                      Mul(w2, OneMinus(static_cast<double>(0.4f) *
-                                                       Mul(w2, OneMinus(static_cast<double>(0.4047619f) * w2))))));
+    // z (1 - z^2/3 (1 - 2z^2/5 (1 - 17z^2/42 (1 - 62z^2/153)))), to z^9
+    const C2 inner = OneMinus((62.0 / 153.0) * w2);
+    const C2 series =
+        Mul(z, OneMinus((1.0 / 3.0) * Mul(w2, OneMinus(0.4 * Mul(w2, OneMinus((17.0 / 42.0) * Mul(w2, inner)))))));
     t = Select(small, series, t);
   }
   if (Any(one)) t = Select(one, C2{V2{} + 1.0, V2{}}, t);
@@ -211,13 +211,12 @@ constexpr SplitConstant kHalfPi = Split(std::numbers::pi_v<long double> / 2.0L);
 //   Y' = (Y + u T) / (1 + Y T / u),  Z' = (Z + q u T) / (q + Z T / u)
 // with T = tanh(u h) and q = rho_j / rho_(j+1).
 void Admittances(V2 lambda, bool electric, C2& Y, C2& Z) {
-  const ForwardCommonRecord& fc = ForwardCommon();
   const V2 lam2 = lambda * lambda;
   const double omegaMu = gFields.OmegaMu;
-  const int32_t nl = fc.KernelLayers;
+  const int32_t nl = static_cast<int32_t>(gFields.InvRho.size());
   const double* invRho = gFields.InvRho.data();
   const double* rhoRatio = gFields.RhoRatio.data();
-  const float* thick = fc.ThickF.data();
+  const double* thick = gFields.Thick.data();
   std::array<double, 8>* work = gFields.LayerWork.data();
   const auto u = [&](int32_t j) { return C2{V2{work[j][0], work[j][1]}, V2{work[j][2], work[j][3]}}; };
   const auto t = [&](int32_t j) { return C2{V2{work[j][4], work[j][5]}, V2{work[j][6], work[j][7]}}; };
@@ -232,7 +231,7 @@ void Admittances(V2 lambda, bool electric, C2& Y, C2& Z) {
     const C2 uj = Sqrt(lam2, V2{} + omegaMu * invRho[j]);
     work[j][0] = uj.re[0], work[j][1] = uj.re[1], work[j][2] = uj.im[0], work[j][3] = uj.im[1];
     if (j == nl - 1) break;
-    const Mask2 hidden = uj.re * static_cast<double>(thick[j]) > kTanhIsOne;
+    const Mask2 hidden = uj.re * thick[j] > kTanhIsOne;
     for (int l = 0; l < 2; ++l)
       if (!found[l] && hidden[l]) {
         start[l] = j;
@@ -248,7 +247,7 @@ void Admittances(V2 lambda, bool electric, C2& Y, C2& Z) {
   const Mask2 laneLater = start[0] > start[1] ? Mask2{-1, 0} : Mask2{0, -1};
   for (int32_t j = 0; j < last; ++j) {
     const C2 uj = u(j);
-    C2 z = static_cast<double>(thick[j]) * C2{uj.re, uj.im};
+    C2 z = thick[j] * C2{uj.re, uj.im};
     if (j >= first) z = Select(laneLater, z, C2{Swapped(z.re), Swapped(z.im)});
     const C2 tj = Tanh(z);
     work[j][4] = tj.re[0], work[j][5] = tj.re[1], work[j][6] = tj.im[0], work[j][7] = tj.im[1];
@@ -287,58 +286,77 @@ void Admittances(V2 lambda, bool electric, C2& Y, C2& Z) {
   Z = Div(zNum, zDen);
 }
 
-// Kernel values at Hankel indices i0 and i1 (0-based; they may be equal).
-void KernelValues(float lambda0, float lambda1, size_t i0, size_t i1) {
+// The Hankel sums of one frequency: the kernels of the field less that of
+// the top layer's half-space at the 201 wavenumbers b_k / r, walked from the
+// largest downward two at a time.
+Complex HankelSums(int32_t component, double omega) {
   const ForwardCommonRecord& fc = ForwardCommon();
   FieldsRecord& f = gFields;
-  const bool electric = fc.IsEx || fc.IsEy;
-  const V2 lam{lambda0, lambda1};
+  f.OmegaMu = omega * kMu0;
+  const double r = fc.R, c = fc.CosPhi, s = fc.SinPhi;
+  const double rhoTop = f.TopRho;
+  const double iOmegaMu = f.OmegaMu;  // times i
+  // Beyond lambda h1 = 18 the top layer hides the rest to below e^-36 of
+  // the field: the kernels are 0 there.
+  const double h1 = f.Thick[0];
+  const double hiddenFrom = 18.0 / h1;
+  int32_t top = kHankelFilterPoints - 1;
+  while (top > 0 && KeyHankelBase[static_cast<size_t>(top)] / r > hiddenFrom) --top;
+  // Terms are negligible once three pairs in a row are below this part of
+  // the largest, past the wavenumbers where the top layer hides the rest.
+  constexpr double kQuiet = 1.0e-14;
+  const double settledBelow = 0.5 / h1;
 
-  C2 y, z;
-  Admittances(lam, electric, y, z);
-  f.AdmitY = {y.re[0], y.im[0]};
-  f.AdmitZ = {z.re[0], z.im[0]};
-  // With Y = p + iq: Im((Y - lambda) / (Y + lambda)) = 2 q lambda / |Y + lambda|^2
-  // and Im(1 / (Y + lambda)) = -q / |Y + lambda|^2, free of the cancellation
-  // in Y - lambda.
-  const V2 p = y.re + lam, q = y.im;
-  const V2 invNorm = 1.0 / (p * p + q * q);
-  const V2 imR = 2.0 * q * lam * invNorm;
-  const auto store = [&](std::array<float, kHankelPoints>& table, V2 v) {
-    table[i0] = static_cast<float>(v[0]);
-    table[i1] = static_cast<float>(v[1]);
-  };
-
-  if (fc.IsHz) {
-    store(f.HankelT1, -imR * lam);
-    if (f.InPhase) {
-      // For the cosine transform: -Re(R - R1) lambda, R1 that of the
-      // half-space of the top layer (Y = u_1), whose transient is known in
-      // closed form. Re((Y - lambda) / (Y + lambda)) = ((Re Y - lambda) p + q^2) / |Y + lambda|^2.
-      const std::array<double, 8>& top = f.LayerWork[0];
-      const V2 u1re{top[0], top[1]}, u1im{top[2], top[3]};
-      const V2 p1 = u1re + lam;
-      const V2 invNorm1 = 1.0 / (p1 * p1 + u1im * u1im);
-      const V2 reR = ((y.re - lam) * p + q * q) * invNorm;
-      const V2 reR1 = ((u1re - lam) * p1 + u1im * u1im) * invNorm1;
-      f.HankelT1Re[i0] = -(reR[0] - reR1[0]) * lam[0];
-      f.HankelT1Re[i1] = -(reR[1] - reR1[1]) * lam[1];
+  C2 sum0{V2{}, V2{}}, sum1{V2{}, V2{}};
+  double largest = 0.0;
+  int32_t quiet = 0;
+  for (int32_t i = top; i >= 0 && quiet < 3; i -= 2) {
+    const int32_t j = std::max(i - 1, 0);
+    const size_t i0 = static_cast<size_t>(i), i1 = static_cast<size_t>(j);
+    const V2 lam{KeyHankelBase[i0] / r, KeyHankelBase[i1] / r};
+    // The lower lane of a last single point repeats it with no weight.
+    const V2 w0{KeyHankelJ0[i0], j == i ? 0.0 : KeyHankelJ0[i1]};
+    const V2 w1{KeyHankelJ1[i0], j == i ? 0.0 : KeyHankelJ1[i1]};
+    C2 y, z;
+    Admittances(lam, component != 3, y, z);
+    const std::array<double, 8>& w = f.LayerWork[0];
+    const C2 u1{V2{w[0], w[1]}, V2{w[2], w[3]}};
+    // 1 / (lambda + Y) - 1 / (lambda + u1) = (u1 - Y) / ((lambda + Y) (lambda + u1))
+    const C2 ly{lam + y.re, y.im}, lu{lam + u1.re, u1.im};
+    const C2 dInv = Div(C2{u1.re - y.re, u1.im - y.im}, Mul(ly, lu));
+    C2 t0{V2{}, V2{}}, t1{V2{}, V2{}};
+    if (component == 3) {
+      t1 = (w1 * lam * lam) * dInv;
+    } else {
+      const C2 dA{-iOmegaMu * dInv.im, iOmegaMu * dInv.re};
+      const C2 dZ{rhoTop * (z.re - u1.re), rhoTop * (z.im - u1.im)};
+      if (component == 1) {
+        // sin^2 as 1 - cos^2, as the half-space's closed form has it: with
+        // a strong contrast the field is a small part of either, and the
+        // two must see one angle.
+        const double c2 = c * c, s2 = 1.0 - c2;
+        t0 = (w0 * lam) * (c2 * dZ + s2 * dA);
+        t1 = (w1 * ((c2 - s2) / r)) * C2{dA.re - dZ.re, dA.im - dZ.im};
+      } else {
+        const C2 d{dZ.re - dA.re, dZ.im - dA.im};
+        t0 = (-w0 * lam) * d;
+        t1 = (w1 * (2.0 / r)) * d;
+      }
     }
+    sum0 = sum0 + t0;
+    sum1 = sum1 + t1;
+    const V2 size = Abs(t0.re) + Abs(t0.im) + Abs(t1.re) + Abs(t1.im);
+    const double pairSize = std::max(size[0], size[1]);
+    largest = std::max(largest, pairSize);
+    if (lam[1] < settledBelow) quiet = pairSize <= kQuiet * largest ? quiet + 1 : 0;
   }
-  if (electric) {
-    const double s1 = static_cast<double>(f.OmegaMu) / fc.RhoF[0];
-    // Im((Z - lambda) / (i s1)) = (lambda - Re Z) / s1
-    const V2 v = (lam - z.re) / s1 + q * invNorm;
-    const double r = fc.R;
-    if (fc.IsEx) {
-      const double c = fc.CosPhi, s = fc.SinPhi;
-      store(f.HankelT2, imR - 2.0 * lam * c * c * v);
-      store(f.HankelT3, (2.0 - 4.0 * s * s) * v / r);
-    }
-    if (fc.IsEy) {
-      store(f.HankelT4, -2.0 * lam * v);
-      store(f.HankelT5, 4.0 * v / r);
-    }
+  const Complex s0{sum0.re[0] + sum0.re[1], sum0.im[0] + sum0.im[1]};
+  const Complex s1{sum1.re[0] + sum1.re[1], sum1.im[0] + sum1.im[1]};
+  const double twoPiR = 2.0 * std::numbers::pi * r;
+  switch (component) {
+    case 3: return s * s1 / twoPiR;
+    case 1: return -(s0 + s1) / twoPiR;
+    default: return c * s * (s0 + s1) / twoPiR;
   }
 }
 
@@ -347,46 +365,32 @@ void KernelValues(float lambda0, float lambda1, size_t i0, size_t i1) {
 FieldsRecord& FieldsState() { return gFields; }
 void ResetFieldsState() { gFields = FieldsRecord{}; }
 
-void RWFIELDS(float omega) {
-  const ForwardCommonRecord& fc = ForwardCommon();
-  FieldsRecord& f = gFields;
-  if (f.FreqIndex < 1 || f.FreqIndex > kFrequencies) return;
-  f.OmegaMu = static_cast<float>(omega * kMu0);
-  const double sf = 1.0 / (2.0 * static_cast<double>(3.1415927f) * std::sqrt(static_cast<double>(omega)));
-  const double a = -(static_cast<double>(f.OmegaMu) * fc.UnitMoment) / (12.566371f * static_cast<double>(fc.R));
-  const size_t at = static_cast<size_t>(f.FreqIndex - 1);
-
-  // One grid for all components of this frequency.
-  bool newGrid = true;
-  if (fc.IsHz) f.FreqKernel1[at] = static_cast<float>(a * HTRANS(newGrid, fc.R, 1) * fc.SinPhi * sf);
-  if (fc.IsEx) f.FreqKernel2[at] = static_cast<float>(a * HTRANS(newGrid, fc.R, 2) * sf);
-  if (fc.IsEy)
-    f.FreqKernel3[at] = static_cast<float>(a * HTRANS(newGrid, fc.R, 3) * fc.SinPhi * fc.CosPhi * sf);
-}
-
-void UWFIELDS(float lambda) {
-  const FieldsRecord& f = gFields;
-  if (f.HankelIndex < 1 || f.HankelIndex > kHankelPoints) return;
-  const size_t i = static_cast<size_t>(f.HankelIndex - 1);
-  KernelValues(lambda, lambda, i, i);
-}
-
-void KernelValuePair(int32_t first, int32_t second) {
-  const FieldsRecord& f = gFields;
-  if (first < 1 || first > kHankelPoints || second < 1 || second > kHankelPoints) return;
-  const size_t i0 = static_cast<size_t>(first - 1), i1 = static_cast<size_t>(second - 1);
-  KernelValues(f.Lambda[i0], f.Lambda[i1], i0, i1);
+Complex FieldLessTopHalfSpace(int32_t component, double omega) {
+  if (gFields.InvRho.size() < 2) return {};
+  return HankelSums(component, omega);
 }
 
 void PrepareKernelLayers() {
   const ForwardCommonRecord& fc = ForwardCommon();
-  const size_t nl = static_cast<size_t>(std::max(fc.KernelLayers, 0));
-  gFields.InvRho.assign(nl, 0.0);
-  gFields.RhoRatio.assign(nl, 0.0);
-  gFields.LayerWork.assign(nl, {});
+  FieldsRecord& f = gFields;
+  const size_t nl = static_cast<size_t>(std::clamp<int32_t>(fc.KernelLayers, 0, static_cast<int32_t>(fc.RhoF.size())));
+  std::vector<double> rho, thick;
   for (size_t j = 0; j < nl; ++j) {
-    gFields.InvRho[j] = 1.0 / fc.RhoF[j];
-    if (j + 1 < nl) gFields.RhoRatio[j] = static_cast<double>(fc.RhoF[j]) / fc.RhoF[j + 1];
+    const bool last = j + 1 == nl;
+    const double h = last || j >= fc.ThickF.size() ? 0.0 : fc.ThickF[j];
+    if (!last && !(h > 0.0)) continue;  // no field sees a layer of thickness 0
+    rho.push_back(fc.RhoF[j]);
+    thick.push_back(h);
+  }
+  const size_t n = rho.size();
+  f.InvRho.assign(n, 0.0);
+  f.RhoRatio.assign(n, 0.0);
+  f.Thick = thick;
+  f.LayerWork.assign(n, {});
+  f.TopRho = n > 0 ? rho[0] : 0.0;
+  for (size_t j = 0; j < n; ++j) {
+    f.InvRho[j] = 1.0 / rho[j];
+    if (j + 1 < n) f.RhoRatio[j] = rho[j] / rho[j + 1];
   }
 }
 

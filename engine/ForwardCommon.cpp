@@ -20,3 +20,5 @@ void KernelCosSin(float angleRad, float& cosPhi, float& sinPhi) {
   if (std::fabs(cosPhi) < 1.0e-6f) cosPhi = 0.0f;
   if (std::fabs(sinPhi) < 1.0e-6f) sinPhi = 0.0f;
 }
+
+float CurveTime(float t0, int32_t i) { return static_cast<float>(std::pow(static_cast<double>(1.2589254f), i) * t0); }

@@ -5,10 +5,20 @@
 
 #include <array>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 // Capacity of the curve vectors (times per curve).
 inline constexpr int32_t kMaxTimes = 300;
+
+// The magnetic constant, H/m.
+inline constexpr double kMu0 = 4.0e-7 * std::numbers::pi;
+// The missing value of a curve: no physics backs a number there.
+inline constexpr float kMissingValue = 1.0e20f;
+
+// The i-th time (from 0) of a curve whose grid starts at t0: ten per decade,
+// t0 * 1.2589254^i in the 32-bit step the curves have always had.
+float CurveTime(float t0, int32_t i);
 
 struct ForwardCommonRecord {
   // Model and arrangement, written by CALCLOTEM before each curve.

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <numbers>
 
+#include "engine/ForwardCommon.h"
+
 namespace {
 
-constexpr double kMu0 = 1.256637061e-6;
 constexpr double kSqrtPi = 1.772453851;
 
 // u = r sqrt(mu0 / (4 rho t)), written as the routines compute it.
@@ -54,7 +55,7 @@ bool CALC_HALF(float t0, int32_t nt, std::span<float> times, std::span<float> re
   }
   const int32_t n = std::min<int64_t>(std::max(nt, 0), static_cast<int64_t>(std::min(times.size(), response.size())));
   for (int32_t i = 1; i <= n; ++i) {
-    const float t = static_cast<float>(std::pow(static_cast<double>(1.2589254f), i - 1) * t0);
+    const float t = CurveTime(t0, i - 1);
     times[static_cast<size_t>(i - 1)] = t;
     HZEXACT(t, 1.0f, 1.0f, r, phiDeg, rho, response[static_cast<size_t>(i - 1)]);
   }
@@ -97,8 +98,6 @@ void HZ_LOT_HSP(bool stepOff, float t, float L, float r, float rho, float& hz, f
 
 namespace {
 
-constexpr double kMu0Exact = 4.0e-7 * std::numbers::pi;
-
 // sum over n >= first of c(n) u^(2n+1), with c(n) = (-1)^n coefficient(n) / n!
 template <class Coefficient>
 double OddSeries(double u, int32_t first, Coefficient coefficient) {
@@ -119,7 +118,7 @@ double OddSeries(double u, int32_t first, Coefficient coefficient) {
 }  // namespace
 
 double HalfSpaceHzRate(double rho, double r, double sinPhi, double t) {
-  const double u = r * std::sqrt(kMu0Exact / (4.0 * rho * t));
+  const double u = r * std::sqrt(kMu0 / (4.0 * rho * t));
   // erf(u) - (2 / sqrt(pi)) (u + 2 u^3 / 3) e^(-u^2)
   double shape;
   if (u < 1.0)
@@ -132,7 +131,7 @@ double HalfSpaceHzRate(double rho, double r, double sinPhi, double t) {
 }
 
 double HalfSpaceHzStepOff(double rho, double r, double sinPhi, double t) {
-  const double u = r * std::sqrt(kMu0Exact / (4.0 * rho * t));
+  const double u = r * std::sqrt(kMu0 / (4.0 * rho * t));
   // (1 - 3 / (2 u^2)) erf(u) + 3 e^(-u^2) / (sqrt(pi) u)
   double shape;
   if (u < 1.0)
@@ -145,10 +144,21 @@ double HalfSpaceHzStepOff(double rho, double r, double sinPhi, double t) {
 }
 
 double HalfSpaceHzStepOn(double rho, double r, double sinPhi, double t) {
-  const double u = r * std::sqrt(kMu0Exact / (4.0 * rho * t));
+  const double u = r * std::sqrt(kMu0 / (4.0 * rho * t));
   if (u < 1.0) return sinPhi / (4.0 * std::numbers::pi * r * r) - HalfSpaceHzStepOff(rho, r, sinPhi, t);
   // 1 less the step-off shape, without the cancellation at early times
   const double shape =
       std::erfc(u) + 1.5 * std::erf(u) / (u * u) - 3.0 * std::exp(-u * u) / (std::sqrt(std::numbers::pi) * u);
   return sinPhi / (4.0 * std::numbers::pi * r * r) * shape;
+}
+
+double HalfSpaceExStepOn(double rho, double r, double cosPhi, double t) {
+  const double u = r * std::sqrt(kMu0 / (4.0 * rho * t));
+  // From 3 cos^2 - 2 at the first instant to the direct-current 3 cos^2 - 1.
+  const double rise = std::erfc(u) + 2.0 / std::sqrt(std::numbers::pi) * u * std::exp(-u * u);
+  return rho / (2.0 * std::numbers::pi * r * r * r) * (3.0 * cosPhi * cosPhi - 2.0 + rise);
+}
+
+double HalfSpaceEyStepOn(double rho, double r, double cosPhi, double sinPhi) {
+  return 3.0 * rho * cosPhi * sinPhi / (2.0 * std::numbers::pi * r * r * r);
 }

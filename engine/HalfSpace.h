@@ -30,3 +30,7 @@ void HZ_LOT_HSP(bool stepOff, float t, float L, float r, float rho, float& hz, f
 double HalfSpaceHzRate(double rho, double r, double sinPhi, double t);
 double HalfSpaceHzStepOff(double rho, double r, double sinPhi, double t);
 double HalfSpaceHzStepOn(double rho, double r, double sinPhi, double t);
+// The step-on electric field (V/m per unit moment) along the wire (Ex) and
+// across it (Ey) at time t; Ey of a half-space does not change with time.
+double HalfSpaceExStepOn(double rho, double r, double cosPhi, double t);
+double HalfSpaceEyStepOn(double rho, double r, double cosPhi, double sinPhi);

@@ -1,367 +1,192 @@
 #include "engine/TRANSFOR.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
-#include "VOZUVar/NumericHelpers.h"
-#include "engine/CosineFilter.h"
-#include "engine/FilterTables.h"
+#include "engine/FIELDS.h"
 #include "engine/ForwardCommon.h"
 #include "engine/HalfSpace.h"
+#include "engine/KeyFilters.h"
 
 namespace {
 
-TimeTransformRecord gTimeTransform;
+constexpr int32_t kLastWeight = kFourierPoints - 1;
 
-// ln of the factor between neighbouring filter points (ten per decade), as
-// the 32-bit constant the start indices are computed with.
-constexpr double kLnStep = static_cast<double>(0.23025851f);
-constexpr double kStep = static_cast<double>(1.2589254f);
+// The filter's log step: its abscissae grow by e^delta from point to point.
+const double kDelta = (std::log(KeyFourierBase[kLastWeight]) - std::log(KeyFourierBase[0])) / kLastWeight;
 
-// Walk state of one side of a filter sum: the small terms seen so far and
-// whether the side is finished.
-struct Side {
-  double smallTotal = 0.0;
-  bool done = false;
-
-  // A side is finished once a term that is small against the sum is also
-  // small against the total of the small terms before it.
-  void Test(double term, double sum, double tol) {
-    if (std::fabs(term) <= std::fabs(sum * tol)) {
-      smallTotal += std::fabs(term);
-      if (std::fabs(term) <= std::fabs(smallTotal * tol)) done = true;
-    }
-  }
+// The sine weights divided by their abscissae (the step fields take the
+// field over omega), and the sums of each kind of weight below every point:
+// the part of a sum over which the field is at its direct-current value.
+// The sine weights over their abscissae sum to pi/2 (1 + 1.25e-3), not
+// pi/2: the filter is made for fields that vanish at direct current, and the
+// excess sits on its lowest abscissae (below omega t = 1e-8), where the
+// field is at its direct-current value; it is taken out with that value.
+struct Weights {
+  std::array<double, kFourierPoints> sineOverBase{};
+  std::array<double, kFourierPoints + 1> sineBelow{}, cosineBelow{};
+  double sineExcess = 0.0;
 };
-
-// 1.2589254^(i-60), i = 1..100: the Hankel grid for unit offset.
-const std::array<double, kHankelPoints>& HankelPowers() {
-  static const std::array<double, kHankelPoints> powers = [] {
-    std::array<double, kHankelPoints> p{};
-    for (int32_t i = 1; i <= kHankelPoints; ++i) p[static_cast<size_t>(i - 1)] = std::pow(kStep, i - 60);
-    return p;
+const Weights& FilterWeights() {
+  static const Weights w = [] {
+    Weights v;
+    for (size_t k = 0; k < kFourierPoints; ++k) {
+      v.sineOverBase[k] = KeyFourierSine[k] / KeyFourierBase[k];
+      v.sineBelow[k + 1] = v.sineBelow[k] + v.sineOverBase[k];
+      v.cosineBelow[k + 1] = v.cosineBelow[k] + KeyFourierCosine[k];
+    }
+    v.sineExcess = v.sineBelow[kFourierPoints] - std::numbers::pi / 2.0;
+    return v;
   }();
-  return powers;
+  return w;
 }
 
-}  // namespace
+// The band of the spectrum ends where three values in a row lie below this
+// part of its largest (above it) or of their distance from the
+// direct-current value (below it).
+constexpr double kBandTol = 1.0e-13;
+// Toward direct current the band goes at least down to omega tau = this for
+// the time derivative, and this squared for the step fields: the field's
+// departure from its direct-current value below it adds less than about
+// (omega tau)^(5/2) of the value of the latest time to dBz/dt and
+// (omega tau) of the departure to a step field.
+constexpr double kLowestOmegaTau = 1.0e-3;
 
-TimeTransformRecord& TimeTransformState() { return gTimeTransform; }
-void ResetTimeTransformState() { gTimeTransform = TimeTransformRecord{}; }
+// Points of the interpolation between the lagged times.
+constexpr int32_t kInterp = 6;
 
-float HTRANS(bool& newGrid, float r, int32_t kind) {
-  FieldsRecord& f = FieldsState();
-  const double tol = ForwardCommon().HankelTol;
-  if (newGrid) {
-    f.HankelHalfWidth = 5;
-    const int32_t start = TruncSaturated(std::log(10000.0 / static_cast<double>(r)) / kLnStep + 60.0 + 26.0);
-    f.HankelStart = std::clamp(start, 1, kHankelPoints);
-    const std::array<double, kHankelPoints>& powers = HankelPowers();
-    for (size_t i = 0; i < kHankelPoints; ++i) f.Lambda[i] = static_cast<float>(powers[i] / r);
-    f.LambdaDone.fill(false);
-    f.LambdaReady.fill(false);
-    newGrid = false;
-  }
+double FrequencyAt(const LaggedSpectrum& s, int32_t n) { return KeyFourierBase[0] * std::exp(n * kDelta) / s.TauTop; }
 
-  const int32_t c = f.HankelStart;
-  const int32_t hw = f.HankelHalfWidth;
+// The filter's sum for lagged time j with the given weights: the band
+// itself, and the direct-current value times the weights below it.
+double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine) {
+  const Weights& w = FilterWeights();
+  const int32_t from = std::max(s.Low, j), to = std::min(s.High, j + kLastWeight);
   double sum = 0.0;
-  // The term at i; next is the index the walk visits after i unless a side
-  // finishes there. Its kernel values are computed together with those of
-  // i, two wavenumbers at once, and kept until the walk reaches it.
-  auto term = [&](int32_t i, int32_t next) {
-    const size_t k = static_cast<size_t>(i - 1);
-    if (!f.LambdaDone[k]) {
-      if (!f.LambdaReady[k]) {
-        const bool ahead = next >= 1 && next <= kHankelPoints && !f.LambdaDone[static_cast<size_t>(next - 1)] &&
-                           !f.LambdaReady[static_cast<size_t>(next - 1)];
-        f.HankelIndex = i;
-        KernelValuePair(i, ahead ? next : i);
-        if (ahead) f.LambdaReady[static_cast<size_t>(next - 1)] = true;
-      }
-      f.LambdaDone[k] = true;
-    }
-    switch (kind) {
-      case 1: return static_cast<double>(HankelW1[k]) * f.HankelT1[k];
-      case 2: return static_cast<double>(HankelW0[k]) * f.HankelT2[k] + static_cast<double>(HankelW1[k]) * f.HankelT3[k];
-      default: return static_cast<double>(HankelW0[k]) * f.HankelT4[k] + static_cast<double>(HankelW1[k]) * f.HankelT5[k];
-    }
-  };
-
-  Side upper, lower;
-  if (c == kHankelPoints) upper.done = true;
-  if (c == 1) lower.done = true;
-  sum += term(c, lower.done ? c + 1 : c - 1);
-  int32_t below = c - 1, above = c + 1;
-  bool lowerNext = true;
-  while (!(upper.done && lower.done)) {
-    if (!lower.done && (lowerNext || upper.done)) {
-      const int32_t i = below--;
-      const double t = term(i, upper.done ? i - 1 : above);
-      sum += t;
-      if (i < c - hw) lower.Test(t, sum, tol);
-      if (i == 1) lower.done = true;
-      lowerNext = false;
-    } else {
-      const int32_t i = above++;
-      const double t = term(i, lower.done ? i + 1 : below);
-      sum += t;
-      if (i > c + hw) upper.Test(t, sum, tol);
-      if (i == kHankelPoints) upper.done = true;
-      lowerNext = true;
-    }
+  for (int32_t n = from; n <= to; ++n) {
+    const size_t k = static_cast<size_t>(n - j);
+    sum += (sine ? w.sineOverBase[k] : KeyFourierCosine[k]) * s.Value[static_cast<size_t>(n)];
   }
-  return static_cast<float>(sum * 1.0e-20);
-}
-
-void FTRANS(bool newGrid, float t0, int32_t nt, std::span<float> times, std::span<float> response,
-            int32_t kind) {
-  TimeTransformRecord& g = gTimeTransform;
-  FieldsRecord& f = FieldsState();
-  const double tol = ForwardCommon().TimeTol;
-  nt = std::clamp(nt, 0, static_cast<int32_t>(std::min(times.size(), response.size())));
-
-  if (newGrid) {
-    for (int32_t j = 1; j <= kFrequencies; ++j) {
-      g.OmegaGrid[static_cast<size_t>(j - 1)] = static_cast<float>(std::pow(kStep, 41 - j) / t0);
-      g.OmegaDone[static_cast<size_t>(j - 1)] = false;
-    }
-    for (int32_t j = 1; j <= nt; ++j)
-      times[static_cast<size_t>(j - 1)] = static_cast<float>(std::pow(kStep, j - 1) * t0);
-  }
-
-  const std::array<float, kFrequencies>& kernel =
-      kind == 1 ? f.FreqKernel1 : (kind == 2 ? f.FreqKernel2 : f.FreqKernel3);
-
-  for (int32_t k = 1; k <= nt; ++k) {
-    const float tk = times[static_cast<size_t>(k - 1)];
-    if (k > kMaxTransformTimes) {
-      response[static_cast<size_t>(k - 1)] = 1.0e20f;
-      continue;
-    }
-    const int32_t s = TruncSaturated(std::log(10000.0 / static_cast<double>(tk)) / kLnStep + 40.0 - 30.0);
-    // The start index is set by the absolute time, so a curve that starts
-    // very early would begin its walk beyond the lowest frequency of its
-    // grid; it begins at the grid's end instead (k + 5 <= 160 always holds).
-    const int32_t c = std::min(std::max(k + 5, std::min(k + 74, s)), kFrequencies);
-
-    double sum = 0.0;
-    auto term = [&](int32_t j) {
-      const size_t jj = static_cast<size_t>(j - 1);
-      if (!g.OmegaDone[jj]) {
-        f.FreqIndex = j;
-        RWFIELDS(g.OmegaGrid[jj]);
-        g.OmegaDone[jj] = true;
-      }
-      return static_cast<double>(kernel[jj]) * TimeFilter[static_cast<size_t>(k - j + 80 - 1)];
-    };
-
-    // The larger-j side runs to lower frequencies, the smaller-j side to
-    // higher ones; each ends at the edge of the filter or of the grid.
-    Side larger, smaller;
-    sum += term(c);
-    if (c >= k + 79 || c == kFrequencies) larger.done = true;
-    if (c <= k) smaller.done = true;
-    int32_t below = c - 1, above = c + 1;
-    bool smallerNext = true;
-    while (!(larger.done && smaller.done)) {
-      if (!smaller.done && (smallerNext || larger.done)) {
-        const int32_t j = below--;
-        const double t = term(j);
-        sum += t;
-        if (j < c - 5) smaller.Test(t, sum, tol);
-        if (j <= k) smaller.done = true;
-        smallerNext = false;
-      } else {
-        const int32_t j = above++;
-        const double t = term(j);
-        sum += t;
-        if (j > c + 5) larger.Test(t, sum, tol);
-        if (j >= k + 79 || j == kFrequencies) larger.done = true;
-        smallerNext = true;
-      }
-    }
-    response[static_cast<size_t>(k - 1)] =
-        static_cast<float>(std::sqrt(static_cast<double>(25.132741f) / tk) * sum * 1.0e-20);
-  }
-}
-
-namespace {
-
-// The frequency grid of the cosine transform: omega_m = 10^((top - m) / 10) / t0.
-constexpr int32_t kCosinePerDecade = 10;
-// Points of the interpolation between grid frequencies.
-constexpr int32_t kInterp = 8;
-constexpr int32_t kCosineGridTop = 8 * kCosinePerDecade;
-constexpr int32_t kCosineGridPoints = 42 * kCosinePerDecade;
-// The band of the grid where the spectrum is not negligible ends where it
-// falls below this part of its largest value.
-constexpr double kBandTol = 1.0e-6;
-// A side of the wavenumber walk ends after three pairs of terms below this
-// part of the largest term.
-constexpr double kWalkTol = 1.0e-6;
-
-struct CosineGrid {
-  double t0 = 0.0;
-  std::array<double, kCosineGridPoints> value{};
-  std::array<bool, kCosineGridPoints> done{};
-};
-CosineGrid gCosine;
-
-// Re(Hz - Hz1) at omega, Hz1 the field of the half-space of the top layer.
-// The kernel of the difference falls off on both sides of its largest
-// values; the walk goes outward from the wavenumber of the top layer's
-// skin depth and stops on each side once the terms are negligible.
-double InPhaseHz(double omega) {
-  const ForwardCommonRecord& fc = ForwardCommon();
-  FieldsRecord& f = FieldsState();
-  f.OmegaMu = omega * 4.0e-7 * std::numbers::pi;
-  const std::array<double, kHankelPoints>& powers = HankelPowers();
-  for (size_t i = 0; i < kHankelPoints; ++i) f.Lambda[i] = static_cast<float>(powers[i] / fc.R);
-  const double k1 = std::sqrt(f.OmegaMu / fc.RhoF[0]);
-  const int32_t c = std::clamp(static_cast<int32_t>(std::lround(60.0 + 10.0 * std::log10(k1 * fc.R))), 2, kHankelPoints - 1);
-  double sum = 0.0, largest = 0.0;
-  auto term = [&](int32_t i) {
-    const double v = static_cast<double>(HankelW1[static_cast<size_t>(i - 1)]) * f.HankelT1Re[static_cast<size_t>(i - 1)];
-    sum += v;
-    largest = std::max(largest, std::fabs(v));
-    return std::fabs(v);
-  };
-  KernelValuePair(c, c + 1);
-  term(c);
-  term(c + 1);
-  int32_t lo = c - 1, hi = c + 2, quietLo = 0, quietHi = 0;
-  while (lo >= 1 || hi <= kHankelPoints) {
-    if (lo >= 1 && quietLo < 3) {
-      KernelValuePair(lo - 1 >= 1 ? lo - 1 : lo, lo);
-      const double a = term(lo), b = lo - 1 >= 1 ? term(lo - 1) : 0.0;
-      quietLo = std::max(a, b) <= kWalkTol * largest ? quietLo + 1 : 0;
-      lo -= 2;
-    } else {
-      lo = 0;
-    }
-    if (hi <= kHankelPoints && quietHi < 3) {
-      KernelValuePair(hi, hi + 1 <= kHankelPoints ? hi + 1 : hi);
-      const double a = term(hi), b = hi + 1 <= kHankelPoints ? term(hi + 1) : 0.0;
-      quietHi = std::max(a, b) <= kWalkTol * largest ? quietHi + 1 : 0;
-      hi += 2;
-    } else {
-      hi = kHankelPoints + 1;
-    }
-  }
-  return sum * 1.0e-20 * fc.SinPhi / (4.0 * std::numbers::pi * fc.R);
-}
-
-double CosineGridValue(int32_t m) {
-  CosineGrid& g = gCosine;
-  const size_t k = static_cast<size_t>(m);
-  if (!g.done[k]) {
-    g.value[k] = InPhaseHz(std::pow(10.0, static_cast<double>(kCosineGridTop - m) / kCosinePerDecade) / g.t0);
-    g.done[k] = true;
-  }
-  return g.value[k];
-}
-
-// Grid position of omega.
-double GridPosition(double omega) { return kCosineGridTop - kCosinePerDecade * std::log10(omega * gCosine.t0); }
-
-// The band of the grid where the spectrum is not negligible, found from the
-// frequency 1/t of the middle of the times first..last outward; the grid
-// values in it are computed, those outside count as 0.
-struct Band {
-  int32_t lo = 0, hi = -1;  // grid indices (hi = lower frequencies)
-};
-
-Band FindBand(double first, double last) {
-  const double middle = std::sqrt(first * last);
-  const int32_t start = std::clamp(static_cast<int32_t>(GridPosition(1.0 / middle)), kInterp, kCosineGridPoints - kInterp);
-  double largest = 0.0;
-  for (int32_t m = start - 2; m <= start + 2; ++m) largest = std::max(largest, std::fabs(CosineGridValue(m)));
-  Band band{start - 2, start + 2};
-  for (int32_t quiet = 0; band.hi + 1 < kCosineGridPoints && quiet < 4; ++band.hi) {
-    const double v = std::fabs(CosineGridValue(band.hi + 1));
-    largest = std::max(largest, v);
-    quiet = v <= kBandTol * largest ? quiet + 1 : 0;
-  }
-  for (int32_t quiet = 0; band.lo - 1 >= 0 && quiet < 4; --band.lo) {
-    const double v = std::fabs(CosineGridValue(band.lo - 1));
-    largest = std::max(largest, v);
-    quiet = v <= kBandTol * largest ? quiet + 1 : 0;
-  }
-  return band;
-}
-
-// sum over the filter of weights[q] * D(b_q / t) * (b_q)^power, D
-// interpolated between the grid points of the band.
-double FilterSum(double t, const std::array<double, kCosineFilterPoints>& weights, int32_t power, Band band) {
-  double sum = 0.0;
-  for (int32_t q = 0; q < kCosineFilterPoints; ++q) {
-    const double b = CosineFilterBase[static_cast<size_t>(q)];
-    const double pos = GridPosition(b / t);
-    const int32_t m = static_cast<int32_t>(std::floor(pos));
-    // Lagrange through the kInterp grid points around pos.
-    const int32_t from = m - (kInterp / 2 - 1);
-    if (from + kInterp - 1 < band.lo || from > band.hi) continue;
-    const double x = pos - m;
-    double v = 0.0;
-    for (int32_t a = 0; a < kInterp; ++a) {
-      const int32_t at = from + a;
-      if (at < band.lo || at > band.hi) continue;
-      const double xa = a - (kInterp / 2 - 1);
-      double l = 1.0;
-      for (int32_t c = 0; c < kInterp; ++c)
-        if (c != a) l *= (x - (c - (kInterp / 2 - 1))) / (xa - (c - (kInterp / 2 - 1)));
-      v += l * CosineGridValue(at);
-    }
-    sum += weights[static_cast<size_t>(q)] * v * (power == -1 ? 1.0 / b : 1.0);
+  if (s.DirectCurrent != 0.0) {
+    const size_t below = static_cast<size_t>(std::clamp(s.Low - j, 0, kFourierPoints));
+    sum += s.DirectCurrent * (sine ? w.sineBelow[below] - w.sineExcess : w.cosineBelow[below]);
   }
   return sum;
 }
 
-// Starts a new grid for the current model and time origin t0.
-void NewCosineGrid(float t0) {
-  gCosine.t0 = t0;
-  gCosine.done.fill(false);
-  FieldsState().InPhase = true;
+// The filter's sum at each time of times (sine: the step field over omega;
+// otherwise the cosine transform of the field), interpolated between the
+// lagged times around it; times outside the lagged grid are NaN.
+void FilterSums(const LaggedSpectrum& s, std::span<const float> times, bool sine, std::span<double> out) {
+  std::vector<double> lagged(static_cast<size_t>(s.NTau), 0.0);
+  std::vector<bool> done(static_cast<size_t>(s.NTau), false);
+  for (size_t i = 0; i < times.size() && i < out.size(); ++i) {
+    const double x = std::log(s.TauTop / times[i]) / kDelta;
+    const int32_t from = static_cast<int32_t>(std::floor(x)) - (kInterp / 2 - 1);
+    if (from < 0 || from + kInterp > s.NTau) {
+      out[i] = std::numeric_limits<double>::quiet_NaN();
+      continue;
+    }
+    double v = 0.0;
+    for (int32_t a = 0; a < kInterp; ++a) {
+      const size_t j = static_cast<size_t>(from + a);
+      if (!done[j]) {
+        const double tau = s.TauTop * std::exp(-static_cast<double>(j) * kDelta);
+        lagged[j] = LaggedSum(s, static_cast<int32_t>(j), sine) / (sine ? 1.0 : tau);
+        done[j] = true;
+      }
+      double l = 1.0;
+      for (int32_t c = 0; c < kInterp; ++c)
+        if (c != a) l *= (x - (from + c)) / static_cast<double>(a - c);
+      v += l * lagged[j];
+    }
+    out[i] = v;
+  }
 }
 
 }  // namespace
 
-void HzCosineTransform(float t0, int32_t first, int32_t nt, std::span<const float> times, std::span<float> response) {
-  const ForwardCommonRecord& fc = ForwardCommon();
-  if (first > nt) return;
-  NewCosineGrid(t0);
-  const Band band = FindBand(times[static_cast<size_t>(first - 1)], times[static_cast<size_t>(nt - 1)]);
-  for (int32_t k = first; k <= nt; ++k) {
-    const double t = times[static_cast<size_t>(k - 1)];
-    // dBz/dt = (2 mu0 / pi) integral of Re(Hz) cos(omega t) d omega
-    const double sum = FilterSum(t, CosineFilterWeights, 0, band);
-    response[static_cast<size_t>(k - 1)] =
-        static_cast<float>(8.0e-7 / t * sum + HalfSpaceHzRate(fc.RhoF[0], fc.R, fc.SinPhi, t));
+LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields) {
+  LaggedSpectrum s;
+  s.Component = component;
+  // The lagged times run on the lattice e^(m delta) s from three steps
+  // beyond the last time to three before the first.
+  const int32_t top = static_cast<int32_t>(std::ceil(std::log(static_cast<double>(last)) / kDelta)) + 3;
+  const int32_t bottom = static_cast<int32_t>(std::floor(std::log(static_cast<double>(first)) / kDelta)) - 3;
+  s.TauTop = std::exp(top * kDelta);
+  s.NTau = top - bottom + 1;
+  const int32_t count = s.NTau + kLastWeight;
+  s.Value.assign(static_cast<size_t>(count), 0.0);
+  if (FieldsState().InvRho.size() < 2) return s;  // one layer: the closed form alone
+
+  auto field = [&](double omega) { return FieldLessTopHalfSpace(component, omega).real(); };
+  // The direct-current Hz of every layered earth is that of a half-space.
+  s.DirectCurrent = component == 3 ? 0.0 : field(0.0);
+
+  // From the frequency of the middle time outward: down to direct current
+  // first, then up until the top layer hides the rest.
+  const double middle = std::sqrt(static_cast<double>(first) * last);
+  const int32_t start = std::clamp(static_cast<int32_t>(std::lround(std::log(s.TauTop / (middle * KeyFourierBase[0])) / kDelta)), 0,
+                                   count - 1);
+  const double lowest = stepFields || component != 3 ? kLowestOmegaTau * kLowestOmegaTau : kLowestOmegaTau;
+  double largest = 0.0;
+  int32_t n = start, quiet = 0;
+  for (; n >= 0; --n) {
+    const double v = field(FrequencyAt(s, n));
+    s.Value[static_cast<size_t>(n)] = v;
+    const double away = std::fabs(v - s.DirectCurrent);
+    largest = std::max({largest, std::fabs(v), away});
+    quiet = away <= kBandTol * largest ? quiet + 1 : 0;
+    if (quiet >= 3 || FrequencyAt(s, n) * s.TauTop <= lowest) break;
   }
-  FieldsState().InPhase = false;
+  s.Low = std::max(n, 0);
+  quiet = 0;
+  for (n = start + 1; n < count && quiet < 3; ++n) {
+    const double v = field(FrequencyAt(s, n));
+    s.Value[static_cast<size_t>(n)] = v;
+    largest = std::max(largest, std::fabs(v));
+    quiet = std::fabs(v) <= kBandTol * largest ? quiet + 1 : 0;
+  }
+  s.High = n - 1;
+  s.Complete = quiet >= 3;
+  return s;
 }
 
-void HzStepFields(float t0, int32_t nt, std::span<const float> times, std::span<double> stepOn,
+void TransientCurve(const LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response) {
+  const ForwardCommonRecord& fc = ForwardCommon();
+  const size_t nt = std::min(times.size(), response.size());
+  const double rho = FieldsState().TopRho, r = fc.R;
+  const bool hz = spectrum.Component == 3;
+  std::vector<double> sums(nt, 0.0);
+  FilterSums(spectrum, times.first(nt), !hz, sums);
+  for (size_t i = 0; i < nt; ++i) {
+    const double t = times[i];
+    double v;
+    if (hz)
+      v = HalfSpaceHzRate(rho, r, fc.SinPhi, t) + kMu0 * 2.0 / std::numbers::pi * sums[i];
+    else
+      v = (spectrum.Component == 1 ? HalfSpaceExStepOn(rho, r, fc.CosPhi, t)
+                                   : HalfSpaceEyStepOn(rho, r, fc.CosPhi, fc.SinPhi)) +
+          2.0 / std::numbers::pi * sums[i];
+    response[i] = spectrum.Complete && std::isfinite(v) ? static_cast<float>(v) : kMissingValue;
+  }
+}
+
+void HzStepFields(const LaggedSpectrum& spectrum, std::span<const float> times, std::span<double> stepOn,
                   std::span<double> stepOff) {
   const ForwardCommonRecord& fc = ForwardCommon();
-  if (nt < 1) return;
-  const bool layered = fc.NLayersF > 1;
-  Band band;
-  if (layered) {
-    NewCosineGrid(t0);
-    band = FindBand(times[0], times[static_cast<size_t>(nt - 1)]);
-  }
-  for (int32_t k = 0; k < nt; ++k) {
-    const size_t i = static_cast<size_t>(k);
+  const size_t nt = std::min({times.size(), stepOn.size(), stepOff.size()});
+  const double rho = FieldsState().TopRho, r = fc.R;
+  std::vector<double> sums(nt, 0.0);
+  FilterSums(spectrum, times.first(nt), true, sums);
+  for (size_t i = 0; i < nt; ++i) {
     const double t = times[i];
-    // The step-on field is (2 / pi) integral of Re(Hz) sin(omega t) / omega
-    // d omega; of the difference from the top layer's half-space the filter
-    // gives (1 / t) sum w D(b / t) t / b.
-    const double x = layered ? 2.0 / std::numbers::pi * FilterSum(t, SineFilterWeights, -1, band) : 0.0;
-    stepOn[i] = HalfSpaceHzStepOn(fc.RhoF[0], fc.R, fc.SinPhi, t) + x;
-    stepOff[i] = HalfSpaceHzStepOff(fc.RhoF[0], fc.R, fc.SinPhi, t) - x;
+    // The step-on field is (2 / pi) integral of Re(Hz) sin(omega t) / omega d omega.
+    const double x = spectrum.Complete ? 2.0 / std::numbers::pi * sums[i] : std::numeric_limits<double>::quiet_NaN();
+    stepOn[i] = HalfSpaceHzStepOn(rho, r, fc.SinPhi, t) + x;
+    stepOff[i] = HalfSpaceHzStepOff(rho, r, fc.SinPhi, t) - x;
   }
-  FieldsState().InPhase = false;
 }

@@ -1,47 +1,47 @@
-// The two digital-filter transforms of the forward computation: the Hankel
-// transform over wavenumber (one frequency) and the frequency-to-time
-// transform (one curve).
+// The frequency-to-time transform of the forward computation: the field of
+// the current model less that of its top layer's half-space, sampled on the
+// lagged frequency grid of the 601-point sine/cosine filter, turned into the
+// transient at the times of a curve; the top layer's half-space is added in
+// closed form.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
-#include "engine/FIELDS.h"
-
-// Times a curve may have in the frequency-to-time transform: the filter
-// window of time k starts at frequency k + 5 at least, within the
-// 160-frequency grid.
-inline constexpr int32_t kMaxTransformTimes = kFrequencies - 5;
-
-struct TimeTransformRecord {
-  std::array<float, kFrequencies> OmegaGrid{};  // omega_j = 1.2589254^(41-j) / t0
-  std::array<bool, kFrequencies> OmegaDone{};
+// The real part of the field less the top layer's half-space (per unit
+// moment) at omega_n = b_0 e^(n delta) / TauTop, n = 0 .. NTau + 599, where
+// b_0 and delta are the first abscissa and the log step of the filter. The
+// filter's sum for the time tau_j = TauTop e^(-j delta) takes the values
+// n = j .. j + 600: one fixed convolution for every time of the grid, whose
+// times lie on one absolute lattice (e^(m delta) s). Below the band Low..High
+// the value is DirectCurrent (the field has reached it), above it 0 (the top
+// layer hides the rest).
+struct LaggedSpectrum {
+  int32_t Component = 3;  // 1 Ex, 2 Ey, 3 Hz
+  double TauTop = 0.0;
+  int32_t NTau = 0;
+  std::vector<double> Value;
+  int32_t Low = 0, High = -1;
+  double DirectCurrent = 0.0;
+  // False when the field did not fall off within the grid: no time of the
+  // curve is then backed by the sum.
+  bool Complete = true;
 };
 
-TimeTransformRecord& TimeTransformState();
-void ResetTimeTransformState();
+// Samples the spectrum of the model of the forward state (after CURVE's
+// set-up) for times first..last. The step fields of Hz need the spectrum
+// further toward direct current than its time derivative does.
+LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields);
 
-// The Hankel sum of kind 1 (Hz, J1), 2 (Ex) or 3 (Ey) at offset r for the
-// current frequency. A true newGrid starts a new wavenumber grid and is
-// cleared; with it false the previous kernel values are reused.
-float HTRANS(bool& newGrid, float r, int32_t kind);
+// The transient at times: Hz as the step-off dBz/dt (T/s per unit moment),
+// Ex and Ey as the signed step-on field (V/m per unit moment). A model of one
+// layer takes the closed form alone; times the spectrum does not back get
+// the missing value.
+void TransientCurve(const LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response);
 
-// The transient response at nt times t0 * 1.2589254^(k-1) of kind 1 (Hz),
-// 2 (Ex) or 3 (Ey). Times beyond kMaxTransformTimes are given the missing
-// mark 1.0e20; times and response must hold nt values.
-void FTRANS(bool newGrid, float t0, int32_t nt, std::span<float> times, std::span<float> response,
-            int32_t kind);
-
-// Hz (the step-off dBz/dt per unit moment) at the times first..nt (1-based)
-// of times by the cosine transform of the in-phase spectrum less its
-// direct-current value, on a frequency grid of ten per decade below
-// 10^8 / t0 that is sampled where the filter needs it and interpolated
-// between its points.
-void HzCosineTransform(float t0, int32_t first, int32_t nt, std::span<const float> times, std::span<float> response);
-
-// The step-on and step-off Hz (A/m per unit moment) of the current model at
-// times(1..nt), from the same in-phase spectrum by the sine filter (closed
-// forms for one layer).
-void HzStepFields(float t0, int32_t nt, std::span<const float> times, std::span<double> stepOn,
+// The step-on and step-off Hz (A/m per unit moment) at times, from the same
+// spectrum by the sine filter (closed forms for one layer); NaN where the
+// spectrum does not back them.
+void HzStepFields(const LaggedSpectrum& spectrum, std::span<const float> times, std::span<double> stepOn,
                   std::span<double> stepOff);

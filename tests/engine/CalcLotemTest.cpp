@@ -11,6 +11,19 @@ class Driver : public EngineTest {
  protected:
   SoundingRecord rec_;
   float Syn(int32_t i, int32_t c) const { return rec_.Synthetics(i, c); }
+  // Rows 1..n of an apparent-resistivity display of Hz: the early-time
+  // (column 1), late-time (2) and, on display 6, all-time (3) values are
+  // all missing where the curve is, and positive elsewhere.
+  void ExpectMissingCarriedThrough(int32_t n) const {
+    const int32_t columns = SuiteSettings().IDisplay == 6 ? 3 : 2;
+    for (int32_t i = 1; i <= n; ++i) {
+      const bool missing = ForwardCommon().Response[static_cast<size_t>(i - 1)] == 1.0e20f;
+      for (int32_t c = 1; c <= columns; ++c) {
+        if (missing) EXPECT_EQ(Syn(i, c), 1.0e20f) << "row " << i << " column " << c;
+        else if (Syn(i, c) != 1.0e20f) EXPECT_GT(Syn(i, c), 0.0f) << "row " << i << " column " << c;
+      }
+    }
+  }
 };
 
 TEST_F(Driver, TimeCountsAndDecades) {
@@ -178,6 +191,23 @@ TEST_F(Driver, AcceptedTimeRangeCornersStayInsideTheGrid) {
       ASSERT_EQ(rec_.Data.NPoints, range.times);
       for (int32_t c = 1; c <= rec_.Synthetics.Dim2; ++c)
         for (int32_t i = 1; i <= range.times; ++i) EXPECT_FALSE(std::isnan(Syn(i, c))) << i << ", " << c;
+      if (component == 3) ExpectMissingCarriedThrough(range.times);
+    }
+  }
+}
+
+// Where the curve of Hz is missing, so is every apparent resistivity taken
+// from it, on every display that shows them, at every angle; an apparent
+// resistivity that is there is a positive number.
+TEST_F(Driver, MissingCurveValuesLeaveNoApparentResistivity) {
+  for (float angle : {90.0f, 270.0f, -60.0f}) {
+    for (int32_t display : {4, 6}) {
+      SCOPED_TRACE(testing::Message() << angle << " degrees, display " << display);
+      SetArrangement(3, display, 10000.0f, angle, 1.0e-5f, 1000.0f);
+      SetModel(rec_, {0.1f, 10000.0f}, {30.0f});
+      CALCLOTEM(rec_);
+      ASSERT_TRUE(rec_.Computed);
+      ExpectMissingCarriedThrough(rec_.Data.NPoints);
     }
   }
 }

@@ -65,7 +65,6 @@ class EngineTest : public ::testing::Test {
   void SetUp() override {
     ResetForwardCommon();
     ResetFieldsState();
-    ResetTimeTransformState();
     ResetSuiteSettings();
     ResetSoundings();
     ShownMessages().clear();

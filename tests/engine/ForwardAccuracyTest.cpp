@@ -60,9 +60,8 @@ TEST_F(ForwardAccuracy, HzThroughTransformMatchesClosedFormWhileFilterHolds) {
   // One layer takes the closed form itself.
   SetModel(rec_, {100.0f}, {});
   Compute(3, 1000.0f, 90.0f);
+  EXPECT_EQ(V(7), static_cast<float>(HalfSpaceHzRate(100.0, 1000.0, 1.0, T(7))));
   float exact = 0.0f;
-  HZEXACT(T(7), 1.0f, 1.0f, 1000.0f, 90.0f, 100.0f, exact);
-  EXPECT_EQ(V(7), exact);
 
   SetModel(rec_, {100.0f, 100.0f}, {200.0f});
   const int32_t nt = Compute(3, 1000.0f, 90.0f);
@@ -92,8 +91,10 @@ TEST_F(ForwardAccuracy, LayersOfOneResistivityGiveTheHalfSpace) {
 }
 
 // Values of the response (per unit moment) at 1e-4, 1e-3, 1e-2 and 0.1 s,
-// kept from an independent double-precision evaluation of the same
-// transforms (r = 1000 m).
+// kept from an independent double-precision evaluation (r = 1000 m): the
+// published filters sampled at their own abscissae for each time, without
+// the lagged grid (Hz by the 601-point cosine filter, E by the 241-point
+// sine filter).
 struct LayeredCase {
   std::initializer_list<float> rho;
   std::initializer_list<float> thick;
@@ -104,12 +105,12 @@ struct LayeredCase {
 
 TEST_F(ForwardAccuracy, LayeredModelsKeepTheirResponse) {
   const LayeredCase cases[] = {
-      {{10.0f, 100.0f}, {200.0f}, 90.0f, 3, {4.76588e-12, 4.79525e-12, 4.73408e-12, 1.08354e-14}},
-      {{100.0f, 10.0f}, {200.0f}, 90.0f, 3, {4.76071e-11, 1.29936e-11, 1.98566e-12, 4.25654e-14}},
-      {{10.0f, 100.0f}, {200.0f}, 0.0f, 1, {1.59126e-09, 1.59648e-09, 4.68553e-09, 7.18304e-09}},
-      {{100.0f, 10.0f}, {200.0f}, 90.0f, 1, {3.17273e-08, 1.18797e-08, 3.87963e-09, 2.23401e-09}},
-      {{100.0f, 10.0f}, {200.0f}, 45.0f, 2, {2.37967e-08, 9.49972e-09, 4.40972e-09, 4.05648e-09}},
-      {{100.0f, 10.0f, 1000.0f}, {100.0f, 300.0f}, 60.0f, 3, {3.12337e-11, 7.59061e-12, 2.98186e-12, 1.11430e-14}},
+      {{10.0f, 100.0f}, {200.0f}, 90.0f, 3, {4.77465e-12, 4.79245e-12, 4.73403e-12, 1.08354e-14}},
+      {{100.0f, 10.0f}, {200.0f}, 90.0f, 3, {4.75800e-11, 1.29937e-11, 1.98564e-12, 4.25652e-14}},
+      {{10.0f, 100.0f}, {200.0f}, 0.0f, 1, {1.59155e-09, 1.59675e-09, 4.68582e-09, 7.18332e-09}},
+      {{100.0f, 10.0f}, {200.0f}, 90.0f, 1, {3.17264e-08, 1.18787e-08, 3.87870e-09, 2.23304e-09}},
+      {{100.0f, 10.0f}, {200.0f}, 45.0f, 2, {2.37953e-08, 9.49831e-09, 4.40830e-09, 4.05507e-09}},
+      {{100.0f, 10.0f, 1000.0f}, {100.0f, 300.0f}, 60.0f, 3, {3.12287e-11, 7.59057e-12, 2.98183e-12, 1.11429e-14}},
   };
   for (const LayeredCase& c : cases) {
     SetModel(rec_, c.rho, c.thick);

@@ -4,6 +4,7 @@
 // the closed-form half-space Hz over the offsets, resistivities and times
 // the suite pages accept.
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -17,8 +18,6 @@
 #include "tests/engine/EngineFixture.h"
 
 namespace {
-
-constexpr double kMu0 = 4.0e-7 * 3.141592653589793;
 
 struct ReferenceRow {
   std::vector<float> rho, thick;
@@ -42,7 +41,8 @@ std::map<std::tuple<std::string, float, float, std::string>, std::vector<Referen
   std::ifstream in(std::string(QUILLON_TEST_DATA) + "/engine/transients.csv");
   std::map<std::tuple<std::string, float, float, std::string>, std::vector<ReferenceRow>> curves;
   std::string line;
-  std::getline(in, line);  // header
+  while (std::getline(in, line) && line.starts_with("#")) {
+  }  // the source, then the header
   while (std::getline(in, line)) {
     std::vector<std::string> c;
     std::stringstream s(line);
@@ -86,14 +86,12 @@ class ForwardReference : public EngineTest {
   SoundingRecord rec_;
 };
 
-// Every curve of the reference on the default grid (1e-4 to 12.6 s): Hz
-// within 1 %, Ex and Ey within 1.5 %. The reference itself departs from the
-// closed-form half-space by up to 5 % where the induction number of its most
-// resistive layer is below 0.008 (its own late-time limit, at 300 m after
-// 6 s); those few Hz rows are left to the closed-form test below.
+// Every row of the reference on the default grid (1e-4 to 12.6 s): Hz within
+// 1 %, Ex and Ey within 1.5 %.
 TEST_F(ForwardReference, CurvesMatchTheReference) {
   const auto curves = ReadReference();
   ASSERT_EQ(curves.size(), 45u);
+  double worst[4] = {};
   for (const auto& [key, rows] : curves) {
     const ReferenceRow& r0 = rows.front();
     SCOPED_TRACE(std::get<0>(key) + " " + r0.component + " at " + std::to_string(r0.offset) + " m, " +
@@ -102,20 +100,20 @@ TEST_F(ForwardReference, CurvesMatchTheReference) {
     Compute(r0.rho, r0.thick, component, 1, r0.offset, r0.angle, 1.0e-4f, 10.0f);
     const ForwardCommonRecord& fc = ForwardCommon();
     ASSERT_EQ(fc.NTimes, static_cast<int32_t>(rows.size()));
-    const double rhoMax = *std::max_element(r0.rho.begin(), r0.rho.end());
     for (size_t i = 0; i < rows.size(); ++i) {
       EXPECT_NEAR(fc.Times[i] / rows[i].time, 1.0, 1.0e-6);
-      const double u = r0.offset * std::sqrt(kMu0 / (4.0 * rhoMax * rows[i].time));
-      if (component == 3 && u < 0.008) continue;
-      EXPECT_NEAR(fc.Response[i] / rows[i].value, 1.0, component == 3 ? 0.01 : 0.015) << "t " << rows[i].time;
+      const double error = std::fabs(fc.Response[i] / rows[i].value - 1.0);
+      worst[component] = std::max(worst[component], error);
+      EXPECT_LT(error, component == 3 ? 0.01 : 0.015) << "t " << rows[i].time;
     }
   }
+  std::printf("reference transients, worst relative error: Ex %.2g, Ey %.2g, Hz %.2g\n", worst[1], worst[2], worst[3]);
 }
 
 // The all-time apparent resistivity of every Hz curve of the reference, from
 // the second time on, within 2 % of the resistivity of the half-space whose
 // step-off Hz equals the model's (the reference's own values, from its
-// step-off fields), where the reference holds.
+// step-off fields).
 TEST_F(ForwardReference, AllTimeResistivityFollowsItsDefinition) {
   for (const auto& [key, rows] : ReadReference()) {
     const ReferenceRow& r0 = rows.front();
@@ -123,42 +121,125 @@ TEST_F(ForwardReference, AllTimeResistivityFollowsItsDefinition) {
     SCOPED_TRACE(std::get<0>(key) + " at " + std::to_string(r0.offset) + " m, " + std::to_string(r0.angle) + " degrees");
     Compute(r0.rho, r0.thick, 3, 6, r0.offset, r0.angle, 1.0e-4f, 10.0f);
     const ForwardCommonRecord& fc = ForwardCommon();
-    const double rhoMax = *std::max_element(r0.rho.begin(), r0.rho.end());
     for (size_t i = 1; i < rows.size(); ++i) {
-      const double u = r0.offset * std::sqrt(kMu0 / (4.0 * rhoMax * rows[i].time));
-      if (u < 0.008) continue;
       EXPECT_NEAR(fc.AllTimeRho[i] / rows[i].alltime, 1.0, 0.02) << "t " << rows[i].time;
       EXPECT_EQ(rec_.Synthetics(static_cast<int32_t>(i + 1), 3), fc.AllTimeRho[i]);
     }
   }
 }
 
-// Half-spaces over the offsets, resistivities and first times the pages
-// accept, as one layer (the closed form itself) and as two layers of one
-// resistivity (through both transforms), against the closed form in double
-// precision with the exact error function.
+// Half-spaces over the resistivities, offsets, angles and times the pages
+// accept, against their closed forms in double precision. Each goes through
+// the whole transform as a half-space under a skin of 1 cm of three times its
+// resistivity (which no field sees at these times and offsets): Hz within
+// 1 %, Ex and Ey within 1.5 % of the larger of the value and the largest
+// value within a decade of time (where a curve passes through zero); Hz
+// has the sign of the angle's sine, the rest are magnitudes.
 TEST_F(ForwardReference, HalfSpacesMatchTheClosedForm) {
-  struct Case {
-    std::vector<float> rho, thick;
-    double tol;
-  };
+  const double deg = 3.141592653589793 / 180.0;
+  double worst[4] = {};
   for (float r : {100.0f, 1000.0f, 10000.0f}) {
     for (float rho : {0.1f, 10.0f, 1000.0f, 10000.0f}) {
-      const Case cases[] = {{{rho}, {}, 1.0e-5}, {{rho, rho}, {0.3f * r}, 1.0e-2}};
-      for (const Case& c : cases) {
-        SCOPED_TRACE("r " + std::to_string(r) + " rho " + std::to_string(rho) + " layers " +
-                     std::to_string(c.rho.size()) + " top " + std::to_string(c.rho[0]));
-        Compute(c.rho, c.thick, 3, 1, r, 60.0f, 1.0e-5f, 10.0f);
-        const ForwardCommonRecord& fc = ForwardCommon();
-        for (int32_t i = 0; i < fc.NTimes; ++i) {
-          const double t = fc.Times[static_cast<size_t>(i)];
-          const double exact = HalfSpaceHzRate(rho, r, std::sin(60.0 * 3.141592653589793 / 180.0), t);
-          if (c.rho.size() > 1 && r * std::sqrt(kMu0 / (4.0 * rho * t)) > 100.0) {
-            EXPECT_EQ(fc.Response[static_cast<size_t>(i)], 1.0e20f);  // beyond the wavenumber grid
-            continue;
+      for (int32_t component : {1, 2, 3}) {
+        for (float angle : {30.0f, 135.0f, 270.0f, -60.0f}) {
+          if (component == 2 && angle == 270.0f) continue;  // no Ey across the wire
+          SCOPED_TRACE("r " + std::to_string(r) + " rho " + std::to_string(rho) + " component " +
+                       std::to_string(component) + " angle " + std::to_string(angle));
+          Compute({3.0f * rho, rho}, {0.01f}, component, component == 3 ? 1 : 3, r, angle, 1.0e-5f, 1000.0f);
+          const ForwardCommonRecord& fc = ForwardCommon();
+          const double c = std::cos(angle * deg), s = std::sin(angle * deg);
+          std::vector<double> exact(static_cast<size_t>(fc.NTimes));
+          for (size_t i = 0; i < exact.size(); ++i) {
+            const double t = fc.Times[i];
+            exact[i] = std::fabs(component == 3   ? HalfSpaceHzRate(rho, r, s, t)
+                                 : component == 1 ? HalfSpaceExStepOn(rho, r, c, t)
+                                                  : HalfSpaceEyStepOn(rho, r, c, s));
           }
-          EXPECT_NEAR(fc.Response[static_cast<size_t>(i)] / exact, 1.0, c.tol) << "t " << t << " u " << r * std::sqrt(kMu0 / (4.0 * rho * t));
+          for (size_t i = 0; i < exact.size(); ++i) {
+            // Past u = 3e-4 dBz/dt is 1e-18 of its early value, below what a
+            // double-precision sum holds over a spectrum the skin keeps at
+            // full size up to 1e13 rad/s (a layered earth's falls off where
+            // its top layer hides the rest).
+            if (component == 3 && r * std::sqrt(kMu0 / (4.0 * rho * fc.Times[i])) < 3.0e-4) continue;
+            double scale = exact[i];
+            if (component != 3)
+              for (size_t j = i > 10 ? i - 10 : 0; j < std::min(exact.size(), i + 11); ++j) scale = std::max(scale, exact[j]);
+            const double error = std::fabs(std::fabs(fc.Response[i]) - exact[i]) / scale;
+            worst[component] = std::max(worst[component], error);
+            EXPECT_LT(error, component == 3 ? 0.01 : 0.015) << "t " << fc.Times[i] << " value " << fc.Response[i];
+          }
         }
+      }
+    }
+  }
+  std::printf("half-spaces, worst relative error: Ex %.2g, Ey %.2g, Hz %.2g\n", worst[1], worst[2], worst[3]);
+}
+
+// The direct-current electric field of two layers at long offsets against
+// the exact image series, V = rho1 / (2 pi) [1 / r + 2 sum K^n / sqrt(r^2 +
+// (2 n h)^2)], K = (rho2 - rho1) / (rho2 + rho1), differentiated twice for
+// the field of a point dipole; strong contrasts both ways.
+TEST_F(ForwardReference, TwoLayerDirectCurrentFieldMatchesTheImageSeries) {
+  struct Case {
+    float rho1, rho2, h;
+  };
+  const Case cases[] = {{10000.0f, 0.1f, 200.0f}, {2000.0f, 0.5f, 1000.0f}, {100.0f, 10.0f, 100.0f},
+                        {10.0f, 1000.0f, 50.0f}, {0.1f, 10000.0f, 30.0f}};
+  const double pi = 3.141592653589793;
+  double worst = 0.0;
+  for (const Case& m : cases) {
+    for (float r : {2000.0f, 5000.0f, 10000.0f}) {
+      for (float angle : {0.0f, 30.0f, 90.0f}) {
+        // The potential's radial derivatives f' and f'', image by image.
+        const double k = (static_cast<double>(m.rho2) - m.rho1) / (static_cast<double>(m.rho2) + m.rho1);
+        double d1 = -1.0 / (double(r) * r), d2 = 2.0 / (double(r) * r * r), weight = 2.0;
+        for (int64_t n = 1; n < 4000000 && std::fabs(weight) > 1e-18; ++n) {
+          weight *= k;
+          const double a = 2.0 * n * m.h, q = double(r) * r + a * a;
+          d1 += weight * (-r / (q * std::sqrt(q)));
+          d2 += weight * (-1.0 / (q * std::sqrt(q)) + 3.0 * double(r) * r / (q * q * std::sqrt(q)));
+        }
+        ForwardCommonRecord& fc = ForwardCommon();
+        fc.RhoF = {m.rho1, m.rho2};
+        fc.ThickF = {m.h, 0.0f};
+        fc.KernelLayers = 2;
+        fc.R = r;
+        KernelCosSin(angle * static_cast<float>(pi / 180.0), fc.CosPhi, fc.SinPhi);
+        PrepareKernelLayers();
+        // At the engine's own (32-bit) angle: the field is a small difference
+        // of its parts here.
+        const double c = fc.CosPhi, s = fc.SinPhi, front = m.rho1 / (2.0 * pi);
+        const double ex = front * (d2 * c * c + d1 * (1.0 - c * c) / r), ey = front * (d2 - d1 / r) * c * s;
+        const double gotEx = HalfSpaceExStepOn(m.rho1, r, fc.CosPhi, 1.0e30) + FieldLessTopHalfSpace(1, 0.0).real();
+        const double gotEy = HalfSpaceEyStepOn(m.rho1, r, fc.CosPhi, fc.SinPhi) + FieldLessTopHalfSpace(2, 0.0).real();
+        SCOPED_TRACE(std::to_string(m.rho1) + " over " + std::to_string(m.rho2) + " at " + std::to_string(r) + " m, " +
+                     std::to_string(angle) + " degrees");
+        EXPECT_NEAR(gotEx / ex, 1.0, 1.0e-4);
+        worst = std::max(worst, std::fabs(gotEx / ex - 1.0));
+        if (angle == 30.0f) {
+          EXPECT_NEAR(gotEy / ey, 1.0, 1.0e-4);
+          worst = std::max(worst, std::fabs(gotEy / ey - 1.0));
+        }
+      }
+    }
+  }
+  std::printf("two layers at direct current, worst relative error %.2g\n", worst);
+}
+
+// The all-time apparent resistivity does not depend on the angle: at 90,
+// 270, -60 and 30 degrees it is the half-space resistivity the reference
+// gives for the model (within 2 %, from the second time), and a half-space
+// gives its own.
+TEST_F(ForwardReference, AllTimeResistivityAtEveryAngle) {
+  for (const auto& [key, rows] : ReadReference()) {
+    const ReferenceRow& r0 = rows.front();
+    if (r0.component != "hz" || r0.angle != 90.0f) continue;
+    for (float angle : {90.0f, 270.0f, -60.0f, 30.0f}) {
+      SCOPED_TRACE(std::get<0>(key) + " at " + std::to_string(r0.offset) + " m, " + std::to_string(angle) + " degrees");
+      Compute(r0.rho, r0.thick, 3, 6, r0.offset, angle, 1.0e-4f, 10.0f);
+      const ForwardCommonRecord& fc = ForwardCommon();
+      for (size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_NEAR(fc.AllTimeRho[i] / rows[i].alltime, 1.0, 0.02) << "t " << rows[i].time;
       }
     }
   }

@@ -1,10 +1,11 @@
-// The layered-earth kernel and the two filter transforms: tanh regimes, the
-// admittance recursion, the Hankel and frequency walks and their start
-// indices.
+// The layered-earth kernel and the frequency-to-time transform: tanh
+// regimes, the admittance recursion, and curves that do not depend on the
+// grid they were computed on.
 #include <cmath>
 #include <complex>
 
 #include "engine/CalcLotem.h"
+#include "engine/KeyFilters.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -19,27 +20,7 @@ class Transform : public EngineTest {
     fc.ThickF.push_back(0.0f);
     fc.NLayersF = fc.KernelLayers = static_cast<int32_t>(rho.size());
     fc.ComponentF = component;
-    fc.IsEx = component == 1;
-    fc.IsEy = component == 2;
-    fc.IsHz = component == 3;
-    fc.CosPhi = 0.5f;
-    fc.SinPhi = 0.8660254f;
     PrepareKernelLayers();
-  }
-  // The visited indices of a walk must be one contiguous run.
-  template <size_t N>
-  static void ExpectContiguous(const std::array<bool, N>& done, int32_t lo, int32_t hi) {
-    int32_t first = 0, last = 0;
-    for (int32_t i = 1; i <= static_cast<int32_t>(N); ++i) {
-      if (!done[static_cast<size_t>(i - 1)]) continue;
-      if (first == 0)
-        first = i;
-      else
-        EXPECT_EQ(last, i - 1) << "gap before " << i;
-      last = i;
-    }
-    EXPECT_LE(first, lo);
-    EXPECT_GE(last, hi);
   }
 };
 
@@ -58,21 +39,24 @@ TEST_F(Transform, TanhRegimes) {
     CTANH(t, c.z);
     EXPECT_LT(std::abs(t - std::tanh(c.z)), c.tol * std::abs(std::tanh(c.z))) << c.z;
   }
-  Complex t;
-  CTANH(t, {4.0001, 0.0});
-  EXPECT_NEAR(std::tanh(4.0001) - t.real(), 2.0 * std::exp(-4.0 * 4.0001), 1e-9);
+  // Beyond |z| = 4 it stays exact: the kernel's strong contrasts multiply
+  // its error.
+  for (double x : {4.0001, 6.0, 9.0}) {
+    Complex t;
+    CTANH(t, {x, 0.0});
+    EXPECT_NEAR(t.real(), std::tanh(x), 1e-15) << x;
+  }
 }
 
 TEST_F(Transform, TanhExponentialsOverTheKernelsRange) {
-  // The exponential regimes, 1 - 2w and (1 - w) / (1 + w) with
-  // w = e^(-2z), against the library's exponential, sine and cosine: every
+  // The exponential regime, (1 - w) / (1 + w) with w = e^(-2z), against the library's exponential, sine and cosine: every
   // quadrant of 2 Im z up to 41.6 (the kernel's range) and beyond it.
   for (double x : {0.05, 1.0, 3.0, 10.0, 20.0}) {
     for (double y = 0.0; y < 21.0; y += 0.37) {
       for (const Complex z : {Complex(x, y), Complex(x, 3.0e4 + y)}) {
         if (std::norm(z) < 0.01) continue;
         const Complex w = std::exp(-2.0 * z.real()) * Complex(std::cos(2.0 * z.imag()), -std::sin(2.0 * z.imag()));
-        const Complex expected = std::norm(z) > 16.0 ? 1.0 - 2.0 * w : (1.0 - w) / (1.0 + w);
+        const Complex expected = (1.0 - w) / (1.0 + w);
         Complex t;
         CTANH(t, z);
         EXPECT_LT(std::abs(t - expected), 1e-14 * std::abs(expected)) << z;
@@ -91,7 +75,7 @@ TEST_F(Transform, AdmittanceOfHalfSpaceAndOfInvisibleLayers) {
   EXPECT_LT(std::abs(y - u), 1e-15 * std::abs(u));
   EXPECT_LT(std::abs(z - u), 1e-15 * std::abs(u));
   // Equal resistivities leave both as they are; a top layer of zero
-  // thickness leaves Y (Z is taken relative to the top layer).
+  // thickness is not there for either.
   Model({100.0f, 100.0f, 100.0f}, {50.0f, 300.0f}, 1);
   ADMITT(lambda, y, z, true);
   EXPECT_LT(std::abs(y - u), 1e-12 * std::abs(u));
@@ -99,7 +83,7 @@ TEST_F(Transform, AdmittanceOfHalfSpaceAndOfInvisibleLayers) {
   Model({5.0f, 100.0f}, {0.0f}, 1);
   ADMITT(lambda, y, z, true);
   EXPECT_LT(std::abs(y - u), 1e-12 * std::abs(u));
-  EXPECT_LT(std::abs(z - u * 20.0), 1e-12 * std::abs(u * 20.0));
+  EXPECT_LT(std::abs(z - u), 1e-12 * std::abs(u));
 }
 
 TEST_F(Transform, AdmittanceThroughManyLayersAtTinyWavenumbers) {
@@ -115,66 +99,6 @@ TEST_F(Transform, AdmittanceThroughManyLayersAtTinyWavenumbers) {
   EXPECT_LT(std::abs(z - u), 1e-12 * std::abs(u));
 }
 
-TEST_F(Transform, KernelValuesOfAPairEqualThoseTakenOneByOne) {
-  // Two wavenumbers share one evaluation; neither may change the other,
-  // whichever layer each one's recursion starts from (at large wavenumbers
-  // the top layer hides the rest).
-  ForwardCommonRecord& fc = ForwardCommon();
-  FieldsRecord& f = FieldsState();
-  const std::pair<int32_t, int32_t> pairs[] = {{20, 95}, {95, 20}, {60, 61}, {75, 50}, {100, 1}, {88, 84}};
-  for (int32_t component : {1, 2, 3}) {
-    Model({100.0f, 10.0f, 1000.0f, 30.0f}, {100.0f, 300.0f, 50.0f}, component);
-    fc.R = 1000.0f;
-    f.FreqIndex = 1;
-    RWFIELDS(1.0e3f);  // the wavenumber grid of this offset
-    const auto values = [&](int32_t i) {
-      const size_t k = static_cast<size_t>(i - 1);
-      return std::array<float, 5>{f.HankelT1[k], f.HankelT2[k], f.HankelT3[k], f.HankelT4[k], f.HankelT5[k]};
-    };
-    for (const auto& [a, b] : pairs) {
-      KernelValuePair(a, b);
-      const std::array<float, 5> pairA = values(a), pairB = values(b);
-      KernelValuePair(a, a);
-      EXPECT_EQ(values(a), pairA) << component << ": " << a << " with " << b;
-      KernelValuePair(b, b);
-      EXPECT_EQ(values(b), pairB) << component << ": " << b << " with " << a;
-    }
-  }
-}
-
-TEST_F(Transform, HankelWalkStartsAtItsIndexAndStaysInTheTable) {
-  ForwardCommonRecord& fc = ForwardCommon();
-  Model({100.0f, 10.0f}, {200.0f});
-  struct {
-    float r;
-    int32_t start;
-  } const cases[] = {{3000.0f, 91}, {1000.0f, 95}, {400.0f, 99}, {300.0f, 100}, {1.0e5f, 76}};
-  for (const auto& c : cases) {
-    fc.R = c.r;
-    FieldsState().FreqIndex = 3;
-    RWFIELDS(1.0e3f);
-    EXPECT_EQ(FieldsState().HankelStart, c.start) << c.r;
-    ExpectContiguous(FieldsState().LambdaDone, std::max(1, c.start - 5), std::min(100, c.start + 5));
-    EXPECT_NE(FieldsState().FreqKernel1[2], 0.0f);
-    EXPECT_FLOAT_EQ(FieldsState().Lambda[59], 1.0f / c.r);
-  }
-}
-
-TEST_F(Transform, FrequencyWalkAndGrid) {
-  ForwardCommonRecord& fc = ForwardCommon();
-  Model({100.0f, 10.0f}, {200.0f});
-  fc.R = 1000.0f;
-  std::array<float, 1> t{}, v{};
-  FTRANS(true, 1.0e-5f, 1, t, v, 1);
-  EXPECT_EQ(t[0], 1.0e-5f);
-  EXPECT_NE(v[0], 0.0f);
-  // The first time starts at frequency 75 (filter index 6); the walk stays
-  // within the filter's window k..k+79.
-  ExpectContiguous(TimeTransformState().OmegaDone, 70, 80);
-  EXPECT_FALSE(TimeTransformState().OmegaDone[80]);
-  EXPECT_FLOAT_EQ(TimeTransformState().OmegaGrid[40], 1.0e5f);
-}
-
 TEST_F(Transform, ResponsesDoNotDependOnTheCurveLength) {
   SoundingRecord rec;
   SetModel(rec, {100.0f, 10.0f}, {200.0f});
@@ -186,8 +110,40 @@ TEST_F(Transform, ResponsesDoNotDependOnTheCurveLength) {
     SetArrangement(component, component == 3 ? 1 : 3, 1000.0f, 60.0f, 1.0e-4f, 1.0e-2f);
     CALCLOTEM(rec);
     ASSERT_EQ(ForwardCommon().NTimes, 32);
-    for (size_t i = 0; i < 32; ++i) EXPECT_EQ(ForwardCommon().Response[i], longCurve[i]) << i;
+    // The lagged times lie on one lattice for every curve: only the band of
+    // the spectrum may differ, by a negligible part.
+    for (size_t i = 0; i < 32; ++i) EXPECT_NEAR(ForwardCommon().Response[i], longCurve[i], 1e-7 * std::fabs(longCurve[i])) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The published filters as taken: sizes, end entries, one log step between
+// abscissae, and the sums the transform relies on (the cosine weights sum
+// to 0; the sine weights over their abscissae to pi/2 (1 + 1.25e-3), whose
+// excess the transform takes out).
+TEST(KeyFilters, TablesAreThePublishedOnes) {
+  ASSERT_EQ(KeyFourierBase.size(), 601u);
+  ASSERT_EQ(KeyHankelBase.size(), 201u);
+  EXPECT_EQ(KeyFourierBase.front(), 4.193795658379545e-13);
+  EXPECT_EQ(KeyFourierSine.front(), 8.359261159716757e-12);
+  EXPECT_EQ(KeyFourierCosine.back(), -1.373736852774400e-10);
+  EXPECT_EQ(KeyHankelBase.back(), 1.635984429995926e+03);
+  EXPECT_EQ(KeyHankelJ0.back(), 1.923133952677995e-09);
+  EXPECT_EQ(KeyHankelJ1.back(), 6.844864105885603e-09);
+  for (size_t k = 1; k < KeyFourierBase.size(); ++k)
+    EXPECT_NEAR(std::log(KeyFourierBase[k] / KeyFourierBase[k - 1]), 0.095, 1e-12) << k;
+  for (size_t k = 1; k < KeyHankelBase.size(); ++k)
+    EXPECT_NEAR(std::log(KeyHankelBase[k] / KeyHankelBase[k - 1]), 0.074, 1e-12) << k;
+  double cosine = 0.0, sine = 0.0;
+  for (size_t k = 0; k < KeyFourierBase.size(); ++k) {
+    cosine += KeyFourierCosine[k];
+    sine += KeyFourierSine[k] / KeyFourierBase[k];
+  }
+  EXPECT_NEAR(cosine, 0.0, 1e-12);
+  EXPECT_NEAR(sine / (3.141592653589793 / 2.0) - 1.0, 1.2535e-3, 1e-6);
 }
 
 }  // namespace

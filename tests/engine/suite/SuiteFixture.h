@@ -34,7 +34,6 @@ inline std::tm FixedClock() {
 inline void ResetSuiteState() {
   ResetForwardCommon();
   ResetFieldsState();
-  ResetTimeTransformState();
   ResetSuiteSettings();
   ResetSuiteResults();
   ResetSoundings();
