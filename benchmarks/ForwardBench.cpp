@@ -1,6 +1,10 @@
 // Speed of CALCLOTEM: one model's curve over 1e-4..1 s (52 times) for each
-// component and 1, 3, 5 and 10 layers, and a 50-member suite's worth of
-// calls. Target: a 5-layer model in 1 ms or less on one core.
+// component and 1, 3, 5 and 10 layers, the apparent-resistivity displays 4
+// (early and late time) and 6 (with the all-time value) of Hz, and 50- and
+// 1000-member suites' worth of calls. Targets: a 5-layer model in 1 ms or
+// less on one core; against the engine before its filters were replaced by
+// the published ones, one Hz curve and the suites at most 2x, display 6 at
+// most 3x, Ex at most 1.5x.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
@@ -57,21 +61,37 @@ BENCHMARK(BM_Calclotem)
     ->ArgNames({"component", "layers"})
     ->Unit(benchmark::kMillisecond);
 
-// A suite of 50 members varying the top-layer resistivity of a 3-layer model.
-void BM_Suite50(benchmark::State& state) {
+// One 3-layer Hz curve on an apparent-resistivity display.
+void BM_Display(benchmark::State& state) {
   SetWinMsgHook(Silence);
   SoundingRecord rec;
   MakeModel(rec, 3);
   Arrange(3);
+  SuiteSettings().IDisplay = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
-    for (int32_t k = 1; k <= 50; ++k) {
-      rec.Model.Value(1) = 2.0f * static_cast<float>(k);
+    CALCLOTEM(rec);
+    benchmark::DoNotOptimize(rec.Synthetics.Data.data());
+  }
+}
+BENCHMARK(BM_Display)->Arg(4)->Arg(6)->ArgName("display")->Unit(benchmark::kMillisecond);
+
+// A suite of 50 or 1000 members varying the top-layer resistivity of a
+// 3-layer model (Hz).
+void BM_Suite(benchmark::State& state) {
+  SetWinMsgHook(Silence);
+  SoundingRecord rec;
+  MakeModel(rec, 3);
+  Arrange(3);
+  const auto members = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    for (int32_t k = 1; k <= members; ++k) {
+      rec.Model.Value(1) = 100.0f * static_cast<float>(k) / static_cast<float>(members);
       CALCLOTEM(rec);
     }
     benchmark::DoNotOptimize(rec.Synthetics.Data.data());
   }
 }
-BENCHMARK(BM_Suite50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Suite)->Arg(50)->Arg(1000)->ArgName("members")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
