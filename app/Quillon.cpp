@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/MessageBoxes.h"
@@ -23,10 +24,13 @@
 #include "engine/ModelSuite.h"
 #include "engine/SuiteResults.h"
 #include "engine/SuiteSettings.h"
+#include "platform/bars/StatusBar.h"
+#include "platform/gdi/Gdi.h"
 #include "toolkit/core/CommonDialogs.h"
 #include "toolkit/core/ErrorReporter.h"
 #include "toolkit/core/Menus.h"
 #include "toolkit/core/OsServices.h"
+#include "toolkit/core/RootWindow.h"
 #include "toolkit/core/Startup.h"
 #include "toolkit/core/WindowApi.h"
 #include "toolkit/core/WindowDrawing.h"
@@ -141,6 +145,39 @@ void StatusMessage(const std::string& text) {
   w.CurrentWindow = current;
 }
 
+// The status bar's first part naming a file: where the whole path does not
+// fit the part, its folders give way to "..." from the left; the file's
+// name itself is never cut.
+void StatusNamingFile(const std::string& lead, const std::string& path) {
+  const plat::Hwnd bar = WindowTables().StatusBar[0];
+  const int room = bar ? plat::statusBarPartRect(bar, 0).width() - 10 : 0;
+  const plat::Hdc dc = plat::createCompatibleDc(0);
+  auto fits = [dc, room](const std::string& t) {
+    plat::Size s{};
+    return plat::getTextExtent(dc, t, s) && s.cx <= room;
+  };
+  std::string text = lead + path;
+  if (dc && room > 0 && !fits(text)) {
+    // The folders from the left, then all of them, then the lead: what
+    // stays is at least the name, whole.
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::vector<std::string> shorter;
+    for (size_t cut = path.find('/', 1); cut != std::string::npos && cut <= slash; cut = path.find('/', cut + 1))
+      shorter.push_back(lead + "..." + path.substr(cut));
+    shorter.push_back(lead + name);
+    shorter.push_back(name);
+    text = lead + name;
+    for (const std::string& t : shorter)
+      if (fits(t)) {
+        text = t;
+        break;
+      }
+  }
+  if (dc) plat::deleteDc(dc);
+  StatusMessage(text);
+}
+
 // Runs an export and names the file it wrote in the status bar (a failed
 // export has told the user why; a cancelled one leaves the bar alone).
 template <class Run>
@@ -195,7 +232,7 @@ void Print() {
   WCursorShape(0);
   // Where the page went; a print that failed has told the user why.
   if (!LastHardcopyFile().empty()) {
-    StatusMessage("Printed to " + LastHardcopyFile());
+    StatusNamingFile("Printed to ", LastHardcopyFile());
   } else if (!LastHardcopyPrinter().empty()) {
     StatusMessage("Sent to the printer " + LastHardcopyPrinter());
   }

@@ -653,3 +653,27 @@ TEST_F(ProgramTest, ASuiteWithoutAValueToDrawSaysSoOnItsPage) {
     EXPECT_GT(inked, 100);
   }
 }
+
+// A print into folders too long for the status bar's first part: the bar
+// still names the file, whole, leaving out folders that do not fit.
+TEST_F(ProgramTest, APrintNamesItsFileInTheStatusBarWhateverItsFolders) {
+  Start();
+  const std::filesystem::path folder = std::filesystem::path(dir_ / "a folder with a rather long name for printed pages") /
+                                       "and another one beneath it";
+  std::filesystem::create_directories(folder);
+  const std::string pdf = (folder / "suite-page.pdf").string();
+  plat::setFilePrinterPath(pdf);
+  plat::test::answerPageSetup({true, 2, 0, false, {}});
+  Menu(40023);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string shown = Status(1);
+  // Its name whole: after "Printed to " where that fits too.
+  EXPECT_TRUE(shown.rfind("Printed to ", 0) == 0 || shown == "suite-page.pdf") << shown;
+  EXPECT_TRUE(shown.ends_with("suite-page.pdf")) << shown;
+  // The text fits its part, measured in the bar's own font.
+  const plat::Hdc dc = plat::createCompatibleDc(0);
+  plat::Size s{};
+  ASSERT_TRUE(plat::getTextExtent(dc, shown, s));
+  plat::deleteDc(dc);
+  EXPECT_LE(s.cx, plat::statusBarPartRect(StatusBar(), 0).width() - 4) << shown;
+}
