@@ -1,12 +1,15 @@
 // Input scripts: the input of a headless run, one action per line, carried
 // out when the program waits for input (format in platform/README.md).
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
 #include <memory>
-#include <sstream>
+#include <optional>
 
 #include "platform/bars/Toolbar.h"
+#include "platform/os/Os.h"
 #include "platform/test/Answers.h"
 
 namespace plat::test {
@@ -15,14 +18,28 @@ using namespace detail;
 
 namespace {
 
+// The largest script a run reads: far beyond any session written by hand or
+// by a program, and small enough that holding it never strains memory.
+constexpr size_t kMaxScriptBytes = size_t{16} << 20;
+// A `text` line types this many characters per wait, so that a long text
+// never has all its keys queued at once.
+constexpr size_t kTypedPerWait = 1024;
+// How much of a malformed line's words an error message quotes.
+constexpr size_t kMaxQuoted = 120;
+
 struct Action {
   std::function<void()> run;
   bool supplies = true;   // gives input or an answer (a wait only moves the clock)
+  // An action that gives its input a piece per wait: true while some is left.
+  std::function<bool()> unfinished = {};
 };
 
+// The script is kept as its text and read a line at a time as it runs (every
+// line was checked when it was loaded), so what it holds follows its size.
 struct Script {
-  std::vector<Action> actions;
-  size_t next = 0;
+  std::string text;
+  size_t next = 0;                  // where the next line starts
+  std::optional<Action> current;    // a line still giving its input
 };
 
 std::string lower(std::string s) {
@@ -34,7 +51,7 @@ struct LineError {
   std::string message;
 };
 
-std::vector<std::string> words(const std::string& line) {
+std::vector<std::string> words(std::string_view line) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < line.size()) {
@@ -45,6 +62,8 @@ std::vector<std::string> words(const std::string& line) {
     if (line[i] == '#') break;
     std::string w;
     if (line[i] == '"') {
+      w.reserve(std::min(line.size(), line.find('"', i + 1)) - i);
+      w = "\"";   // marked as quoted
       ++i;
       while (i < line.size() && line[i] != '"') {
         if (line[i] == '\\' && i + 1 < line.size()) ++i;
@@ -52,7 +71,7 @@ std::vector<std::string> words(const std::string& line) {
       }
       if (i >= line.size()) throw LineError{"unterminated text"};
       ++i;
-      out.push_back("\"" + w);   // marked as quoted
+      out.push_back(std::move(w));
       continue;
     }
     while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) w += line[i++];
@@ -156,9 +175,18 @@ Action parseLine(const std::vector<std::string>& w) {
     return {[k, mods] { key(k, mods); }};
   }
   if (cmd == "text") {
-    std::string t = quoted(w, 1);
+    struct Typing {
+      std::string text;
+      size_t done = 0;
+    };
+    auto t = std::make_shared<Typing>(Typing{quoted(w, 1)});
     expect(2);
-    return {[t] { typeText(t); }};
+    return {[t] {
+              const size_t n = std::min(kTypedPerWait, t->text.size() - t->done);
+              typeText(std::string_view(t->text).substr(t->done, n));
+              t->done += n;
+            },
+            true, [t] { return t->done < t->text.size(); }};
   }
   if (cmd == "move" || cmd == "click" || cmd == "dblclick" || cmd == "down" || cmd == "up") {
     Point p = point(w, 1);
@@ -288,45 +316,148 @@ Action parseLine(const std::vector<std::string>& w) {
   throw LineError{"unknown action " + w[0]};
 }
 
+// The next line of a script from `at` on, without its line end (a carriage
+// return before the line feed included); false at the end of the text.
+bool nextLine(std::string_view text, size_t& at, std::string_view& line) {
+  if (at >= text.size()) return false;
+  size_t end = text.find('\n', at);
+  if (end == std::string_view::npos) end = text.size();
+  line = text.substr(at, end - at);
+  at = end + 1;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return true;
+}
+
+// A text for a message: bytes that are not printable ASCII as \xHH, and no
+// longer than `most` characters.
+std::string printable(std::string_view s, size_t most) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7F) {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+    if (out.size() >= most) {
+      out += "...";
+      break;
+    }
+  }
+  return out;
+}
+
+// Why a line is no text: the first control byte on it (a tab is a blank).
+std::optional<std::string> controlByte(std::string_view line) {
+  for (char ch : line) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 && c != '\t') || c == 0x7F) return printable(std::string_view(&ch, 1), 8);
+  }
+  return std::nullopt;
+}
+
+std::string tooLarge(std::string_view name) {
+  return std::string(name) + ": the input script is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+         " MB, the most a run reads";
+}
+
 }  // namespace
 
-bool loadInputScriptText(std::string_view text, std::string_view name, std::string& error) {
-  auto script = std::make_shared<Script>();
-  std::istringstream in{std::string(text)};
-  std::string line;
-  int n = 0;
-  while (std::getline(in, line)) {
-    ++n;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+namespace {
+
+// Checks every line of the script and makes it the idle hook.
+bool install(std::string&& text, std::string_view name, std::string& error) {
+  if (text.size() > kMaxScriptBytes) {
+    error = tooLarge(name);
+    return false;
+  }
+  // Every line is checked before anything runs; the actions are made again
+  // when their lines are reached.
+  size_t at = 0;
+  std::string_view line;
+  for (int n = 1; nextLine(text, at, line); ++n) {
     try {
+      if (std::optional<std::string> c = controlByte(line)) throw LineError{"not text (the byte " + *c + ")"};
       std::vector<std::string> w = words(line);
-      if (w.empty()) continue;
-      script->actions.push_back(parseLine(w));
+      if (!w.empty()) parseLine(w);
     } catch (const LineError& e) {
-      error = std::string(name) + ":" + std::to_string(n) + ": " + e.message;
+      error = std::string(name) + ":" + std::to_string(n) + ": " + printable(e.message, kMaxQuoted);
       return false;
     }
   }
+  auto script = std::make_shared<Script>();
+  script->text = std::move(text);
   setIdleHook([script] {
-    while (script->next < script->actions.size()) {
-      Action& a = script->actions[script->next++];
+    for (;;) {
+      if (!script->current) {
+        std::vector<std::string> w;
+        std::string_view l;
+        while (w.empty() && nextLine(script->text, script->next, l)) w = words(l);
+        if (w.empty()) return false;
+        script->current = parseLine(w);
+      }
+      // Taken out before it runs: it may lead to a wait that runs the lines
+      // after it.
+      Action a = std::move(*script->current);
+      script->current.reset();
       a.run();
-      if (a.supplies) return true;
+      const bool supplies = a.supplies;
+      if (a.unfinished && a.unfinished()) script->current = std::move(a);
+      if (supplies) return true;
     }
-    return false;
   });
   return true;
 }
 
-bool loadInputScript(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot read the input script";
+}  // namespace
+
+bool loadInputScriptText(std::string_view text, std::string_view name, std::string& error) {
+  if (text.size() > kMaxScriptBytes) {
+    error = tooLarge(name);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return loadInputScriptText(text.str(), path, error);
+  return install(std::string(text), name, error);
+}
+
+bool loadInputScript(const std::string& path, std::string& error) {
+  const std::string cannot = path + ": cannot read the input script: ";
+  int handle = -1;
+  int err = FileOpen(path, kOpenRead, handle);
+  if (err != 0) {
+    error = cannot + (err == EISDIR ? "it is a folder" : err == ENOTSUP ? "it is not a regular file" : std::strerror(err));
+    return false;
+  }
+  // The size is looked at first, and no more than one byte beyond the limit
+  // is read, should the file grow meanwhile.
+  int64_t size = 0;
+  err = FileSeek(handle, 0, 2, size);
+  int64_t start = 0;
+  if (err == 0) err = FileSeek(handle, 0, 0, start);
+  std::string text;
+  bool large = size > static_cast<int64_t>(kMaxScriptBytes);
+  if (err == 0 && !large) {
+    text.reserve(static_cast<size_t>(size));
+    std::vector<char> buffer(size_t{1} << 16);
+    size_t got = buffer.size();
+    while (err == 0 && got == buffer.size() && !large) {
+      err = FileRead(handle, buffer.data(), buffer.size(), got);
+      text.append(buffer.data(), got);
+      large = text.size() > kMaxScriptBytes;
+    }
+  }
+  FileClose(handle);
+  if (err != 0) {
+    error = cannot + std::strerror(err);
+    return false;
+  }
+  if (large) {
+    error = tooLarge(path);
+    return false;
+  }
+  return install(std::move(text), path, error);
 }
 
 }  // namespace plat::test

@@ -161,6 +161,24 @@ void InputScript(std::span<const uint8_t> bytes) {
   plat::setIdleHook({});
 }
 
+// An input script as `--script` reads it, from a file (its kind and size are
+// looked at before it is read), then run to its end without a window, the
+// input of each wait taken out of the queue again: the script's lines are
+// read anew as they run.
+void InputScriptFile(std::span<const uint8_t> bytes) {
+  std::string error;
+  if (plat::test::loadInputScript(AsFile(bytes, "fuzz.script"), error)) {
+    try {
+      while (plat::detail::state().idle && plat::detail::state().idle()) plat::detail::state().queue.clear();
+    } catch (const plat::FatalError&) {
+      // a line that needs a window
+    }
+  }
+  plat::detail::state().queue.clear();
+  plat::detail::answers() = {};
+  plat::setIdleHook({});
+}
+
 // The settings file beside the program, read as at start-up from fresh
 // settings. Its last directory is gone back from afterwards.
 void SettingsFile(std::span<const uint8_t> bytes) {
@@ -299,6 +317,7 @@ constexpr Entry kEntries[] = {
     {"rtf", RichText},
     {"help", HelpFile},
     {"input_script", InputScript},
+    {"input_script_file", InputScriptFile},
     {"settings", SettingsFile},
     {"grid_csv", GridCsv},
     {"editor_open", EditorOpen},

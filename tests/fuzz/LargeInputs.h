@@ -82,13 +82,30 @@ inline std::string OversizedHelp() {
   return s;
 }
 
+// An input script as large as a run reads, of its shortest lines, and one
+// line typing a text of that size: read whole and kept as objects per line
+// or per typed key, they took about 13 and 130 times their size.
+inline std::string WaitLinesScript() {
+  std::string s;
+  s.reserve(size_t{16} << 20);
+  while (s.size() + 7 <= (size_t{16} << 20)) s += "wait 1\n";
+  return s;
+}
+inline std::string LongTextScript() {
+  std::string s = "text \"";
+  s.append((size_t{16} << 20) - 8, 'q');
+  return s + "\"\n";
+}
+
 }  // namespace large
 
 inline std::vector<LargeInput> LargeInputs() {
   return {{"plain metafile with a full object table", "wmf", [] { return large::FullObjectTableMetafile(); }},
           {"rich text of 30 MB of nested groups", "rtf", [] { return large::NestedGroupsRtf(); }},
           {"plain text of 8 MB of short lines", "editor_open", [] { return large::ShortLines(); }},
-          {"a help file over the size limit", "help", [] { return large::OversizedHelp(); }}};
+          {"a help file over the size limit", "help", [] { return large::OversizedHelp(); }},
+          {"input script of 16 MB of waits", "input_script_file", [] { return large::WaitLinesScript(); }},
+          {"input script typing a text of 16 MB", "input_script_file", [] { return large::LongTextScript(); }}};
 }
 
 }  // namespace fuzz

@@ -1,0 +1,56 @@
+// The peak memory a piece of work takes, measured in a child process of its
+// own: the child runs `setup`, gives back the free memory it inherited,
+// starts the peak of its resident memory again from there (Linux's
+// clear_refs), runs `work` and tells how far the peak rose.
+#pragma once
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// The peak of this process's resident memory in kB (VmHWM), -1 unknown.
+inline long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+inline constexpr long kPeakNotMeasured = -2;
+
+// The rise of the peak while `work` ran, in kB; kPeakNotMeasured when the
+// peak cannot be started again here, -1 when the child failed (`work` may
+// end the child with a non-zero status to say so).
+inline long ChildPeakGrowthKb(const std::function<void()>& setup, const std::function<void()>& work) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    setup();
+    ::malloc_trim(0);
+    long growth = kPeakNotMeasured;
+    if (std::ofstream("/proc/self/clear_refs") << "5" << std::flush) {
+      const long before = PeakResidentKb();
+      work();
+      growth = PeakResidentKb() - before;
+    }
+    const bool told = ::write(fds[1], &growth, sizeof growth) == static_cast<ssize_t>(sizeof growth);
+    ::_exit(told ? 0 : 1);
+  }
+  ::close(fds[1]);
+  long growth = -1;
+  if (pid < 0 || ::read(fds[0], &growth, sizeof growth) != static_cast<ssize_t>(sizeof growth)) growth = -1;
+  ::close(fds[0]);
+  int status = 0;
+  if (pid > 0) ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? growth : -1;
+}
+
+}  // namespace testsupport
