@@ -164,40 +164,55 @@ HBrush controlColours(Hwnd w, Hdc dc, uint32_t request, SysColor text, SysColor 
 
 namespace {
 
-// Lines of a text for drawing: split at line breaks, and at blanks to fit
-// `width` with word breaking.
-std::vector<std::string> textLines(Hdc dc, std::string_view text, int width, bool wordBreak, bool single) {
-  std::vector<std::string> lines;
-  std::string cur;
-  auto measure = [&](const std::string& s) {
-    std::string plain;
-    for (size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '&' && i + 1 < s.size()) ++i;
-      plain += s[i];
-    }
+// Lines of a text for drawing, as parts of it: split at line breaks, and at
+// blanks to fit `width` with word breaking. Linear in the text's length.
+std::vector<std::string_view> textLines(Hdc dc, std::string_view text, int width, bool wordBreak, bool single) {
+  std::vector<std::string_view> lines;
+  if (single) {
+    lines.push_back(text);
+    return lines;
+  }
+  auto advance = [&](char ch) {
     Size sz;
-    getTextExtent(dc, plain, sz);
+    getTextExtent(dc, std::string_view(&ch, 1), sz);
     return sz.cx;
   };
+  // The width of the current line as it shows, a prefix "&" taking no room
+  // when a character follows it; kept as the line grows.
+  size_t start = 0;
+  int lineWidth = 0;
+  bool prefixOpen = false;
+  auto grow = [&](char ch) {
+    if (prefixOpen) {
+      lineWidth -= advance('&');
+      prefixOpen = false;
+      lineWidth += advance(ch);
+    } else {
+      prefixOpen = ch == '&';
+      lineWidth += advance(ch);
+    }
+  };
+  auto restart = [&](size_t at) {
+    start = at;
+    lineWidth = 0;
+    prefixOpen = false;
+  };
   for (size_t i = 0; i <= text.size(); ++i) {
-    const bool end = i == text.size();
-    const char ch = end ? '\n' : text[i];
-    if (!single && (ch == '\n' || ch == '\r')) {
+    const char ch = i == text.size() ? '\n' : text[i];
+    if (ch == '\n' || ch == '\r') {
+      lines.push_back(text.substr(start, i - start));
       if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.push_back(cur);
-      cur.clear();
+      restart(i + 1);
       continue;
     }
-    if (end) {
-      lines.push_back(cur);
-      break;
-    }
-    cur += ch;
-    if (wordBreak && !single && measure(cur) > width) {
-      size_t cut = cur.find_last_of(' ');
-      if (cut != std::string::npos && cut > 0) {
+    grow(ch);
+    if (wordBreak && lineWidth > width) {
+      const std::string_view cur = text.substr(start, i + 1 - start);
+      const size_t cut = cur.find_last_of(' ');
+      if (cut != std::string_view::npos && cut > 0) {
         lines.push_back(cur.substr(0, cut));
-        cur = cur.substr(cut + 1);
+        restart(start + cut + 1);
+        for (char c : text.substr(start, i + 1 - start)) grow(c);
       }
     }
   }
@@ -210,7 +225,7 @@ int drawTextIn(Hdc dc, const Rect& r, std::string_view text, unsigned flags) {
   TextMetrics tm;
   getTextMetrics(dc, tm);
   const bool single = flags & kDtSingleLine;
-  std::vector<std::string> lines = textLines(dc, text, r.width(), flags & kDtWordBreak, single);
+  const std::vector<std::string_view> lines = textLines(dc, text, r.width(), flags & kDtWordBreak, single);
   const int lineH = std::max(1, tm.height);
   const int total = lineH * static_cast<int>(lines.size());
   int y = r.top;
@@ -221,7 +236,7 @@ int drawTextIn(Hdc dc, const Rect& r, std::string_view text, unsigned flags) {
   (void)hadClip;
   const ColorRef colour = getTextColor(dc);
   const int oldMode = setBkMode(dc, kTransparent);
-  for (const std::string& line : lines) {
+  for (std::string_view line : lines) {
     const bool prefix = !(flags & kDtNoPrefix);
     int w = prefix ? look::mnemonicTextWidth(dc, line) : 0;
     if (!prefix) {

@@ -60,6 +60,7 @@ struct FontRec {
   std::array<unsigned, 256> glyph{};
   std::array<int, 256> advance{};
   Decorations deco;
+  int reach = 0;  // pixels any glyph's ink can lie from its pen position, any way
 };
 
 struct FontState {
@@ -238,6 +239,9 @@ unsigned codePoint(Family family, unsigned char ch) {
   return ch;
 }
 
+// A control code without a glyph of its own shows nothing.
+bool shows(const FontRec& f, unsigned char c) { return c >= 32 || f.glyph[c] != 0; }
+
 bool loadGlyph(FontRec& f, unsigned glyph) {
   FT_Face face = f.file->face;
   FT_Activate_Size(f.size);
@@ -339,7 +343,7 @@ void computeMetrics(FontRec& f) {
   }
   for (unsigned c = 0; c < 256; ++c) {
     f.advance[c] = 0;
-    if (c < 32 && f.glyph[c] == 0) continue;  // control codes take no room
+    if (!shows(f, static_cast<unsigned char>(c))) continue;  // control codes take no room
     if (loadGlyph(f, f.glyph[c])) f.advance[c] = static_cast<int>((face->glyph->advance.x + 32) >> 6);
   }
 
@@ -357,6 +361,14 @@ void computeMetrics(FontRec& f) {
     d.strikeThickness = d.underlineThickness;
     d.strikeTop = -roundPx(tm.ascent * 0.3) - d.strikeThickness / 2;
   }
+
+  // How far ink can lie from its pen: the face's glyph box at this size,
+  // doubled for any turn, a synthetic slant or emboldening and hinting.
+  const double box = std::max({std::abs(static_cast<double>(face->bbox.xMin)), std::abs(static_cast<double>(face->bbox.xMax)),
+                               std::abs(static_cast<double>(face->bbox.yMin)), std::abs(static_cast<double>(face->bbox.yMax)),
+                               asc + desc}) *
+                     std::max(f.ppemX, f.ppemY) / upem;
+  f.reach = static_cast<int>(std::ceil(2 * box)) + 2;
 }
 
 FontRec* rec(FontId id) {
@@ -431,7 +443,7 @@ std::vector<GlyphPos> layout(FontId id, std::string_view text) {
   int x = 0;
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    out.push_back({f->glyph[c], x, f->advance[c]});
+    out.push_back({f->glyph[c], x, f->advance[c], shows(*f, c)});
     x += f->advance[c];
   }
   return out;
@@ -445,6 +457,12 @@ int textWidth(FontId id, std::string_view text) {
   return w;
 }
 
+const std::array<int, 256>& advances(FontId id) {
+  static const std::array<int, 256> kNone{};
+  FontRec* f = rec(id);
+  return f ? f->advance : kNone;
+}
+
 int charAdvance(FontId id, unsigned char ch) {
   FontRec* f = rec(id);
   return f ? f->advance[ch] : 0;
@@ -455,19 +473,36 @@ Decorations decorations(FontId id) {
   return f ? f->deco : Decorations{};
 }
 
+PenSpan visiblePens(FontId id, const Rect& visible) {
+  FontRec* f = rec(id);
+  if (!f || visible.left >= visible.right || visible.top >= visible.bottom) return {};
+  // The box in text space: u along the baseline, v down from it.
+  const double cs = std::cos(f->escapement);
+  const double sn = std::sin(f->escapement);
+  double uMin = HUGE_VAL, uMax = -HUGE_VAL, vMin = HUGE_VAL, vMax = -HUGE_VAL;
+  for (int x : {visible.left, visible.right}) {
+    for (int y : {visible.top, visible.bottom}) {
+      const double u = x * cs - y * sn;
+      const double v = x * sn + y * cs;
+      uMin = std::min(uMin, u);
+      uMax = std::max(uMax, u);
+      vMin = std::min(vMin, v);
+      vMax = std::max(vMax, v);
+    }
+  }
+  if (vMin > f->reach || vMax < -f->reach) return {};
+  return {static_cast<int>(std::floor(uMin)) - f->reach, static_cast<int>(std::ceil(uMax)) + f->reach};
+}
+
 double escapementRadians(FontId id) {
   FontRec* f = rec(id);
   return f ? f->escapement : 0.0;
 }
 
-bool renderGlyph(FontId id, std::string_view text, size_t i, GlyphBitmap& out, int& penX,
-                 int& penY) {
+bool renderGlyph(FontId id, unsigned char c, int x, GlyphBitmap& out, int& penX, int& penY) {
   FontRec* f = rec(id);
-  if (!f || i >= text.size()) return false;
-  int x = 0;
-  for (size_t k = 0; k < i; ++k) x += f->advance[static_cast<unsigned char>(text[k])];
-  const auto c = static_cast<unsigned char>(text[i]);
-  if (f->glyph[c] == 0 && c < 32) return false;
+  if (!f) return false;
+  if (!shows(*f, c)) return false;
   if (!loadGlyph(*f, f->glyph[c])) return false;
   FT_GlyphSlot slot = f->file->face->glyph;
   if (f->escapement != 0.0) {

@@ -13,6 +13,7 @@
 // Liberation Sans. Glyphs are rendered one bit deep (no anti-aliasing).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,14 +35,19 @@ const std::string& familyName(FontId id);
 std::vector<std::string> faceNames();
 
 // Glyph layout of 8-bit text, left to right, unrotated: one entry per byte.
+// A control code the face has no glyph for shows nothing and takes no room:
+// its entry has no ink (every device leaves it out, as the screen does).
 struct GlyphPos {
   unsigned glyphIndex = 0;
   int x = 0;        // pen position from the start of the text
   int advance = 0;  // whole pixels
+  bool ink = true;
 };
 std::vector<GlyphPos> layout(FontId id, std::string_view text);
 int textWidth(FontId id, std::string_view text);
 int charAdvance(FontId id, unsigned char ch);
+// The advance of every code (all 0 for an unknown font).
+const std::array<int, 256>& advances(FontId id);
 
 // Decorations in unrotated text space, y downwards from the baseline.
 struct Decorations {
@@ -54,9 +60,12 @@ Decorations decorations(FontId id);
 
 // Ink of the text drawn with its reference point (left end of the
 // baseline) at (0, 0), turned anticlockwise by the font's escapement.
-// Calls plot(x, y) once per ink pixel, y downwards.
+// Calls plot(x, y) once per ink pixel, y downwards, for the glyphs that can
+// reach `visible` (pixels, relative to the reference point): the rest are
+// passed over unrendered and the text ends where it leaves the box, so a
+// clipped text costs what shows of it, whatever its length.
 template <class Plot>
-void rasterize(FontId id, std::string_view text, Plot&& plot);
+void rasterize(FontId id, std::string_view text, const Rect& visible, Plot&& plot);
 
 // Escapement of the font in radians, anticlockwise.
 double escapementRadians(FontId id);
@@ -83,24 +92,38 @@ struct GlyphBitmap {
   int pitch = 0;
   std::vector<uint8_t> bits;  // one bit per pixel, most significant first
 };
-// Renders glyph `i` of `text` placed at its rotated pen position; the pen
-// position in whole pixels is returned in (penX, penY), y downwards.
-bool renderGlyph(FontId id, std::string_view text, size_t i, GlyphBitmap& out, int& penX,
-                 int& penY);
+// Renders the glyph of code `c` whose pen lies `x` pixels along the text;
+// its rotated pen position in whole pixels is returned in (penX, penY),
+// y downwards.
+bool renderGlyph(FontId id, unsigned char c, int x, GlyphBitmap& out, int& penX, int& penY);
+// The pen positions along the text (pixels from the reference point) whose
+// glyphs can put ink into `visible`; last < first when none can.
+struct PenSpan {
+  int first = 0;
+  int last = -1;
+};
+PenSpan visiblePens(FontId id, const Rect& visible);
 
 template <class Plot>
-void rasterize(FontId id, std::string_view text, Plot&& plot) {
+void rasterize(FontId id, std::string_view text, const Rect& visible, Plot&& plot) {
+  const PenSpan span = visiblePens(id, visible);
+  if (span.last < span.first) return;
+  const std::array<int, 256>& advance = advances(id);
   GlyphBitmap g;
-  for (size_t i = 0; i < text.size(); ++i) {
+  int x = 0;
+  for (size_t i = 0; i < text.size() && x <= span.last; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
     int px = 0;
     int py = 0;
-    if (!renderGlyph(id, text, i, g, px, py)) continue;
-    for (int r = 0; r < g.rows; ++r) {
-      const uint8_t* row = g.bits.data() + static_cast<size_t>(r) * g.pitch;
-      for (int c = 0; c < g.width; ++c) {
-        if (row[c >> 3] & (0x80 >> (c & 7))) plot(px + g.left + c, py - g.top + r);
+    if (x >= span.first && renderGlyph(id, c, x, g, px, py)) {
+      for (int r = 0; r < g.rows; ++r) {
+        const uint8_t* row = g.bits.data() + static_cast<size_t>(r) * g.pitch;
+        for (int col = 0; col < g.width; ++col) {
+          if (row[col >> 3] & (0x80 >> (col & 7))) plot(px + g.left + col, py - g.top + r);
+        }
       }
     }
+    x += advance[c];
   }
 }
 

@@ -868,13 +868,16 @@ bool extTextOut(Hdc dc, int x, int y, unsigned flags, const Rect* rect, std::str
     detail::record(*d, std::move(c));
   }
   const TextMetrics& tm = font::metrics(id);
-  const int width = font::textWidth(id, text);
+  const unsigned h = d->textAlign & 6u;
+  // The whole text is measured only when something depends on its width:
+  // a left-aligned text clipped to a box costs what shows of it.
+  const bool measured = h != kTaLeft || updateCp || d->bkMode == kOpaque || tm.underlined || tm.struckOut;
+  const int width = measured ? font::textWidth(id, text) : 0;
   const double angle = font::escapementRadians(id);
   const double cs = std::cos(angle);
   const double sn = std::sin(angle);
   // Offsets of the baseline-left point from the reference point, in text space.
   double du = 0;
-  const unsigned h = d->textAlign & 6u;
   if (h == kTaCenter) du = -width / 2.0;
   else if (h == kTaRight) du = -width;
   double dv = 0;
@@ -916,7 +919,8 @@ bool extTextOut(Hdc dc, int x, int y, unsigned flags, const Rect* rect, std::str
   const uint32_t ink = detail::devicePixel(*d, d->textColor);
   const int bx = static_cast<int>(frame.ox);
   const int by = static_cast<int>(frame.oy);
-  font::rasterize(id, text, [&](int px, int py) {
+  const Rect visible{t.clip.left - bx, t.clip.top - by, t.clip.right - bx, t.clip.bottom - by};
+  font::rasterize(id, text, visible, [&](int px, int py) {
     raster::plot(t, bx + px, by + py, ink, kR2CopyPen);
   });
   const font::Decorations deco = font::decorations(id);

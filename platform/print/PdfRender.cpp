@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -184,8 +185,21 @@ void drawText(cairo_t* cr, const DrawCall& c, FontFaces& faces) {
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, font::pixelSizeX(id), font::pixelSizeY(id));
     cairo_set_font_matrix(cr, &m);
+    // Only the glyphs that can show: none for a code that shows nothing, and
+    // none beyond the clip box, so a long clipped text costs what shows.
+    font::PenSpan span{INT_MIN, INT_MAX};
+    if (c.rect.right > c.rect.left && (c.rop & kEtoClipped)) {
+      const double cs = std::cos(angle), sn = std::sin(angle);
+      const int ox = static_cast<int>(std::floor(c.pts[0].x + du * cs + dv * sn));
+      const int oy = static_cast<int>(std::floor(c.pts[0].y - du * sn + dv * cs));
+      span = font::visiblePens(id, Rect{c.rect.left - ox - 1, c.rect.top - oy - 1, c.rect.right - ox + 1,
+                                        c.rect.bottom - oy + 1});
+    }
     std::vector<cairo_glyph_t> g;
-    for (const font::GlyphPos& p : glyphs) g.push_back({p.glyphIndex, static_cast<double>(p.x), 0.0});
+    for (const font::GlyphPos& p : glyphs) {
+      if (p.x > span.last) break;
+      if (p.ink && p.x >= span.first) g.push_back({p.glyphIndex, static_cast<double>(p.x), 0.0});
+    }
     setColour(cr, a.textColor);
     cairo_show_glyphs(cr, g.data(), static_cast<int>(g.size()));
   }

@@ -220,6 +220,49 @@ TEST_F(TextTest, UnderlineStrikeOutAndSpecialCharacters) {
   }
 }
 
+// A text clipped to a box draws there exactly what the whole text draws
+// there, at every turn and in slanted and bold faces, although only the
+// glyphs that can reach the box are drawn (a long text starting far
+// outside it included).
+TEST_F(TextTest, ClippedTextDrawsWhatShowsOfTheWholeText) {
+  std::string text;
+  while (text.size() < 3000) text += "Resistivity of layer 2 (ohm-m) WWjj|| ";
+  struct Case {
+    const char* face;
+    int weight;
+    bool italic;
+    int escapement;
+    Point at;
+  };
+  const Case cases[] = {{"Arial", 400, false, 0, {-9000, 60}},      {"Times New Roman", 700, true, 0, {-20000, 70}},
+                        {"Courier New", 400, true, 300, {-6853, 4069}}, {"Arial", 700, false, 900, {80, 9000}},
+                        {"Arial", 400, true, 1800, {9000, 60}},       {"Times New Roman", 400, false, 2700, {70, -9000}},
+                        {"Arial", 400, false, 1350, {5732, 5726}}};
+  const Rect box{37, 41, 113, 97};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.escapement));
+    Canvas whole(160, 140), clipped(160, 140);
+    Selected f1(whole.dc, makeFont(c.face, -24, c.weight, c.italic, c.escapement));
+    Selected f2(clipped.dc, makeFont(c.face, -24, c.weight, c.italic, c.escapement));
+    setBkMode(whole.dc, kTransparent);
+    setBkMode(clipped.dc, kTransparent);
+    textOut(whole.dc, c.at.x, c.at.y, text);
+    extTextOut(clipped.dc, c.at.x, c.at.y, kEtoClipped, &box, text);
+    int inside = 0, differ = 0;
+    for (int y = 0; y < 140; ++y)
+      for (int x = 0; x < 160; ++x) {
+        if (box.contains(x, y)) {
+          inside += whole.ink(x, y);
+          differ += whole.px(x, y) != clipped.px(x, y);
+        } else {
+          differ += clipped.ink(x, y);
+        }
+      }
+    EXPECT_GT(inside, 50) << "the text crosses the box";
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 TEST_F(TextTest, StockFontsIncludeTheDialogFont) {
   Canvas cv(8, 8);
   selectObject(cv.dc, getStockObject(Stock::kDefaultGuiFont));
