@@ -364,7 +364,11 @@ void Text() {
   float px = X[1] + 0.38f * p.CharHeightStepX;
   float py = Y[1] - 0.38f * p.CharHeightStepY;
   const size_t n = static_cast<size_t>(std::clamp<int32_t>(p.PixelX[1], 0, static_cast<int32_t>(p.OpText.size())));
-  const std::string_view text = std::string_view(p.OpText).substr(0, n);
+  // Control characters (a caption may hold any byte) go as blanks: they show
+  // nothing on the screen, and in a metafile string a reader would take them
+  // as its own controls (an ESC starts a change of character set).
+  const std::string plain = YYPlainText(std::string_view(p.OpText).substr(0, n));
+  const std::string_view text = plain;
   if (g.SpacingMode == 1) {
     Begin(e, 4, 4);
     Point(e, px, py);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "VOZUVar/Strings.h"
@@ -184,11 +185,11 @@ class PrintToPdfTest : public wmtest::ToolkitTest {
     return r;
   }
   // The Print command's road, drawing the page, to the selected printer.
-  static void Print(std::optional<std::string_view> title = std::nullopt) {
+  static void Print(std::optional<std::string_view> title = std::nullopt, const std::function<void()>& draw = DrawPage) {
     YYHardcopySelect(kOpInit, 10);
     YYGrStateInit("HP");
     YYHardcopyStartStop(" ", title);
-    DrawPage();
+    draw();
     YYHardcopyStartStop("S");
     YYGrStateInit(" ");
   }
@@ -311,6 +312,40 @@ TEST_F(PrintToPdfTest, ACupsQueueGetsOneFinishedPdfWithTitleAndCopies) {
   Print();
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_EQ(Reports()[0], "Internal routine:XXWIN\rError=   2\rError reading/writing file or device: Input/output error\roffice");
+}
+
+// A caption may hold any byte (the settings file keeps what it is given).
+// In a face without glyphs for control characters (the sans-serif one) the
+// screen shows them as nothing that takes no room: printed, they are nothing
+// too (no empty box of a missing glyph), so the sheet is the sheet of the
+// caption without them.
+TEST_F(PrintToPdfTest, ControlCharactersInACaptionPrintAsOnTheScreen) {
+  const std::string_view captions[] = {std::string_view("Depth\x03\x1b\x01(m)\x00!", 13), "Depth(m)!"};
+  std::vector<plat::Surface> sheets;
+  for (std::string_view caption : captions) {
+    Print(std::nullopt, [&] {
+      IGrArea(0.0f, 0.0f, 1.0f, 1.0f);
+      IGrUnits(0, 0, 100, 64);
+      IGrColourN(223);
+      WGrTextFont(102, 0, 0.03f, 0.08f);
+      IGrTextOut(10.0f, 30.0f, caption);
+    });
+    EXPECT_TRUE(Reports().empty()) << Reports().front();
+    const std::string pdf = "quillon-print-" + std::to_string(sheets.size() + 1) + ".pdf";
+    Run({"qpdf", "--check", pdf});
+    Run({"pdftoppm", "-r", "72", "-png", "-singlefile", pdf, "sheet"});
+    sheets.emplace_back();
+    ASSERT_TRUE(plat::readPng("sheet.png", sheets.back()));
+  }
+  ASSERT_EQ(sheets[0].width, sheets[1].width);
+  ASSERT_EQ(sheets[0].height, sheets[1].height);
+  size_t differ = 0, ink = 0;
+  for (size_t i = 0; i < sheets[0].pixels.size(); ++i) {
+    differ += sheets[0].pixels[i] != sheets[1].pixels[i];
+    ink += (sheets[1].pixels[i] & 0xFFFFFF) != 0xFFFFFF;
+  }
+  EXPECT_GT(ink, 100u) << "the captions are printed";
+  EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace

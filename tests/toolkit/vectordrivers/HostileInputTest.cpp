@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "VectorFixture.h"
+#include "tests/support/CgmLister.h"
 #include "toolkit/graphics/Colour.h"
 #include "toolkit/graphics/Lines.h"
 #include "toolkit/graphics/Shapes.h"
@@ -220,6 +221,58 @@ TEST_F(HostileInputTest, AMetafileOfTextsAloneKeepsThePageSize) {
   std::string svg;
   for (const std::string& l : lines) svg += l;
   EXPECT_NE(svg.find("width=\"" + std::to_string(b[2] + 1)), std::string::npos) << svg.substr(0, 400);
+}
+
+// A caption may hold any byte (the settings file keeps what it is given).
+// Its control characters show nothing on the screen, and print so in every
+// plot file: none reaches a text of the file raw, the readers take the
+// file, and the characters around them are all there.
+TEST_F(HostileInputTest, ControlCharactersInACaptionPrintAsOnTheScreen) {
+  const std::string caption("Depth\x03\x1b\t(m)\x00!", 12);
+  const auto text = [&] {
+    WGrTextFont(102, 1, 0.03f, 0.06f);
+    IGrTextOut(0.1f, 0.5f, caption);
+  };
+  for (const DriverCase& d : Drivers()) {
+    if (d.printerModel != 0) continue;  // dots only
+    SCOPED_TRACE(d.name);
+    const std::string bytes = Plot(d.driver, text, d.options, std::string("c") + d.name);
+    EXPECT_EQ(ReadersVerdict(d.format, Path()), "");
+    const std::string_view f = d.format;
+    std::string texts;   // what the file holds as its texts
+    if (f == "cgm") {
+      const auto m = testsupport::cgm::Decode(
+          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+      // TEXT and RESTRICTED TEXT end with their string: a count, the bytes.
+      for (const auto& e : m.elements) {
+        const size_t at = e.id == 5 ? 10 : 6;
+        if (e.cls == 4 && (e.id == 4 || e.id == 5) && e.params.size() > at)
+          texts.append(e.params.begin() + static_cast<ptrdiff_t>(at) + 1,
+                       e.params.begin() + static_cast<ptrdiff_t>(std::min(e.params.size(), at + 1 + e.params[at])));
+      }
+      EXPECT_NE(texts.find("epth   (m) "), std::string::npos) << texts;
+    } else if (f == "wmf" || f == "emf") {
+      continue;   // binary records: the readers' verdict above
+    } else {
+      // The texts of the lines that hold them, joined (a device text may go
+      // a character at a time).
+      const std::vector<std::string> lines = Lines(bytes);
+      for (const std::string& l : lines) {
+        if ((f == "hpgl") && l.rfind("LB", 0) == 0 && l.size() >= 3) {
+          texts += l.substr(2, l.size() - 3);   // less its terminator
+        } else if ((f == "ps" || f == "eps") && l.find('(') != std::string::npos && l.find(") ") != std::string::npos) {
+          texts += l.substr(l.find('(') + 1, l.rfind(") ") - l.find('(') - 1);
+        } else if (f == "svg" && l.find("<text") != std::string::npos && l.find("</text>") != std::string::npos) {
+          texts += l.substr(l.find('>') + 1, l.find("</text>") - l.find('>') - 1);
+        } else if (f == "dxf") {
+          texts += l;   // every line: a group's code or its value
+        }
+      }
+      // The DXF file draws this face's glyphs as lines.
+      if (f != "dxf") EXPECT_NE(texts.find("epth"), std::string::npos) << texts;
+    }
+    for (char c : {'\x03', '\x1b', '\0'}) EXPECT_EQ(texts.find(c), std::string::npos) << static_cast<int>(c) << " in " << texts;
+  }
 }
 
 // A title with line ends stays on its comment line.
