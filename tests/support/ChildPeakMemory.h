@@ -24,10 +24,24 @@ inline long PeakResidentKb() {
 
 inline constexpr long kPeakNotMeasured = -2;
 
+// The address sanitizer keeps freed memory in quarantine and shadows all of
+// it: what a piece of work takes there says nothing of what it takes.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLON_PEAK_UNMEASURED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLON_PEAK_UNMEASURED 1
+#endif
+#endif
+
 // The rise of the peak while `work` ran, in kB; kPeakNotMeasured when the
-// peak cannot be started again here, -1 when the child failed (`work` may
+// peak cannot be started again here or says nothing (the sanitizer build), -1 when the child failed (`work` may
 // end the child with a non-zero status to say so).
 inline long ChildPeakGrowthKb(const std::function<void()>& setup, const std::function<void()>& work) {
+#ifdef QUILLON_PEAK_UNMEASURED
+  (void)setup, (void)work;
+  return kPeakNotMeasured;
+#endif
   int fds[2];
   if (::pipe(fds) != 0) return -1;
   const pid_t pid = ::fork();

@@ -235,7 +235,7 @@ TEST_F(InputScriptTest, MemoryFollowsTheScriptsSize) {
       // the script has ended: the loop starves
     }
   });
-  if (waitsKb == testsupport::kPeakNotMeasured) GTEST_SKIP() << "the peak of resident memory cannot be started again here";
+  if (waitsKb == testsupport::kPeakNotMeasured) GTEST_SKIP() << "the peak of resident memory cannot be measured here";
   ASSERT_GT(waitsKb, 0);
   EXPECT_LT(waitsKb, 4 * static_cast<long>(kLimit >> 10)) << "peak growth " << waitsKb << " kB";
 
