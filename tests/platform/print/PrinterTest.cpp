@@ -165,6 +165,63 @@ TEST_F(PrinterTest, TwoPageDocumentIsAValidPdf) {
   EXPECT_NE(out.find("StandardSymbolsPS"), std::string::npos) << out;
 }
 
+// A long text clipped to a box puts into the PDF only the glyphs that can
+// show there, and the sheet is the sheet of the part of it that shows,
+// drawn where it stood.
+TEST_F(PrinterTest, AClippedTextPrintsWhatShowsOfIt) {
+  setPrintersForTest(true, false);
+  std::string text;
+  while (text.size() < 100000) text += "Resistivity of layer 2 (ohm-m); ";
+  const Rect box{1000, 1000, 2200, 1400};
+  // Prints `part` of the text as if the whole text began at x = -400000.
+  auto print = [&](const std::string& name, size_t from, size_t count) {
+    const std::string pdf = (dir_ / name).string();
+    Hdc dc = createPrinterDc(kFilePrinterName, PrintSettings{});
+    EXPECT_GT(startDoc(dc, "clip", pdf), 0) << lastPrintError();
+    startPage(dc);
+    LogFont lf;
+    lf.faceName = "Arial";
+    lf.height = -150;
+    HFont f = createFont(lf);
+    HFont old = selectObject(dc, f);
+    Size before;
+    getTextExtent(dc, std::string_view(text).substr(0, from), before);
+    setBkMode(dc, kTransparent);
+    extTextOut(dc, -400000 + before.cx, 1200, kEtoClipped, &box, std::string_view(text).substr(from, count));
+    selectObject(dc, old);
+    deleteObject(f);
+    endPage(dc);
+    EXPECT_GT(endDoc(dc), 0) << lastPrintError();
+    deleteDc(dc);
+    return pdf;
+  };
+  // The part that reaches the box, and some glyphs either side of it.
+  HFont probe = createFont([] {
+    LogFont lf;
+    lf.faceName = "Arial";
+    lf.height = -150;
+    return lf;
+  }());
+  Hdc measure = createPrinterDc(kFilePrinterName, PrintSettings{});
+  selectObject(measure, probe);
+  size_t from = 0;
+  Size w;
+  while (getTextExtent(measure, std::string_view(text).substr(0, from + 1), w) && -400000 + w.cx < box.left - 600) ++from;
+  deleteDc(measure);
+  deleteObject(probe);
+  const std::string whole = print("whole.pdf", 0, text.size());
+  const std::string part = print("part.pdf", from, 60);
+  EXPECT_LT(fs::file_size(whole), fs::file_size(part) + 2000) << "only the glyphs that show are in the file";
+  std::string out;
+  for (const std::string& pdf : {whole, part})
+    ASSERT_EQ(print::runCapture({"pdftoppm", "-r", "40", "-png", "-singlefile", pdf, pdf}, out, 60), 0) << out;
+  std::ifstream a(whole + ".png", std::ios::binary), b(part + ".png", std::ios::binary);
+  const std::string pa((std::istreambuf_iterator<char>(a)), {}), pb((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_TRUE(pa == pb) << "the sheets differ";
+  ASSERT_EQ(print::runCapture({"pdftotext", part, "-"}, out, 60), 0);
+  EXPECT_NE(out.find_first_not_of(" \n\f"), std::string::npos) << "the part shows";
+}
+
 TEST_F(PrinterTest, AnOldFileIsReplacedOnlyByAFinishedDocument) {
   setPrintersForTest(true, false);
   const fs::path pdf = dir_ / "keep.pdf";
