@@ -61,6 +61,27 @@ void DrawStaircase(const SoundingRecord& rec, GraphFrame& frame, float top, floa
   else DS_PLOT(rho, z, count, 0.03f, 0.0001f, frame);
 }
 
+// The resistivity axis (logarithmic) from the kept range.
+void ResistivityAxis(GraphFrame& frame, float rhoMin, float rhoMax) {
+  int32_t lo = 0, hi = 0;
+  // No range (no model with a usable resistivity): 1 to 1000 ohm-m, never
+  // the decades of the missing value.
+  const bool range = rhoMin > 0.0f && rhoMin <= rhoMax && rhoMax < 1.0e15f;
+  LOGNX(range ? rhoMin : 1.0f, range ? rhoMax : 999.0f, lo, hi);
+  // A staircase at an end of the axis would lie on the frame and not be
+  // seen: an end resistivity within a twentieth of a decade of the frame
+  // gets one more decade.
+  if (range) {
+    constexpr float kClear = 0.05f;
+    if (std::log10(rhoMin) - static_cast<float>(lo) < kClear) --lo;
+    if (static_cast<float>(hi) - std::log10(rhoMax) < kClear) ++hi;
+  }
+  frame.XExponentOrMinor = lo;
+  frame.XDivisions = Decades(lo, hi);
+  frame.XStep = 0.0f;
+  frame.XLog = true;
+}
+
 }  // namespace
 
 void PLTMDL(SoundingRecord& record, SoundingRecord& partner, GraphFrame& frame, bool drawModel, bool equivalence,
@@ -172,23 +193,7 @@ void SCALE_MDL_MINMAX(const SoundingRecord& record, bool /*equivalence*/, std::a
 
 void SCALEMODELS(GraphFrame& frame, const SoundingRecord& /*record*/, std::array<float, 4>& rhoMin,
                  std::array<float, 4>& rhoMax, float& depthMin, float& depthMax) {
-  int32_t lo = 0, hi = 0;
-  // No range (no model with a usable resistivity): 1 to 1000 ohm-m, never
-  // the decades of the missing value.
-  const bool range = rhoMin[0] > 0.0f && rhoMin[0] <= rhoMax[0] && rhoMax[0] < 1.0e15f;
-  LOGNX(range ? rhoMin[0] : 1.0f, range ? rhoMax[0] : 999.0f, lo, hi);
-  // A staircase at an end of the axis would lie on the frame and not be
-  // seen: an end resistivity within a twentieth of a decade of the frame
-  // gets one more decade.
-  if (range) {
-    constexpr float kClear = 0.05f;
-    if (std::log10(rhoMin[0]) - static_cast<float>(lo) < kClear) --lo;
-    if (static_cast<float>(hi) - std::log10(rhoMax[0]) < kClear) ++hi;
-  }
-  frame.XExponentOrMinor = lo;
-  frame.XDivisions = Decades(lo, hi);
-  frame.XStep = 0.0f;
-  frame.XLog = true;
+  ResistivityAxis(frame, rhoMin[0], rhoMax[0]);
   if (!(depthMin < depthMax)) {
     depthMin = 125.0f;
     depthMax = 500.0f;
@@ -205,6 +210,7 @@ void SCALEMODELS(GraphFrame& frame, const SoundingRecord& /*record*/, std::array
     LINNX(top, bottom, frame.YStart, frame.YStep, frame.YDivisions, frame.YExponentOrMinor);
     frame.YLog = false;
   } else {
+    int32_t lo = 0, hi = 0;
     LOGNX(top, bottom, lo, hi);
     frame.YExponentOrMinor = lo;
     frame.YDivisions = Decades(lo, hi);
@@ -366,23 +372,7 @@ void SCALE_MDL(GraphFrame& frame, const SoundingRecord& record, bool& first) {
     depthMin = std::min(depthMin, 0.1f);
     depthMax = std::max(depthMax, 0.2f);
   }
-  int32_t lo = 0, hi = 0;
-  // No range (no model with a usable resistivity): 1 to 1000 ohm-m, never
-  // the decades of the missing value.
-  const bool range = rhoMin[0] > 0.0f && rhoMin[0] <= rhoMax[0] && rhoMax[0] < 1.0e15f;
-  LOGNX(range ? rhoMin[0] : 1.0f, range ? rhoMax[0] : 999.0f, lo, hi);
-  // A staircase at an end of the axis would lie on the frame and not be
-  // seen: an end resistivity within a twentieth of a decade of the frame
-  // gets one more decade.
-  if (range) {
-    constexpr float kClear = 0.05f;
-    if (std::log10(rhoMin[0]) - static_cast<float>(lo) < kClear) --lo;
-    if (static_cast<float>(hi) - std::log10(rhoMax[0]) < kClear) ++hi;
-  }
-  frame.XExponentOrMinor = lo;
-  frame.XDivisions = Decades(lo, hi);
-  frame.XStep = 0.0f;
-  frame.XLog = true;
+  ResistivityAxis(frame, rhoMin[0], rhoMax[0]);
   float top = 0.9f * depthMin, bottom = 1.1f * depthMax;
   if (DisplaySettings().LDInFeet) {
     top /= kFoot;
@@ -392,6 +382,7 @@ void SCALE_MDL(GraphFrame& frame, const SoundingRecord& record, bool& first) {
     LINNX(0.0f, bottom, frame.YStart, frame.YStep, frame.YDivisions, frame.YExponentOrMinor);
     frame.YLog = false;
   } else {
+    int32_t lo = 0, hi = 0;
     LOGNX(top, bottom, lo, hi);
     frame.YExponentOrMinor = lo;
     frame.YDivisions = Decades(lo, hi);

@@ -676,4 +676,5 @@ TEST_F(ProgramTest, APrintNamesItsFileInTheStatusBarWhateverItsFolders) {
   ASSERT_TRUE(plat::getTextExtent(dc, shown, s));
   plat::deleteDc(dc);
   EXPECT_LE(s.cx, plat::statusBarPartRect(StatusBar(), 0).width() - 4) << shown;
+  plat::setFilePrinterPath("");  // the automatic names again
 }
