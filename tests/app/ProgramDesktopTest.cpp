@@ -302,20 +302,12 @@ TEST(ProgramOnWayland, TheSuitePagesMenusAndADialogWorkAndTheMenuEndsIt) {
   EXPECT_TRUE(std::filesystem::exists(dir / "quillon.INI"));
 }
 
-// The desktop taken away under the program: it says so and ends with the
-// lost-display status, its settings written, without spinning on the way
-// (the CPU time it takes to end is a few hundredths of a second).
+// The desktop taken away under the program: it ends for a lost display,
+// its settings written.
 void ExpectEndsWithSettings(RunningProgram& program, const testsupport::ScratchDir& dir,
                             const std::function<void()>& takeAway) {
   std::filesystem::remove(dir / "quillon.INI");
-  const double cpuBefore = CpuSeconds(program.p.pid);
-  ASSERT_GE(cpuBefore, 0);
-  takeAway();
-  ASSERT_TRUE(Finish(program.p)) << "the program hung after its display went away";
-  EXPECT_LT(program.p.cpuSeconds - cpuBefore, 0.5) << "CPU seconds spent ending";
-  EXPECT_EQ(program.p.status, plat::display::kLostDisplayStatus) << program.p.output;
-  EXPECT_NE(program.p.output.find("quillon: the connection to the display was lost"), std::string::npos)
-      << program.p.output;
+  ExpectEndsForLostDisplay(program.p, "quillon", takeAway);
   EXPECT_TRUE(std::filesystem::exists(dir / "quillon.INI"));
 }
 
@@ -345,9 +337,7 @@ TEST(ProgramLosesItsDisplay, TheXServerKilledUnderIt) {
   ASSERT_FALSE(x.display.empty());
   RunningProgram program;
   {
-    EnvVar d("DISPLAY", x.display.c_str());
-    EnvVar w("WAYLAND_DISPLAY", nullptr);
-    EnvVar v("SDL_VIDEODRIVER", "x11");
+    OnXServer env(x.display);
     program.p = Start({dir / "quillon"}, {}, true);
   }
   {

@@ -62,9 +62,7 @@ TEST(DesktopMaximize, OnAnXServerWithAndWithoutAWindowManagerTheWindowCoversTheS
     Process probe;
     Maximized m;
     {
-      EnvVar d("DISPLAY", x.display.c_str());
-      EnvVar w("WAYLAND_DISPLAY", nullptr);
-      EnvVar v("SDL_VIDEODRIVER", "x11");
+      OnXServer env(x.display);
       m = ProbeMaximized(probe, [](const Maximized& t) { return t.frame == t.work; });
     }
     ASSERT_TRUE(m.ok) << probe.output;
@@ -123,9 +121,7 @@ TEST(DesktopMaximize, OnAWaylandCompositorTheWindowFillsItsWorkAreaBelowThePanel
   Stop(probe);
 }
 
-// The compositor goes away under a program: it ends with its message and
-// the lost-display status, and does not spin on the way (the CPU time it
-// takes to end is a few hundredths of a second).
+// The compositor goes away under a program: it ends for a lost display.
 TEST(DesktopLost, KillingTheCompositorEndsTheProgramWithAMessage) {
   if (!HaveProgram("weston")) GTEST_SKIP() << "weston is not installed";
   OwnXServer x("800x600");
@@ -138,13 +134,7 @@ TEST(DesktopLost, KillingTheCompositorEndsTheProgramWithAMessage) {
     probe = Start({DISPLAY_PROBE}, {}, true);
   }
   ASSERT_TRUE(ReadUntil(probe, "ready")) << probe.output;
-  const double cpuBefore = CpuSeconds(probe.pid);
-  Stop(c.weston, SIGKILL);
-  ASSERT_TRUE(Finish(probe)) << "the probe hung after its compositor went away";
-  EXPECT_LT(probe.cpuSeconds - cpuBefore, 0.5) << "CPU seconds spent ending";
-  EXPECT_EQ(probe.status, plat::display::kLostDisplayStatus);
-  EXPECT_NE(probe.output.find("display_probe: the connection to the display was lost"), std::string::npos)
-      << probe.output;
+  ExpectEndsForLostDisplay(probe, "display_probe", [&] { Stop(c.weston, SIGKILL); });
 }
 
 }  // namespace

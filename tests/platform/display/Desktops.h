@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -167,6 +168,13 @@ struct NestedCompositor {
   }
 };
 
+// The environment of a program run on an X server (SDL's X11 driver).
+struct OnXServer {
+  EnvVar d, w, v;
+  explicit OnXServer(const std::string& display)
+      : d("DISPLAY", display.c_str()), w("WAYLAND_DISPLAY", nullptr), v("SDL_VIDEODRIVER", "x11") {}
+};
+
 // The CPU time (user and system, in seconds) a running process has used.
 inline double CpuSeconds(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -191,5 +199,19 @@ struct OnCompositor {
         v("SDL_VIDEODRIVER", "wayland"),
         d("DISPLAY", nullptr) {}
 };
+
+// Takes the desktop away under a running program, which must then end as
+// for a lost display: it says "<name>: the connection to the display was
+// lost" and ends with the lost-display status, without spinning on the way
+// (the CPU time it takes to end is a few hundredths of a second).
+inline void ExpectEndsForLostDisplay(Process& p, const std::string& name, const std::function<void()>& takeAway) {
+  const double cpuBefore = CpuSeconds(p.pid);
+  ASSERT_GE(cpuBefore, 0) << "not running";
+  takeAway();
+  ASSERT_TRUE(Finish(p)) << "it hung after its display went away";
+  EXPECT_LT(p.cpuSeconds - cpuBefore, 0.5) << "CPU seconds spent ending";
+  EXPECT_EQ(p.status, plat::display::kLostDisplayStatus) << p.output;
+  EXPECT_NE(p.output.find(name + ": the connection to the display was lost"), std::string::npos) << p.output;
+}
 
 }  // namespace x11test

@@ -139,19 +139,11 @@ TEST(X11LostDisplay, KillingTheServerEndsTheProgramWithAMessage) {
   ASSERT_FALSE(x.display.empty()) << "the test's own X server did not start";
   Process probe;
   {
-    EnvVar d("DISPLAY", x.display.c_str());
-    EnvVar w("WAYLAND_DISPLAY", nullptr);
-    EnvVar v("SDL_VIDEODRIVER", "x11");
+    OnXServer env(x.display);
     probe = Start({DISPLAY_PROBE}, {}, true);
   }
   ASSERT_TRUE(ReadUntil(probe, "ready")) << probe.output;
-  const double cpuBefore = CpuSeconds(probe.pid);
-  Stop(x.server, SIGKILL);
-  ASSERT_TRUE(Finish(probe)) << "the probe hung after its display went away";
-  EXPECT_LT(probe.cpuSeconds - cpuBefore, 0.5) << "CPU seconds spent ending";
-  EXPECT_EQ(probe.status, plat::display::kLostDisplayStatus);
-  EXPECT_NE(probe.output.find("display_probe: the connection to the display was lost"), std::string::npos)
-      << probe.output;
+  ExpectEndsForLostDisplay(probe, "display_probe", [&] { Stop(x.server, SIGKILL); });
 }
 
 }  // namespace
