@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <numbers>
 
 #include "VOZUVar/MessageBoxes.h"
 #include "VOZUVar/NumericHelpers.h"
@@ -144,16 +143,8 @@ bool CURVE(float first, float last, LaggedSpectrum* keep) {
   std::string why;
   if (!TimeRangeFits(first, last, why)) return false;
 
-  fc.IsEx = fc.ComponentF == 1;
-  fc.IsEy = fc.ComponentF == 2;
-  fc.IsHz = fc.ComponentF == 3;
-  fc.HankelTol = 0.001f;
-  fc.TimeTol = 0.001f;
   fc.R = fc.OffsetF;
-  fc.R2 = fc.R * fc.R;
-  fc.R3 = fc.R2 * fc.R;
   fc.SourceLengthF = 1.0f;
-  fc.UnitMoment = 1.0f;
   KernelCosSin(fc.AngleRad, fc.CosPhi, fc.SinPhi);
   fc.KernelLayers = fc.NLayersF;
   PrepareKernelLayers();
@@ -169,7 +160,7 @@ bool CURVE(float first, float last, LaggedSpectrum* keep) {
   LaggedSpectrum spectrum = SampleSpectrum(fc.ComponentF, times.front(), times.back(), keep != nullptr);
   TransientCurve(spectrum, times, std::span<float>(fc.Response.data(), static_cast<size_t>(nt)));
   // The electric curves are magnitudes.
-  if (!fc.IsHz)
+  if (fc.ComponentF != 3)
     for (int32_t i = 0; i < nt; ++i) {
       float& v = fc.Response[static_cast<size_t>(i)];
       if (v != kMissingValue) v = std::fabs(v);

@@ -45,15 +45,7 @@ struct ForwardCommonRecord {
   std::array<float, kMaxTimes> AllTimeRho{};
 
   // Kernel state, set by CURVE at the start of every curve.
-  bool IsEx = false;
-  bool IsEy = false;
-  bool IsHz = false;
-  float HankelTol = 0.001f;
-  float TimeTol = 0.001f;
   float R = 0.0f;
-  float R2 = 0.0f;
-  float R3 = 0.0f;
-  float UnitMoment = 1.0f;
   float CosPhi = 0.0f;
   float SinPhi = 0.0f;
   int32_t KernelLayers = 0;

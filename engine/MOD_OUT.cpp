@@ -40,12 +40,11 @@ void DateAndTime(std::string& date, std::string& time) {
   RecordWrite(std::span<char>(time), "(I2.2,':',I2.2,':',I2.2)", {tm.tm_hour, tm.tm_min, tm.tm_sec});
 }
 
-// A write that failed: reported on the console, the rest of that header or
-// block is not written.
-void ReportWrite(std::string_view text, int32_t status) {
-  RecordWrite(kConsoleUnit, "(A,I6)", {text, status});
-  RecordWrite(kConsoleUnit, "(A)", {" "});
-}
+// A write that failed: the rest of that header or block is not written, and
+// the file is told as not written in a box when it would be complete (the
+// box alone says it).
+bool gWriteFailed = false;
+void MarkWriteFailed() { gWriteFailed = true; }
 
 std::span<const float> Column(const RealArray& a, int32_t c, int32_t n) {
   if (!a.Allocated || c > a.Dim2 || n < 1) return {};
@@ -56,7 +55,6 @@ std::span<const float> Column(const RealArray& a, int32_t c, int32_t n) {
 int32_t WriteHeader(std::string_view name, const SoundingRecord& record, int32_t points, std::string_view comment,
                     std::string_view code, std::string_view vertical, std::string_view timeScale) {
   const SuiteSnapshotRecord& s = SuiteResults().Snapshot;
-  constexpr std::string_view kWrite = " MOD_OUT: Error during write. IOSTAT = ";
   std::string date, time;
   DateAndTime(date, time);
   // The name's field is wide enough for the whole name: the header names
@@ -81,18 +79,18 @@ int32_t WriteHeader(std::string_view name, const SoundingRecord& record, int32_t
   }
   if (st == kRecordOk) st = RecordWriteList(kPrintoutUnit, {});
   if (st != kRecordOk) {
-    ReportWrite(kWrite, st);
+    MarkWriteFailed();
     return st;
   }
   st = RecordWrite(kPrintoutUnit, "(A,1P,7E11.2)", {" System parameters: rec. area or length (sqm or m) = ", s.RxArea});
   if (st != kRecordOk) {
-    ReportWrite(" MOD_OUT: Error during area write. IOSTAT = ", st);
+    MarkWriteFailed();
     return st;
   }
   st = RecordWrite(kPrintoutUnit, "(TR31,A,1P,5E11.2)", {" Source current (A) = ", s.TxAmps});
   if (st == kRecordOk) st = RecordWrite(kPrintoutUnit, "(TR32,A,1P,5E11.2)", {" source length (m) = ", s.TxLength});
   if (st != kRecordOk) {
-    ReportWrite(" MOD_OUT: Error during source parm write. IOSTAT = ", st);
+    MarkWriteFailed();
     return st;
   }
   st = RecordWrite(kPrintoutUnit, "(1X,I2,A)", {points, " DATA POINTS"});
@@ -103,7 +101,7 @@ int32_t WriteHeader(std::string_view name, const SoundingRecord& record, int32_t
   if (st == kRecordOk) st = RecordWrite(kPrintoutUnit, "(A)", {kStars});
   if (st == kRecordOk) st = RecordWrite(kPrintoutUnit, "(A,A)", {" TIME SCALE: ", timeScale});
   if (st == kRecordOk) st = RecordWriteList(kPrintoutUnit, {Column(record.Arrays->DataMatrix, 1, points)});
-  if (st != kRecordOk) ReportWrite(kWrite, st);
+  if (st != kRecordOk) MarkWriteFailed();
   return st;
 }
 
@@ -125,7 +123,7 @@ void WriteMember(const SoundingRecord& record, int32_t points, std::string_view 
     if (st == kRecordOk) st = RecordWrite(kPrintoutUnit, "(A)", {" All time app.resistivity:"});
     if (st == kRecordOk) st = RecordWriteList(kPrintoutUnit, {Column(syn, 3, points)});
   }
-  if (st != kRecordOk) ReportWrite(" MOD_OUT: Error during write. IOSTAT = ", st);
+  if (st != kRecordOk) MarkWriteFailed();
 }
 
 }  // namespace
@@ -167,6 +165,7 @@ void MOD_OUT(std::string_view fileName, SoundingRecord& record, int32_t k, std::
       return;
     }
     gOpen = true;
+    gWriteFailed = false;
     header = true;
     gMembers = s.NSuite;
   }
@@ -190,8 +189,7 @@ void MOD_OUT(std::string_view fileName, SoundingRecord& record, int32_t k, std::
   if (k >= gMembers) {
     gOpen = false;
     const int32_t st = RecordClose(kPrintoutUnit);
-    if (st != kRecordOk) {
-      RecordWrite(kConsoleUnit, "(A,I6)", {" MOD_OUT: Error during close. Check source code' IOSTAT ", st});
+    if (st != kRecordOk || gWriteFailed) {
       WINMSG(ExportFailure("Cannot write file :", name));
       failed = true;
     } else {

@@ -77,7 +77,6 @@ TEST_F(AllTime, FieldCurveOfAHalfSpaceIsItsStepOnField) {
 // 2 %; anywhere else within 2 % or missing (1e20, where the field lies
 // within rounding of the direct-current field), never a start value.
 TEST_F(AllTime, HalfSpacesGiveTheirResistivity) {
-  constexpr double kMu0 = 1.2566370614e-6;
   for (float rho : {1.0f, 10.0f, 100.0f, 1000.0f}) {
     for (float r : {500.0f, 1000.0f, 3000.0f}) {
       SCOPED_TRACE(testing::Message() << rho << " ohm-m at " << r << " m");

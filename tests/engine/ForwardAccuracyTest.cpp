@@ -9,7 +9,6 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kMu0 = 4.0e-7 * kPi;
 
 double InductionNumber(double rho, double r, double t) { return r * std::sqrt(kMu0 / (4.0 * rho * t)); }
 

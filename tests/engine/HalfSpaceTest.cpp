@@ -6,12 +6,12 @@
 #include <array>
 #include <cmath>
 
+#include "engine/ForwardCommon.h"
 #include "engine/HalfSpace.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kMu0 = 1.256637061e-6;
 
 // The time at which a half-space of rho gives induction number u at offset r.
 float TimeForU(double u, double rho, double r) { return static_cast<float>(kMu0 * r * r / (4.0 * rho * u * u)); }

@@ -148,10 +148,13 @@ TEST_F(Printout, NoSuiteAndFilesThatCannotBeWritten) {
   testsupport::WriteFile("full.PRT", "old");
   ShownMessages().clear();
   bool opened = false;
+  testing::internal::CaptureStdout();
   {
     const testsupport::FileSizeLimit limit(1000);
     opened = Export("full.PRT", "");
   }
+  // The box alone tells it: nothing goes to the terminal besides.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_FALSE(opened) << "a file that could not be written is a failed export";
   EXPECT_EQ(ShownMessages(),
             std::vector<std::string>{"Cannot write file :full.PRT\r\n" + std::string(std::strerror(EFBIG))});
