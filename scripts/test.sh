@@ -10,7 +10,9 @@ jobs="$(nproc)"
 # at a time: they share its pointer, keyboard and clipboard.
 x11() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 
-bash "$root/scripts/build.sh" "$root/build"
+# Line tables only: the test run needs no more debug information, and full
+# debug information costs a third of the compile time.
+bash "$root/scripts/build.sh" "$root/build" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 (cd "$root/build" && ctest --output-on-failure -j"$jobs" --timeout 300 -LE x11)
 (cd "$root/build" && x11 ctest --output-on-failure --timeout 300 -L x11)
 
