@@ -5,6 +5,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 jobs="$(nproc)"
+# The DXF drawing check imports matplotlib, whose first import builds a font
+# cache for a minute or more: build it once here, not inside a timed test.
+python3 -c "import matplotlib.font_manager" >/dev/null 2>&1 || true
 
 # The display tests (label x11) run on a virtual X server of their own, one
 # at a time: they share its pointer, keyboard and clipboard.
