@@ -337,7 +337,17 @@ TEST_F(FileDialogTest, TheListsShowTheFolderByTypeOrTypedPattern) {
   EXPECT_EQ(folders, (std::vector<std::string>{"deep dir", "sub"}));
   EXPECT_EQ(typed, std::vector<std::string>{"notes.TXT"}) << "patterns ignore case";
   EXPECT_EQ(hidden, std::vector<std::string>{".hidden.dat"});
-  EXPECT_EQ(field, dir.path());
+  // A folder too wide for its field shows its end after "...", whatever the
+  // temporary directory's length; the folder's own name is always whole.
+  const std::string path = dir.path();
+  if (field != path) {
+    ASSERT_GT(field.size(), 3u) << field;
+    EXPECT_EQ(field.substr(0, 3), "...");
+    const std::string tail = field.substr(3);
+    EXPECT_TRUE(path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
+        << field << " is not the end of " << path;
+    EXPECT_GE(tail.size(), fs::path(path).filename().string().size()) << field;
+  }
 }
 
 TEST_F(FileDialogTest, AFolderThatVanishedIsReportedAndItsParentShown) {
