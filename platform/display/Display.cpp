@@ -17,7 +17,9 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -954,6 +956,24 @@ bool open(std::string* why) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (why) *why = SDL_GetError();
+    return false;
+  }
+  // When the desktop named by DISPLAY or WAYLAND_DISPLAY cannot be reached,
+  // SDL goes on to drivers that draw nowhere (off screen): the program would
+  // run with no window anyone can see. Only a driver asked for by name in
+  // SDL_VIDEODRIVER is taken beyond the two desktops.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool desktop = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+  if (!desktop && (asked == nullptr || *asked == '\0')) {
+    if (why) {
+      const char* x = std::getenv("DISPLAY");
+      const char* w = std::getenv("WAYLAND_DISPLAY");
+      *why = "cannot connect to the display";
+      if (x && *x) *why += std::string(" DISPLAY=") + x;
+      if (w && *w) *why += std::string(" WAYLAND_DISPLAY=") + w;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   SDL_Rect bounds;

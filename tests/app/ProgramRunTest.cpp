@@ -63,6 +63,24 @@ TEST_F(ProgramRun, WithoutADisplayItSaysHowToRunIt) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "quillon.INI"));
 }
 
+// A desktop that cannot be reached is said so, at once: the program never
+// runs on with windows drawn nowhere. (The limit only keeps a hang from
+// holding the test.)
+TEST_F(ProgramRun, ADisplayThatCannotBeReachedIsNamedAndEndsIt) {
+  int number = 4242;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+         std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+    ++number;
+  const std::string display = ":" + std::to_string(number);
+  testsupport::EnvOverride x("DISPLAY", display.c_str());
+  testsupport::EnvOverride driver("SDL_VIDEODRIVER", nullptr);
+  const Outcome o = Shell("cd '" + dir_.path() + "' && timeout -s KILL 120 ./quillon");
+  EXPECT_EQ(o.status, 1) << o.output;
+  EXPECT_NE(o.output.find("cannot connect to the display DISPLAY=" + display), std::string::npos) << o.output;
+  EXPECT_NE(o.output.find("xvfb-run"), std::string::npos) << o.output;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "quillon.INI"));
+}
+
 TEST_F(ProgramRun, BadArgumentsAndScriptsEndWithAMessage) {
   Outcome o = Quillon("--colour");
   EXPECT_EQ(o.status, 2);
