@@ -41,6 +41,38 @@ function(quillon_finish_link_group)
   target_link_libraries(quillon_all INTERFACE utilcore)
 endfunction()
 
+# The locations every test program knows: the sources, the test data and
+# the golden pictures.
+function(quillon_test_definitions name)
+  target_compile_definitions(${name} PRIVATE
+    QUILLON_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QUILLON_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+    QUILLON_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden"
+    # as the display library's flags define it, so that every test program
+    # is compiled alike and can use the precompiled header below
+    _REENTRANT)
+endfunction()
+
+# One precompiled header, made once and used by every test program: the test
+# framework and the standard headers most tests include. Parsing them again
+# for each of the ~200 test sources was a good part of the build's time.
+function(quillon_test_header)
+  if(TARGET quillon_test_header)
+    return()
+  endif()
+  set(src ${CMAKE_BINARY_DIR}/quillon_test_header.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "// The precompiled header's own translation unit.\n")
+  endif()
+  add_library(quillon_test_header OBJECT ${src})
+  target_link_libraries(quillon_test_header PRIVATE GTest::gtest GTest::gmock)
+  quillon_test_definitions(quillon_test_header)
+  target_precompile_headers(quillon_test_header PRIVATE
+    <gtest/gtest.h>
+    <algorithm> <array> <cmath> <cstdio> <cstdlib> <cstring> <filesystem>
+    <fstream> <functional> <sstream> <string> <vector>)
+endfunction()
+
 # quillon_test(<name> LABELS <label>... SOURCES <files>... [LIBS <targets>...]
 #              [TIMEOUT <seconds>])
 # One GoogleTest program; every test case becomes a CTest test carrying the
@@ -57,10 +89,9 @@ function(quillon_test name)
   endif()
   add_executable(${name} ${QT_SOURCES})
   target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE
-    QUILLON_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    QUILLON_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-    QUILLON_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden")
+  quillon_test_definitions(${name})
+  quillon_test_header()
+  target_precompile_headers(${name} REUSE_FROM quillon_test_header)
   include(GoogleTest)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

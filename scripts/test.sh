@@ -11,7 +11,9 @@ python3 -c "import matplotlib.font_manager" >/dev/null 2>&1 || true
 
 # The display tests (label x11) run on a virtual X server of their own, one
 # at a time: they share its pointer, keyboard and clipboard.
-x11() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+# The server is told not to reset when its last client leaves, so that a
+# program connecting just then is never refused.
+x11() { xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; }
 
 # Line tables only: the test run needs no more debug information, and full
 # debug information costs a third of the compile time.
