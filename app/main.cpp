@@ -4,7 +4,6 @@
 //   quillon                 the program in its window on the desktop
 //   quillon --script FILE   a headless run driven by an input script
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/Quillon.h"
@@ -17,14 +16,6 @@ namespace {
 
 void Usage(const char* program) {
   std::fprintf(stderr, "usage: %s [--script FILE]\n", program);
-}
-
-// SDL would open a screenless video driver of its own where no desktop is
-// named; the program's window belongs on the user's desktop.
-bool HaveDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x != nullptr && *x != '\0') || (w != nullptr && *w != '\0');
 }
 
 // A lost display ends the program; what the user set is kept if the
@@ -59,13 +50,12 @@ int main(int argc, char** argv) {
     // Without a script the program needs the desktop: its window opens
     // there. With no display it says so, and how to run it without one.
     std::string why;
-    if (!HaveDisplay() || !plat::display::open(&why)) {
+    if (!plat::display::open(&why)) {
       std::fprintf(stderr,
                    "quillon: no display to open the window on (%s).\n"
                    "Run it under a virtual X server:  xvfb-run -a -s \"-screen 0 1280x1024x24\" %s\n"
                    "or headless with an input script: %s --script FILE\n",
-                   why.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : why.c_str(), program.c_str(),
-                   program.c_str());
+                   why.c_str(), program.c_str(), program.c_str());
       return 1;
     }
     plat::display::setLostHandler(SaveSettingsOnLostDisplay);

@@ -944,11 +944,31 @@ bool hookClipboardTake(std::string& text) {
   return true;
 }
 
+// The desktops named in the environment, as "DISPLAY=:0 WAYLAND_DISPLAY=x";
+// empty when none is.
+std::string namedDesktops() {
+  std::string named;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v == nullptr || *v == '\0') continue;
+    if (!named.empty()) named += ' ';
+    named += std::string(name) + "=" + v;
+  }
+  return named;
+}
+
 }  // namespace
 
 bool open(std::string* why) {
   Backend& b = backend();
   if (b.open) return true;
+  // SDL would open a screenless driver of its own where no desktop is named;
+  // the program's windows belong on the user's desktop.
+  const std::string named = namedDesktops();
+  if (named.empty()) {
+    if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -966,13 +986,7 @@ bool open(std::string* why) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool desktop = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
   if (!desktop && (asked == nullptr || *asked == '\0')) {
-    if (why) {
-      const char* x = std::getenv("DISPLAY");
-      const char* w = std::getenv("WAYLAND_DISPLAY");
-      *why = "cannot connect to the display";
-      if (x && *x) *why += std::string(" DISPLAY=") + x;
-      if (w && *w) *why += std::string(" WAYLAND_DISPLAY=") + w;
-    }
+    if (why) *why = "cannot connect to the display " + named;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
