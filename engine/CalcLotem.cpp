@@ -92,6 +92,12 @@ bool ForwardInputsFit(const SoundingRecord& record, std::string& why) {
     why = "The electric field display needs the component Ex or Ey";
     return false;
   }
+  // The apparent resistivities are those of the vertical magnetic field.
+  if (s.IComponent != 3 && s.IDisplay != 1 && s.IDisplay != 3) {
+    why = "Apparent resistivity displays need the component Hz: display " + std::to_string(s.IDisplay) +
+          " with " + (s.IComponent == 1 ? "Ex" : "Ey");
+    return false;
+  }
   if (std::isnan(s.TxRxAngle)) {
     why = "Angle must be a number";
     return false;

@@ -10,6 +10,7 @@
 #include "engine/ForwardCommon.h"
 #include "engine/HalfSpace.h"
 #include "engine/KeyFilters.h"
+#include "VOZUVar/NumericHelpers.h"
 
 namespace {
 
@@ -84,9 +85,12 @@ void FilterSums(const LaggedSpectrum& s, std::span<const float> times, bool sine
   std::vector<double> lagged(static_cast<size_t>(s.NTau), 0.0);
   std::vector<bool> done(static_cast<size_t>(s.NTau), false);
   for (size_t i = 0; i < times.size() && i < out.size(); ++i) {
+    // A time that is no positive number, or a spectrum that was never
+    // sampled, has no place on the lagged grid.
     const double x = std::log(s.TauTop / times[i]) / kDelta;
-    const int32_t from = static_cast<int32_t>(std::floor(x)) - (kInterp / 2 - 1);
-    if (from < 0 || from + kInterp > s.NTau) {
+    const int64_t from =
+        std::isfinite(x) && times[i] > 0.0f ? int64_t{TruncSaturated(std::floor(x))} - (kInterp / 2 - 1) : -1;
+    if (from < 0 || from > s.NTau - kInterp) {
       out[i] = std::numeric_limits<double>::quiet_NaN();
       continue;
     }
@@ -112,6 +116,11 @@ void FilterSums(const LaggedSpectrum& s, std::span<const float> times, bool sine
 LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields) {
   LaggedSpectrum s;
   s.Component = component;
+  // Times that are no positive numbers have no lagged grid: nothing is backed.
+  if (!(first > 0.0f) || !(last >= first) || !std::isfinite(last)) {
+    s.Complete = false;
+    return s;
+  }
   // The lagged times run on the lattice e^(m delta) s from three steps
   // beyond the last time to three before the first.
   const int32_t top = static_cast<int32_t>(std::ceil(std::log(static_cast<double>(last)) / kDelta)) + 3;

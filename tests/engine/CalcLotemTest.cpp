@@ -267,6 +267,16 @@ TEST_F(Driver, BadInputIsRefusedBeforeComputing) {
       {"Hz rho-a at 180 degrees", [](SoundingRecord&) { SuiteSettings().TxRxAngle = 180.0f; }, "180 degrees"},
       {"component 0", [](SoundingRecord&) { SuiteSettings().IComponent = 0; }, "(Hz): 0"},
       {"display 7", [](SoundingRecord&) { SuiteSettings().IDisplay = 7; }, "1 to 6: 7"},
+      // Pairs the pages never send: the apparent resistivities are Hz's.
+      {"Ex, all-time", [](SoundingRecord&) { SuiteSettings().IComponent = 1; SuiteSettings().IDisplay = 5; },
+       "need the component Hz: display 5 with Ex"},
+      {"Ey, all-time", [](SoundingRecord&) { SuiteSettings().IComponent = 2; SuiteSettings().IDisplay = 6; },
+       "display 6 with Ey"},
+      {"Ex, early + late", [](SoundingRecord&) { SuiteSettings().IComponent = 1; SuiteSettings().IDisplay = 4; },
+       "display 4 with Ex"},
+      {"Ey, early", [](SoundingRecord&) { SuiteSettings().IComponent = 2; SuiteSettings().IDisplay = 2; },
+       "display 2 with Ey"},
+      {"Hz, electric field", [](SoundingRecord&) { SuiteSettings().IDisplay = 3; }, "needs the component Ex or Ey"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,7 +3,10 @@
 // grid they were computed on.
 #include <cmath>
 #include <complex>
+#include <limits>
+#include <utility>
 
+#include "engine/AllTime.h"
 #include "engine/CalcLotem.h"
 #include "engine/KeyFilters.h"
 #include "tests/engine/EngineFixture.h"
@@ -114,6 +117,29 @@ TEST_F(Transform, ResponsesDoNotDependOnTheCurveLength) {
     // the spectrum may differ, by a negligible part.
     for (size_t i = 0; i < 32; ++i) EXPECT_NEAR(ForwardCommon().Response[i], longCurve[i], 1e-7 * std::fabs(longCurve[i])) << i;
   }
+}
+
+// A spectrum that was never sampled, or a time that is no positive number,
+// has no place on the lagged grid: the value is missing, and no such time
+// is ever turned into an index.
+TEST_F(Transform, TimesWithoutALaggedGridAreMissing) {
+  SoundingRecord rec;
+  SetModel(rec, {100.0f, 10.0f}, {200.0f});
+  SetArrangement(3, 6, 1000.0f, 60.0f);
+  CALCLOTEM(rec);
+  ASSERT_TRUE(rec.Computed);
+  ALLTIME(LaggedSpectrum{});
+  for (int32_t i = 0; i < ForwardCommon().NTimes; ++i) EXPECT_EQ(ForwardCommon().AllTimeRho[static_cast<size_t>(i)], kMissingValue) << i;
+
+  const LaggedSpectrum spectrum = SampleSpectrum(3, 1.0e-4f, 1.0f, true);
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const std::array<float, 6> times = {0.0f, -1.0e-3f, nan, inf, -inf, 1.0e-2f};
+  std::array<float, 6> response{};
+  TransientCurve(spectrum, times, response);
+  for (size_t i = 0; i + 1 < times.size(); ++i) EXPECT_EQ(response[i], kMissingValue) << times[i];
+  EXPECT_NE(response.back(), kMissingValue);
+  for (const auto& [first, last] : {std::pair{0.0f, 1.0f}, std::pair{nan, 1.0f}, std::pair{1.0e-3f, inf}, std::pair{1.0f, 1.0e-3f}})
+    EXPECT_FALSE(SampleSpectrum(3, first, last, true).Complete) << first << " " << last;
 }
 
 }  // namespace
