@@ -79,7 +79,6 @@ struct Backend {
   bool wayland = false;             // the desktop is a Wayland compositor
   void* waylandConnection = nullptr;   // its connection, once a window has it
   uint32_t wakeEvent = 0;           // the event the connection watch wakes the loop with
-  std::vector<SDL_Window*> spare;   // hidden desktop windows kept for reuse (Wayland)
 };
 
 void (*g_lostHandler)() = nullptr;
@@ -593,18 +592,7 @@ Shown* create(Hwnd w, const Rect& r) {
   }
   if (s.kind == Kind::Normal && (getWindowStyle(w) & ws::ThickFrame)) flags |= SDL_WINDOW_RESIZABLE;
   Backend& b = backend();
-  if (!b.spare.empty()) {
-    // a desktop window of one that is gone, shown again for this one
-    s.win = b.spare.back();
-    b.spare.pop_back();
-    SDL_SetWindowTitle(s.win, latin1ToUtf8(s.title).c_str());
-    SDL_SetWindowResizable(s.win, (flags & SDL_WINDOW_RESIZABLE) ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowSize(s.win, r.width(), r.height());
-    SDL_SetWindowPosition(s.win, r.left, r.top);
-    SDL_SetWindowHitTest(s.win, nullptr, nullptr);
-  } else {
-    s.win = SDL_CreateWindow(latin1ToUtf8(s.title).c_str(), r.left, r.top, r.width(), r.height(), flags);
-  }
+  s.win = SDL_CreateWindow(latin1ToUtf8(s.title).c_str(), r.left, r.top, r.width(), r.height(), flags);
   if (!s.win) return nullptr;
   s.id = SDL_GetWindowID(s.win);
   s.rect = r;
@@ -791,20 +779,23 @@ std::vector<Hwnd> placeGuests(const std::vector<Hwnd>& tops) {
   return placed;
 }
 
+// Lets the desktop window of `s` go.
+void forget(Shown* s) {
+  Backend& b = backend();
+  for (auto it = b.windows.begin(); it != b.windows.end(); ++it) {
+    if (it->get() != s) continue;
+    SDL_DestroyWindow(s->win);
+    b.windows.erase(it);
+    return;
+  }
+}
+
 void sync() {
   Backend& b = backend();
   // windows that are gone
   for (auto it = b.windows.begin(); it != b.windows.end();) {
     if (!isWindow((*it)->hwnd) || (getWindowStyle((*it)->hwnd) & ws::Child)) {
-      if (b.wayland) {
-        // SDL's decoration library on Wayland can still deliver the
-        // compositor's answers to a window after SDL let it go, into freed
-        // memory: the desktop window is hidden and kept for the next one.
-        if ((*it)->visible) SDL_HideWindow((*it)->win);
-        b.spare.push_back((*it)->win);
-      } else {
-        SDL_DestroyWindow((*it)->win);
-      }
+      SDL_DestroyWindow((*it)->win);
       it = b.windows.erase(it);
     } else {
       ++it;
@@ -820,7 +811,13 @@ void sync() {
     const bool guest = std::find(guests.begin(), guests.end(), t) != guests.end();
     const bool visible = (getWindowStyle(t) & ws::Visible) && !r.empty() && !guest;
     if (!visible) {
-      if (s && s->visible) {
+      if (s && s->visible && b.wayland) {
+        // A Wayland compositor gives the keyboard to the window below only
+        // when the surface that had it is destroyed (a hidden one keeps it
+        // to itself, and typed keys reach nothing): a hidden window has no
+        // desktop window there, and gets a new one when it shows again.
+        forget(s);
+      } else if (s && s->visible) {
         if (s->kind == Kind::Normal || !native::showPopup(s->win, false)) SDL_HideWindow(s->win);
         s->visible = false;
       }
@@ -852,17 +849,17 @@ void sync() {
     }
     const Hwnd owner = getOwner(t);
     if (owner != s->owner && s->kind == Kind::Normal) {
-      // Owned windows (dialogs) stay with their owner on the desktop. Not
-      // on Wayland: SDL's decoration library there keeps the owner's frame
-      // and ends the program when the owner goes first (as one page of a
-      // dialog sequence does before the next).
-      if (Shown* o = byHwnd(owner); o && !b.wayland) SDL_SetWindowModalFor(s->win, o->win);
+      // Owned windows (dialogs) stay with their owner on the desktop.
+      if (Shown* o = byHwnd(owner)) SDL_SetWindowModalFor(s->win, o->win);
       s->owner = owner;
     }
     present(*s);
     if (!s->visible) {
       // a pop-up must not take the input focus from the window it belongs to
       if (s->kind == Kind::Normal || !native::showPopup(s->win, true)) SDL_ShowWindow(s->win);
+      // a Wayland surface shows the first picture copied after the
+      // compositor took it as a window, not the one before
+      if (b.wayland) SDL_UpdateWindowSurface(s->win);
       s->visible = true;
     }
     if (s->kind == Kind::Normal && b.wayland) {
@@ -970,6 +967,10 @@ bool open(std::string* why) {
     return false;
   }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The layer draws every frame itself, so Wayland windows need no
+  // decoration library; SDL's would still deliver the compositor's answers
+  // to a window it let go, into freed memory.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -1039,7 +1040,6 @@ void close() {
   backendHooks() = BackendHooks{};
   watch().stop();
   for (auto& s : b.windows) SDL_DestroyWindow(s->win);
-  for (SDL_Window* w : b.spare) SDL_DestroyWindow(w);
   for (SDL_Cursor* c : b.cursors)
     if (c) SDL_FreeCursor(c);
   b = Backend{};

@@ -103,6 +103,20 @@ bool IsMainWindow(const plat::Surface& s, const Caption& c) {
   return true;
 }
 
+// Whether the caption is the main window's with the suite's curves drawn
+// on its page (coloured there).
+bool ShowsCurves(const plat::Surface& s, const Caption& c) {
+  if (!IsMainWindow(s, c)) return false;
+  int n = 0;
+  for (int yy = c.bar.bottom; yy < std::min(s.height, c.bar.top + 500); ++yy)
+    for (int xx = c.bar.left; xx < std::min(s.width, c.bar.left + 600); ++xx) {
+      const uint32_t v = s.at(xx, yy);
+      const int r = (v >> 16) & 255, g = (v >> 8) & 255, b = v & 255;
+      n += std::max({r, g, b}) - std::min({r, g, b}) > 80;
+    }
+  return n > 2000;
+}
+
 // The screen kept where a failed test leaves its pictures, for a look.
 std::string KeptScreen(const std::string& display, const std::string& name) {
   const std::string path = ::testing::TempDir() + "quillon-desktop-" + name + ".png";
@@ -231,22 +245,10 @@ TEST(ProgramOnWayland, TheSuitePagesMenusAndADialogWorkAndTheMenuEndsIt) {
   auto times = NextPage(x.display, values);
   ASSERT_TRUE(times) << "the time page did not show";
   user.keys("Return");
-  // The main window, past the progress box, with the suite's curves: the
-  // active window whose menu bar has four items, the third the widest
-  // (File, View, Calculate/Model Suite, Help), and whose page is coloured.
-  auto Coloured = [](const plat::Surface& s, const Caption& c) {
-    int n = 0;
-    for (int yy = c.bar.bottom; yy < std::min(s.height, c.bar.top + 500); ++yy)
-      for (int xx = c.bar.left; xx < std::min(s.width, c.bar.left + 600); ++xx) {
-        const uint32_t v = s.at(xx, yy);
-        const int r = (v >> 16) & 255, g = (v >> 8) & 255, b = v & 255;
-        n += std::max({r, g, b}) - std::min({r, g, b}) > 80;
-      }
-    return n;
-  };
+  // The main window, past the progress box, with the suite's curves.
   std::optional<plat::Surface> page;
   auto main = CaptionWhen(x.display, [&](const plat::Surface& s, const Caption& c) {
-    if (c == *times || !IsMainWindow(s, c) || Coloured(s, c) <= 2000) return false;
+    if (c == *times || !ShowsCurves(s, c)) return false;
     page = s;
     return true;
   });
@@ -293,13 +295,69 @@ TEST(ProgramOnWayland, TheSuitePagesMenusAndADialogWorkAndTheMenuEndsIt) {
   user.keys("Escape");
   ASSERT_TRUE(CaptionBack(x.display, *main)) << "View Properties did not close";
 
-  // File, Exit: the program ends normally, its settings written.
-  user.click(bar);
+  // File, Exit: the program ends normally, its settings written (the
+  // window has the keyboard again without a click).
   user.keys("alt+f x");
   ASSERT_TRUE(Finish(program.p)) << "File, Exit did not end it; " << KeptScreen(x.display, "exit") << "\n"
                                  << program.p.output;
   EXPECT_EQ(program.p.status, 0) << program.p.output;
   EXPECT_TRUE(std::filesystem::exists(dir / "quillon.INI"));
+}
+
+// A box over a page closes, and the keyboard is the page's again, as on
+// X11: a value the variation grid refuses ("1,5") brings its box; Return
+// closes it, and the values typed next mend the cell (the box's text is
+// selected there) and fill the rows; Alt+N goes on, and Return on the last
+// page computes the suite. The pages close, and the main window has the
+// keyboard without a click: Alt+F, X ends the program.
+TEST(ProgramOnWayland, AfterABoxOrThePagesCloseTheKeysReachTheWindowBelow) {
+  SKIP_WHEN_SANITIZED();
+  if (!HaveProgram("weston")) GTEST_SKIP() << "weston is not installed";
+  testsupport::ScratchDir dir;
+  std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
+  OwnXServer x("1280x1024");
+  ASSERT_FALSE(x.display.empty());
+  NestedCompositor c(x.display, 1280, 1024);
+  ASSERT_TRUE(c.ready) << c.weston.output;
+  RunningProgram program;
+  {
+    OnCompositor env(c);
+    program.p = Start({dir / "quillon"}, {}, true);
+  }
+  const User user{x.display};
+  auto pages = NextPage(x.display);
+  ASSERT_TRUE(pages) << "the suite pages did not show";
+  user.keys("alt+n");
+  auto model = NextPage(x.display, pages);
+  ASSERT_TRUE(model) << "the model page did not show";
+  user.enter({"100", "Right", "150", "Down", "Left", "10", "Right", "100", "Down", "Left", "300", "Down"});
+  user.keys("shift+Tab shift+Tab shift+Tab shift+Tab");
+  user.type("2");
+  user.keys("alt+n");
+  auto values = NextPage(x.display, model);
+  ASSERT_TRUE(values) << "the variation page did not show";
+
+  user.type("1,5");
+  user.keys("Down");
+  auto box = NextPage(x.display, values);
+  ASSERT_TRUE(box) << "no box for the refused cell; " << KeptScreen(x.display, "refused");
+  user.keys("Return");
+  ASSERT_TRUE(CaptionBack(x.display, *values)) << "the box did not close; " << KeptScreen(x.display, "box");
+  user.enter({"1", "Down", "3", "Down", "10", "Down", "30", "Down", "100"});
+  user.keys("alt+n");
+  // the time page, not a box refusing the cell again
+  auto times = CaptionWhen(x.display, [&](const plat::Surface& s, const Caption& t) {
+    return !(t == *values) && !IsMainWindow(s, t) && t.look != box->look;
+  });
+  ASSERT_TRUE(times) << "the keys after the box did not reach the page; " << KeptScreen(x.display, "after-box");
+  user.keys("Return");
+  auto main = CaptionWhen(x.display, [&](const plat::Surface& s, const Caption& t) { return ShowsCurves(s, t); });
+  ASSERT_TRUE(main) << "the suite was not computed; " << KeptScreen(x.display, "page");
+
+  user.keys("alt+f x");
+  ASSERT_TRUE(Finish(program.p)) << "the main window did not take Alt+F, X; " << KeptScreen(x.display, "exit") << "\n"
+                                 << program.p.output;
+  EXPECT_EQ(program.p.status, 0) << program.p.output;
 }
 
 // The desktop taken away under the program: it ends for a lost display,
