@@ -1,19 +1,28 @@
 // The text editor on a plain file of 50 MB: opening it, typing one
 // character into it (with the repaint that follows) and a Page Down, and
 // the memory the process holds after opening it and at its peak. And the
-// memory a file just below the editor's size limit costs, for short and for
-// ordinary lines, in bytes per byte of the file beyond the empty editor.
+// memory a file just below the editor's size limit costs, for short,
+// ordinary and empty lines (LF, CR or CR LF line ends), in bytes per byte
+// of the file beyond the empty editor. Keys in a file of one long line
+// (Up, Down, Page Up, Page Down at its end), a click in a long edit field,
+// and on a file of many short lines just below the limit: a typed
+// character, then Ctrl+End, Ctrl+Home, Shift+Ctrl+End and Undo, each timed
+// with the repaint that follows it.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
+#include "platform/ctl/Controls.h"
+#include "platform/ctl/TextWork.h"
 #include "platform/test/Test.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
@@ -100,9 +109,10 @@ struct Stage {
     ResetToolkitForTest();
     plat::test::reset();
   }
-  void Open(const std::string& file = BigFile()) {
+  // flags 1: lines wrap at the window's width
+  void Open(const std::string& file = BigFile(), int32_t flags = 0) {
     int32_t status = 0, mode = 2;
-    YYEditorOpen(status, mode, 0, 0, 4, 10, -1, -1, file, "");
+    YYEditorOpen(status, mode, 0, flags, 4, 10, -1, -1, file, "");
     plat::test::pump();
   }
   plat::Hwnd Control() const { return YYEditorRecordOf(WindowTables().Frame[static_cast<size_t>(window)])->EditControl; }
@@ -131,22 +141,27 @@ void BM_Open50MbPlainFile(benchmark::State& state) {
 BENCHMARK(BM_Open50MbPlainFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A plain file of 99 MB (below the editor's limit) of lines of `chars`
-// characters each, LF line ends, made once per length.
-std::map<int, std::string>& LimitFiles() {
-  static std::map<int, std::string> made;
+// characters each, with LF (0), CR (1) or CR LF (2) line ends, made once
+// per kind.
+std::map<std::pair<int, int>, std::string>& LimitFiles() {
+  static std::map<std::pair<int, int>, std::string> made;
   return made;
 }
-const std::string& LimitFile(int chars) {
-  std::string& path = LimitFiles()[chars];
+const std::string& LimitFile(int chars, int ends = 0) {
+  std::string& path = LimitFiles()[{chars, ends}];
   if (path.empty()) {
-    path = (std::filesystem::temp_directory_path() /
-            ("editor_bench_" + std::to_string(::getpid()) + "_" + std::to_string(chars) + ".txt"))
+    path = (std::filesystem::temp_directory_path() / ("editor_bench_" + std::to_string(::getpid()) + "_" +
+                                                      std::to_string(chars) + "_" + std::to_string(ends) + ".txt"))
                .string();
     std::string line;
     for (int k = 0; k < chars; ++k) line += static_cast<char>('a' + k % 26);
-    line += '\n';
+    line += ends == 0 ? "\n" : ends == 1 ? "\r" : "\r\n";
+    std::string block;
+    while (block.size() + line.size() <= (1u << 16)) block += line;
     std::ofstream out(path, std::ios::binary);
-    for (size_t n = 0; n + line.size() <= kLimitFileBytes; n += line.size()) out << line;
+    size_t n = 0;
+    for (; n + block.size() <= kLimitFileBytes; n += block.size()) out << block;
+    for (; n + line.size() <= kLimitFileBytes; n += line.size()) out << line;
   }
   return path;
 }
@@ -154,7 +169,7 @@ const std::string& LimitFile(int chars) {
 // Memory of a file just below the limit: what the open holds and its peak
 // beyond the empty editor, per byte of the file.
 void BM_OpenFileBelowTheLimit(benchmark::State& state) {
-  const std::string& file = LimitFile(static_cast<int>(state.range(0)));
+  const std::string& file = LimitFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const double bytes = static_cast<double>(std::filesystem::file_size(file));
   double held = 0, peak = 0;
   for (auto _ : state) {
@@ -175,7 +190,148 @@ void BM_OpenFileBelowTheLimit(benchmark::State& state) {
   state.counters["held_per_file_byte"] = held / bytes;
   state.counters["peak_per_file_byte"] = peak / bytes;
 }
-BENCHMARK(BM_OpenFileBelowTheLimit)->ArgName("line_chars")->Arg(2)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenFileBelowTheLimit)
+    ->ArgNames({"line_chars", "ends"})
+    ->Args({2, 0})
+    ->Args({60, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Seconds a step takes with the repaint that follows it.
+template <class Fn>
+double Seconds(plat::Hwnd control, Fn&& step) {
+  const auto t0 = std::chrono::steady_clock::now();
+  step();
+  plat::test::pump();
+  plat::updateWindow(control);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A file just below the limit of short lines (2 characters, or none):
+// one character typed at its start, then Ctrl+End, Ctrl+Home,
+// Shift+Ctrl+End and Undo (Ctrl+Z), each timed.
+void BM_KeysInFileBelowTheLimit(benchmark::State& state) {
+  const std::string& file = LimitFile(static_cast<int>(state.range(0)));
+  std::map<std::string, double> worst;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Stage stage;
+      stage.Open(file);
+      const plat::Hwnd c = stage.Control();
+      plat::setFocus(c);
+      plat::test::pump();
+      plat::updateWindow(c);
+      const std::pair<const char*, std::function<void()>> steps[] = {
+          {"type_s", [] { plat::test::typeText("x"); }},
+          {"ctrl_end_s", [] { plat::test::key(plat::vk::End, plat::test::kCtrl); }},
+          {"ctrl_home_s", [] { plat::test::key(plat::vk::Home, plat::test::kCtrl); }},
+          {"shift_ctrl_end_s", [] { plat::test::key(plat::vk::End, plat::test::kCtrl | plat::test::kShift); }},
+          {"undo_s", [] { plat::test::key('Z', plat::test::kCtrl); }},
+      };
+      for (const auto& [name, step] : steps) worst[name] = std::max(worst[name], Seconds(c, step));
+    }
+    state.ResumeTiming();
+  }
+  for (const auto& [name, s] : worst) state.counters[name] = s;
+}
+BENCHMARK(BM_KeysInFileBelowTheLimit)->ArgName("line_chars")->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A file of one line of `chars` characters ("w w w ..."), no line end.
+std::map<int, std::string>& LongLineFiles() {
+  static std::map<int, std::string> made;
+  return made;
+}
+const std::string& LongLineFile(int chars) {
+  std::string& path = LongLineFiles()[chars];
+  if (path.empty()) {
+    path = (std::filesystem::temp_directory_path() /
+            ("editor_bench_" + std::to_string(::getpid()) + "_line_" + std::to_string(chars) + ".txt"))
+               .string();
+    std::string text;
+    for (int k = 0; k < chars; ++k) text += k % 2 ? ' ' : 'w';
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  return path;
+}
+
+// Up, Down, Page Up and Page Down with the caret at the end of a long
+// line (that does not wrap, or wraps at the window's width), and a
+// character typed there and undone: the worst of each key over the
+// iterations, and the character widths the typing and the undo looked up
+// per character of the line.
+void BM_KeysOnOneLongLine(benchmark::State& state) {
+  const std::string& file = LongLineFile(static_cast<int>(state.range(0)));
+  Stage stage;
+  stage.Open(file, static_cast<int32_t>(state.range(1)));
+  const plat::Hwnd c = stage.Control();
+  plat::setFocus(c);
+  plat::test::key(plat::vk::End, plat::test::kCtrl);
+  plat::test::pump();
+  plat::updateWindow(c);
+  std::map<std::string, double> worst;
+  const std::pair<const char*, uint32_t> keys[] = {
+      {"up_s", plat::vk::Up}, {"down_s", plat::vk::Down}, {"page_up_s", plat::vk::Prior}, {"page_down_s", plat::vk::Next}};
+  for (auto _ : state) {
+    for (const auto& [name, vk] : keys) {
+      const uint32_t key = vk;
+      worst[name] = std::max(worst[name], Seconds(c, [key] { plat::test::key(key); }));
+    }
+    // a character typed at the caret and taken back
+    const uint64_t before = plat::textWork().widths;
+    worst["type_s"] = std::max(worst["type_s"], Seconds(c, [] { plat::test::typeText("x"); }));
+    const uint64_t typed = plat::textWork().widths;
+    worst["undo_s"] = std::max(worst["undo_s"], Seconds(c, [] { plat::test::key('Z', plat::test::kCtrl); }));
+    worst["type_widths_per_char"] = static_cast<double>(typed - before) / static_cast<double>(state.range(0));
+    worst["undo_widths_per_char"] = static_cast<double>(plat::textWork().widths - typed) / static_cast<double>(state.range(0));
+  }
+  for (const auto& [name, s] : worst) state.counters[name] = s;
+}
+BENCHMARK(BM_KeysOnOneLongLine)
+    ->ArgNames({"line_chars", "wrap"})
+    ->Args({20000, 0})
+    ->Args({80000, 0})
+    ->Args({1 << 20, 0})
+    ->Args({99 << 20, 0})
+    ->Args({1 << 20, 1})
+    ->Args({99 << 20, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// A click in the middle of a single-line edit field of `chars` characters
+// whose limit was raised, shown at its end.
+void BM_ClickInLongEditField(benchmark::State& state) {
+  plat::test::reset();
+  plat::WindowClass wc;
+  wc.name = "BenchHost";
+  wc.proc = plat::defWindowProc;
+  plat::registerClass(wc);
+  const plat::Hwnd host = plat::createWindow("BenchHost", "host", plat::ws::Popup | plat::ws::Visible, 0, 0, 500, 100);
+  const plat::Hwnd e = plat::createWindowEx(0, plat::kEditClass, "", plat::ws::Child | plat::ws::Visible | plat::es::AutoHScroll,
+                                            10, 10, 400, 24, host, {}, 100);
+  plat::sendMessage(e, plat::em::LimitText, 0, 0);
+  std::string text;
+  for (int k = 0; k < state.range(0); ++k) text += k % 2 ? ' ' : 'w';
+  plat::setWindowText(e, text);
+  plat::setFocus(e);
+  plat::test::key(plat::vk::End);
+  plat::test::pump();
+  plat::updateWindow(e);
+  double worst = 0;
+  for (auto _ : state) {
+    worst = std::max(worst, Seconds(e, [e] { plat::test::click(plat::test::Button::Left, plat::test::at(e, {200, 12})); }));
+    state.PauseTiming();
+    plat::test::key(plat::vk::End);
+    plat::test::pump();
+    state.ResumeTiming();
+  }
+  state.counters["click_s"] = worst;
+  plat::test::reset();
+}
+BENCHMARK(BM_ClickInLongEditField)->ArgName("chars")->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TypeOneCharacterInto50MbFile(benchmark::State& state) {
   Stage stage;
@@ -210,6 +366,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::filesystem::remove(BigFile());
-  for (const auto& [chars, path] : LimitFiles()) std::filesystem::remove(path);
+  for (const auto& [kind, path] : LimitFiles()) std::filesystem::remove(path);
+  for (const auto& [chars, path] : LongLineFiles()) std::filesystem::remove(path);
   return 0;
 }

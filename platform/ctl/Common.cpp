@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ctl/ControlsInternal.h"
+#include "platform/ctl/TextWork.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/paint/Look.h"
 
@@ -117,6 +118,7 @@ LResult copyItemText(const std::string& text, char* buf) {
 }
 
 int textWidth(HFont f, std::string_view s) {
+  textWork().widths += s.size();
   Size sz;
   getTextExtent(measuringDc(f), s, sz);
   return sz.cx;

@@ -3,11 +3,15 @@
 // Multi-line text keeps CR LF line ends; unless it scrolls sideways
 // (es::AutoHScroll or a horizontal bar) it also breaks its lines between
 // words to fit its width. Its scroll bars move it by lines and pixels.
+// Placing the caret or finding the character under a point walks its line
+// once, with the font's character widths looked up in a table.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/clip/Clipboard.h"
 #include "platform/ctl/ControlsInternal.h"
+#include "platform/ctl/TextWork.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/paint/Look.h"
 
@@ -20,9 +24,11 @@ constexpr int kDefaultLimit = 30000;
 constexpr int kLargestLimit = 0x7FFFFFFE;
 
 // Where the shown lines of a text begin and end (a line's end excludes its
-// CR LF; a line broken between words ends where the next one begins).
+// CR LF; a line broken between words ends where the next one begins), how
+// wide each is, and the widest.
 struct Layout {
-  std::vector<int> starts, ends;
+  std::vector<int> starts, ends, widths;
+  int widest = 0;
   int operator[](size_t i) const { return starts[i]; }
   size_t size() const { return starts.size(); }
 };
@@ -51,6 +57,7 @@ struct EditState {
   bool layoutValid = false;
   int layoutWidth = -1;
   HFont layoutFont = 0;
+  std::array<int, 256> advances{};   // the layout's font's character widths
 };
 
 StateTable<EditState>& edits() {
@@ -75,30 +82,56 @@ bool wraps(Hwnd w) {
 Rect formatRect(Hwnd w);
 std::string shown(const EditState& s, std::string_view part);
 
+// Pixels add up in 64 bits; what is kept of them is pinned to what an int
+// holds.
+int pinned(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -kLargestLimit, kLargestLimit)); }
+
+// The width of character i as the field shows it (a password field shows
+// its mark in place of every character).
+int advance(const EditState& s, int i) {
+  ++textWork().widths;
+  return s.advances[static_cast<unsigned char>(s.passwordChar ? s.passwordChar : s.text[static_cast<size_t>(i)])];
+}
+int64_t spanWidth(const EditState& s, int a, int b) {
+  int64_t x = 0;
+  for (int i = a; i < b; ++i) x += advance(s, i);
+  return x;
+}
+
+void addLine(Layout& out, int a, int b, int64_t width) {
+  out.starts.push_back(a);
+  out.ends.push_back(b);
+  out.widths.push_back(pinned(width));
+  out.widest = std::max(out.widest, out.widths.back());
+}
+
 // The lines of the hard line [a, b) broken to fit `width`: after the last
 // blank that fits, or, in a word longer than the width, after the last
 // character that fits (at least one).
-void wrapLine(const EditState& s, HFont font, int width, int a, int b, Layout& out) {
+void wrapLine(const EditState& s, int width, int a, int b, Layout& out) {
   int pos = a;
   while (true) {
-    int x = 0, e = pos, lastBlank = -1;
+    int64_t x = 0, atBlank = 0;
+    int e = pos, lastBlank = -1;
     while (e < b) {
-      const int cw = textWidth(font, shown(s, std::string_view(s.text).substr(e, 1)));
+      const int cw = advance(s, e);
       if (x + cw > width && e > pos) break;
+      if (s.text[static_cast<size_t>(e)] == ' ') {
+        lastBlank = e;
+        atBlank = x;
+      }
       x += cw;
-      if (s.text[e] == ' ') lastBlank = e;
       ++e;
     }
     if (e >= b) {
-      out.starts.push_back(pos);
-      out.ends.push_back(b);
+      addLine(out, pos, b, x);
       return;
     }
     // Blanks at the break stay with the line they end.
     int next = lastBlank >= pos ? lastBlank + 1 : e;
-    while (lastBlank >= pos && next < b && s.text[next] == ' ') ++next;
-    out.starts.push_back(pos);
-    out.ends.push_back(next);
+    int64_t wide = lastBlank >= pos ? atBlank + advance(s, lastBlank) : x;
+    while (lastBlank >= pos && next < b && s.text[static_cast<size_t>(next)] == ' ') wide += advance(s, next++);
+    addLine(out, pos, next, wide);
     pos = next;
   }
 }
@@ -110,23 +143,22 @@ const Layout& layoutOf(Hwnd w) {
   const int width = wrap ? std::max(1, formatRect(w).width()) : -1;
   const HFont font = controlFont(w);
   if (s.layoutValid && s.layoutWidth == width && s.layoutFont == font) return s.layout;
+  for (int c = 0; c < 256; ++c) s.advances[static_cast<size_t>(c)] = textWidth(font, std::string(1, static_cast<char>(c)));
   Layout& l = s.layout;
   l.starts.clear();
   l.ends.clear();
+  l.widths.clear();
+  l.widest = 0;
   const int n = static_cast<int>(s.text.size());
   if (!multi) {
-    l.starts.push_back(0);
-    l.ends.push_back(n);
+    addLine(l, 0, n, spanWidth(s, 0, n));
   } else {
     int a = 0;
     while (true) {
       int b = a;
       while (b < n && !(s.text[b] == '\r' && b + 1 < n && s.text[b + 1] == '\n')) ++b;
-      if (wrap) wrapLine(s, font, width, a, b, l);
-      else {
-        l.starts.push_back(a);
-        l.ends.push_back(b);
-      }
+      if (wrap) wrapLine(s, width, a, b, l);
+      else addLine(l, a, b, spanWidth(s, a, b));
       if (b >= n) break;
       a = b + 2;
       if (a > n) break;
@@ -171,53 +203,59 @@ int singleLineTop(Hwnd w) {
   return std::max(0, (c.height() - lineHeight(w)) / 2);
 }
 
-// The client position of character `index` (left edge, line top).
+// The client x of the start of a line (its alignment and the sideways
+// scroll), and the client position of character `index` (left edge, line
+// top).
+int64_t lineLeft(Hwnd w, int line) {
+  EditState& s = st(w);
+  const Layout& l = layoutOf(w);
+  const Rect f = formatRect(w);
+  int64_t left = static_cast<int64_t>(f.left) - s.scrollX;
+  // Each line of a multi-line text is aligned on its own.
+  const uint32_t align = getWindowStyle(w) & es::AlignMask;
+  const int whole = l.widths[static_cast<size_t>(line)];
+  if (align == es::Right) left += std::max(0, f.width() - whole);
+  if (align == es::Center) left += std::max(0, (f.width() - whole) / 2);
+  return left;
+}
+int lineTop(Hwnd w, int line) {
+  if (!multiLine(w)) return singleLineTop(w);
+  return formatRect(w).top + (line - st(w).firstLine) * lineHeight(w);
+}
 Point posFromChar(Hwnd w, int index) {
   EditState& s = st(w);
   index = std::clamp(index, 0, len(s));
-  const bool multi = multiLine(w);
   const Layout& starts = layoutOf(w);
   const int line = lineOf(starts, index);
-  const Rect f = formatRect(w);
-  const int x = textWidth(controlFont(w), shown(s, std::string_view(s.text).substr(starts[line], index - starts[line])));
-  int left = f.left + x - s.scrollX;
-  if (!multi) {
-    const uint32_t align = getWindowStyle(w) & es::AlignMask;
-    const int whole = textWidth(controlFont(w), shown(s, s.text));
-    if (align == es::Right) left += std::max(0, f.width() - whole);
-    if (align == es::Center) left += std::max(0, (f.width() - whole) / 2);
-    return {left, singleLineTop(w)};
+  return {pinned(lineLeft(w, line) + spanWidth(s, starts[line], index)), lineTop(w, line)};
+}
+
+// The character of `line` nearest client x: the nearer edge of the
+// character under it decides; before the line its start, after it its
+// last caret place. One walk along the line.
+int charAtX(Hwnd w, int line, int x) {
+  EditState& s = st(w);
+  const Layout& starts = layoutOf(w);
+  const int a = starts[line], b = caretEnd(starts, line);
+  int64_t left = lineLeft(w, line);
+  if (x < left) return a;
+  for (int i = a; i < b; ++i) {
+    const int64_t next = left + advance(s, i);
+    if (x < next) return (x - left) * 2 < (next - left) ? i : i + 1;
+    left = next;
   }
-  // Each line of a multi-line text is aligned on its own.
-  const uint32_t align = getWindowStyle(w) & es::AlignMask;
-  if (align == es::Right || align == es::Center) {
-    const int whole = textWidth(controlFont(w), shown(s, std::string_view(s.text).substr(starts[line], starts.ends[line] - starts[line])));
-    left += align == es::Right ? std::max(0, f.width() - whole) : std::max(0, (f.width() - whole) / 2);
-  }
-  return {left, f.top + (line - s.firstLine) * lineHeight(w)};
+  return b;
 }
 
 int charFromPos(Hwnd w, Point p) {
   EditState& s = st(w);
-  const bool multi = multiLine(w);
   const Layout& starts = layoutOf(w);
   int line = 0;
-  if (multi) {
+  if (multiLine(w)) {
     line = s.firstLine + (p.y - formatRect(w).top) / std::max(1, lineHeight(w));
     line = std::clamp(line, 0, static_cast<int>(starts.size()) - 1);
   }
-  const int a = starts[line], b = caretEnd(starts, line);
-  int best = a;
-  for (int i = a; i <= b; ++i) {
-    const int x = posFromChar(w, i).x;
-    if (x <= p.x) best = i;
-    // The nearer edge of a character decides.
-    if (i < b) {
-      const int next = posFromChar(w, i + 1).x;
-      if (p.x >= x && p.x < next) return (p.x - x) * 2 < (next - x) ? i : i + 1;
-    }
-  }
-  return best;
+  return charAtX(w, line, p.x);
 }
 
 void redraw(Hwnd w) { invalidateRect(w, nullptr, true); }
@@ -241,12 +279,9 @@ void updateBars(Hwnd w) {
     setScrollInfo(w, kSbVert, si, true);
   }
   if (s.hasHBar) {
-    int widest = 0;
-    for (size_t i = 0; i < l.size(); ++i)
-      widest = std::max(widest, textWidth(controlFont(w), shown(s, std::string_view(s.text).substr(l.starts[i], l.ends[i] - l.starts[i]))));
     ScrollInfo si;
     si.mask = sif::Range | sif::Page | sif::Pos | sif::DisableNoScroll;
-    si.max = widest;
+    si.max = l.widest;
     si.page = static_cast<unsigned>(std::max(1, formatRect(w).width()));
     si.pos = s.scrollX;
     setScrollInfo(w, kSbHorz, si, true);
@@ -307,7 +342,7 @@ void scrollCaret(Hwnd w) {
   if (!wraps(w)) {
     const int x = posFromChar(w, s.caret).x;
     if (x < f.left) s.scrollX -= f.left - x;
-    if (x >= f.right) s.scrollX += x - f.right + 1;
+    if (x >= f.right) s.scrollX = pinned(static_cast<int64_t>(s.scrollX) + x - f.right + 1);
     if (s.scrollX < 0) s.scrollX = 0;
   }
   updateBars(w);
@@ -445,13 +480,16 @@ LResult keyDown(Hwnd w, WParam key) {
       }
       const int target = line + (key == vk::Up ? -1 : 1);
       if (target < 0 || target >= static_cast<int>(starts.size())) return 0;
-      Point p = posFromChar(w, s.caret);
-      p.y += (key == vk::Up ? -1 : 1) * lineHeight(w);
-      // Keep the column: look along the target line.
-      const int x = p.x;
+      // Keep the column: the last place of the target line at or left of
+      // the caret's x.
+      const int x = posFromChar(w, s.caret).x;
+      const int end = caretEnd(starts, target);
       int best = starts[target];
-      for (int i = starts[target]; i <= caretEnd(starts, target); ++i)
-        if (posFromChar(w, i).x <= x) best = i;
+      int64_t at = lineLeft(w, target);
+      for (int i = starts[target]; i <= end && at <= x; ++i) {
+        best = i;
+        if (i < end) at += advance(s, i);
+      }
       moveCaret(w, best, shift);
       return 0;
     }
@@ -550,20 +588,35 @@ void paintEdit(Hwnd w, Hdc dc, const Rect& c) {
   setTextAlign(dc, kTaLeft | kTaTop);
   for (int line = multi ? s.firstLine : 0; line < static_cast<int>(starts.size()); ++line) {
     const int from = starts[line], to = lineEnd(s, starts, line);
-    const Point p = posFromChar(w, from);
-    if (p.y >= c.bottom) break;
+    const int y = lineTop(w, line);
+    if (y >= c.bottom) break;
+    // What shows of the line: from the first character that reaches the
+    // clip to the last that starts before its right edge (with a line's
+    // height of room for glyphs that reach beyond their cells).
+    int64_t x = lineLeft(w, line);
+    int i = from;
+    while (i < to) {
+      const int cw = advance(s, i);
+      if (x + cw >= clip.left - lh) break;
+      x += cw;
+      ++i;
+    }
+    int j = i;
+    for (int64_t right = x; j < to && right < clip.right + lh;) right += advance(s, j++);
     // Runs: before, inside and after the selection.
-    const int cuts[4] = {from, std::clamp(a, from, to), std::clamp(b, from, to), to};
+    const int cuts[4] = {i, std::clamp(a, i, j), std::clamp(b, i, j), j};
     for (int r = 0; r < 3; ++r) {
       if (cuts[r + 1] <= cuts[r]) continue;
       const std::string part = shown(s, std::string_view(s.text).substr(cuts[r], cuts[r + 1] - cuts[r]));
-      const Point q = posFromChar(w, cuts[r]);
+      const Point q{pinned(x), y};
+      const int partWidth = pinned(spanWidth(s, cuts[r], cuts[r + 1]));
+      x += partWidth;
       const bool sel = r == 1 && showSel;
       if (sel) {
         // One pixel more on the left, into the margin where the text
         // begins there: glyphs start at their cell's edge, and a light
         // stroke there would run into the field's background.
-        Rect hr{q.x - 1, q.y, q.x + textWidth(controlFont(w), part), q.y + lh};
+        Rect hr{q.x - 1, q.y, q.x + partWidth, q.y + lh};
         Rect room = clip;
         room.left = std::max(c.left, clip.left - 1);
         fillSolid(dc, hr.intersect(room), sysColor(SysColor::kHighlight));

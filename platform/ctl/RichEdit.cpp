@@ -3,9 +3,11 @@
 // the last paragraph's in the state), both kept as runs, a selection,
 // grouped undo and redo, layout with the layer's fonts (lines wrap at the
 // control's width unless it scrolls sideways; a line keeps only where it
-// starts), painting, keys and mouse, find, streams of plain text and RTF,
-// and page layout onto any device context in twips. A text costs about a
-// byte per character and a few per line.
+// starts, in blocks), painting, keys and mouse, find, streams of plain text
+// and RTF, and page layout onto any device context in twips. A text costs
+// about a byte per character and a few bytes per block of lines; placing
+// the caret or finding the character under a point costs its line once,
+// and an edit lays out again the lines near it.
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -17,6 +19,7 @@
 #include "platform/clip/Clipboard.h"
 #include "platform/ctl/ControlsInternal.h"
 #include "platform/ctl/Rtf.h"
+#include "platform/ctl/TextWork.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/win/Keys.h"
 
@@ -28,6 +31,11 @@ int gOfferedLevel = 3;
 
 void offerRichEditModules(int level) { gOfferedLevel = (level == 1 || level == 2) ? level : 3; }
 int offeredRichEditLevel() { return gOfferedLevel; }
+
+TextWork& textWork() {
+  static TextWork work;
+  return work;
+}
 
 }  // namespace plat
 
@@ -53,7 +61,7 @@ struct Line {
   int start = 0;    // first character
   int end = 0;      // past the last shown character (before a paragraph mark)
   int next = 0;     // where the next line starts
-  int y = 0;        // top, from the top of the text
+  int64_t y = 0;    // top, from the top of the text
   int height = 1;
   int ascent = 1;
   int x = 0;        // left of the first character (indent and alignment)
@@ -183,13 +191,44 @@ class Runs {
   mutable size_t hint_ = 0;
 };
 
-// A line of the screen's layout as it is kept: where it starts, its top and
-// its paragraph's format. The rest is laid out again when it is needed, so
-// that a text of short lines costs a few bytes per line.
-struct LineMark {
+// The screen's layout as it is kept: its lines in blocks of a few thousand
+// characters (or of one longer line), each block with where its first line
+// starts, how many lines it holds, their height and the widest of them,
+// and (summed over the blocks before it) its first line's number and top.
+// A block's lines are laid out again when they are asked for; the last few
+// blocks asked for stay laid out until the text or the layout changes. A
+// text of any number of lines costs a few bytes per block, and an edit
+// lays out again only the blocks near it.
+struct Block {
   int start = 0;
-  int y = 0;
-  uint32_t para = 0;
+  int lines = 0;
+  int height = 0;
+  int width = 0;
+  int firstLine = 0;
+  int64_t top = 0;
+};
+constexpr int kBlockChars = 4096;
+constexpr int kBlockLines = 256;
+// A change in a wrapped paragraph lays it out again from its start when
+// that is at most this far before the change; from a few lines before the
+// change otherwise.
+constexpr int kRelayParagraph = 1 << 16;
+
+struct LaidBlock {
+  size_t block = SIZE_MAX;
+  std::vector<Line> lines;
+};
+
+// A long line as it was last laid out on the screen, with the x of the edge
+// after every kMarkSpan-th of its characters: a place on it is found from
+// the nearest mark before it, and the line is not walked again until it
+// or the layout changes.
+constexpr int kMarkSpan = 1024;
+static_assert((kMarkSpan & (kMarkSpan - 1)) == 0, "a power of two: marks are found by a mask");
+struct LongLine {
+  bool valid = false;
+  Line line;
+  std::vector<int64_t> marks;   // marks[k]: x after the first (k + 1) * kMarkSpan characters
 };
 
 struct Step {
@@ -221,9 +260,12 @@ struct RichState {
   int group = 0;
   bool typingOpen = false;
   int zoomNum = 0, zoomDen = 0;
-  std::vector<LineMark> lines;
-  // The paragraph [paraFrom, paraTo) a line was last laid out in again.
-  int paraFrom = -1, paraTo = -1;
+  std::vector<Block> blocks;
+  std::array<LaidBlock, 4> laid;
+  size_t laidNext = 0;
+  // kept by the walks that lay the screen's lines out
+  mutable std::array<LongLine, 2> longLines;
+  mutable size_t longNext = 0;
   bool layoutValid = false;
   int layoutWidth = -2;
   int firstLine = 0;
@@ -385,22 +427,62 @@ struct Metrics {
 
 int twipsToPx(int twips, int ppi) { return static_cast<int>(static_cast<long long>(twips) * ppi / 1440); }
 
-int charWidth(const Slot& slot, char c) { return slot.widths[static_cast<unsigned char>(c)]; }
+int charWidth(const Slot& slot, char c) {
+  ++textWork().widths;
+  return slot.widths[static_cast<unsigned char>(c)];
+}
+
+// Pixels along a line add up in 64 bits; what is kept of them is pinned
+// to what an int holds (a line wider than that shows its start).
+int pinned(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -kLargest, kLargest)); }
 
 // The next tab stop after x (pixels from the paragraph's left edge).
-int nextTab(const ParaFormat& p, int x, int ppi) {
+int64_t nextTab(const ParaFormat& p, int64_t x, int ppi) {
   for (int t : p.tabs) {
     const int px = twipsToPx(t, ppi);
     if (px > x) return px;
   }
-  const int step = std::max(1, twipsToPx(kDefaultTab, ppi));
+  const int64_t step = std::max(1, twipsToPx(kDefaultTab, ppi));
   return (x / step + 1) * step;
+}
+
+// The fonts of the characters of a walk along the text: a format's font
+// changes only where its run ends.
+class SlotWalk {
+ public:
+  SlotWalk(const RichState& s, const Metrics& m) : s_(s), m_(m) {}
+  const Slot& at(int i) {
+    if (!slot_ || i >= runEnd_ || i < runStart_) {
+      slot_ = &m_.slot(s_.cf.at(i));
+      runStart_ = i;
+      runEnd_ = s_.cf.runEnd(i);
+    }
+    return *slot_;
+  }
+  // Where the run of the last character asked for ends.
+  int runEnd() const { return runEnd_; }
+
+ private:
+  const RichState& s_;
+  const Metrics& m_;
+  const Slot* slot_ = nullptr;
+  int runStart_ = 0, runEnd_ = -1;
+};
+
+// The x of the edge after character i of a line whose x is `x` before it
+// (from the line's left, the line starting at `left` in its paragraph).
+int64_t advance(const RichState& s, const ParaFormat& pf, SlotWalk& slots, int i, int64_t x, int left, int ppi) {
+  const char c = s.text[static_cast<size_t>(i)];
+  return c == '\t' ? nextTab(pf, left + x, ppi) - left : x + charWidth(slots.at(i), c);
 }
 
 // One line of the paragraph of format `para` whose mark (or the text's
 // end) is at b, from pos; `first`: the paragraph's first line. Lines break
-// at `width` pixels (no breaking below 1). Its top is left at 0.
-Line layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int width, const Metrics& m) {
+// at `width` pixels (no breaking below 1). Its top is left at 0. `marks`
+// (when given) gets the x after every kMarkSpan-th character.
+Line layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int width, const Metrics& m,
+            std::vector<int64_t>* marks = nullptr) {
+  ++textWork().lines;
   const int n = len(s);
   const ParaFormat& pf = s.paras[para];
   const int bulletPx = pf.numbering == kBullets ? twipsToPx(kBulletIndent, m.ppiX) : 0;
@@ -408,30 +490,40 @@ Line layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int w
   const int otherLeft = twipsToPx(pf.startIndent + pf.offset, m.ppiX) + bulletPx;
   const int right = twipsToPx(pf.rightIndent, m.ppiX);
   const int left = std::max(0, first ? firstLeft : otherLeft);
-  const int room = width > 0 ? std::max(1, width - left - right) : kLargest;
-  int x = 0, e = pos, lastBreak = -1;
+  const int64_t room = width > 0 ? std::max(1, width - left - right) : INT64_MAX;
+  int64_t x = 0;
+  // the right edge of the last character that is not a blank, and what it
+  // was at the last place the line may break
+  int64_t shown = 0, shownAtBreak = 0;
+  int e = pos, lastBreak = -1;
   int height = 0, ascent = 0;
-  // the format's fonts change only where a run of the format ends
-  const Slot* slot = nullptr;
-  int runEnd = -1;
-  auto slotAt = [&](int i) -> const Slot& {
-    if (!slot || i >= runEnd || i < pos) {
-      slot = &m.slot(s.cf.at(i));
-      runEnd = s.cf.runEnd(i);
+  SlotWalk slots(s, m);
+  const char* text = s.text.data();
+  bool fits = true;
+  while (e < b && fits) {
+    // a run of one format at a time
+    const Slot& here = slots.at(e);
+    const int runEnd = std::min(b, slots.runEnd());
+    const int* widths = here.widths.data();
+    for (; e < runEnd; ++e) {
+      const char c = text[e];
+      const int64_t nx = c == '\t' ? nextTab(pf, left + x, m.ppiX) - left : x + widths[static_cast<unsigned char>(c)];
+      if (nx > room && e > pos) {
+        fits = false;
+        break;
+      }
+      x = nx;
+      height = std::max(height, here.height);
+      ascent = std::max(ascent, here.ascent);
+      if (c != ' ') shown = x;
+      if (c == ' ' || c == '\t') {
+        lastBreak = e;
+        shownAtBreak = shown;
+      }
+      if (marks && ((e + 1 - pos) & (kMarkSpan - 1)) == 0) marks->push_back(x);
     }
-    return *slot;
-  };
-  while (e < b) {
-    const char c = s.text[static_cast<size_t>(e)];
-    const Slot& here = slotAt(e);
-    const int nx = c == '\t' ? nextTab(pf, left + x, m.ppiX) - left : x + charWidth(here, c);
-    if (nx > room && e > pos) break;
-    x = nx;
-    height = std::max(height, here.height);
-    ascent = std::max(ascent, here.ascent);
-    if (c == ' ' || c == '\t') lastBreak = e;
-    ++e;
   }
+  textWork().widths += static_cast<uint64_t>(e - pos) + (fits ? 0 : 1);
   Line l;
   l.start = pos;
   if (e >= b) {
@@ -442,6 +534,7 @@ Line layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int w
     while (lastBreak >= pos && next < b && s.text[static_cast<size_t>(next)] == ' ') ++next;
     l.end = next;
     l.next = next;
+    if (lastBreak >= pos) shown = shownAtBreak;
   }
   if (height == 0) {
     // an empty line is as tall as the format at its mark (or before it)
@@ -450,17 +543,10 @@ Line layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int w
     height = empty.height;
     ascent = empty.ascent;
   }
-  int shown = 0;
-  slot = nullptr;
-  for (int i = l.start, px = 0; i < l.end; ++i) {
-    const char c = s.text[static_cast<size_t>(i)];
-    px = c == '\t' ? nextTab(pf, left + px, m.ppiX) - left : px + charWidth(slotAt(i), c);
-    if (c != ' ') shown = px;
-  }
   l.x = left;
-  l.width = left + shown;
-  if (width > 0 && pf.alignment == kAlignCentre) l.x += std::max(0, (room - shown) / 2);
-  if (width > 0 && pf.alignment == kAlignRight) l.x += std::max(0, room - shown);
+  l.width = pinned(left + shown);
+  if (width > 0 && pf.alignment == kAlignCentre) l.x += pinned(std::max<int64_t>(0, (room - shown) / 2));
+  if (width > 0 && pf.alignment == kAlignRight) l.x += pinned(std::max<int64_t>(0, room - shown));
   l.height = height;
   l.ascent = ascent;
   l.bullet = first && pf.numbering == kBullets;
@@ -471,6 +557,7 @@ Line layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int w
 
 // The empty paragraph after a final mark.
 Line finalLine(const RichState& s, const Metrics& m) {
+  ++textWork().lines;
   const int n = len(s);
   Line l;
   l.start = l.end = l.next = n;
@@ -482,50 +569,106 @@ Line finalLine(const RichState& s, const Metrics& m) {
   return l;
 }
 
+// The long line of the screen's layout that starts at `start`, if kept.
+const LongLine* longLineAt(const RichState& s, int start) {
+  for (const LongLine& c : s.longLines)
+    if (c.valid && c.line.start == start) return &c;
+  return nullptr;
+}
+const LongLine* longLineOf(const RichState& s, const Line& l) {
+  const LongLine* c = longLineAt(s, l.start);
+  return c && c->line.end == l.end ? c : nullptr;
+}
+
+// The lines of the text one after another from a line start, broken at
+// `width` pixels (none below 1). Each paragraph's end is found once. A walk
+// of the screen's layout (`screen`) keeps the long lines it lays out, and
+// takes a kept one as it is.
+class LineWalk {
+ public:
+  LineWalk(const RichState& s, int pos, int width, const Metrics& m, bool screen)
+      : s_(s), m_(m), pos_(pos), width_(width), screen_(screen) {}
+  bool done() const { return done_; }
+  int pos() const { return pos_; }
+  Line next() {
+    const int n = len(s_);
+    if (pos_ >= n && n > 0) {
+      done_ = true;
+      return finalLine(s_, m_);
+    }
+    Line l;
+    if (const LongLine* kept = screen_ ? longLineAt(s_, pos_) : nullptr) {
+      l = kept->line;
+    } else {
+      if (pos_ > paraTo_) {
+        paraTo_ = paraEnd(s_, pos_);
+        para_ = paraTo_ < n ? s_.pf.at(paraTo_) : s_.lastPara;
+      }
+      const bool first = pos_ == 0 || s_.text[static_cast<size_t>(pos_ - 1)] == (s_.crlf ? '\n' : '\r');
+      marks_.clear();
+      l = layOne(s_, pos_, paraTo_, first, para_, width_, m_, screen_ ? &marks_ : nullptr);
+      if (screen_ && l.end - l.start >= kMarkSpan) {
+        LongLine& keep = s_.longLines[s_.longNext++ % s_.longLines.size()];
+        keep.valid = true;
+        keep.line = l;
+        keep.marks.swap(marks_);
+        std::vector<int64_t>().swap(marks_);
+      }
+    }
+    pos_ = l.next;
+    done_ = l.next > n || l.end >= n;
+    return l;
+  }
+
+ private:
+  const RichState& s_;
+  const Metrics& m_;
+  int pos_;
+  int width_;
+  bool screen_;
+  int paraTo_ = -1;
+  uint32_t para_ = 0;
+  bool done_ = false;
+  std::vector<int64_t> marks_;
+};
+
+// Where a walk along line l can start to reach position i: the last mark
+// at or before it (the line's start when it has none).
+std::pair<int, int64_t> walkStart(const RichState& s, const Line& l, int i) {
+  const LongLine* c = longLineOf(s, l);
+  if (!c) return {l.start, 0};
+  const size_t k = std::min({static_cast<size_t>(std::max(0, i - l.start) / kMarkSpan), c->marks.size(),
+                             static_cast<size_t>((l.end - l.start) / kMarkSpan)});
+  if (k == 0) return {l.start, 0};
+  return {l.start + static_cast<int>(k) * kMarkSpan, c->marks[k - 1]};
+}
+// The same for the last mark whose x is below `x`.
+std::pair<int, int64_t> walkStartX(const RichState& s, const Line& l, int64_t x) {
+  const LongLine* c = longLineOf(s, l);
+  if (!c) return {l.start, 0};
+  size_t k = static_cast<size_t>(std::lower_bound(c->marks.begin(), c->marks.end(), x) - c->marks.begin());
+  k = std::min(k, static_cast<size_t>((l.end - l.start) / kMarkSpan));
+  if (k == 0) return {l.start, 0};
+  return {l.start + static_cast<int>(k) * kMarkSpan, c->marks[k - 1]};
+}
+
 // Lays out the text from `from` (a paragraph start) while lines start before
 // `to`, breaking lines at `width` pixels, the whole paragraph of `to`
 // included; each line goes to `sink` in order. Stops once a line's top
 // passes `maxY` (when >= 0).
 template <class Sink>
 void layoutLines(const RichState& s, int from, int to, int width, const Metrics& m, int maxY, Sink&& sink) {
-  int y = 0;
-  int a = from;
-  const int n = len(s);
-  bool any = false;
-  while (true) {
-    const int b = paraEnd(s, a);
-    const uint32_t para = b < n ? s.pf.at(b) : s.lastPara;
-    int pos = a;
-    bool first = true;
-    do {
-      Line l = layOne(s, pos, b, first, para, width, m);
-      l.y = y;
-      sink(l);
-      any = true;
-      y += l.height;
-      pos = l.next;
-      first = false;
-      if (maxY >= 0 && y > maxY) return;
-    } while (pos < b);
-    if (b >= n) break;
-    a = b + markLength(s);
-    if (a > n) break;
-    if (a == n) {
-      Line l = finalLine(s, m);
-      l.y = y;
-      sink(l);
-      any = true;
-      break;
-    }
-    if (to >= 0 && a > to) break;
-  }
-  if (!any) {
-    Line l;
-    const Slot& slot = m.slot(s.defaultFmt);
-    l.height = slot.height;
-    l.ascent = slot.ascent;
-    l.para = static_cast<int>(s.lastPara);
+  LineWalk walk(s, from, width, m, false);
+  int64_t y = 0;
+  while (!walk.done()) {
+    const int at = walk.pos();
+    // a new paragraph past `to` is not wanted
+    if (to >= 0 && at > to && at > from && (s.text[static_cast<size_t>(at - 1)] == (s.crlf ? '\n' : '\r'))) break;
+    Line l = walk.next();
+    l.y = y;
     sink(l);
+    y += l.height;
+    if (maxY >= 0 && y > maxY) return;
   }
 }
 
@@ -545,107 +688,233 @@ Metrics screenMetrics(RichState& s) {
   return m;
 }
 
-const std::vector<LineMark>& linesOf(Hwnd w) {
-  RichState& s = st(w);
-  const int width = wraps(w) ? formatRect(w).width() : -1;
-  if (s.layoutValid && s.layoutWidth == width) return s.lines;
-  // A mark for each paragraph at least: room for them at once, without
-  // the copies of a growing table.
-  const size_t paragraphs = static_cast<size_t>(std::count(s.text.begin(), s.text.end(), '\r')) + 1;
-  s.lines.clear();
-  if (s.lines.capacity() > 2 * paragraphs + 1024) s.lines.shrink_to_fit();
-  s.lines.reserve(paragraphs + 1);
-  s.textWidth = 0;
-  layoutLines(s, 0, -1, width, screenMetrics(s), -1, [&s](const Line& l) {
-    s.lines.push_back(LineMark{l.start, l.y, static_cast<uint32_t>(l.para)});
-    s.textWidth = std::max(s.textWidth, l.width);
-  });
-  s.paraFrom = s.paraTo = -1;
-  s.layoutValid = true;
-  s.layoutWidth = width;
-  return s.lines;
-}
-void changed(RichState& s) {
-  s.layoutValid = false;
-  s.paraFrom = s.paraTo = -1;
+// Lays out lines from the line start `pos` into blocks appended to `out`,
+// until the text ends or `stop` says so of a line start. Where it stopped,
+// or -1 at the text's end.
+template <class Stop>
+int buildBlocks(const RichState& s, int pos, int width, const Metrics& m, std::vector<Block>& out, Stop&& stop) {
+  LineWalk walk(s, pos, width, m, true);
+  Block b;
+  b.start = pos;
+  while (!walk.done()) {
+    if (stop(walk.pos())) break;
+    const Line l = walk.next();
+    ++b.lines;
+    b.height += l.height;
+    b.width = std::max(b.width, l.width);
+    if (!walk.done() && (b.lines >= kBlockLines || walk.pos() - b.start >= kBlockChars)) {
+      out.push_back(b);
+      b = Block{};
+      b.start = walk.pos();
+    }
+  }
+  if (b.lines > 0) out.push_back(b);
+  return walk.done() ? -1 : walk.pos();
 }
 
-int lineOf(const std::vector<LineMark>& l, int i) {
-  int lo = 0, hi = static_cast<int>(l.size()) - 1;
+// The running line numbers and tops of the blocks from `from` on, and the
+// widest line.
+void sumBlocks(RichState& s, size_t from) {
+  int line = 0;
+  int64_t top = 0;
+  if (from > 0 && from <= s.blocks.size()) {
+    const Block& b = s.blocks[from - 1];
+    line = b.firstLine + b.lines;
+    top = b.top + b.height;
+  }
+  for (size_t k = from; k < s.blocks.size(); ++k) {
+    s.blocks[k].firstLine = line;
+    s.blocks[k].top = top;
+    line += s.blocks[k].lines;
+    top += s.blocks[k].height;
+  }
+  int widest = 0;
+  for (const Block& b : s.blocks) widest = std::max(widest, b.width);
+  s.textWidth = widest;
+}
+
+void dropLaid(RichState& s) {
+  for (LaidBlock& d : s.laid) d.block = SIZE_MAX;
+  for (LongLine& c : s.longLines) {
+    c.valid = false;
+    std::vector<int64_t>().swap(c.marks);
+  }
+}
+
+// The layout at the control's present width, made whole when it is not.
+void ensureLayout(Hwnd w) {
+  RichState& s = st(w);
+  const int width = wraps(w) ? formatRect(w).width() : -1;
+  if (s.layoutValid && s.layoutWidth == width && !s.blocks.empty()) return;
+  std::vector<Block>().swap(s.blocks);
+  dropLaid(s);
+  buildBlocks(s, 0, width, screenMetrics(s), s.blocks, [](int) { return false; });
+  s.blocks.shrink_to_fit();
+  sumBlocks(s, 0);
+  s.layoutValid = true;
+  s.layoutWidth = width;
+}
+
+void changed(RichState& s) {
+  s.layoutValid = false;
+  dropLaid(s);
+}
+
+// The block holding position i, line k, or the pixel row y (from the top
+// of the text): the last one that starts at or before it.
+template <class Key>
+size_t blockBy(const RichState& s, Key key) {
+  size_t lo = 0, hi = s.blocks.size() - 1;
   while (lo < hi) {
-    const int mid = (lo + hi + 1) / 2;
-    if (l[static_cast<size_t>(mid)].start <= i) lo = mid;
+    const size_t mid = (lo + hi + 1) / 2;
+    if (key(s.blocks[mid])) lo = mid;
     else hi = mid - 1;
   }
   return lo;
 }
+size_t blockOfPos(const RichState& s, int i) { return blockBy(s, [i](const Block& b) { return b.start <= i; }); }
 
-// Line k of the screen's layout, laid out again from its mark.
-Line lineAt(Hwnd w, int k) {
-  RichState& s = st(w);
-  const auto& lines = linesOf(w);
-  const LineMark& mark = lines[static_cast<size_t>(std::clamp(k, 0, static_cast<int>(lines.size()) - 1))];
+// The lines of block j, laid out.
+const std::vector<Line>& blockLines(RichState& s, size_t j) {
+  for (LaidBlock& d : s.laid)
+    if (d.block == j) return d.lines;
+  LaidBlock& d = s.laid[s.laidNext++ % s.laid.size()];
+  d.block = SIZE_MAX;
+  d.lines.clear();
+  const Block& b = s.blocks[j];
   const Metrics m = screenMetrics(s);
-  const int n = len(s);
-  Line l;
-  if (mark.start == n && n > 0) {
-    l = finalLine(s, m);
-  } else {
-    // the lines of one paragraph are asked for in turn: its end is found once
-    if (!(s.paraFrom >= 0 && s.paraFrom <= mark.start && mark.start <= s.paraTo)) {
-      s.paraFrom = mark.start;
-      s.paraTo = paraEnd(s, mark.start);
-    }
-    const bool first = mark.start == 0 || s.text[static_cast<size_t>(mark.start - 1)] == (s.crlf ? '\n' : '\r');
-    l = layOne(s, mark.start, s.paraTo, first, mark.para, s.layoutWidth, m);
+  LineWalk walk(s, b.start, s.layoutWidth, m, true);
+  int64_t y = b.top;
+  for (int k = 0; k < b.lines && !walk.done(); ++k) {
+    Line l = walk.next();
+    l.y = y;
+    y += l.height;
+    d.lines.push_back(l);
   }
-  l.y = mark.y;
-  return l;
+  if (d.lines.empty()) {
+    Line l;
+    l.start = l.end = l.next = b.start;
+    l.y = b.top;
+    d.lines.push_back(l);
+  }
+  d.block = j;
+  return d.lines;
 }
 
-// The bottom of line k, from the top of the text.
-int lineBottom(Hwnd w, int k) {
-  const auto& lines = linesOf(w);
-  const size_t i = static_cast<size_t>(k);
-  return i + 1 < lines.size() ? lines[i + 1].y : lines[i].y + lineAt(w, k).height;
+// The text [pos, pos + removed) became [pos, pos + inserted): the lines
+// from a little before it are laid out again until they meet a block of
+// the old layout past it, and the later blocks move. A change of the
+// paragraph's format (a mark removed) lays out its paragraph again.
+void relayEdit(RichState& s, int pos, int removed, int inserted, bool paragraphChanged) {
+  if (!s.layoutValid || s.blocks.empty()) return;
+  dropLaid(s);
+  const int delta = inserted - removed;
+  size_t j0 = blockOfPos(s, pos);
+  if (s.layoutWidth > 0 || paragraphChanged) {
+    // Breaks before a change can move with it: a word made shorter may go
+    // up to the line before.
+    const int from = paraStart(s, pos);
+    if (paragraphChanged || pos - from <= kRelayParagraph) {
+      j0 = blockOfPos(s, from);
+    } else {
+      for (int back = 0; j0 > 0 && back < 2;) back += s.blocks[--j0].lines;
+    }
+  }
+  const int changeEnd = pos + inserted;
+  size_t jOld = j0 + 1;
+  // where an old block starts in the new text (-1: inside what changed)
+  auto moved = [&](const Block& b) { return b.start < pos + removed ? -1 : b.start + delta; };
+  auto meets = [&](int p) {
+    if (p <= changeEnd) return false;
+    while (jOld < s.blocks.size() && moved(s.blocks[jOld]) < p) ++jOld;
+    return jOld < s.blocks.size() && moved(s.blocks[jOld]) == p;
+  };
+  std::vector<Block> fresh;
+  const int stopped = buildBlocks(s, s.blocks[j0].start, s.layoutWidth, screenMetrics(s), fresh, meets);
+  const size_t jEnd = stopped < 0 ? s.blocks.size() : jOld;
+  for (size_t k = jEnd; k < s.blocks.size(); ++k) s.blocks[k].start += delta;
+  s.blocks.erase(s.blocks.begin() + static_cast<std::ptrdiff_t>(j0), s.blocks.begin() + static_cast<std::ptrdiff_t>(jEnd));
+  s.blocks.insert(s.blocks.begin() + static_cast<std::ptrdiff_t>(j0), fresh.begin(), fresh.end());
+  sumBlocks(s, j0);
 }
+
+int lineCount(Hwnd w) {
+  ensureLayout(w);
+  const Block& b = st(w).blocks.back();
+  return b.firstLine + b.lines;
+}
+
+// Line k of the screen's layout.
+Line lineAt(Hwnd w, int k) {
+  ensureLayout(w);
+  RichState& s = st(w);
+  k = std::clamp(k, 0, lineCount(w) - 1);
+  const size_t j = blockBy(s, [k](const Block& b) { return b.firstLine <= k; });
+  const auto& lines = blockLines(s, j);
+  return lines[static_cast<size_t>(std::clamp(k - s.blocks[j].firstLine, 0, static_cast<int>(lines.size()) - 1))];
+}
+
+// The line holding position i.
+int lineOf(Hwnd w, int i) {
+  ensureLayout(w);
+  RichState& s = st(w);
+  const size_t j = blockOfPos(s, i);
+  const auto& lines = blockLines(s, j);
+  const auto after = std::upper_bound(lines.begin() + 1, lines.end(), i, [](int v, const Line& l) { return v < l.start; });
+  return s.blocks[j].firstLine + static_cast<int>(after - lines.begin()) - 1;
+}
+
+// The last line whose top is at or above y (the first line when none is).
+int lineAtY(Hwnd w, int64_t y) {
+  ensureLayout(w);
+  RichState& s = st(w);
+  const size_t j = blockBy(s, [y](const Block& b) { return b.top <= y; });
+  const auto& lines = blockLines(s, j);
+  const auto after = std::upper_bound(lines.begin() + 1, lines.end(), y, [](int64_t v, const Line& l) { return v < l.y; });
+  return s.blocks[j].firstLine + static_cast<int>(after - lines.begin()) - 1;
+}
+
+int64_t lineTop(Hwnd w, int k) { return lineAt(w, k).y; }
+int64_t lineBottom(Hwnd w, int k) {
+  const Line l = lineAt(w, k);
+  return l.y + l.height;
+}
+// The top of the first line shown.
+int64_t viewTop(Hwnd w) { return lineTop(w, st(w).firstLine); }
 
 // The x of position i on its line, from the line's left.
-int xOnLine(RichState& s, const Line& l, int i, const Metrics& m) {
+int64_t xOnLine(RichState& s, const Line& l, int i, const Metrics& m) {
   const ParaFormat& pf = s.paras[static_cast<size_t>(l.para)];
-  int x = 0;
-  for (int k = l.start; k < i && k < l.end; ++k) {
-    const char c = s.text[static_cast<size_t>(k)];
-    x = c == '\t' ? nextTab(pf, l.x + x, m.ppiX) - l.x : x + charWidth(m.slot(s.cf.at(k)), c);
-  }
+  SlotWalk slots(s, m);
+  auto [k, x] = walkStart(s, l, i);
+  for (; k < i && k < l.end; ++k) x = advance(s, pf, slots, k, x, l.x, m.ppiX);
   return x;
 }
 
 Point posFromChar(Hwnd w, int i) {
   RichState& s = st(w);
-  const auto& lines = linesOf(w);
   i = std::clamp(i, 0, len(s));
-  const Line l = lineAt(w, lineOf(lines, i));
+  const Line l = lineAt(w, lineOf(w, i));
   const Metrics m = screenMetrics(s);
   const Rect f = formatRect(w);
-  const int top = lines[static_cast<size_t>(std::clamp(s.firstLine, 0, static_cast<int>(lines.size()) - 1))].y;
-  return {f.left + l.x + xOnLine(s, l, i, m) - s.scrollX, f.top + l.y - top};
+  return {pinned(f.left + l.x + xOnLine(s, l, i, m) - s.scrollX), pinned(f.top + l.y - viewTop(w))};
 }
 
+// The character nearest the point, along its line in one walk.
 int charFromPos(Hwnd w, Point p) {
   RichState& s = st(w);
-  const auto& lines = linesOf(w);
   const Rect f = formatRect(w);
-  const int top = lines[static_cast<size_t>(std::clamp(s.firstLine, 0, static_cast<int>(lines.size()) - 1))].y;
-  const int y = p.y - f.top + top;
-  // the last line whose top is at or above y (the first line when none is)
-  const auto after = std::upper_bound(lines.begin() + 1, lines.end(), y, [](int v, const LineMark& l) { return v < l.y; });
-  const Line l = lineAt(w, static_cast<int>(after - lines.begin()) - 1);
+  const Line l = lineAt(w, lineAtY(w, p.y - f.top + viewTop(w)));
   const Metrics m = screenMetrics(s);
-  const int x = p.x - f.left + s.scrollX - l.x;
-  for (int i = l.start; i < l.end; ++i) {
-    const int a = xOnLine(s, l, i, m), b = xOnLine(s, l, i + 1, m);
+  const ParaFormat& pf = s.paras[static_cast<size_t>(l.para)];
+  SlotWalk slots(s, m);
+  const int64_t x = static_cast<int64_t>(p.x) - f.left + s.scrollX - l.x;
+  // no character before the last mark left of x is nearer
+  auto [i, a] = walkStartX(s, l, x);
+  for (; i < l.end; ++i) {
+    const int64_t b = advance(s, pf, slots, i, a, l.x, m.ppiX);
     if (x < (a + b) / 2) return i;
+    a = b;
   }
   return l.end;
 }
@@ -654,13 +923,14 @@ int visibleHeight(Hwnd w) { return std::max(1, formatRect(w).height()); }
 
 void updateBars(Hwnd w) {
   RichState& s = st(w);
-  const auto& lines = linesOf(w);
-  s.firstLine = std::clamp(s.firstLine, 0, static_cast<int>(lines.size()) - 1);
+  const int count = lineCount(w);
+  s.firstLine = std::clamp(s.firstLine, 0, count - 1);
   if (s.vBar) {
     ScrollInfo si;
     si.mask = sif::Range | sif::Page | sif::Pos;
-    si.max = static_cast<int>(lines.size()) - 1;
-    si.page = static_cast<unsigned>(std::max(1, visibleHeight(w) / std::max(1, lineBottom(w, 0) - lines[0].y)));
+    si.max = count - 1;
+    const Line l = lineAt(w, 0);
+    si.page = static_cast<unsigned>(std::max(1, visibleHeight(w) / std::max(1, l.height)));
     si.pos = s.firstLine;
     setScrollInfo(w, kSbVert, si, true);
   }
@@ -669,7 +939,7 @@ void updateBars(Hwnd w) {
     const int view = std::max(1, formatRect(w).width());
     ScrollInfo si;
     si.mask = sif::Range | sif::Page | sif::Pos;
-    si.max = wraps(w) ? 0 : s.textWidth + 8;
+    si.max = wraps(w) ? 0 : pinned(static_cast<int64_t>(s.textWidth) + 8);
     si.page = static_cast<unsigned>(view);
     s.scrollX = std::clamp(s.scrollX, 0, std::max(0, si.max - view + 1));
     si.pos = s.scrollX;
@@ -691,7 +961,7 @@ void notifyScroll(Hwnd w) {
 
 void setFirstLine(Hwnd w, int line) {
   RichState& s = st(w);
-  const int count = static_cast<int>(linesOf(w).size());
+  const int count = lineCount(w);
   const int old = s.firstLine;
   s.firstLine = std::clamp(line, 0, std::max(0, count - 1));
   updateBars(w);
@@ -703,26 +973,34 @@ void setFirstLine(Hwnd w, int line) {
 
 // Lines that fit the view from line `first`.
 int linesInView(Hwnd w, int first) {
-  const auto& lines = linesOf(w);
-  const int h = visibleHeight(w);
+  const int count = lineCount(w);
+  const int64_t h = visibleHeight(w);
+  const int64_t top = lineTop(w, first);
   int k = first;
-  while (k < static_cast<int>(lines.size()) && lineBottom(w, k) - lines[static_cast<size_t>(first)].y <= h) ++k;
+  while (k < count && lineBottom(w, k) - top <= h) ++k;
   return std::max(1, k - first);
 }
 
 void scrollCaret(Hwnd w) {
   RichState& s = st(w);
-  const auto& lines = linesOf(w);
-  const int line = lineOf(lines, s.caret);
+  const int line = lineOf(w, s.caret);
   int first = s.firstLine;
-  if (line < first) first = line;
-  while (line >= first + linesInView(w, first)) ++first;
+  if (line < first) {
+    first = line;
+  } else if (line >= first + linesInView(w, first)) {
+    // the first line from which the caret's line shows whole (or the
+    // caret's line itself when it is taller than the view)
+    const int64_t want = lineBottom(w, line) - visibleHeight(w);
+    int k = lineAtY(w, want);
+    if (lineTop(w, k) < want) ++k;
+    first = std::min(k, line);
+  }
   setFirstLine(w, first);
   if (!wraps(w)) {
     const Rect f = formatRect(w);
     const int x = posFromChar(w, s.caret).x;
     if (x < f.left) s.scrollX -= f.left - x;
-    if (x >= f.right) s.scrollX += x - f.right + 8;
+    if (x >= f.right) s.scrollX = pinned(static_cast<int64_t>(s.scrollX) + x - f.right + 8);
     s.scrollX = std::max(0, s.scrollX);
     updateBars(w);
   }
@@ -781,6 +1059,7 @@ bool mayChange(Hwnd w, int a, int b, uint32_t msg) {
 
 // Replaces [pos, pos + count) with `ins` whose formats are given (from 0).
 void rawReplace(RichState& s, int pos, int count, std::string_view ins, const Runs& cfs, const Runs& pfs) {
+  const uint32_t paraBefore = paraAt(s, pos);
   const size_t p = static_cast<size_t>(pos);
   s.text.replace(p, static_cast<size_t>(count), ins);
   const int added = static_cast<int>(ins.size());
@@ -788,7 +1067,7 @@ void rawReplace(RichState& s, int pos, int count, std::string_view ins, const Ru
   s.cf.insert(pos, cfs, added);
   s.pf.erase(pos, count);
   s.pf.insert(pos, pfs, added);
-  changed(s);
+  relayEdit(s, pos, count, added, paraAt(s, pos) != paraBefore);
 }
 
 void textChangedNotice(Hwnd w) {
@@ -961,13 +1240,17 @@ RichText documentOf(const RichState& s, int a, int b) {
 }
 
 // CR LF, CR and LF become one CR each, as a document keeps paragraph ends.
+// A CR LF pair is judged by the characters as they came (the one before
+// may already have been rewritten: an LF before it became a CR).
 void paragraphMarksInPlace(std::string& t) {
   size_t out = 0;
+  char before = 0;
   for (size_t i = 0; i < t.size(); ++i) {
-    char c = t[i];
-    if (c == '\n' && i > 0 && t[i - 1] == '\r') continue;
-    if (c == '\n') c = '\r';
-    t[out++] = c;
+    const char c = t[i];
+    const bool pairEnd = c == '\n' && before == '\r';
+    before = c;
+    if (pairEnd) continue;
+    t[out++] = c == '\n' ? '\r' : c;
   }
   t.resize(out);
 }
@@ -1085,7 +1368,7 @@ LResult setCharFormat(Hwnd w, uint32_t which, const CharFormat* c) {
   }
   if (!mayChange(w, a, b, emr::SetCharFormat)) return 0;
   s.cf.map(a, b, [&](uint32_t f) { return intern(s.fmts, applied(s.fmts[f], *c)); });
-  changed(s);
+  relayEdit(s, a, b - a, b - a, false);
   s.modified = true;
   updateBars(w);
   redraw(w);
@@ -1121,7 +1404,9 @@ LResult setParaFormat(Hwnd w, const ParaFormat* p) {
     if (mark < 0) s.lastPara = k;
     else s.pf.set(mark, mark + markLength(s), k);
   }
-  changed(s);
+  // the paragraphs touched, laid out again whole
+  const int from = paraStart(s, selMin(s)), to = paraEnd(s, selMax(s));
+  relayEdit(s, from, to - from, to - from, true);
   s.modified = true;
   updateBars(w);
   redraw(w);
@@ -1273,15 +1558,17 @@ LResult streamOut(Hwnd w, uint32_t flags, EditStream* es) {
 // ------------------------------------------------------------ drawing text
 
 // Draws lines [first, last) of a layout at (ox, oy) (the first line's top
-// at oy); fonts from `m`. Selection [sa, sb) in highlight colours.
+// at oy); fonts from `m`. Selection [sa, sb) in highlight colours. Only
+// what meets the clip is drawn: the characters of a long line before its
+// left edge are passed over, and the line stops at its right edge.
 void drawLines(const RichState& s, Hdc dc, const std::vector<Line>& lines, size_t first, size_t last, int ox, int oy,
                const Metrics& m, int sa, int sb, const Rect& clip, bool screen) {
   setBkMode(dc, kTransparent);
   setTextAlign(dc, kTaLeft | kTaTop);
-  const int top = first < lines.size() ? lines[first].y : 0;
+  const int64_t top = first < lines.size() ? lines[first].y : 0;
   for (size_t k = first; k < last && k < lines.size(); ++k) {
     const Line& l = lines[k];
-    const int y = oy + l.y - top;
+    const int y = pinned(oy + l.y - top);
     if (screen && y >= clip.bottom) break;
     const ParaFormat& pf = s.paras[static_cast<size_t>(l.para)];
     if (l.bullet) {
@@ -1296,13 +1583,24 @@ void drawLines(const RichState& s, Hdc dc, const std::vector<Line>& lines, size_
       selectObject(dc, oldBrush);
       deleteObject(b);
     }
-    int x = 0;
-    int i = l.start;
+    // a glyph may reach beyond its cell: a line's height of room is left
+    const int64_t lineLeft = static_cast<int64_t>(ox) + l.x;
+    const int64_t from = static_cast<int64_t>(clip.left) - l.height, to = static_cast<int64_t>(clip.right) + l.height;
+    SlotWalk slots(s, m);
+    auto [i, x] = screen ? walkStartX(s, l, from - lineLeft) : std::pair<int, int64_t>{l.start, 0};
+    while (i < l.end) {
+      const int64_t nx = advance(s, pf, slots, i, x, l.x, m.ppiX);
+      if (lineLeft + nx >= from) break;
+      x = nx;
+      ++i;
+    }
     while (i < l.end || (i == l.end && i < sb && i >= sa && l.end < l.next && screen)) {
+      if (lineLeft + x > to) break;
       if (i == l.end) {
         // a selected paragraph mark shows as a blank cell
         const Slot& slot = m.slot(s.cf.at(i));
-        fillSolid(dc, Rect{ox + l.x + x, y, ox + l.x + x + charWidth(slot, ' '), y + l.height}, sysColor(SysColor::kHighlight));
+        const int px = pinned(lineLeft + x);
+        fillSolid(dc, Rect{px, y, px + charWidth(slot, ' '), y + l.height}, sysColor(SysColor::kHighlight));
         break;
       }
       // A run: one format, one side of the selection, no tab inside.
@@ -1318,10 +1616,15 @@ void drawLines(const RichState& s, Hdc dc, const std::vector<Line>& lines, size_
       const Slot& slot = m.slot(f);
       const CharFormat& cf = s.fmts[f];
       int w = 0;
-      if (s.text[static_cast<size_t>(i)] == '\t') w = nextTab(pf, l.x + x, m.ppiX) - l.x - x;
-      else
-        for (int k2 = i; k2 < j; ++k2) w += charWidth(slot, s.text[static_cast<size_t>(k2)]);
-      const int px = ox + l.x + x;
+      if (s.text[static_cast<size_t>(i)] == '\t') {
+        w = pinned(nextTab(pf, l.x + x, m.ppiX) - l.x - x);
+      } else {
+        // the run ends where the clip does
+        int k2 = i;
+        while (k2 < j && lineLeft + x + w <= to) w += charWidth(slot, s.text[static_cast<size_t>(k2++)]);
+        j = k2;
+      }
+      const int px = pinned(lineLeft + x);
       const int py = y + l.ascent - slot.ascent;
       if (sel) fillSolid(dc, Rect{px, y, px + w, y + l.height}, sysColor(SysColor::kHighlight));
       else if (!(cf.effects & cfe::AutoBackColour)) fillSolid(dc, Rect{px, y, px + w, y + l.height}, cf.backColour);
@@ -1342,7 +1645,6 @@ void paintRich(Hwnd w, Hdc dc, const Rect& c) {
   RichState& s = st(w);
   const HBrush bg = controlColours(w, dc, wm::CtlColorEdit, SysColor::kWindowText, SysColor::kWindow);
   fillRect(dc, c, bg);
-  const auto& lines = linesOf(w);
   const Rect f = formatRect(w);
   const bool showSel = !s.hideSel && (s.focused || (getWindowStyle(w) & es::NoHideSel));
   const int sa = showSel ? selMin(s) : 0, sb = showSel ? selMax(s) : 0;
@@ -1353,13 +1655,17 @@ void paintRich(Hwnd w, Hdc dc, const Rect& c) {
   const Metrics m = screenMetrics(s);
   // the lines from the first shown down to the clip's bottom
   std::vector<Line> shown;
-  const int top = lines[static_cast<size_t>(std::clamp(s.firstLine, 0, static_cast<int>(lines.size()) - 1))].y;
-  for (int k = std::max(0, s.firstLine); k < static_cast<int>(lines.size()) && f.top + lines[static_cast<size_t>(k)].y - top < clip.bottom; ++k)
-    shown.push_back(lineAt(w, k));
+  const int64_t top = viewTop(w);
+  const int count = lineCount(w);
+  for (int k = std::max(0, s.firstLine); k < count; ++k) {
+    const Line l = lineAt(w, k);
+    if (f.top + l.y - top >= clip.bottom) break;
+    shown.push_back(l);
+  }
   drawLines(s, dc, shown, 0, shown.size(), f.left - s.scrollX, f.top, m, sa, sb, clip, true);
   if (s.focused && sa == sb && !s.hideSel) {
     const Point p = posFromChar(w, s.caret);
-    const Line l = lineAt(w, lineOf(lines, s.caret));
+    const Line l = lineAt(w, lineOf(w, s.caret));
     if (p.x >= f.left && p.x < f.right) lineSolid(dc, p.x, p.y, p.x, p.y + l.height, sysColor(SysColor::kWindowText));
   }
 }
@@ -1399,7 +1705,7 @@ LResult formatRange(Hwnd w, bool draw, FormatRange* fr) {
     int used = 0;
     size_t last = first;
     while (last < lines.size() && lines[last].start < end) {
-      const int h = lines[last].y + lines[last].height - lines[first].y;
+      const int64_t h = lines[last].y + lines[last].height - lines[first].y;
       if (h > bottom - top) break;
       used = h;
       ++last;
@@ -1462,8 +1768,7 @@ LResult keyDown(Hwnd w, WParam key) {
   RichState& s = st(w);
   const bool shift = getKeyState(vk::Shift) < 0;
   const bool ctrl = getKeyState(vk::Control) < 0;
-  const auto& lines = linesOf(w);
-  const int line = lineOf(lines, s.caret);
+  const int line = lineOf(w, s.caret);
   const int step = s.crlf ? 2 : 1;
   switch (key) {
     case vk::Left: {
@@ -1479,7 +1784,7 @@ LResult keyDown(Hwnd w, WParam key) {
       moveCaret(w, to, shift);
       return 0;
     }
-    case vk::Home: moveCaret(w, ctrl ? 0 : lines[static_cast<size_t>(line)].start, shift); return 0;
+    case vk::Home: moveCaret(w, ctrl ? 0 : lineAt(w, line).start, shift); return 0;
     case vk::End: moveCaret(w, ctrl ? len(s) : lineAt(w, line).end, shift); return 0;
     case vk::Up:
     case vk::Down:
@@ -1487,9 +1792,9 @@ LResult keyDown(Hwnd w, WParam key) {
     case vk::Next: {
       const int page = linesInView(w, s.firstLine);
       const int delta = key == vk::Up ? -1 : key == vk::Down ? 1 : key == vk::Prior ? -page : page;
-      const int target = std::clamp(line + delta, 0, static_cast<int>(lines.size()) - 1);
+      const int target = std::clamp(line + delta, 0, lineCount(w) - 1);
       const Point p = posFromChar(w, s.caret);
-      const Point q = posFromChar(w, lines[static_cast<size_t>(target)].start);
+      const Point q = posFromChar(w, lineAt(w, target).start);
       moveCaret(w, charFromPos(w, {p.x, q.y}), shift);
       return 0;
     }
@@ -1677,7 +1982,7 @@ LResult richProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
       notifyCommand(w, en::KillFocus);
       return 0;
     case wm::Size:
-      changed(st(w));
+      // a layout of another width is made again when it is next needed
       updateBars(w);
       redraw(w);
       return 0;
@@ -1698,7 +2003,7 @@ LResult richProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
           break;
         }
         case kSbTop: setFirstLine(w, 0); break;
-        case kSbBottom: setFirstLine(w, static_cast<int>(linesOf(w).size())); break;
+        case kSbBottom: setFirstLine(w, lineCount(w)); break;
         default: break;
       }
       return 0;
@@ -1836,7 +2141,7 @@ LResult richProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
         for (int k = 0; k < count; ++k) taken.append(k, fmts[doc.chars[static_cast<size_t>(k)]]);
         s.cf.erase(a, count);
         s.cf.insert(a, taken, count);
-        changed(s);
+        relayEdit(s, a, count, count, false);
         redraw(w);
         return 0;
       }
@@ -1892,34 +2197,31 @@ LResult richProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
       if (ParaFormat* p = reinterpret_cast<ParaFormat*>(lp)) *p = getParaFormat(st(w));
       return 0;
     case emr::SetParaFormat: return setParaFormat(w, reinterpret_cast<const ParaFormat*>(lp));
-    case em::GetLineCount: return static_cast<LResult>(linesOf(w).size());
+    case em::GetLineCount: return static_cast<LResult>(lineCount(w));
     case em::LineIndex: {
       RichState& s = st(w);
-      const auto& lines = linesOf(w);
       int line = static_cast<int>(static_cast<intptr_t>(wp));
-      if (line < 0) line = lineOf(lines, s.caret);
-      return line < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(line)].start : -1;
+      if (line < 0) line = lineOf(w, s.caret);
+      return line < lineCount(w) ? lineAt(w, line).start : -1;
     }
     case em::LineLength: {
       RichState& s = st(w);
-      const auto& lines = linesOf(w);
       int idx = static_cast<int>(static_cast<intptr_t>(wp));
       if (idx < 0) idx = s.caret;
-      const Line l = lineAt(w, lineOf(lines, std::clamp(idx, 0, len(s))));
+      const Line l = lineAt(w, lineOf(w, std::clamp(idx, 0, len(s))));
       return l.end - l.start;
     }
     case em::LineFromChar: {
       RichState& s = st(w);
       int idx = static_cast<int>(static_cast<intptr_t>(wp));
       if (idx < 0) idx = s.caret;
-      return lineOf(linesOf(w), std::clamp(idx, 0, len(s)));
+      return lineOf(w, std::clamp(idx, 0, len(s)));
     }
     case em::GetLine: {
       RichState& s = st(w);
-      const auto& lines = linesOf(w);
       const int line = static_cast<int>(wp);
       char* buf = reinterpret_cast<char*>(lp);
-      if (!buf || line < 0 || line >= static_cast<int>(lines.size())) return 0;
+      if (!buf || line < 0 || line >= lineCount(w)) return 0;
       const Line l = lineAt(w, line);
       // the line with its paragraph mark
       return copyToLineBuffer(buf, s.text.data() + l.start, l.next - l.start);

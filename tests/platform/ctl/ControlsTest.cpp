@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/clip/Clipboard.h"
 #include "platform/ctl/Controls.h"
+#include "platform/ctl/TextWork.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/res/Resources.h"
 #include "platform/test/Test.h"
@@ -243,6 +245,73 @@ TEST_F(ControlsTest, MultiLineEditKeepsLinesAndWantsReturnOnlyWhenAsked) {
   test::key(vk::Return);
   test::pump();
   EXPECT_EQ(getWindowText(e), "first\r\n\r\nsecond");
+}
+
+// A field whose limit was raised, holding one long line (a second one in
+// a multi-line field), the caret at its end: a click, Home, End, a
+// character typed, Up and Down, each with the repaint that follows, look
+// up character widths in proportion to the line at most (four times the
+// line costs at most about four times), and each lands where it should.
+TEST_F(ControlsTest, EditKeysAndClicksOnALongLineCostTheLineOnce) {
+  struct Case {
+    const char* name;
+    bool multi;
+    std::function<void(Hwnd)> act;
+  };
+  const Case cases[] = {
+      {"a click", false, [this](Hwnd e) { test::click(test::Button::Left, centre(e)); }},
+      {"Home", false, [](Hwnd) { test::key(vk::Home); }},
+      {"End after Home", false, [](Hwnd) { test::key(vk::Home); test::key(vk::End); }},
+      {"a character typed", false, [](Hwnd) { test::typeText("x"); }},
+      {"Up", true, [](Hwnd) { test::key(vk::Up); }},
+      {"Down after Up", true, [](Hwnd) { test::key(vk::Up); test::key(vk::Down); }},
+      {"a click", true, [this](Hwnd e) { test::click(test::Button::Left, centre(e)); }},
+  };
+  for (const Case& c : cases) {
+    uint64_t cost[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const int n = k == 0 ? 5000 : 20000;
+      Hwnd e = make(kEditClass, es::AutoHScroll | (c.multi ? es::MultiLine : 0), 80, "", {10, 10, 210, 60});
+      sendMessage(e, em::LimitText, 0);
+      std::string line;
+      for (int i = 0; i < n; ++i) line += i % 2 ? ' ' : 'w';
+      setWindowText(e, c.multi ? line + "\r\n" + line : line);
+      setFocus(e);
+      test::key(vk::End, test::kCtrl);
+      test::pump();
+      updateWindow(e);
+      const int caretX = xFromParam(static_cast<uintptr_t>(sendMessage(e, em::PosFromChar, static_cast<WParam>(getWindowText(e).size()))));
+      const uint64_t before = textWork().widths;
+      c.act(e);
+      test::pump();
+      updateWindow(e);
+      cost[k] = textWork().widths - before;
+      int a = -1, b = -1;
+      sendMessage(e, em::GetSel, reinterpret_cast<WParam>(&a), reinterpret_cast<LParam>(&b));
+      const int x = xFromParam(static_cast<uintptr_t>(sendMessage(e, em::PosFromChar, static_cast<WParam>(b))));
+      const std::string name = c.name;
+      if (name == "a click") {
+        // the character edge nearest the point
+        Rect r;
+        getClientRect(e, r);
+        EXPECT_LE(std::abs(x - r.width() / 2), 8) << name << " on " << n << " at " << b;
+      } else if (name == "Home") {
+        EXPECT_EQ(b, 0) << name;
+      } else if (name == "Up") {
+        EXPECT_EQ(b, n) << name << ": the first line's end, below the caret";
+        EXPECT_EQ(x, caretX) << name;
+      } else {
+        // at the end, in view
+        EXPECT_EQ(b, static_cast<int>(getWindowText(e).size())) << name << " on " << n;
+        Rect r;
+        getClientRect(e, r);
+        EXPECT_GE(x, r.width() / 2) << name;
+        EXPECT_LT(x, r.right) << name;
+      }
+      destroyWindow(e);
+    }
+    EXPECT_LE(cost[1], cost[0] * 9 / 2 + 64) << c.name << ": " << cost[0] << " widths on 5000, " << cost[1] << " on 20000";
+  }
 }
 
 TEST_F(ControlsTest, EditCanBeSuperclassed) {

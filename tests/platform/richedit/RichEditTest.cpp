@@ -1,13 +1,19 @@
 // The rich-edit control: line ends of its two classes, grouped undo and
 // redo, find, formats through RTF and back (read also by unrtf), an RTF of
-// another writer, protection, and page layout onto a printer.
+// another writer, protection, page layout onto a printer, the work a key
+// costs on a long line, and edits that lay out again only what they touch
+// the way a whole new layout would.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/ctl/Controls.h"
+#include "platform/ctl/TextWork.h"
+#include "platform/win/Keys.h"
 #include "platform/print/Capture.h"
 #include "platform/print/Printer.h"
 #include "platform/test/Test.h"
@@ -549,6 +555,150 @@ TEST_F(RichEditTest, PositionsAnswerAsPointsOrPackedByTheModuleVersion) {
   Point p{-99, -99};
   sendMessage(points, emr::PosFromChar, reinterpret_cast<WParam>(&p), 1);
   EXPECT_EQ(p.x, xFromParam(static_cast<uintptr_t>(r)));
+}
+
+// Keys and a click on a line that does not wrap, with the caret at its
+// end and the repaint that follows: the character widths they look up
+// grow with the line at most as the line does (a line four times as long
+// costs at most about four times as much), and each lands where it should.
+TEST_F(RichEditTest, KeysOnALongLineCostTheLineAtMostOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(Hwnd)> act;
+    bool atEnd;   // the caret stays at the line's end (else: at the start)
+  };
+  const Point clickAt{200, 5};
+  const Case cases[] = {
+      {"Up", [](Hwnd) { test::key(vk::Up); }, true},
+      {"Down", [](Hwnd) { test::key(vk::Down); }, true},
+      {"Page Up", [](Hwnd) { test::key(vk::Prior); }, true},
+      {"Page Down", [](Hwnd) { test::key(vk::Next); }, true},
+      {"Shift+Up", [](Hwnd) { test::key(vk::Up, test::kShift); }, true},
+      {"Home", [](Hwnd) { test::key(vk::Home); }, false},
+      {"a character typed", [](Hwnd) { test::typeText("x"); }, true},
+      {"a click", [&](Hwnd e) { test::click(test::Button::Left, test::at(e, clickAt)); }, false},
+  };
+  for (const Case& c : cases) {
+    uint64_t cost[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const int n = k == 0 ? 4000 : 16000;
+      Hwnd e = Make();
+      std::string text;
+      for (int i = 0; i < n; ++i) text += i % 2 ? ' ' : 'w';
+      setWindowText(e, text);
+      setFocus(e);
+      test::key(vk::End, test::kCtrl);
+      test::pump();
+      updateWindow(e);
+      const uint64_t before = textWork().widths;
+      c.act(e);
+      test::pump();
+      updateWindow(e);
+      cost[k] = textWork().widths - before;
+      CharRange sel{-1, -1};
+      sendMessage(e, emr::ExGetSel, 0, reinterpret_cast<LParam>(&sel));
+      const int length = static_cast<int>(sendMessage(e, wm::GetTextLength));
+      if (c.atEnd) {
+        EXPECT_EQ(sel.max, length) << c.name << " on " << n;
+      } else if (std::string(c.name) == "Home") {
+        EXPECT_EQ(sel.max, 0) << c.name << " on " << n;
+      } else {
+        // the character nearest the click: its left edge within a
+        // character's width of the point
+        Point p{};
+        sendMessage(e, emr::PosFromChar, reinterpret_cast<WParam>(&p), sel.max);
+        EXPECT_LE(std::abs(p.x - clickAt.x), 16) << c.name << " on " << n << " at " << sel.max;
+        EXPECT_GT(sel.max, 0) << c.name;
+      }
+      destroyWindow(e);
+    }
+    EXPECT_LE(cost[1], cost[0] * 9 / 2 + 64) << c.name << ": " << cost[0] << " widths on 4000, " << cost[1] << " on 16000";
+  }
+}
+
+// Edits, format changes and undo in texts of several blocks of lines,
+// wrapped and not: after each, every line starts and stands where a whole
+// new layout of the same text and formats puts it. In prose that wraps,
+// the start of a line is made shorter or split, so that a word may go up
+// to the line before it.
+TEST_F(RichEditTest, EditsLayOutAgainOnlyWhatTheyTouchAsAWholeLayoutWould) {
+  std::string mixed, prose;
+  for (int p = 0; p < 3000; ++p) {
+    if (p % 97 == 0) {
+      for (int w = 0; w < 60; ++w) mixed += "long" + std::to_string(w) + (w % 9 == 8 ? "\t" : " ");
+    } else {
+      mixed += std::string(static_cast<size_t>(p % 5), 'a' + static_cast<char>(p % 26));
+    }
+    mixed += "\n";
+  }
+  for (int p = 0; p < 12; ++p) {
+    for (int w = 0; w < 500; ++w) prose += std::string(static_cast<size_t>(1 + (w * 7 + p) % 9), 'a' + static_cast<char>(w % 26)) + " ";
+    prose += "\n";
+  }
+  for (const uint32_t style : {uint32_t{es::AutoHScroll}, uint32_t{0}}) {
+    for (const std::string* text : {&mixed, &prose}) {
+      Hwnd e = Make(kRichEdit20Class, style);
+      Hwnd fresh = Make(kRichEdit20Class, style);
+      for (Hwnd c : {e, fresh}) sendMessage(c, emr::ExLimitText, 0, 1 << 20);
+      setWindowText(e, *text);
+      std::mt19937 random(7);
+      auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(std::max(1, below))); };
+      const bool atLineStarts = text == &prose;
+      for (int step = 0; step < (atLineStarts ? 300 : 120); ++step) {
+        const int length = static_cast<int>(Range(e, 0, -1).size());
+        int a = pick(length + 1), b = std::min(length, a + pick(step % 20 == 0 ? 1500 : 12));
+        if (atLineStarts) {
+          // every line in turn
+          const int line = step * 3 % static_cast<int>(sendMessage(e, em::GetLineCount));
+          a = static_cast<int>(sendMessage(e, em::LineIndex, static_cast<WParam>(line)));
+          b = std::min(length, a + 1 + step % 3);
+        }
+        Select(e, a, b);
+        switch (atLineStarts ? step % 2 + 2 * (step % 11 == 0) : step % 6) {
+          case 0: Type(e, "xy z"); break;
+          case 1: Select(e, a + 1, a + 1); Type(e, " "); break;
+          case 2: sendMessage(e, wm::Char, 8, 0); break;   // Backspace (or the selection away)
+          case 3: {
+            CharFormat big;
+            big.mask = cfm::Size | cfm::Bold;
+            big.height = 200 + 40 * (step % 4);
+            big.effects = step % 12 < 6 ? cfe::Bold : 0;
+            sendMessage(e, emr::SetCharFormat, scf::Selection, reinterpret_cast<LParam>(&big));
+            break;
+          }
+          case 4: {
+            ParaFormat indent;
+            indent.mask = pfm::StartIndent | pfm::Offset;
+            indent.startIndent = 180 * (step % 3);
+            indent.offset = 360;
+            sendMessage(e, emr::SetParaFormat, 0, reinterpret_cast<LParam>(&indent));
+            break;
+          }
+          default: sendMessage(e, em::Undo); break;
+        }
+        ASSERT_TRUE(StreamIn(fresh, sf::Rtf, StreamOut(e, sf::Rtf))) << step;
+        const int count = static_cast<int>(sendMessage(e, em::GetLineCount));
+        ASSERT_EQ(count, sendMessage(fresh, em::GetLineCount)) << "step " << step << " style " << style;
+        ASSERT_GT(count, atLineStarts && style ? 10 : 300) << "lines of several blocks";
+        // places from the text's first character: the edited control has
+        // scrolled with its caret
+        Point p0{}, q0{};
+        sendMessage(e, emr::PosFromChar, reinterpret_cast<WParam>(&p0), 0);
+        sendMessage(fresh, emr::PosFromChar, reinterpret_cast<WParam>(&q0), 0);
+        for (int k = 0; k < count; ++k) {
+          const LResult start = sendMessage(e, em::LineIndex, static_cast<WParam>(k));
+          ASSERT_EQ(start, sendMessage(fresh, em::LineIndex, static_cast<WParam>(k))) << "line " << k << " step " << step;
+          Point p{}, q{};
+          sendMessage(e, emr::PosFromChar, reinterpret_cast<WParam>(&p), start);
+          sendMessage(fresh, emr::PosFromChar, reinterpret_cast<WParam>(&q), start);
+          ASSERT_EQ(p.x - p0.x, q.x - q0.x) << "line " << k << " step " << step;
+          ASSERT_EQ(p.y - p0.y, q.y - q0.y) << "line " << k << " step " << step;
+        }
+      }
+      destroyWindow(e);
+      destroyWindow(fresh);
+    }
+  }
 }
 
 }  // namespace

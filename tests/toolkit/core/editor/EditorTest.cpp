@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/bars/Toolbar.h"
 #include "platform/clip/Clipboard.h"
 #include "platform/ctl/Controls.h"
+#include "platform/ctl/TextWork.h"
 #include "platform/os/Os.h"
 #include "platform/print/Capture.h"
 #include "platform/print/Printer.h"
@@ -536,6 +538,58 @@ TEST_F(EditorTest, AFileLongerThanTheLimitIsRefusedNotCut) {
   EXPECT_EQ(Text(n), "before");
   ASSERT_FALSE(plat::test::shownDialogs().empty());
   EXPECT_EQ(plat::test::shownDialogs().back().caption, "Open Error");
+}
+
+// A file of many short lines: a character typed at its start, then
+// Ctrl+End, Ctrl+Home, Shift+Ctrl+End and Undo (with their repaints) each
+// lay out the lines they show and a few hundred around them, not the
+// file; each ends where it should.
+TEST_F(EditorTest, KeysAfterATypedCharacterLayOutOnlyTheLinesTheyShow) {
+  constexpr int kLines = 300000;
+  std::string file;
+  for (int i = 0; i < kLines; ++i) file += "ab\n";
+  testsupport::WriteFile(Path("lines.txt"), file);
+  const int32_t n = Editor(0, Path("lines.txt"));
+  const plat::Hwnd c = Rec(n).EditControl;
+  plat::setFocus(c);
+  plat::test::pump();
+  plat::updateWindow(c);
+  auto linesLaidOut = [&](const std::function<void()>& keys) {
+    const uint64_t before = plat::textWork().lines;
+    keys();
+    plat::test::pump();
+    plat::updateWindow(c);
+    return plat::textWork().lines - before;
+  };
+  auto caret = [&] {
+    plat::CharRange r{-1, -1};
+    plat::sendMessage(c, plat::emr::ExGetSel, 0, reinterpret_cast<plat::LParam>(&r));
+    return r;
+  };
+  const int length = 3 * kLines;
+  EXPECT_LE(linesLaidOut([] { plat::test::typeText("x"); }), 1000u);
+  EXPECT_EQ(caret().max, 1);
+  EXPECT_LE(linesLaidOut([] { plat::test::key(plat::vk::End, plat::test::kCtrl); }), 1000u);
+  EXPECT_EQ(caret().max, length + 1);
+  // the last line shows: it is in the view's last few lines
+  const int count = static_cast<int>(plat::sendMessage(c, plat::em::GetLineCount));
+  EXPECT_EQ(count, kLines + 1);
+  const int first = static_cast<int>(plat::sendMessage(c, plat::em::GetFirstVisibleLine));
+  EXPECT_GT(first, count - 40);
+  plat::Point end{};
+  plat::sendMessage(c, plat::emr::PosFromChar, reinterpret_cast<plat::WParam>(&end), length + 1);
+  plat::Rect client;
+  plat::getClientRect(c, client);
+  EXPECT_GE(end.y, client.top);
+  EXPECT_LT(end.y, client.bottom);
+  EXPECT_LE(linesLaidOut([] { plat::test::key(plat::vk::Home, plat::test::kCtrl); }), 1000u);
+  EXPECT_EQ(plat::sendMessage(c, plat::em::GetFirstVisibleLine), 0);
+  EXPECT_LE(linesLaidOut([] { plat::test::key(plat::vk::End, plat::test::kCtrl | plat::test::kShift); }), 1000u);
+  EXPECT_EQ(caret().min, 0);
+  EXPECT_EQ(caret().max, length + 1);
+  EXPECT_LE(linesLaidOut([] { plat::test::key('Z', plat::test::kCtrl); }), 1000u);
+  EXPECT_EQ(Info(n, 2), static_cast<int32_t>(file.size()) + kLines);   // back as it was, in plain positions
+  EXPECT_EQ(plat::sendMessage(c, plat::em::GetFirstVisibleLine), 0);
 }
 
 TEST_F(EditorTest, ASavePromptThatCannotBeShownKeepsTheEditorOpen) {
