@@ -6,6 +6,7 @@ namespace {
 
 WinMsgHook gWinMsgHook = nullptr;
 LibraryBoxHook gBoxHook = nullptr;
+thread_local std::vector<HeldNotice>* tHeld = nullptr;
 
 // The toolkit's codes.
 constexpr int32_t kButtonsOk = 0;
@@ -18,6 +19,7 @@ constexpr int32_t kAnswerOkYes = 1;
 constexpr int32_t kAnswerCancel = 0;
 
 int32_t Show(int32_t buttons, int32_t icon, int32_t defaultButton, std::string_view text) {
+  if (tHeld != nullptr) return -1;
   if (gBoxHook != nullptr) return gBoxHook(buttons, icon, defaultButton, text, kLibraryMessageCaption);
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(kLibraryMessageCaption.size()),
                kLibraryMessageCaption.data(), static_cast<int>(text.size()), text.data());
@@ -25,6 +27,10 @@ int32_t Show(int32_t buttons, int32_t icon, int32_t defaultButton, std::string_v
 }
 
 void Notice(int32_t icon, std::string_view text) {
+  if (tHeld != nullptr) {
+    tHeld->push_back({icon == kIconExclamation, std::string(text)});
+    return;
+  }
   if (gWinMsgHook != nullptr) {
     gWinMsgHook(kLibraryMessageCaption, text);
     return;
@@ -36,6 +42,11 @@ void Notice(int32_t icon, std::string_view text) {
 
 void SetWinMsgHook(WinMsgHook hook) { gWinMsgHook = hook; }
 void SetLibraryBoxHook(LibraryBoxHook hook) { gBoxHook = hook; }
+void HoldThreadNotices(std::vector<HeldNotice>* held) { tHeld = held; }
+
+void ShowHeldNotices(const std::vector<HeldNotice>& held) {
+  for (const HeldNotice& n : held) n.Warning ? WINWRN(n.Text) : WINMSG(n.Text);
+}
 
 void WINMSG(std::string_view text) { Notice(kIconInformation, text); }
 void WINWRN(std::string_view text) { Notice(kIconExclamation, text); }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::string_view kLibraryMessageCaption = "Tesselby Library Message";
 
@@ -33,3 +35,17 @@ void SetLibraryBoxHook(LibraryBoxHook hook);
 // they go to it instead of a box. nullptr removes it.
 using WinMsgHook = void (*)(std::string_view caption, std::string_view text);
 void SetWinMsgHook(WinMsgHook hook);
+
+// A notice of WINMSG (warning false) or WINWRN (true) held back.
+struct HeldNotice {
+  bool Warning = false;
+  std::string Text;
+};
+// A thread that computes on behalf of the program's thread (a suite's
+// worker) shows nothing itself: while held is set on it, its notices are
+// appended there in order, for the program's thread to show; a question
+// asked there is answered as a box that could not be shown (-1), as no
+// user can see it. nullptr shows them again.
+void HoldThreadNotices(std::vector<HeldNotice>* held);
+// Shows held notices in order through WINMSG and WINWRN.
+void ShowHeldNotices(const std::vector<HeldNotice>& held);

@@ -10,7 +10,8 @@
 
 namespace {
 
-AllTimeSearchRecord gSearch;
+// One per thread: a suite computes its members on several threads at once.
+thread_local AllTimeSearchRecord gSearch;
 
 
 // The induction number at which the early-time apparent resistivity of a

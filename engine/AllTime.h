@@ -21,6 +21,7 @@ struct AllTimeSearchRecord {
   float Offset = 0.0f;
 };
 
+// The calling thread's (each thread computes with its own).
 AllTimeSearchRecord& AllTimeSearch();
 
 // Fills AllTimeRho(1..NTimes) of the forward state for the model of the

@@ -11,7 +11,8 @@
 
 namespace {
 
-FieldsRecord gFields;
+// One per thread: a suite computes its members on several threads at once.
+thread_local FieldsRecord gFields;
 
 // Beyond Re z = 20.8, 2 e^(-2z) is below 1e-18 and 1 - 2 e^(-2z) rounds to 1:
 // tanh z is 1 without evaluating the exponentials.

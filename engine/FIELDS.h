@@ -30,6 +30,7 @@ struct FieldsRecord {
   std::vector<std::array<double, 8>> LayerWork;
 };
 
+// The calling thread's (each thread computes with its own).
 FieldsRecord& FieldsState();
 void ResetFieldsState();
 

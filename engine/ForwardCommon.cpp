@@ -3,7 +3,9 @@
 #include <cmath>
 
 namespace {
-ForwardCommonRecord gForwardCommon;
+// One per thread: a suite computes its members on several threads at once,
+// each computation wholly on one thread.
+thread_local ForwardCommonRecord gForwardCommon;
 }
 
 ForwardCommonRecord& ForwardCommon() { return gForwardCommon; }

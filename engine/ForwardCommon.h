@@ -1,6 +1,8 @@
 // The one state record through which the routines of the forward computation
 // exchange the model, the arrangement, the time grid and the computed curve.
-// One computation at a time; every routine reaches it directly.
+// One computation at a time on each thread: every thread has its own record
+// (as it has its own kernel and all-time search state), which every routine
+// of the computation on that thread reaches directly.
 #pragma once
 
 #include <array>
@@ -51,6 +53,7 @@ struct ForwardCommonRecord {
   int32_t KernelLayers = 0;
 };
 
+// The calling thread's record.
 ForwardCommonRecord& ForwardCommon();
 void ResetForwardCommon();  // back to the start values (tests)
 

@@ -2,7 +2,9 @@
 
 namespace {
 SuiteSettingsRecord gSuiteSettings;
-}
+thread_local SuiteSettingsRecord* tBound = nullptr;
+}  // namespace
 
-SuiteSettingsRecord& SuiteSettings() { return gSuiteSettings; }
-void ResetSuiteSettings() { gSuiteSettings = SuiteSettingsRecord{}; }
+SuiteSettingsRecord& SuiteSettings() { return tBound != nullptr ? *tBound : gSuiteSettings; }
+void ResetSuiteSettings() { SuiteSettings() = SuiteSettingsRecord{}; }
+void BindThreadSuiteSettings(SuiteSettingsRecord* own) { tBound = own; }

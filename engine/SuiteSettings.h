@@ -55,5 +55,10 @@ struct SuiteSettingsRecord {
   SuiteGenerationRecord Generation;
 };
 
+// The program's settings; on a thread that has bound its own copy (a
+// suite's member computed on a worker thread reads the arrangement from
+// there, while the pages may change the program's), that copy.
 SuiteSettingsRecord& SuiteSettings();
 void ResetSuiteSettings();
+// Binds own (nullptr: the program's again) as the calling thread's settings.
+void BindThreadSuiteSettings(SuiteSettingsRecord* own);
