@@ -13,6 +13,7 @@
 #include "VOZUVar/MessageBoxes.h"
 #include "engine/CalcLotem.h"
 #include "engine/SoundingHandler.h"
+#include "engine/SuiteMembers.h"
 #include "engine/SuiteSettings.h"
 
 namespace {
@@ -92,6 +93,53 @@ void BM_Suite(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Suite)->Arg(50)->Arg(1000)->ArgName("members")->Unit(benchmark::kMillisecond);
+
+// ---- The suite's members on all cores ----
+// The members of BM_Suite computed as the suite's member loop computes
+// them: the first on this thread, the rest on worker threads (threads 0:
+// one per available core), taken back here in member order; threads 1 is
+// the loop on this thread alone. Wall-clock time. Budget: 1000 members on
+// 4 cores in a third of the time of one thread or less, and on one core
+// never slower than BM_Suite.
+void BM_SuiteOnCores(benchmark::State& state) {
+  SetWinMsgHook(Silence);
+  SoundingRecord rec, second;
+  MakeModel(rec, 3);
+  Arrange(3);
+  const auto members = static_cast<int32_t>(state.range(0));
+  const int32_t threads = state.range(1) > 0 ? static_cast<int32_t>(state.range(1)) : AvailableCores();
+  const auto top = [members](int32_t k) { return 100.0f * static_cast<float>(k) / static_cast<float>(members); };
+  for (auto _ : state) {
+    rec.Model.Value(1) = top(1);
+    CALCLOTEM(rec);
+    if (threads > 1) {
+      std::vector<SuiteMemberInput> inputs(static_cast<size_t>(members - 1));
+      for (int32_t k = 2; k <= members; ++k) {
+        SuiteMemberInput& in = inputs[static_cast<size_t>(k - 2)];
+        in.Model = rec.Model;
+        in.Model.Value(1) = top(k);
+        in.Offset = SuiteSettings().Offset;
+        in.TxRxAngle = SuiteSettings().TxRxAngle;
+      }
+      SuiteMemberThreads workers;
+      workers.Start(threads, std::move(inputs), SuiteSettings(), rec, second, false);
+      for (int32_t k = 2; k <= members; ++k) workers.Take(k - 2, rec, second);
+    } else {
+      for (int32_t k = 2; k <= members; ++k) {
+        rec.Model.Value(1) = top(k);
+        CALCLOTEM(rec);
+      }
+    }
+    benchmark::DoNotOptimize(rec.Synthetics.Data.data());
+  }
+  state.counters["threads"] = threads;
+}
+BENCHMARK(BM_SuiteOnCores)
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->ArgNames({"members", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // Speed of the suite work: a 50-member suite of a 3-layer model at 42 times,
 // Hz with early, late and all-time apparent resistivity (the member loop,
 // the ranges, the scaling and the labels), and a 1000-member suite.
-// Targets on one core: 50 members under 15 ms, 1000 members under 300 ms.
+// Targets on one core: 50 members under 15 ms, 1000 members under 300 ms;
+// on 4 cores (threads 0: the available cores) 1000 members in a third of
+// the time of one thread (threads 1) or less. Wall-clock time.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
@@ -45,14 +47,20 @@ void BM_ModelSuite(benchmark::State& state) {
   SetWinMsgHook(Silence);  // "Too many labels" beyond the 50th
   const auto members = static_cast<int32_t>(state.range(0));
   DefineSuite(members);
+  SetSuiteThreads(static_cast<int32_t>(state.range(1)));
   for (auto _ : state) {
     if (ComputeSuite() != kSuiteComputed) state.SkipWithError("suite refused");
     benchmark::DoNotOptimize(SuiteResults().SuiteCurves.data());
   }
   state.counters["times"] = SuiteResults().SuiteNT;
   SetWinMsgHook(nullptr);
+  SetSuiteThreads(0);
 }
-BENCHMARK(BM_ModelSuite)->Arg(50)->Arg(1000)->ArgName("members")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelSuite)
+    ->ArgsProduct({{50, 1000}, {1, 0}})
+    ->ArgNames({"members", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "VOZUVar/Strings.h"
 #include "app/SuiteServices.h"
 #include "engine/CalcLotem.h"
+#include "engine/SuiteMembers.h"
 #include "engine/SuiteResults.h"
 #include "engine/SuiteSettings.h"
 
@@ -26,6 +27,7 @@ namespace {
 constexpr float kMissingAbove = 1.0e10f;
 
 SuiteMemberHook gMemberHook = nullptr;
+int32_t gSuiteThreads = 0;
 
 std::string I5(int32_t v) {
   std::string t(5, ' ');
@@ -294,6 +296,25 @@ void SubtractSecond(SoundingRecord& base, const SoundingRecord& second, bool per
     for (int32_t i = 1; i <= rows; ++i) b(i, c) = SuiteDifference(b(i, c), d(i, c), percent);
 }
 
+// Starts the workers on members 2..N, after the first member was computed
+// into base (and second): each member's model and arrangement as the loop
+// will set them, walked here from the first's.
+bool StartMemberWorkers(SuiteMemberThreads& workers, int32_t threads, const SoundingRecord& base,
+                        const SoundingRecord& second, bool secondEachMember) {
+  const SuiteSettingsRecord& s = SuiteSettings();
+  const SuiteResultsRecord& r = SuiteResults();
+  SuiteSettingsRecord arrangement = s;
+  Model1D model = base.Model;
+  std::vector<SuiteMemberInput> inputs;
+  inputs.reserve(static_cast<size_t>(s.NSuite - 1));
+  for (int32_t k = 2; k <= s.NSuite; ++k) {
+    ApplyMemberValue(model, arrangement, s.ISuiteType, s.ILayer, s.VParam[static_cast<size_t>(k - 1)], r.SavedModel,
+                     second.Model);
+    inputs.push_back({model, arrangement.Offset, arrangement.TxRxAngle});
+  }
+  return workers.Start(threads, std::move(inputs), s, base, second, secondEachMember);
+}
+
 }  // namespace
 
 std::string& SuiteParameterCaption() {
@@ -313,6 +334,7 @@ void ComposeParameterCaption() {
 }
 
 void SetSuiteMemberHook(SuiteMemberHook hook) { gMemberHook = hook; }
+void SetSuiteThreads(int32_t threads) { gSuiteThreads = std::max(threads, 0); }
 
 float SuiteDifference(float member, float second, bool percent) {
   if (IsMissing(member) || IsMissing(second) || (percent && second == 0.0f)) return kSuiteMissing;
@@ -390,17 +412,32 @@ int32_t ComputeSuite(const SuiteProgressHooks& hooks) {
   base.Data.ExtraCurves = second.Data.ExtraCurves = SuiteSpareCopy().Primary.Data.ExtraCurves = extra;
   base.Data.NPoints = 1;
 
+  // The first member is computed here; the ones after it on worker
+  // threads, which start from what it left in the records (their counts
+  // and the shape of their arrays) and work ahead while this thread takes
+  // the members in order. A machine of one core, or a suite of one or two
+  // members, computes them all here.
+  const bool secondEachMember = s.LDifference && (kind == 4 || kind == 5);
+  const int32_t threads = gSuiteThreads > 0 ? gSuiteThreads : AvailableCores();
+  bool onWorkers = false;
+  SuiteMemberThreads workers;
+
   bool cancelled = false;
   int32_t computed = 0;
   for (int32_t k = 1; k <= n; ++k) {
     const float v = s.VParam[static_cast<size_t>(k - 1)];
+    if (k == 2 && threads > 1 && n > 2) onWorkers = StartMemberWorkers(workers, threads, base, second, secondEachMember);
     if (hooks.MemberStart) hooks.MemberStart(k);
     base.Computed = false;
     if (n != 1) ApplyMemberValue(base.Model, s, kind, layer, v, r.SavedModel, second.Model);
-    CALCLOTEM(base);
-    if (s.LDifference && (kind == 4 || kind == 5)) {
-      second.Computed = false;
-      CALCLOTEM(second);
+    if (onWorkers) {
+      workers.Take(k - 2, base, second);
+    } else {
+      CALCLOTEM(base);
+      if (secondEachMember) {
+        second.Computed = false;
+        CALCLOTEM(second);
+      }
     }
     if (s.LDifference && n > 1) SubtractSecond(base, second, s.LPercent);
     StoreMember(k, base);
@@ -415,6 +452,7 @@ int32_t ComputeSuite(const SuiteProgressHooks& hooks) {
     }
     base.Computed = false;
   }
+  workers.Stop();
   if (hooks.End) hooks.End();
 
   GraphFrame& model = ModelGraphFrame()[0];

@@ -36,8 +36,15 @@ struct SuiteProgressHooks {
 // first (a refusal is shown with WINMSG and changes nothing), computes the
 // members into SuiteResults with its snapshot, sets the curve and model
 // ranges, scales both graphs, restores the varied parameter and makes the
-// labels.
+// labels. Members after the first are computed on the available cores;
+// the hooks, the messages of each member's computation, the storing and
+// the scaling stay on the calling thread, in member order, and every
+// result is the one computing the members one after another gives.
 int32_t ComputeSuite(const SuiteProgressHooks& hooks = {});
+
+// The threads the member loop computes on: 0 (the start value) the
+// available cores, 1 the calling thread alone, more that many workers.
+void SetSuiteThreads(int32_t threads);
 
 // A member's value less the second model's, or that difference in percent
 // of the second model's; missing (1e20) when either is missing or the

@@ -45,6 +45,7 @@ inline void ResetSuiteState() {
   SavedModelGraphFrame() = {};
   SuiteParameterCaption().assign(256, ' ');
   SetSuiteMemberHook(nullptr);
+  SetSuiteThreads(0);
   SetPrintoutClock(FixedClock);
   ShownMessages().clear();
 }
