@@ -79,6 +79,9 @@ struct Backend {
   bool wayland = false;             // the desktop is a Wayland compositor
   void* waylandConnection = nullptr;   // its connection, once a window has it
   uint32_t wakeEvent = 0;           // the event the connection watch wakes the loop with
+  // For the tests of a lost display: the connection is shut just before
+  // the first window is shown (QUILLON_TEST_SHUT_DISPLAY_BEFORE_SHOWING=1).
+  bool shutBeforeShowing = false;
 };
 
 void (*g_lostHandler)() = nullptr;
@@ -424,13 +427,87 @@ void windowEvent(const SDL_WindowEvent& e) {
   }
 }
 
+// Who ends the program for a lost display: nobody yet, the program's loop
+// (displayLost), or the connection watch (when the loop has not come round
+// to it within the grace period).
+enum Ender : int { kNobody = 0, kLoopEnds = 1, kWatchEnds = 2 };
+std::atomic<int> g_ender{kNobody};
+
+// Where the program's thread is: running the program, or parked inside an
+// SDL call that may wait on the desktop (showing a window, waiting for
+// input), where it touches none of the program's state. The watch may
+// take a parked thread's place: it then runs the lost-display handler
+// itself, and the thread, should SDL ever return, stops there.
+enum Loop : int { kRunning = 0, kParked = 1, kTakenOver = 2 };
+std::atomic<int> g_loop{kRunning};
+
+[[noreturn]] void stopForever() {
+  for (;;) pause();   // the watch is ending the program
+}
+
+// The program's thread inside an SDL call that may wait on the desktop.
+struct Parked {
+  Parked() { g_loop.store(kParked, std::memory_order_release); }
+  ~Parked() {
+    int was = kParked;
+    if (!g_loop.compare_exchange_strong(was, kRunning, std::memory_order_acq_rel)) stopForever();
+  }
+  Parked(const Parked&) = delete;
+  Parked& operator=(const Parked&) = delete;
+};
+
+// SDL calling back into the program (its hit test) from inside a parked
+// call: the program's state is the thread's own again until it returns.
+struct CalledBack {
+  bool wasParked = false;
+  CalledBack() {
+    int was = kParked;
+    wasParked = g_loop.compare_exchange_strong(was, kRunning, std::memory_order_acq_rel);
+    if (!wasParked && was == kTakenOver) stopForever();
+  }
+  ~CalledBack() {
+    if (wasParked) g_loop.store(kParked, std::memory_order_release);
+  }
+  CalledBack(const CalledBack&) = delete;
+  CalledBack& operator=(const CalledBack&) = delete;
+};
+
+// Says that the display was lost, runs the program's lost handler with the
+// platform headless (the settings written), and ends the program.
+[[noreturn]] void endForLostDisplay(bool runHandler) {
+  std::fprintf(stderr, "%s: the connection to the display was lost\n", program_invocation_short_name);
+  std::fflush(stderr);
+  if (runHandler) {
+    // Nothing more can reach the desktop: the platform runs headless for
+    // what the program still does (its settings), where a dialog with no
+    // input answers at once instead of waiting for a user who cannot see
+    // it.
+    backendHooks() = BackendHooks{};
+    state().idle = nullptr;
+    if (g_lostHandler) {
+      try {
+        g_lostHandler();
+      } catch (...) {
+        // the settings could not be written: the program ends all the same
+      }
+    }
+  }
+  std::_Exit(kLostDisplayStatus);
+}
+
+// The time the program's loop has to take a failure the watch saw before
+// the watch ends the program itself.
+constexpr auto kGrace = std::chrono::milliseconds(1000);
+
 // The watch on a Wayland connection, beside the program's loop: it looks at
 // the connection a few times a second and, once the connection has failed,
-// raises its flag and wakes the loop, which then ends the program. It does
-// nothing else: the loop runs the lost-display handler and the shutdown.
-// The program's loop notices most failures itself (SDL gives up on the
-// connection with a quit); the watch covers a loop that sleeps in a wait
-// the failure does not end.
+// raises its flag and wakes the loop, which then ends the program (the
+// program's loop notices most failures itself: SDL gives up on the
+// connection with a quit). SDL can also wait inside a call for an answer a
+// failed connection never gives, spinning (showing a window waits for the
+// compositor's first word on it): when the loop has not taken the flag
+// within the grace period, the watch ends the program itself, its settings
+// written when the loop's thread is parked in SDL.
 class ConnectionWatch {
  public:
   ~ConnectionWatch() { stop(); }
@@ -446,7 +523,13 @@ class ConnectionWatch {
         SDL_Event e{};
         e.type = wake;
         SDL_PushEvent(&e);
-        return;   // told once
+        // the loop stops the watch when it takes the flag
+        if (changed_.wait_for(lock, kGrace, [this] { return stopping_; })) return;
+        int nobody = kNobody;
+        if (!g_ender.compare_exchange_strong(nobody, kWatchEnds)) return;   // the loop is ending it
+        int parked = kParked;
+        const bool tookOver = g_loop.compare_exchange_strong(parked, kTakenOver, std::memory_order_acq_rel);
+        endForLostDisplay(tookOver);
       }
     });
   }
@@ -478,25 +561,13 @@ ConnectionWatch& watch() {
 }
 
 [[noreturn]] void displayLost() {
-  static bool ending = false;
-  if (ending) std::_Exit(kLostDisplayStatus);   // the lost handler met the loss again
-  ending = true;
-  watch().stop();
-  std::fprintf(stderr, "%s: the connection to the display was lost\n", program_invocation_short_name);
-  std::fflush(stderr);
-  // Nothing more can reach the desktop: the platform runs headless for
-  // what the program still does (its settings), where a dialog with no
-  // input answers at once instead of waiting for a user who cannot see it.
-  backendHooks() = BackendHooks{};
-  state().idle = nullptr;
-  if (g_lostHandler) {
-    try {
-      g_lostHandler();
-    } catch (...) {
-      // the settings could not be written: the program ends all the same
-    }
+  int nobody = kNobody;
+  if (!g_ender.compare_exchange_strong(nobody, kLoopEnds)) {
+    if (nobody == kLoopEnds) std::_Exit(kLostDisplayStatus);   // the lost handler met the loss again
+    stopForever();
   }
-  std::_Exit(kLostDisplayStatus);
+  watch().stop();
+  endForLostDisplay(true);
 }
 
 // A compositor that went away, or refused a request, leaves the Wayland
@@ -554,6 +625,7 @@ Kind kindOf(Hwnd w) {
 // desktop's window manager then does the drag. Everything else (child
 // windows' captions, split bars, the client area) is the program's.
 SDL_HitTestResult hitTest(SDL_Window* win, const SDL_Point* p, void*) {
+  CalledBack inside;
   const Shown* s = byId(SDL_GetWindowID(win));
   if (!s || !isWindow(s->hwnd) || !isWindowEnabled(s->hwnd) || isZoomed(s->hwnd)) return SDL_HITTEST_NORMAL;
   int hit = kHtNowhere;
@@ -856,7 +928,14 @@ void sync() {
     present(*s);
     if (!s->visible) {
       // a pop-up must not take the input focus from the window it belongs to
-      if (s->kind == Kind::Normal || !native::showPopup(s->win, true)) SDL_ShowWindow(s->win);
+      if (s->kind == Kind::Normal || !native::showPopup(s->win, true)) {
+        if (b.shutBeforeShowing) {
+          b.shutBeforeShowing = false;
+          native::shutConnection(s->win);
+        }
+        Parked inSdl;
+        SDL_ShowWindow(s->win);
+      }
       // a Wayland surface shows the first picture copied after the
       // compositor took it as a window, not the one before
       if (b.wayland) SDL_UpdateWindowSurface(s->win);
@@ -899,7 +978,11 @@ void hookWait(int timeoutMs) {
   checkConnection();
   sync();
   SDL_Event e;
-  const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+  int got = 0;
+  {
+    Parked inSdl;
+    got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+  }
   if (got) handle(e);
   drain();
   checkConnection();
@@ -1017,6 +1100,8 @@ bool open(std::string* why) {
   b.start = std::chrono::steady_clock::now();
   b.clockBase = state().clock;
   if (const char* driver = SDL_GetCurrentVideoDriver()) b.wayland = std::strcmp(driver, "wayland") == 0;
+  const char* shut = std::getenv("QUILLON_TEST_SHUT_DISPLAY_BEFORE_SHOWING");
+  b.shutBeforeShowing = shut != nullptr && std::strcmp(shut, "1") == 0;
   b.wakeEvent = SDL_RegisterEvents(1);
   if (b.wakeEvent == static_cast<uint32_t>(-1)) b.wakeEvent = 0;
   watch().clear();

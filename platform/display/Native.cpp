@@ -8,6 +8,8 @@
 #include <X11/Xlib.h>
 #include <wayland-client-core.h>
 
+#include <sys/socket.h>
+
 #include <cstring>
 
 namespace plat::display::native {
@@ -73,5 +75,15 @@ bool connectionFailed(void* wayland) {
 }
 
 bool connectionFailed(SDL_Window* any) { return connectionFailed(waylandConnection(any)); }
+
+void shutConnection(SDL_Window* any) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!any || !SDL_GetWindowWMInfo(any, &info)) return;
+  int fd = -1;
+  if (info.subsystem == SDL_SYSWM_X11) fd = ConnectionNumber(info.info.x11.display);
+  if (info.subsystem == SDL_SYSWM_WAYLAND) fd = wl_display_get_fd(info.info.wl.display);
+  if (fd >= 0) shutdown(fd, SHUT_RDWR);
+}
 
 }  // namespace plat::display::native

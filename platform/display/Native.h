@@ -18,6 +18,10 @@ void roundTrip(SDL_Window* w);
 // Calls `onLost` (which must end the program) when the connection to the
 // X server breaks.
 void watchConnection(void (*onLost)());
+// Shuts the connection to the desktop behind an SDL window (X11 or
+// Wayland), as a desktop that went away would: for the tests of a lost
+// display.
+void shutConnection(SDL_Window* any);
 // True when the connection to the Wayland compositor has failed (the
 // compositor ended, or it refused a request): nothing more can be shown.
 // False on other drivers, which report their loss through watchConnection.

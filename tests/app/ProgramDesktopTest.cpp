@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/gdi/Png.h"
@@ -407,6 +408,46 @@ TEST(ProgramLosesItsDisplay, TheXServerKilledUnderIt) {
     ASSERT_EQ(found, 0) << "the suite pages did not show";
   }
   ExpectEndsWithSettings(program, dir, [&] { Stop(x.server, SIGKILL); });
+}
+
+// The desktop's connection shut just as the program shows its first window:
+// SDL waits inside the showing for the desktop's answer, which a shut
+// connection never gives (on Wayland it spins there). The program ends for
+// a lost display all the same, with its message, its status and its
+// settings written.
+TEST(ProgramLosesItsDisplay, TheConnectionShutWhileTheFirstWindowShows) {
+  for (const bool wayland : {true, false}) {
+    SCOPED_TRACE(wayland ? "Wayland" : "X11");
+    if (wayland && !HaveProgram("weston")) {
+      ADD_FAILURE() << "weston is not installed";
+      continue;
+    }
+    testsupport::ScratchDir dir;
+    std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
+    OwnXServer x("1024x768");
+    ASSERT_FALSE(x.display.empty());
+    std::unique_ptr<NestedCompositor> c;
+    if (wayland) {
+      c = std::make_unique<NestedCompositor>(x.display, 1024, 768);
+      ASSERT_TRUE(c->ready) << c->weston.output;
+    }
+    RunningProgram program;
+    {
+      EnvVar shut("QUILLON_TEST_SHUT_DISPLAY_BEFORE_SHOWING", "1");
+      if (wayland) {
+        OnCompositor env(*c);
+        program.p = Start({dir / "quillon"}, {}, true);
+      } else {
+        OnXServer env(x.display);
+        program.p = Start({dir / "quillon"}, {}, true);
+      }
+    }
+    ASSERT_TRUE(Finish(program.p)) << "it hung with its display shut";
+    EXPECT_EQ(program.p.status, plat::display::kLostDisplayStatus) << program.p.output;
+    EXPECT_NE(program.p.output.find("quillon: the connection to the display was lost"), std::string::npos)
+        << program.p.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "quillon.INI"));
+  }
 }
 
 }  // namespace
