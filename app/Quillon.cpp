@@ -435,17 +435,15 @@ void MouseUp(const EventRecord& r) {
   }
 }
 
-// The geometry read from the settings when it fits the screen; otherwise
-// (a window larger than the screen, or off it) the default place and size.
-void SaneGeometry(int32_t screenW, int32_t screenH, int32_t x, int32_t y, int32_t w, int32_t h) {
+// The size read from the settings when it fits the screen; otherwise (a
+// window larger than the screen, or of no size) the default size. Where the
+// window goes is the window manager's to fit to the screen, as for every
+// window and page (a position off the screen shows wholly on it).
+void SaneGeometry(int32_t screenW, int32_t screenH, int32_t w, int32_t h) {
   DisplaySettingsRecord& d = DisplaySettings();
   if (d.WindowW < 1 || d.WindowH < 1 || d.WindowW > screenW || d.WindowH > screenH) {
     d.WindowW = w;
     d.WindowH = h;
-  }
-  if (d.WindowX < 0 || d.WindowY < 0 || d.WindowX > screenW - d.WindowW || d.WindowY > screenH - d.WindowH) {
-    d.WindowX = x;
-    d.WindowY = y;
   }
   // A window stored hidden would leave nothing to use.
   if (d.WindowState < 0 || d.WindowState > 2) d.WindowState = 1;
@@ -596,7 +594,7 @@ void QuillonStartup() {
   d.OtherWindowGeometry[2].W = Round(w * 0.45f);
   d.OtherWindowGeometry[2].H = Round(h * 0.5f);
   d.OtherWindowGeometry[2].X = d.OtherWindowGeometry[2].Y = 3;
-  const int32_t defaultX = d.WindowX, defaultY = d.WindowY, defaultW = d.WindowW, defaultH = d.WindowH;
+  const int32_t defaultW = d.WindowW, defaultH = d.WindowH;
 
   SoundingRecord& current = CurrentSounding().Primary;
   current.Data.NCurves = 1;
@@ -614,7 +612,7 @@ void QuillonStartup() {
 
   d.DebugMode = 0;
   INIIN();
-  SaneGeometry(static_cast<int32_t>(w), static_cast<int32_t>(h), defaultX, defaultY, defaultW, defaultH);
+  SaneGeometry(static_cast<int32_t>(w), static_cast<int32_t>(h), defaultW, defaultH);
   YYERRMODE(d.DebugMode);
 
   WindowOpenRecordType record;

@@ -76,12 +76,15 @@ Size maxWindowSize() {
   return {2 * std::clamp(displayInfo().width, 1, kMaxCoordinate), 2 * std::clamp(displayInfo().height, 1, kMaxCoordinate)};
 }
 
-Point reachablePosition(const Rect& outer, const Rect& area) {
-  const int64_t w = std::max(outer.width(), 0), h = std::max(outer.height(), 0);
-  const int64_t reachX = std::min<int64_t>(kReachable, w), reachY = std::min<int64_t>(kReachable, h);
-  auto within = [](int64_t v, int64_t lo, int64_t hi) { return static_cast<int>(std::clamp(v, lo, std::max(lo, hi))); };
-  return {within(outer.left, int64_t{area.left} - w + reachX, int64_t{area.right} - reachX),
-          within(outer.top, area.top, int64_t{area.bottom} - reachY)};
+Point fittedPosition(const Rect& outer, const Rect& area) {
+  // (in 64 bits: the rectangles may come from anywhere within the bounds)
+  auto fit = [](int64_t at, int64_t size, int64_t lo, int64_t hi) {
+    size = std::max<int64_t>(size, 0);
+    if (size > hi - lo) return static_cast<int>(lo);
+    return static_cast<int>(std::clamp(at, lo, hi - size));
+  };
+  return {fit(outer.left, int64_t{outer.right} - outer.left, area.left, area.right),
+          fit(outer.top, int64_t{outer.bottom} - outer.top, area.top, area.bottom)};
 }
 
 Rect boundedWindowRect(int64_t x, int64_t y, int64_t cx, int64_t cy) {

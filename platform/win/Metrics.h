@@ -52,12 +52,13 @@ constexpr int kMaxCoordinate = 32767;
 Size maxWindowSize();
 // A rectangle with its position and size brought within those bounds.
 Rect boundedWindowRect(int64_t x, int64_t y, int64_t cx, int64_t cy);
-// Where a window whose outer rectangle is `outer` stays within the user's
-// reach in `area` (the work area, or a parent's client area): its top edge
-// inside the area and at least kReachable pixels of its width and height
-// over it. A window already so placed keeps its position.
-constexpr int kReachable = 32;
-Point reachablePosition(const Rect& outer, const Rect& area);
+// Where a window whose outer rectangle is `outer` shows in `area` (the work
+// area, or a parent's client area), wherever it was asked to go (a settings
+// file may name a screen that is gone): wholly inside the area where it
+// fits; a window wider or taller than the area has its left or top edge
+// on the area's, so that its title bar is on it. A window already wholly
+// inside keeps its position.
+Point fittedPosition(const Rect& outer, const Rect& area);
 
 // How far a window's outer rectangle reaches beyond its client area for
 // a style, extended style and menu bar (scroll bars included).

@@ -361,6 +361,53 @@ TEST(ProgramOnWayland, AfterABoxOrThePagesCloseTheKeysReachTheWindowBelow) {
   EXPECT_EQ(program.p.status, 0) << program.p.output;
 }
 
+// The outer rectangle of the shown X window with exactly this title on the
+// X server `display`, once it is there (empty when none came).
+plat::Rect XWindowNamed(const std::string& display, const std::string& title) {
+  EnvVar d("DISPLAY", display.c_str());
+  int found = -1;
+  std::string id = RunProgram({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, &found,
+                              kPatience);
+  if (found != 0) return {};
+  id = id.substr(0, id.find('\n'));
+  const std::string g = RunProgram({"xdotool", "getwindowgeometry", "--shell", id});
+  auto value = [&](const std::string& key) {
+    const size_t at = g.find("\n" + key + "=");
+    return at == std::string::npos ? -99999 : std::atoi(g.c_str() + at + key.size() + 2);
+  };
+  const int x = value("X"), y = value("Y");
+  return {x, y, x + value("WIDTH"), y + value("HEIGHT")};
+}
+
+// Positions that a settings file holds for a screen that is not there: on
+// an X server (no window manager: the windows are where the program puts
+// them) the suite pages and the main window open wholly on the screen.
+TEST(ProgramOnAnXServer, RestoredPositionsOffTheScreenOpenWhollyOnIt) {
+  SKIP_WHEN_SANITIZED();
+  for (const int at : {3000, -5000}) {
+    SCOPED_TRACE(at);
+    testsupport::ScratchDir dir;
+    std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
+    const std::string v = std::to_string(at);
+    testsupport::WriteFile(dir / "quillon.INI", "[Windows]\r\nDialog X=" + v + "\r\nDialog Y=" + v + "\r\nWindow X=" + v +
+                                                    "\r\nWindow Y=" + v + "\r\nWindow W=  640\r\nWindow H=  512\r\n");
+    OwnXServer x("1280x1024");
+    ASSERT_FALSE(x.display.empty());
+    RunningProgram program;
+    {
+      OnXServer env(x.display);
+      program.p = Start({dir / "quillon"}, {}, true);
+    }
+    const plat::Rect screen{0, 0, 1280, 1024};
+    for (const char* title : {"Model Suite Parameters", "Tesselby Research Quillon"}) {
+      const plat::Rect r = XWindowNamed(x.display, title);
+      ASSERT_FALSE(r.empty()) << title << " did not show";
+      EXPECT_EQ(r.intersect(screen), r) << title << " at " << r.left << "," << r.top << " to " << r.right << ","
+                                        << r.bottom;
+    }
+  }
+}
+
 // The desktop taken away under the program: it ends for a lost display,
 // its settings written.
 void ExpectEndsWithSettings(RunningProgram& program, const testsupport::ScratchDir& dir,

@@ -520,4 +520,43 @@ TEST_F(SettingsFileTest, RestoredSuiteSettingsFitTheStartModel) {
   }
 }
 
+// Positions a settings file holds for a screen that is not there (edited,
+// or left by a second monitor gone): the suite pages and the main window
+// open wholly on the screen, and a position on it is kept as it was.
+TEST_F(SettingsFileTest, RestoredPositionsOpenWhollyOnTheScreen) {
+  struct Case {
+    int32_t x, y;
+    bool kept;   // the position is on the screen: kept as it was
+  } const cases[] = {{3000, 2000, false}, {-5000, -5000, false}, {1250, 1000, false}, {1500, 100, false},
+                     {100, 80, true}};
+  const plat::Rect screen{0, 0, 1280, 1024};
+  auto onScreen = [&](plat::Hwnd w, const char* what, const Case& c) {
+    plat::Rect r;
+    ASSERT_TRUE(plat::getWindowRect(w, r)) << what;
+    EXPECT_EQ(r.intersect(screen), r) << what << " at " << r.left << "," << r.top << " to " << r.right << ","
+                                      << r.bottom;
+    if (c.kept) EXPECT_EQ((plat::Point{r.left, r.top}), (plat::Point{c.x, c.y})) << what;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    EndRun();
+    BeginRun();
+    WriteSettings(Crlf("[Windows]\nDialog X=" + std::to_string(c.x) + "\nDialog Y=" + std::to_string(c.y) +
+                       "\nWindow X=" + std::to_string(c.x) + "\nWindow Y=" + std::to_string(c.y) +
+                       "\nWindow W=  640\nWindow H=  512\nWindow State=    1\n"));
+    std::vector<std::string> pages;
+    auto page = [&] {
+      const plat::Hwnd p = plat::getActiveWindow();
+      pages.push_back(plat::getWindowText(p));
+      onScreen(p, "the page", c);
+      ClickField(kNext);
+    };
+    Steps({page, page, page, page});
+    Start();
+    EXPECT_EQ(pages, (std::vector<std::string>{"Model Suite Parameters", "Base Resistivity Model",
+                                               "Suite Parameter Variation", "Curve Generation Abscissa"}));
+    onScreen(Frame(), "the main window", c);
+  }
+}
+
 }  // namespace

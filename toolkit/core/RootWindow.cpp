@@ -403,7 +403,7 @@ void YYRootWindowOpen(int32_t x, int32_t y, int32_t& width, int32_t& height, int
   }
 
   // Sizes and positions may come from a settings file: bounded as the
-  // window system bounds windows, and a given position within reach.
+  // window system bounds windows, and a given position fitted to the screen.
   const plat::Size most = plat::maxWindowSize();
   width = std::clamp(width, 0, most.cx);
   height = std::clamp(height, 0, most.cy);
@@ -417,9 +417,9 @@ void YYRootWindowOpen(int32_t x, int32_t y, int32_t& width, int32_t& height, int
   const bool givenX = x != kNotGiven, givenY = y != kNotGiven;
   x = givenX ? std::clamp(x, -plat::kMaxCoordinate, plat::kMaxCoordinate) : (gWindowManager.ScreenWidth - outerWidth) / 2;
   y = givenY ? std::clamp(y, -plat::kMaxCoordinate, plat::kMaxCoordinate) : (gWindowManager.ScreenHeight - outerHeight) / 2;
-  const plat::Point reach = plat::reachablePosition({x, y, x + outerWidth, y + outerHeight}, plat::workArea());
-  if (givenX) x = reach.x;
-  if (givenY) y = reach.y;
+  const plat::Point fitted = plat::fittedPosition({x, y, x + outerWidth, y + outerHeight}, plat::workArea());
+  if (givenX) x = fitted.x;
+  if (givenY) y = fitted.y;
 
   plat::Hwnd frame = plat::createWindowEx(exStyle, kRootFrameClass, title, style, x, y, outerWidth, outerHeight, {}, menu);
   t.Frame[0] = frame;
@@ -739,13 +739,13 @@ void YYWindowPlacement(int32_t x, int32_t y, int32_t& width, int32_t& height, in
     outerWidth = std::max(outerWidth, plat::getSystemMetrics(plat::Metric::MinTrackWidth));
     outerHeight = std::max(outerHeight, plat::getSystemMetrics(plat::Metric::MinTrackHeight));
   }
-  // Wherever it is asked to go, the window stays where the user can reach
-  // it: on the screen, or in its parent's client area.
+  // Wherever it is asked to go, the window shows wholly on the screen, or
+  // in its parent's client area, where it fits there.
   plat::Rect area = plat::workArea();
   if (child) plat::getClientRect(plat::getParent(frame), area);
-  const plat::Point reach = plat::reachablePosition({x, y, x + outerWidth, y + outerHeight}, area);
-  x = reach.x;
-  y = reach.y;
+  const plat::Point fitted = plat::fittedPosition({x, y, x + outerWidth, y + outerHeight}, area);
+  x = fitted.x;
+  y = fitted.y;
 
   if (YYSplitPanePlace(n, outerWidth, outerHeight)) {
     // a pane is placed by its container's splitter bar

@@ -38,8 +38,8 @@ void FocusField(plat::Hwnd dialog, int32_t field) {
   if (const plat::Hwnd focus = plat::getFocus()) YYFieldSelectAll(focus);
 }
 
-// The dialog goes where it was asked to, as far as the user can still reach
-// it there: on the screen, or in its parent's client area.
+// The dialog goes where it was asked to, as far as it shows wholly there:
+// on the screen, or in its parent's client area.
 void MoveToPending(plat::Hwnd dialog) {
   const DialogTableRecord& t = DialogTable();
   plat::Rect outer;
@@ -48,7 +48,7 @@ void MoveToPending(plat::Hwnd dialog) {
   const int32_t y = std::clamp(t.PendingY, -plat::kMaxCoordinate, plat::kMaxCoordinate);
   plat::Rect area = plat::workArea();
   if (IsChild(dialog)) plat::getClientRect(plat::getParent(dialog), area);
-  const plat::Point at = plat::reachablePosition({x, y, x + outer.width(), y + outer.height()}, area);
+  const plat::Point at = plat::fittedPosition({x, y, x + outer.width(), y + outer.height()}, area);
   plat::setWindowPos(dialog, {}, at.x, at.y, 0, 0,
                      plat::kSwpNoSize | plat::kSwpNoZOrder | plat::kSwpNoRedraw | plat::kSwpNoActivate);
 }

@@ -194,10 +194,32 @@ TEST_F(WindowTest, PositionsAndSizesAreBounded) {
   showWindow(w, ShowCmd::Restore);
   getWindowRect(w, r);
   EXPECT_EQ(r, (Rect{-kMaxCoordinate, -kMaxCoordinate, -kMaxCoordinate + 2560, -kMaxCoordinate + 2048}));
-  // Within reach: the caption on the screen, a strip of the width over it.
-  EXPECT_EQ(reachablePosition(r, workArea()), (Point{kReachable - 2560, 0}));
-  EXPECT_EQ(reachablePosition({100, 200, 300, 400}, workArea()), (Point{100, 200}));
-  EXPECT_EQ(reachablePosition({5000, 5000, 5100, 5020}, workArea()), (Point{1280 - kReachable, 1024 - 20}));
+  // Fitted: wholly on the screen where it fits, else its title bar on it.
+  EXPECT_EQ(fittedPosition(r, workArea()), (Point{0, 0}));
+}
+
+TEST_F(WindowTest, AFittedWindowShowsWhollyInItsAreaOrWithItsTitleBarOnIt) {
+  struct Case {
+    Rect outer, area;
+    Point at;
+  } const cases[] = {
+      {{100, 200, 300, 400}, {0, 0, 1280, 1024}, {100, 200}},           // inside: kept
+      {{3000, 2000, 3400, 2300}, {0, 0, 1280, 1024}, {880, 724}},       // beyond the right and bottom
+      {{-5000, -5000, -4600, -4700}, {0, 0, 1280, 1024}, {0, 0}},       // beyond the left and top
+      {{1250, 1000, 1650, 1300}, {0, 0, 1280, 1024}, {880, 724}},       // a corner showing
+      {{-100, 500, 1500, 700}, {0, 0, 1280, 1024}, {0, 500}},           // wider than the area
+      {{200, 300, 400, 1500}, {0, 0, 1280, 1024}, {200, 0}},            // taller than the area
+      {{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, {0, 0}},                 // exactly the area
+      {{10, 5, 210, 105}, {0, 30, 1280, 1024}, {10, 30}},               // below a panel
+      {{-kMaxCoordinate, kMaxCoordinate, 0, kMaxCoordinate + 2048}, {0, 0, 1280, 1024}, {0, 0}},
+      {{50, 60, 150, 120}, {20, 20, 120, 100}, {20, 40}},               // in a parent's client area
+      {{50, 60, 150, 120}, {0, 0, 0, 0}, {0, 0}},                       // an empty area
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.outer.left << "," << c.outer.top << " in " << c.area.right << "x"
+                                    << c.area.bottom);
+    EXPECT_EQ(fittedPosition(c.outer, c.area), c.at);
+  }
 }
 
 TEST_F(WindowTest, PointsMapBetweenNestedChildren) {

@@ -40,19 +40,18 @@ class BoundsTest : public DialogTest {
   }
 };
 
-TEST_F(BoundsTest, ADialogShownFarAwayStaysWithinReach) {
+TEST_F(BoundsTest, ADialogShownFarAwayShowsWhollyOnTheScreen) {
   WDialogShow(2000000000, 2000000000, 0, 2);
   plat::Rect r;
   plat::getWindowRect(Dialog(), r);
-  EXPECT_LE(r.top, 1024 - plat::kReachable);
-  EXPECT_LE(r.left, 1280 - plat::kReachable);
-  EXPECT_GE(r.top, 0);
+  EXPECT_EQ(r.right, 1280);
+  EXPECT_EQ(r.bottom, 1024);
   EXPECT_TRUE(plat::isWindowVisible(Dialog()));
   WDialogHide();
   WDialogShow(-2000000000, -2000000000, 0, 2);
   plat::getWindowRect(Dialog(), r);
-  EXPECT_GE(r.right, plat::kReachable);
-  EXPECT_GE(r.top, 0);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
 }
 
 TEST_F(BoundsTest, ProgressStepsSaturate) {

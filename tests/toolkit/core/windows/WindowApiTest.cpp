@@ -198,11 +198,19 @@ TEST_F(WindowApiTest, PlacingOutOfAllProportionGivesAReachableBoundedWindow) {
     EXPECT_LE(outer.width(), most.cx);
     EXPECT_LE(outer.height(), most.cy);
     EXPECT_LE(most.cx, 2 * 1280);
-    // its caption on the screen
-    EXPECT_GE(outer.top, 0);
-    EXPECT_LE(outer.top, 1024 - plat::kReachable);
-    EXPECT_GE(outer.right, plat::kReachable);
-    EXPECT_LE(outer.left, 1280 - plat::kReachable);
+    // wholly on the screen each way it fits, else its title bar on it
+    if (outer.width() <= 1280) {
+      EXPECT_GE(outer.left, 0);
+      EXPECT_LE(outer.right, 1280);
+    } else {
+      EXPECT_EQ(outer.left, 0);
+    }
+    if (outer.height() <= 1024) {
+      EXPECT_GE(outer.top, 0);
+      EXPECT_LE(outer.bottom, 1024);
+    } else {
+      EXPECT_EQ(outer.top, 0);
+    }
     plat::Rect client;
     plat::getClientRect(Client(), client);
     EXPECT_EQ(WInfoWindowItem(1), client.width());
