@@ -118,6 +118,21 @@ void WholeFileAbandon(WholeFileWriter& w);
 // A whole file in one call.
 int FileWriteWhole(const std::string& path, std::string_view bytes, int mode = -1);
 
+// A temporary file of the program's own in `directory` ("" the current
+// one): <prefix><process id>-<start>-<letters><suffix>, made new (never
+// through a link), opened for reading and writing in `fd`, which holds a
+// lock on it until it is closed. The prefixes and suffixes of the
+// program's kinds: ".qv" ".new" (whole files), ".plot-" ".part" (plot
+// files). 0 or the errno of the failure.
+int CreateOwnTemporary(const std::string& directory, const char* prefix, const char* suffix, std::string& path,
+                       int& fd);
+// Removes from `directory` the temporaries of the program's kinds that a
+// writer left when it was killed: named so, a regular file of the user's
+// own with no other name, whose writer process is gone and which no one
+// holds a lock on. Every other file stays, also one whose name only looks
+// like them. Whole-file saves do it first.
+void RemoveDeadTemporaries(const std::string& directory);
+
 // Free bytes for an unprivileged user on the file system holding `path`.
 int DiskFreeBytes(const std::string& path, uint64_t& bytes);
 

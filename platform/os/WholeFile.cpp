@@ -3,6 +3,11 @@
 // and replace the target by one rename only when every write succeeded. A
 // failed or abandoned file leaves the old one exactly as it was.
 //
+// A temporary names the process that writes it, and the writer holds a
+// lock on it while it writes, so that one a killed writer left behind can
+// be told from one still being written: each save removes from its folder
+// the temporaries whose writer is gone.
+//
 // It belongs to the core library (the record formatter's units write
 // through it), so it is written on the C library alone.
 #include "platform/os/Os.h"
@@ -10,8 +15,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +62,7 @@ int FollowLinks(const std::string& path, std::string& target) {
 
 // A short unique suffix: the temporary name must fit wherever the
 // target's name fits, so it does not grow with the target's name.
+constexpr size_t kLetters = 8;
 std::string UniqueLetters() {
   static uint64_t counter = 0;
   uint64_t bits = 0;
@@ -63,14 +73,147 @@ std::string UniqueLetters() {
            (static_cast<uint64_t>(::getpid()) << 40);
   }
   bits ^= ++counter * 0x9E3779B97F4A7C15ull;
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string s;
-  for (int i = 0; i < 10; ++i) {
-    s += kLetters[bits % 36];
+  for (size_t i = 0; i < kLetters; ++i) {
+    s += kAlphabet[bits % 36];
     bits /= 36;
   }
   return s;
 }
+
+// ------------------------------------------------------------ temporaries
+//
+// A temporary is named <prefix><process id>-<start>-<letters><suffix>: the
+// process that writes it and when that process started (clock ticks after
+// the system's start, as the system tells it; 0 where it does not), so that
+// a later process given the same id is told apart. Two kinds are the
+// program's: whole files (".qv", ".new") and plot files (".plot-", ".part").
+
+struct TempKind {
+  const char* prefix;
+  const char* suffix;
+};
+constexpr TempKind kTempKinds[] = {{".qv", ".new"}, {".plot-", ".part"}};
+
+// A process's start time from its record in /proc; false when it cannot be
+// read (errno says why).
+bool ProcessStart(pid_t pid, uint64_t& start) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[1024];
+  ssize_t n;
+  do {
+    n = ::read(fd, buf, sizeof buf - 1);
+  } while (n < 0 && errno == EINTR);
+  const int readErrno = errno;
+  ::close(fd);
+  if (n <= 0) {
+    errno = n < 0 ? readErrno : EIO;
+    return false;
+  }
+  buf[n] = '\0';
+  // The fields after the name (which may hold anything) start after its
+  // last ')': the state is the third field, the start time the 22nd.
+  const char* p = std::strrchr(buf, ')');
+  if (p == nullptr) {
+    errno = EIO;
+    return false;
+  }
+  int field = 2;
+  for (++p; *p != '\0' && field < 22; ++p)
+    if (*p == ' ' && p[1] != ' ') ++field;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long v = std::strtoull(p, &end, 10);
+  if (end == p || errno != 0) {
+    errno = EIO;
+    return false;
+  }
+  start = v;
+  return true;
+}
+
+uint64_t OwnStart() {
+  static const uint64_t start = [] {
+    uint64_t s = 0;
+    return ProcessStart(::getpid(), s) ? s : 0;
+  }();
+  return start;
+}
+
+std::string TempName(const TempKind& kind) {
+  return std::string(kind.prefix) + std::to_string(::getpid()) + "-" + std::to_string(OwnStart()) + "-" +
+         UniqueLetters() + kind.suffix;
+}
+
+// A decimal number as this program writes one: digits, no leading zero.
+bool TakeNumber(std::string_view& s, uint64_t& v) {
+  size_t n = 0;
+  while (n < s.size() && s[n] >= '0' && s[n] <= '9') ++n;
+  if (n == 0 || n > 19 || (n > 1 && s[0] == '0')) return false;
+  v = 0;
+  for (size_t i = 0; i < n; ++i) v = v * 10 + static_cast<uint64_t>(s[i] - '0');
+  s.remove_prefix(n);
+  return true;
+}
+
+// Whether `name` is a temporary of one of the program's kinds, and whose.
+bool ParseTempName(std::string_view name, pid_t& pid, uint64_t& start) {
+  for (const TempKind& kind : kTempKinds) {
+    std::string_view s = name;
+    const std::string_view prefix = kind.prefix, suffix = kind.suffix;
+    if (!s.starts_with(prefix) || !s.ends_with(suffix)) continue;
+    s.remove_prefix(prefix.size());
+    s.remove_suffix(suffix.size());
+    uint64_t id = 0;
+    if (!TakeNumber(s, id) || id == 0 || id > static_cast<uint64_t>(INT_MAX) || !s.starts_with('-')) continue;
+    s.remove_prefix(1);
+    if (!TakeNumber(s, start) || !s.starts_with('-')) continue;
+    s.remove_prefix(1);
+    if (s.size() != kLetters) continue;
+    bool letters = true;
+    for (char c : s) letters = letters && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+    if (!letters) continue;
+    pid = static_cast<pid_t>(id);
+    return true;
+  }
+  return false;
+}
+
+// Whether the process that named a temporary is certainly gone: no process
+// of that id runs, or the one that does started at another time. Anything
+// that cannot be told counts as running.
+bool WriterGone(pid_t pid, uint64_t start) {
+  if (pid == ::getpid()) return start != OwnStart();
+  if (start != 0) {
+    uint64_t now = 0;
+    if (ProcessStart(pid, now)) return now != start;
+    return errno == ENOENT || errno == ESRCH;
+  }
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The lock a writer holds on its temporary while it writes (the system
+// drops it with the writer); none where the file system has no locks.
+void LockWhileWriting(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    // without a lock the writer's process id alone keeps the file
+  }
+}
+bool LockedByWriter(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return errno != EINVAL;
+  return lock.l_type != F_UNLCK;
+}
+
 
 int Flush(WholeFileWriter& w) {
   size_t done = 0;
@@ -88,6 +231,58 @@ int Flush(WholeFileWriter& w) {
 }
 
 }  // namespace
+
+int CreateOwnTemporary(const std::string& directory, const char* prefix, const char* suffix, std::string& path,
+                       int& fd) {
+  path.clear();
+  fd = -1;
+  std::string dir = directory;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  const TempKind kind{prefix, suffix};
+  int err = EEXIST;
+  for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
+    path = dir + TempName(kind);
+    // Created with 0666: the system takes the user's umask off, as for
+    // any new file the user makes. Never through a link planted there.
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    err = fd < 0 ? ErrnoOr(EIO) : 0;
+  }
+  if (err != 0) {
+    path.clear();
+    return err;
+  }
+  LockWhileWriting(fd);
+  return 0;
+}
+
+void RemoveDeadTemporaries(const std::string& directory) {
+  DIR* d = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (d == nullptr) return;
+  const int dfd = ::dirfd(d);
+  while (const dirent* e = ::readdir(d)) {
+    pid_t pid = 0;
+    uint64_t start = 0;
+    if (!ParseTempName(e->d_name, pid, start)) continue;
+    // Only a plain file of the user's own, with no other name, is taken.
+    struct stat before;
+    if (::fstatat(dfd, e->d_name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode) ||
+        before.st_uid != ::geteuid() || before.st_nlink != 1)
+      continue;
+    if (!WriterGone(pid, start)) continue;
+    const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened, now;
+    // Still the same file, and nobody writing it.
+    const bool gone = ::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino &&
+                      !LockedByWriter(fd) && ::fstatat(dfd, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      now.st_dev == opened.st_dev && now.st_ino == opened.st_ino;
+    ::close(fd);
+    if (gone && ::unlinkat(dfd, e->d_name, 0) != 0) {
+      // another save may have taken it first, or the folder is not ours to change
+    }
+  }
+  ::closedir(d);
+}
 
 int WholeFileBegin(WholeFileWriter& w, const std::string& path, int mode) {
   WholeFileAbandon(w);
@@ -109,16 +304,10 @@ int WholeFileBegin(WholeFileWriter& w, const std::string& path, int mode) {
   }
 
   const std::string dir = DirectoryOf(w.target);
+  RemoveDeadTemporaries(dir);
   int fd = -1;
-  for (int tries = 0; tries < 100 && fd < 0; ++tries) {
-    w.temp = dir + ".qv" + UniqueLetters() + ".new";
-    // Created with 0666: the system takes the user's umask off, as for
-    // any new file the user makes.
-    fd = ::open(w.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    err = ErrnoOr(EIO);
+  err = CreateOwnTemporary(dir, ".qv", ".new", w.temp, fd);
+  if (err != 0) {
     w.temp.clear();
     return w.error = err;
   }
@@ -159,12 +348,22 @@ int WholeFileCommit(WholeFileWriter& w) {
     WholeFileAbandon(w);
     return err;
   }
+  // The lock on the temporary lasts until it is in place: a second
+  // descriptor keeps it past the close that reports the last write.
+  int lockFd = -1;
   if (w.fd >= 0) {
     Flush(w);
     if (w.error == 0 && ::fsync(w.fd) != 0) w.error = ErrnoOr(EIO);
+    lockFd = ::fcntl(w.fd, F_DUPFD_CLOEXEC, 0);
     if (::close(w.fd) != 0 && w.error == 0) w.error = ErrnoOr(EIO);
     w.fd = -1;
   }
+  struct LockUntilPlaced {
+    int fd;
+    ~LockUntilPlaced() {
+      if (fd >= 0) ::close(fd);
+    }
+  } lockUntilPlaced{lockFd};
   int err = w.error;
   if (err == 0) {
     if (!w.noReplace) {

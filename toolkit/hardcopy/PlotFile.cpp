@@ -1,5 +1,7 @@
 #include "toolkit/hardcopy/PlotFile.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <string>
@@ -18,6 +20,7 @@ struct PlotUnit {
   int32_t handle = -1;
   std::string target;   // the file the plot is for
   std::string partial;  // where its bytes go until it is complete
+  int lock = -1;        // held on the partial file until it is dropped
   bool failed = false;  // a write of this file failed
   bool reported = false;  // its failure has been told: once per file
   std::string pending;  // bytes written but not yet handed to the system
@@ -57,6 +60,7 @@ void Report(PlotUnit* u, int32_t code, int32_t osError, std::string_view name) {
 void Discard(PlotUnit& u) {
   if (u.handle >= 0) YYFileCloseOs(u.handle);
   if (!u.partial.empty()) plat::FileDelete(u.partial);
+  if (u.lock >= 0) ::close(u.lock);
   u = PlotUnit{};
 }
 
@@ -162,16 +166,22 @@ void YYPlotFileOpen(int32_t unit) {
     err = plat::FileOpen(target, plat::kOpenUpdate, fd);
     if (err == 0) plat::FileClose(fd);
   }
+  // The partial file names this process and stays locked while it is
+  // written, so that a save after a killed one can tell it was left.
   std::string partial;
+  int lock = -1;
   if (err == 0) {
     const size_t slash = target.rfind('/');
-    err = plat::CreateTempFile(slash == std::string::npos ? std::string() : target.substr(0, slash + 1), ".plot-",
-                               ".part", partial);
+    err = plat::CreateOwnTemporary(slash == std::string::npos ? std::string() : target.substr(0, slash + 1), ".plot-",
+                                   ".part", partial, lock);
   }
   int32_t handle = -1;
   if (err == 0) {
     YYFileCreate(partial, 1, handle, err);
-    if (err != 0) plat::FileDelete(partial);
+    if (err != 0) {
+      plat::FileDelete(partial);
+      ::close(lock);
+    }
   }
   gFiles.lastOsError = err;
   if (err != 0) {
@@ -185,6 +195,7 @@ void YYPlotFileOpen(int32_t unit) {
   u->handle = handle;
   u->target = target;
   u->partial = partial;
+  u->lock = lock;
   u->failed = false;
 }
 

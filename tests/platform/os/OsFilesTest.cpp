@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ScratchDir.h"
@@ -253,6 +259,98 @@ TEST(OsFiles, WholeFileWriteReplacesOnlyWhenComplete) {
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(ReadFile("a.dat"), "new bytes");
   EXPECT_EQ(entries(), 2);
+}
+
+// Hidden files of the folder whose names start with `prefix`.
+std::vector<std::string> Hidden(const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename().string().starts_with(prefix)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A save that began in a child process; the child is killed once its bytes
+// are on disk (`kill`), or waits, still writing, until it is killed.
+pid_t SaveInChild(const std::string& target, bool kill) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    plat::WholeFileWriter w;
+    if (plat::WholeFileBegin(w, target) != 0) ::_exit(1);
+    plat::WholeFileWrite(w, std::string(1 << 17, 'x'));   // past the write buffer: on disk
+    if (kill) ::raise(SIGKILL);
+    if (::write(ready[1], "r", 1) != 1) ::_exit(2);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char c = 0;
+  if (!kill && ::read(ready[0], &c, 1) != 1) return -1;
+  ::close(ready[0]);
+  if (kill) ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A save killed while it writes leaves its temporary; the next save into
+// the folder removes it, and nothing else: not the temporary of a save
+// still writing (until that one is killed too), not one locked by another
+// process, not files that only look like temporaries (of another form, a
+// link, a folder, a file with a second name).
+TEST(OsFiles, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
+  ScratchDir dir;
+  WriteFile("a.dat", "old");
+  ASSERT_GT(SaveInChild("a.dat", true), 0);
+  const std::vector<std::string> left = Hidden(".qv");
+  ASSERT_EQ(left.size(), 1u) << "the killed save's temporary";
+  EXPECT_EQ(ReadFile("a.dat"), "old");
+  const pid_t live = SaveInChild("b.dat", false);
+  ASSERT_GT(live, 0);
+  const std::vector<std::string> writing = [&] {
+    std::vector<std::string> now = Hidden(".qv"), out;
+    std::set_difference(now.begin(), now.end(), left.begin(), left.end(), std::back_inserter(out));
+    return out;
+  }();
+  ASSERT_EQ(writing.size(), 1u) << "the live save's temporary";
+
+  // Look-alikes: the killed writer's name with other letters, locked by
+  // this process (a writer the process check cannot see); the older form
+  // of the name; a link, a folder and a file with a second name in its form.
+  const std::string stem = left[0].substr(0, left[0].size() - std::string("aaaaaaaa.new").size());
+  const std::string locked = stem + "lockedxx.new", linked = stem + "linkedxx.new", folder = stem + "folderxx.new",
+                    twice = stem + "twicexxx.new";
+  WriteFile(locked, "locked");
+  const int lockFd = ::open(locked.c_str(), O_RDWR);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(lockFd, F_OFD_SETLK, &lock), 0);
+  WriteFile(".qvabcdefghij.new", "an older form");
+  WriteFile("mine.txt", "the user's");
+  std::filesystem::create_symlink("mine.txt", linked);
+  std::filesystem::create_directory(folder);
+  WriteFile(twice, "two names");
+  std::filesystem::create_hard_link(twice, "second-name.txt");
+
+  ASSERT_EQ(plat::FileWriteWhole("c.dat", "saved"), 0);
+  std::vector<std::string> kept = {locked, linked, folder, twice, ".qvabcdefghij.new", writing[0]};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Hidden(".qv"), kept);
+  EXPECT_EQ(ReadFile("mine.txt"), "the user's");
+  EXPECT_EQ(ReadFile("c.dat"), "saved");
+
+  // The live writer killed, its lock gone with it: the next save takes its
+  // temporary too; the one locked here stays while it is locked.
+  ::kill(live, SIGKILL);
+  ::waitpid(live, nullptr, 0);
+  ASSERT_EQ(plat::FileWriteWhole("c.dat", "again"), 0);
+  kept.erase(std::find(kept.begin(), kept.end(), writing[0]));
+  EXPECT_EQ(Hidden(".qv"), kept);
+  ::close(lockFd);
+  ASSERT_EQ(plat::FileWriteWhole("c.dat", "once more"), 0);
+  kept.erase(std::find(kept.begin(), kept.end(), locked));
+  EXPECT_EQ(Hidden(".qv"), kept);
+  EXPECT_FALSE(std::filesystem::exists("b.dat"));
 }
 
 // A new file gets 0666 less the umask; a replaced one keeps its bits; a

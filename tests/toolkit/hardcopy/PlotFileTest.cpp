@@ -1,6 +1,10 @@
 // The plot-file output unit: names, CR LF lines, errors with the system's
 // text, and old files that only a complete plot replaces.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <filesystem>
@@ -152,6 +156,40 @@ TEST_F(PlotFileTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(ErrorReports().size(), 1u);
   EXPECT_EQ(ReadFile("keep.plt"), "old plot");
   EXPECT_EQ(FileCount(), 1u);
+}
+
+// A plot killed while it was written leaves its partial file; the next
+// plot written into the folder removes it and keeps a file that only
+// looks like one.
+TEST_F(PlotFileTest, APlotAfterAKilledOneRemovesWhatItLeft) {
+  auto partials = [] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator("."))
+      if (e.path().filename().string().starts_with(".plot-")) names.push_back(e.path().filename().string());
+    return names;
+  };
+  const pid_t child = ::fork();
+  if (child == 0) {
+    Name("killed.plt");
+    YYPlotFileOpen(2);
+    for (int i = 0; i < 5000; ++i) YYPlotFileWriteLine(2, "PA100,200;PD300,400;", 20);
+    int32_t handle = -1;
+    YYPlotFileHandle(2, handle);   // what the unit holds goes to the file
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(partials().size(), 1u) << "the killed plot's partial file";
+  EXPECT_GT(fs::file_size(partials()[0]), 100000u);
+  WriteFile(".plot-notmine.part", "a look-alike");
+  Name("next.plt");
+  YYPlotFileOpen(2);
+  YYPlotFileWriteLine(2, "IN;", 3);
+  YYPlotFileClose(2);
+  EXPECT_EQ(ReadFile("next.plt"), "IN;\r\n");
+  EXPECT_EQ(partials(), std::vector<std::string>{".plot-notmine.part"});
+  EXPECT_FALSE(fs::exists("killed.plt"));
 }
 
 std::vector<std::string> gNotices;
