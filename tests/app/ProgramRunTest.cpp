@@ -112,6 +112,24 @@ TEST_F(ProgramRun, TheDemonstrationScriptMakesItsFiles) {
   EXPECT_EQ(testsupport::ReadFile(dir_ / "quillon-page.png").substr(1, 3), "PNG");
 }
 
+// Memory that runs out after start-up (the test switch leaves the program
+// little or no more address space than it holds then) ends the
+// demonstration with a failure status and the message on the terminal,
+// whether or not there is memory left to open the box. (The address
+// sanitizer's allocator ends a program out of memory its own way.)
+TEST_F(ProgramRun, MemoryRunningOutEndsWithTheMessageOnTheTerminal) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator does not return to the program when memory runs out";
+#endif
+  for (const char* kb : {"0", "16000"}) {
+    testsupport::EnvOverride limit("PLOVTESTMEMORY", kb);
+    std::filesystem::remove(dir_ / "quillon.INI");   // as in a new folder
+    const Outcome o = Quillon("--script '" QUILLON_SOURCE_DIR "/scripts/demo.qis'");
+    EXPECT_NE(o.status, 0) << kb << ": " << o.output;
+    EXPECT_NE(o.output.find("Plovane: Memory allocation failed\n"), std::string::npos) << kb << ": " << o.output;
+  }
+}
+
 TEST_F(ProgramRun, TheHelpTextLiesBesideTheProgram) {
   const std::filesystem::path program(QUILLON_PROGRAM);
   const std::string help = testsupport::ReadFile((program.parent_path() / "quillon.HLP").string());

@@ -1,7 +1,12 @@
 #include "toolkit/core/Startup.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -183,17 +188,50 @@ char* gAllocationReserve = nullptr;
 constexpr size_t kAllocationReserve = 1 << 20;
 
 // An allocation that cannot be met ends the program with one message and a
-// failure status. The reserve is given back first; should the message
-// itself run out of memory, the second failure ends the program at once.
+// failure status. The message goes to the terminal first, by one system
+// call that needs no memory; then, with the reserve given back, to the
+// window layer's box where there is one. Should the box itself run out of
+// memory, the second failure ends the program at once: the terminal has
+// the message already.
+constexpr char kAllocationFailedText[] = "Memory allocation failed";
 void AllocationFailed() {
   static bool failing = false;
   if (!failing) {
     failing = true;
+    static constexpr char kLine[] = "Plovane: Memory allocation failed\n";
+    for (size_t done = 0; done < sizeof kLine - 1;) {
+      const ssize_t n = ::write(STDERR_FILENO, kLine + done, sizeof kLine - 1 - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
     delete[] gAllocationReserve;
     gAllocationReserve = nullptr;
-    YYFatalMessage("Plovane", "Memory allocation failed");
+    if (FatalMessageHook() != nullptr) YYFatalMessage("Plovane", kAllocationFailedText);
   }
   YYExitProcess(kAllocationFailedExitCode);
+}
+
+// For tests of the ending above: PLOVTESTMEMORY=<kilobytes> leaves the
+// process that much more address space than it holds once start-up is
+// done, so that a later allocation fails as on a machine out of memory.
+void LimitMemoryForTest() {
+  const std::string left = EnvText("PLOVTESTMEMORY");
+  if (left.empty()) return;
+  char* end = nullptr;
+  const unsigned long long kb = std::strtoull(left.c_str(), &end, 10);
+  if (end == left.c_str() || *end != '\0' || kb > (1ull << 30)) return;
+  long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  if (pages <= 0) return;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0) return;
+  limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + kb * 1024;
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max) return;
+  ::setrlimit(RLIMIT_AS, &limit);
 }
 
 // An unhandled record-formatter failure shows the toolkit's fatal box.
@@ -354,6 +392,7 @@ void WStartup(std::string_view name) {
     YYVersionText(version);
     YYAbnormalExit("Plovane version " + std::string(TrimTrailingBlanks(version)), 0);
   }
+  LimitMemoryForTest();
 }
 
 void WShutdown() {

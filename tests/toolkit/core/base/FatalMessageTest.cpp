@@ -37,12 +37,14 @@ TEST_F(FatalMessageTest, ShowInABoxOnceWindowsExist) {
         YYAbnormalExit("boom", 5);
       },
       ::testing::ExitedWithCode(5), "^box open\n$");
+  // Memory that ran out is told on the terminal first: the box may need
+  // more than there is.
   EXPECT_EXIT(
       {
         plat::test::answerMessageBox(plat::kIdOk, BoxOpen);
         std::get_new_handler()();
       },
-      ::testing::ExitedWithCode(kAllocationFailedExitCode), "^box open\n$");
+      ::testing::ExitedWithCode(kAllocationFailedExitCode), "^Plovane: Memory allocation failed\nbox open\n$");
   // A box that cannot be shown leaves the message on standard error.
   EXPECT_EXIT(
       {

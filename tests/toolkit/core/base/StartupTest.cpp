@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "VOZUVar/RecordFormatter.h"
 #include "toolkit/core/EditorDocuments.h"
 #include "toolkit/core/ErrorReporter.h"
+#include "toolkit/core/OsLayerCore.h"
 #include "toolkit/core/OsServices.h"
 #include "toolkit/core/RootWindow.h"
 #include "toolkit/core/WindowApi.h"
@@ -281,12 +283,31 @@ TEST_F(StartupTest, FormatterFailuresUseTheFatalBox) {
               "^Plovane: Record formatter error 1: ");
 }
 
+// A failed allocation ends the program with a failure status and its
+// message on the terminal, once; where the window layer has a box, the
+// message goes there after the terminal, and a box that runs out of memory
+// itself still leaves the message on the terminal.
 TEST_F(StartupTest, FailedAllocationEndsWithFailure) {
   WStartup();
   std::new_handler handler = std::get_new_handler();
   ASSERT_NE(handler, nullptr);
   EXPECT_EXIT(handler(), ::testing::ExitedWithCode(kAllocationFailedExitCode),
               "^Plovane: Memory allocation failed\n$");
+  FatalMessageHook() = [](std::string_view caption, std::string_view text) {
+    std::fprintf(stderr, "box %.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
+                 static_cast<int>(text.size()), text.data());
+  };
+  EXPECT_EXIT(handler(), ::testing::ExitedWithCode(kAllocationFailedExitCode),
+              "^Plovane: Memory allocation failed\nbox Plovane: Memory allocation failed\n$");
+  // the box needs more memory than there is
+  FatalMessageHook() = [](std::string_view, std::string_view) {
+    std::fputs("box opening\n", stderr);
+    std::get_new_handler()();
+    std::fputs("box shown\n", stderr);
+  };
+  EXPECT_EXIT(handler(), ::testing::ExitedWithCode(kAllocationFailedExitCode),
+              "^Plovane: Memory allocation failed\nbox opening\n$");
+  FatalMessageHook() = nullptr;
 }
 
 TEST_F(StartupTest, TemporaryFilesAreMadeAndRemoved) {
