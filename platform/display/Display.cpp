@@ -1024,17 +1024,30 @@ bool hookClipboardTake(std::string& text) {
   return true;
 }
 
+bool isSet(const char* variable) {
+  const char* v = std::getenv(variable);
+  return v != nullptr && *v != '\0';
+}
+
 // The desktops named in the environment, as "DISPLAY=:0 WAYLAND_DISPLAY=x";
 // empty when none is.
 std::string namedDesktops() {
   std::string named;
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* v = std::getenv(name);
-    if (v == nullptr || *v == '\0') continue;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}) {
+    if (!isSet(name)) continue;
     if (!named.empty()) named += ' ';
-    named += std::string(name) + "=" + v;
+    named += std::string(name) + "=" + std::getenv(name);
   }
   return named;
+}
+
+// Whether SDL's driver `driver` is that of a desktop the environment names
+// (a Wayland compositor by its display name or an inherited socket).
+bool namedDriver(const char* driver) {
+  if (driver == nullptr) return false;
+  if (std::strcmp(driver, "x11") == 0) return isSet("DISPLAY");
+  if (std::strcmp(driver, "wayland") == 0) return isSet("WAYLAND_DISPLAY") || isSet("WAYLAND_SOCKET");
+  return false;
 }
 
 }  // namespace
@@ -1058,18 +1071,24 @@ bool open(std::string* why) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // When the desktop named cannot be reached, SDL goes on to the others it
+  // knows: from an X display to a Wayland compositor's default socket (the
+  // user's own desktop, where nobody asked the program to open), or to
+  // drivers that draw nowhere (off screen, where nobody sees its windows).
+  // Only the desktops named are tried, unless SDL_VIDEODRIVER asks for a
+  // driver by name.
+  const bool asked = isSet("SDL_VIDEODRIVER");
+  if (!asked) {
+    std::string drivers;
+    if (namedDriver("x11")) drivers = "x11";
+    if (namedDriver("wayland")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (why) *why = SDL_GetError();
+    if (why) *why = "cannot connect to the display " + named;
     return false;
   }
-  // When the desktop named by DISPLAY or WAYLAND_DISPLAY cannot be reached,
-  // SDL goes on to drivers that draw nowhere (off screen): the program would
-  // run with no window anyone can see. Only a driver asked for by name in
-  // SDL_VIDEODRIVER is taken beyond the two desktops.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  const bool desktop = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
-  if (!desktop && (asked == nullptr || *asked == '\0')) {
+  if (!asked && !namedDriver(SDL_GetCurrentVideoDriver())) {
     if (why) *why = "cannot connect to the display " + named;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;

@@ -3,16 +3,23 @@
 // with an input script or without one.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "tests/support/ScratchDir.h"
+
+extern char** environ;
 
 namespace {
 
@@ -63,22 +70,74 @@ TEST_F(ProgramRun, WithoutADisplayItSaysHowToRunIt) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "quillon.INI"));
 }
 
-// A desktop that cannot be reached is said so, at once: the program never
-// runs on with windows drawn nowhere. (The limit only keeps a hang from
-// holding the test.)
-TEST_F(ProgramRun, ADisplayThatCannotBeReachedIsNamedAndEndsIt) {
-  int number = 4242;
+// The X display numbered `number` or a higher one that no server has.
+std::string UnusedXDisplay(int number) {
   while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
          std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
     ++number;
-  const std::string display = ":" + std::to_string(number);
+  return ":" + std::to_string(number);
+}
+
+// A Wayland compositor (weston, without a screen) serving the default
+// socket "wayland-0" in a runtime folder of its own, as a user's desktop
+// session does.
+struct DefaultSocketCompositor {
+  pid_t pid = -1;
+  bool ready = false;
+  explicit DefaultSocketCompositor(const std::filesystem::path& runtime, const std::filesystem::path& log) {
+    testsupport::EnvOverride dir("XDG_RUNTIME_DIR", runtime.c_str());
+    testsupport::EnvOverride name("WAYLAND_DISPLAY", nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    const char* argv[] = {"weston", "--backend=headless-backend.so", "--socket=wayland-0", "--idle-time=0",
+                          "--no-config", nullptr};
+    if (posix_spawnp(&pid, "weston", &fa, nullptr, const_cast<char**>(argv), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    // ready once its socket is there (a loaded machine only brings it later)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (pid > 0 && !ready && std::chrono::steady_clock::now() < end) {
+      ready = std::filesystem::exists(runtime / "wayland-0");
+      if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ~DefaultSocketCompositor() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
+};
+
+// A desktop that cannot be reached is said so, at once: the program never
+// runs on with windows drawn nowhere, nor on a desktop nobody named. Every
+// variable that decides where it goes is the test's: an X display nobody
+// serves, no Wayland compositor named, and a runtime folder of the test's
+// own, empty or holding a compositor's default socket (where SDL would go
+// on to when the X display cannot be reached). (The limit only keeps a
+// hang from holding the test.)
+TEST_F(ProgramRun, ADisplayThatCannotBeReachedIsNamedAndEndsIt) {
+  const std::string display = UnusedXDisplay(4242);
+  const std::filesystem::path runtime = dir_ / "runtime";
+  std::filesystem::create_directory(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
   testsupport::EnvOverride x("DISPLAY", display.c_str());
+  testsupport::EnvOverride socket("WAYLAND_SOCKET", nullptr);
   testsupport::EnvOverride driver("SDL_VIDEODRIVER", nullptr);
-  const Outcome o = Shell("cd '" + dir_.path() + "' && timeout -s KILL 120 ./quillon");
-  EXPECT_EQ(o.status, 1) << o.output;
-  EXPECT_NE(o.output.find("cannot connect to the display DISPLAY=" + display), std::string::npos) << o.output;
-  EXPECT_NE(o.output.find("xvfb-run"), std::string::npos) << o.output;
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "quillon.INI"));
+  testsupport::EnvOverride folder("XDG_RUNTIME_DIR", runtime.c_str());
+  for (const bool compositor : {false, true}) {
+    SCOPED_TRACE(compositor ? "a compositor's default socket in the runtime folder" : "an empty runtime folder");
+    std::unique_ptr<DefaultSocketCompositor> weston;
+    if (compositor) {
+      weston = std::make_unique<DefaultSocketCompositor>(runtime, dir_ / "weston.log");
+      ASSERT_TRUE(weston->ready) << testsupport::ReadFile(dir_ / "weston.log");
+    }
+    const Outcome o = Shell("cd '" + dir_.path() + "' && timeout -s KILL 120 ./quillon");
+    EXPECT_EQ(o.status, 1) << o.output;
+    EXPECT_NE(o.output.find("cannot connect to the display DISPLAY=" + display + ")"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("xvfb-run"), std::string::npos) << o.output;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "quillon.INI"));
+  }
 }
 
 TEST_F(ProgramRun, BadArgumentsAndScriptsEndWithAMessage) {
