@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/ForwardCommon.h"
 #include "engine/HalfSpace.h"
@@ -126,7 +127,7 @@ void StepIntegrals(std::span<const float> times, std::span<const double> deriv, 
 
 AllTimeSearchRecord& AllTimeSearch() { return gSearch; }
 
-void ALLTIME(const LaggedSpectrum& spectrum) {
+void ALLTIME(CurveSpectra& spectra) {
   ForwardCommonRecord& fc = ForwardCommon();
   const int32_t nt = std::clamp(fc.NTimes, 0, kMaxTimes);
   gSearch.Offset = fc.OffsetF;
@@ -137,8 +138,23 @@ void ALLTIME(const LaggedSpectrum& spectrum) {
   // curve (closed forms for one layer).
   std::array<double, kMaxTimes> on{}, off{};
   const size_t n = static_cast<size_t>(nt);
-  HzStepFields(spectrum, std::span<const float>(fc.Times.data(), n), std::span<double>(on.data(), n),
-               std::span<double>(off.data(), n));
+  const std::span<const float> times(fc.Times.data(), n);
+  HzStepFields(spectra.Model, times, std::span<double>(on.data(), n), std::span<double>(off.data(), n));
+  if (spectra.Part >= 0.0) {
+    // A top layer thinner than the filters resolve: interpolated in its
+    // thickness, as the curve is.
+    std::array<double, kMaxTimes> onThick{}, offThick{};
+    HzStepFields(spectra.Thickened, times, std::span<double>(onThick.data(), n), std::span<double>(offThick.data(), n));
+    auto interpolate = [&](double without, double thickened) {
+      const double change = thickened - without;
+      return std::fabs(change) <= kThinTopChange * std::fabs(without) ? without + spectra.Part * change
+                                                                       : std::numeric_limits<double>::quiet_NaN();
+    };
+    for (size_t k = 0; k < n; ++k) {
+      on[k] = interpolate(on[k], onThick[k]);
+      off[k] = interpolate(off[k], offThick[k]);
+    }
+  }
 
   // The sign of the fields is the sign of the angle's sine: magnitudes are
   // matched, against the half-space seen at an angle whose sine is positive.

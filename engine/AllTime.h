@@ -30,7 +30,7 @@ AllTimeSearchRecord& AllTimeSearch();
 // curve's spectrum, HzConverted the step-on field of moment Moment); a time
 // whose field matches no half-space, or whose curve value is missing, gets
 // the missing value 1.0e20.
-void ALLTIME(const LaggedSpectrum& spectrum);
+void ALLTIME(CurveSpectra& spectra);
 
 // Turns an early-time apparent resistivity curve into the step-on field
 // curve of moment L: the field at the first time is that of the half-space

@@ -23,6 +23,18 @@ constexpr float kLatestTime = 1.0e30f;
 
 std::string Num(double v) { return ShortestText(static_cast<float>(v)); }
 
+// A top layer is resolved when the Hankel filter reaches lambda h1 = this,
+// for Hz and for the electric field (whose kernel grows with lambda below
+// 1 / h1 where the top is resistive): measured on thin tops against
+// quadrature and their own scaling, 1 cm of 0.001 over 100 ohm-m (Hz at
+// 1000 m, lambda h1 = 2.4) within 0.07 %, 10 and 20 cm of 10000 over 0.1 ohm-m
+// (Ex at 10 km, 2.4 and 4.8) within 0.6 and 0.16 %.
+constexpr double kResolvedTopHz = 2.4;
+constexpr double kResolvedTopE = 5.0;
+// Times the top layer is doubled, at most, until the frequency grid holds
+// the thickened model's spectrum.
+constexpr int32_t kThickenings = 8;
+
 int32_t LowDecade(float first) {
   return TruncSaturated(std::log10(std::fabs(first) * 1.001f)) - 1;
 }
@@ -144,7 +156,7 @@ int32_t NTIMES(float first, float last, int32_t& nlo, int32_t& nhi) {
   return SaturateToInt32(10LL * (static_cast<int64_t>(nhi) - nlo) + 2);
 }
 
-bool CURVE(float first, float last, LaggedSpectrum* keep) {
+bool CURVE(float first, float last, CurveSpectra* keep) {
   ForwardCommonRecord& fc = ForwardCommon();
   std::string why;
   if (!TimeRangeFits(first, last, why)) return false;
@@ -163,15 +175,48 @@ bool CURVE(float first, float last, LaggedSpectrum* keep) {
   fc.NTimes = nt;
 
   const std::span<const float> times(fc.Times.data(), static_cast<size_t>(nt));
-  LaggedSpectrum spectrum = SampleSpectrum(fc.ComponentF, times.front(), times.back(), keep != nullptr);
-  TransientCurve(spectrum, times, std::span<float>(fc.Response.data(), static_cast<size_t>(nt)));
+  const std::span<float> response(fc.Response.data(), static_cast<size_t>(nt));
+  const bool stepFields = keep != nullptr;
+  CurveSpectra spectra;
+  spectra.Model = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
+  TransientCurve(spectra.Model, times, response);
+
+  const FieldsRecord& f = FieldsState();
+  if (f.InvRho.size() >= 2) {
+    const double resolvedFrom = (fc.ComponentF == 3 ? kResolvedTopHz : kResolvedTopE) * fc.R / f.Hankel->Base.back();
+    const double h1 = f.Thick[0];
+    if (h1 < resolvedFrom || !spectra.Model.Complete) {
+      // The model's own layers, then without its top layer and with the
+      // top thickened until the frequency grid holds its spectrum.
+      std::vector<double> rho(f.InvRho.size()), thick = f.Thick;
+      for (size_t j = 0; j < rho.size(); ++j) rho[j] = 1.0 / f.InvRho[j];
+      std::vector<float> without(static_cast<size_t>(nt)), thickened(static_cast<size_t>(nt));
+      double hStar = std::max(resolvedFrom, 2.0 * h1);
+      CurveSpectra thin;
+      for (int32_t attempt = 0; attempt < kThickenings; ++attempt, hStar *= 2.0) {
+        thick[0] = hStar;
+        SetKernelLayers(rho, thick);
+        thin.Thickened = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
+        if (thin.Thickened.Complete) break;
+      }
+      TransientCurve(thin.Thickened, times, thickened);
+      SetKernelLayers(std::span<const double>(rho).subspan(1), std::span<const double>(thick).subspan(1));
+      thin.Model = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
+      TransientCurve(thin.Model, times, without);
+      thin.Part = h1 / hStar;
+      for (size_t i = 0; i < times.size(); ++i)
+        response[i] = ThinTopValue(without[i], thickened[i], thin.Part);
+      spectra = std::move(thin);
+      PrepareKernelLayers();
+    }
+  }
   // The electric curves are magnitudes.
   if (fc.ComponentF != 3)
     for (int32_t i = 0; i < nt; ++i) {
       float& v = fc.Response[static_cast<size_t>(i)];
       if (v != kMissingValue) v = std::fabs(v);
     }
-  if (keep != nullptr) *keep = std::move(spectrum);
+  if (keep != nullptr) *keep = std::move(spectra);
   return true;
 }
 
@@ -218,7 +263,7 @@ void CALCLOTEM(SoundingRecord& record) {
   fc.OffsetF = s.Offset;
   fc.ComponentF = s.IComponent;
   const bool allTime = s.IComponent == 3 && (s.IDisplay == 5 || s.IDisplay == 6);
-  LaggedSpectrum spectrum;
+  CurveSpectra spectrum;
   const bool computed = CURVE(fc.AbStartF, fc.AbEndF, allTime ? &spectrum : nullptr);
   auto releaseWork = [&fc] {
     fc.RhoF.clear();

@@ -28,7 +28,7 @@ bool ForwardInputsFit(const SoundingRecord& record, std::string& why);
 // first..last. Returns false, computing nothing, when the range does not
 // fit. With keep the curve's spectrum is kept there, sampled for the step
 // fields of the all-time apparent resistivity as well.
-bool CURVE(float first, float last, LaggedSpectrum* keep = nullptr);
+bool CURVE(float first, float last, CurveSpectra* keep = nullptr);
 
 // The number of times a range produces, with its low and high decade.
 int32_t NTIMES(float first, float last, int32_t& nlo, int32_t& nhi);

@@ -288,8 +288,8 @@ void Admittances(V2 lambda, bool electric, C2& Y, C2& Z) {
 }
 
 // The Hankel sums of one frequency: the kernels of the field less that of
-// the top layer's half-space at the 201 wavenumbers b_k / r, walked from the
-// largest downward two at a time.
+// the top layer's half-space at the filter's wavenumbers b_k / r, walked
+// from the largest downward two at a time.
 Complex HankelSums(int32_t component, double omega) {
   const ForwardCommonRecord& fc = ForwardCommon();
   FieldsRecord& f = gFields;
@@ -299,10 +299,12 @@ Complex HankelSums(int32_t component, double omega) {
   const double iOmegaMu = f.OmegaMu;  // times i
   // Beyond lambda h1 = 18 the top layer hides the rest to below e^-36 of
   // the field: the kernels are 0 there.
+  const HankelFilter& filter = *f.Hankel;
+  const std::span<const double> base = filter.Base, j0 = filter.J0, j1 = filter.J1;
   const double h1 = f.Thick[0];
   const double hiddenFrom = 18.0 / h1;
-  int32_t top = kHankelFilterPoints - 1;
-  while (top > 0 && KeyHankelBase[static_cast<size_t>(top)] / r > hiddenFrom) --top;
+  int32_t top = static_cast<int32_t>(base.size()) - 1;
+  while (top > 0 && base[static_cast<size_t>(top)] / r > hiddenFrom) --top;
   // Terms are negligible once three pairs in a row are below this part of
   // the largest, past the wavenumbers where the top layer hides the rest.
   constexpr double kQuiet = 1.0e-14;
@@ -314,10 +316,10 @@ Complex HankelSums(int32_t component, double omega) {
   for (int32_t i = top; i >= 0 && quiet < 3; i -= 2) {
     const int32_t j = std::max(i - 1, 0);
     const size_t i0 = static_cast<size_t>(i), i1 = static_cast<size_t>(j);
-    const V2 lam{KeyHankelBase[i0] / r, KeyHankelBase[i1] / r};
+    const V2 lam{base[i0] / r, base[i1] / r};
     // The lower lane of a last single point repeats it with no weight.
-    const V2 w0{KeyHankelJ0[i0], j == i ? 0.0 : KeyHankelJ0[i1]};
-    const V2 w1{KeyHankelJ1[i0], j == i ? 0.0 : KeyHankelJ1[i1]};
+    const V2 w0{j0[i0], j == i ? 0.0 : j0[i1]};
+    const V2 w1{j1[i0], j == i ? 0.0 : j1[i1]};
     C2 y, z;
     Admittances(lam, component != 3, y, z);
     const std::array<double, 8>& w = f.LayerWork[0];
@@ -364,6 +366,8 @@ Complex HankelSums(int32_t component, double omega) {
 }  // namespace
 
 FieldsRecord& FieldsState() { return gFields; }
+
+const HankelFilter& HankelFilterFor(int32_t /*component*/) { return KeyHankel201; }
 void ResetFieldsState() { gFields = FieldsRecord{}; }
 
 Complex FieldLessTopHalfSpace(int32_t component, double omega) {
@@ -373,14 +377,25 @@ Complex FieldLessTopHalfSpace(int32_t component, double omega) {
 
 void PrepareKernelLayers() {
   const ForwardCommonRecord& fc = ForwardCommon();
-  FieldsRecord& f = gFields;
   const size_t nl = static_cast<size_t>(std::clamp<int32_t>(fc.KernelLayers, 0, static_cast<int32_t>(fc.RhoF.size())));
   std::vector<double> rho, thick;
   for (size_t j = 0; j < nl; ++j) {
-    const bool last = j + 1 == nl;
-    const double h = last || j >= fc.ThickF.size() ? 0.0 : fc.ThickF[j];
-    if (!last && !(h > 0.0)) continue;  // no field sees a layer of thickness 0
     rho.push_back(fc.RhoF[j]);
+    thick.push_back(j + 1 == nl || j >= fc.ThickF.size() ? 0.0 : fc.ThickF[j]);
+  }
+  SetKernelLayers(rho, thick);
+}
+
+void SetKernelLayers(std::span<const double> rhoIn, std::span<const double> thickIn) {
+  const ForwardCommonRecord& fc = ForwardCommon();
+  FieldsRecord& f = gFields;
+  std::vector<double> rho, thick;
+  const size_t nl = std::min(rhoIn.size(), thickIn.size());
+  for (size_t j = 0; j < nl; ++j) {
+    const bool last = j + 1 == nl;
+    const double h = last ? 0.0 : thickIn[j];
+    if (!last && !(h > 0.0)) continue;  // no field sees a layer of thickness 0
+    rho.push_back(rhoIn[j]);
     thick.push_back(h);
   }
   const size_t n = rho.size();
@@ -389,6 +404,7 @@ void PrepareKernelLayers() {
   f.Thick = thick;
   f.LayerWork.assign(n, {});
   f.TopRho = n > 0 ? rho[0] : 0.0;
+  f.Hankel = &HankelFilterFor(fc.ComponentF);
   for (size_t j = 0; j < n; ++j) {
     f.InvRho[j] = 1.0 / rho[j];
     if (j + 1 < n) f.RhoRatio[j] = rho[j] / rho[j + 1];

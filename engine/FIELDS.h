@@ -7,7 +7,10 @@
 #include <array>
 #include <complex>
 #include <cstdint>
+#include <span>
 #include <vector>
+
+#include "engine/KeyFilters.h"
 
 using Complex = std::complex<double>;
 
@@ -25,6 +28,7 @@ struct FieldsRecord {
   std::vector<double> RhoRatio;
   std::vector<double> Thick;
   double TopRho = 0.0;  // the resistivity of the top kernel layer
+  const HankelFilter* Hankel = &KeyHankel201;  // the filter of the wavenumber sums
   // Work space of the recursion, which takes two wavenumbers at once: per
   // layer u (real parts, imaginary parts) and tanh(u h) (the same).
   std::vector<std::array<double, 8>> LayerWork;
@@ -34,14 +38,21 @@ struct FieldsRecord {
 FieldsRecord& FieldsState();
 void ResetFieldsState();
 
+// The Hankel filter of a component's wavenumber sums.
+const HankelFilter& HankelFilterFor(int32_t component);
+
 // Takes the layers of the forward state into the kernel; done once per
 // curve, before any frequency.
 void PrepareKernelLayers();
+// Takes the given layers into the kernel instead: resistivities top first,
+// thicknesses of all but the last (a layer of thickness 0 is not there for
+// any field).
+void SetKernelLayers(std::span<const double> rho, std::span<const double> thick);
 // The field of the selected component (3 Hz in A/m, 1 Ex or 2 Ey in V/m, per
 // unit source moment) at angular frequency omega (0: direct current) and
 // the offset and angle of the forward state, less that of the half-space of
 // the top kernel layer, whose field is known in closed form. The Hankel sums
-// run over the 201-point filter from the wavenumber where the top layer
+// run over the component's filter from the wavenumber where the top layer
 // hides the rest downward, until their terms are negligible.
 Complex FieldLessTopHalfSpace(int32_t component, double omega);
 // Surface admittances Y (and, with the electric flag, Z) by recursion from

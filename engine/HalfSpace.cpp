@@ -7,6 +7,8 @@
 
 #include "engine/ForwardCommon.h"
 
+using Complex = std::complex<double>;
+
 namespace {
 
 constexpr double kSqrtPi = 1.772453851;
@@ -161,4 +163,30 @@ double HalfSpaceExStepOn(double rho, double r, double cosPhi, double t) {
 
 double HalfSpaceEyStepOn(double rho, double r, double cosPhi, double sinPhi) {
   return 3.0 * rho * cosPhi * sinPhi / (2.0 * std::numbers::pi * r * r * r);
+}
+
+Complex HalfSpaceHzSpectrum(double rho, double r, double sinPhi, double omega) {
+  // z = i k r = r sqrt(i omega mu0 / rho); Hz = sin(phi) / (2 pi r^2) B(z) / z^2
+  // with B(z) = 3 - (3 + 3z + z^2) e^(-z), whose direct-current value is z^2 / 2.
+  const Complex z = r * std::sqrt(Complex(0.0, omega * kMu0 / rho));
+  const double front = sinPhi / (2.0 * std::numbers::pi * r * r);
+  Complex shape;
+  if (std::abs(z) < 1.0) {
+    // B(z) / z^2 - 1/2 = -sum over n >= 4 of (-1)^n (n - 1)(n - 3) z^(n-2) / n!
+    Complex power = z * z, sum{};
+    double factorial = 24.0;
+    for (int32_t n = 4; n < 40; ++n) {
+      if (n > 4) {
+        power *= z;
+        factorial *= n;
+      }
+      const Complex term = ((n % 2 == 0) ? 1.0 : -1.0) * (n - 1.0) * (n - 3.0) / factorial * power;
+      sum -= term;
+      if (std::abs(term) < 1.0e-18 * std::abs(sum)) break;
+    }
+    shape = sum;
+  } else {
+    shape = (3.0 - (3.0 + 3.0 * z + z * z) * std::exp(-z)) / (z * z) - 0.5;
+  }
+  return front * shape;
 }

@@ -3,6 +3,7 @@
 // the induction number u = r sqrt(mu0 / (4 rho t)).
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <span>
 
@@ -34,3 +35,7 @@ double HalfSpaceHzStepOn(double rho, double r, double sinPhi, double t);
 // across it (Ey) at time t; Ey of a half-space does not change with time.
 double HalfSpaceExStepOn(double rho, double r, double cosPhi, double t);
 double HalfSpaceEyStepOn(double rho, double r, double cosPhi, double sinPhi);
+// Hz of a unit-moment source over the half-space at angular frequency omega
+// less its direct-current value sin(phi) / (4 pi r^2), in the sign of the
+// layered-earth kernels.
+std::complex<double> HalfSpaceHzSpectrum(double rho, double r, double sinPhi, double omega);

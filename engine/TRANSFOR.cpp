@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 #include "engine/FIELDS.h"
@@ -14,35 +15,42 @@
 
 namespace {
 
-constexpr int32_t kLastWeight = kFourierPoints - 1;
-
 // The filter's log step: its abscissae grow by e^delta from point to point.
-const double kDelta = (std::log(KeyFourierBase[kLastWeight]) - std::log(KeyFourierBase[0])) / kLastWeight;
+double LogStep(const SineCosineFilter& f) {
+  return (std::log(f.Base.back()) - std::log(f.Base.front())) / static_cast<double>(f.Base.size() - 1);
+}
 
 // The sine weights divided by their abscissae (the step fields take the
 // field over omega), and the sums of each kind of weight below every point:
 // the part of a sum over which the field is at its direct-current value.
-// The sine weights over their abscissae sum to pi/2 (1 + 1.25e-3), not
-// pi/2: the filter is made for fields that vanish at direct current, and the
-// excess sits on its lowest abscissae (below omega t = 1e-8), where the
-// field is at its direct-current value; it is taken out with that value.
+// The sine weights over their abscissae do not sum to pi/2 exactly (the
+// 601-point filter's to pi/2 (1 + 1.25e-3)): the filters are made for fields
+// that vanish at direct current, and the excess sits on their lowest
+// abscissae, where the field is at its direct-current value; it is taken
+// out with that value.
 struct Weights {
-  std::array<double, kFourierPoints> sineOverBase{};
-  std::array<double, kFourierPoints + 1> sineBelow{}, cosineBelow{};
+  std::vector<double> sineOverBase, sineBelow, cosineBelow;
   double sineExcess = 0.0;
 };
-const Weights& FilterWeights() {
-  static const Weights w = [] {
-    Weights v;
-    for (size_t k = 0; k < kFourierPoints; ++k) {
-      v.sineOverBase[k] = KeyFourierSine[k] / KeyFourierBase[k];
-      v.sineBelow[k + 1] = v.sineBelow[k] + v.sineOverBase[k];
-      v.cosineBelow[k + 1] = v.cosineBelow[k] + KeyFourierCosine[k];
-    }
-    v.sineExcess = v.sineBelow[kFourierPoints] - std::numbers::pi / 2.0;
-    return v;
-  }();
-  return w;
+Weights MakeWeights(const SineCosineFilter& f) {
+  Weights v;
+  const size_t n = f.Base.size();
+  v.sineOverBase.assign(n, 0.0);
+  v.sineBelow.assign(n + 1, 0.0);
+  v.cosineBelow.assign(n + 1, 0.0);
+  for (size_t k = 0; k < n; ++k) {
+    v.sineOverBase[k] = f.Sine[k] / f.Base[k];
+    v.sineBelow[k + 1] = v.sineBelow[k] + v.sineOverBase[k];
+    v.cosineBelow[k + 1] = v.cosineBelow[k] + f.Cosine[k];
+  }
+  v.sineExcess = v.sineBelow[n] - std::numbers::pi / 2.0;
+  return v;
+}
+// Made once per filter, never changed after.
+const Weights& FilterWeights(const SineCosineFilter& f) {
+  static const Weights long601 = MakeWeights(KeySinCos601);
+  static const Weights short201 = MakeWeights(KeySinCos201);
+  return f.Base.data() == KeySinCos601.Base.data() ? long601 : short201;
 }
 
 // The band of the spectrum ends where three values in a row lie below this
@@ -56,91 +64,131 @@ constexpr double kBandTol = 1.0e-13;
 // (omega tau) of the departure to a step field.
 constexpr double kLowestOmegaTau = 1.0e-3;
 
+// Below the band of dBz/dt the step fields' spectrum is computed at every
+// this many lattice points and interpolated between.
+constexpr int32_t kStride = 4;
+
 // Points of the interpolation between the lagged times.
 constexpr int32_t kInterp = 6;
 
-double FrequencyAt(const LaggedSpectrum& s, int32_t n) { return KeyFourierBase[0] * std::exp(n * kDelta) / s.TauTop; }
+double FrequencyAt(const LaggedSpectrum& s, int32_t n) { return s.Filter->Base[0] * std::exp(n * s.Delta) / s.TauTop; }
 
 // The filter's sum for lagged time j with the given weights: the band
-// itself, and the direct-current value times the weights below it.
-double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine) {
-  const Weights& w = FilterWeights();
-  const int32_t from = std::max(s.Low, j), to = std::min(s.High, j + kLastWeight);
-  double sum = 0.0;
+// itself, and the direct-current value times the weights below it; size
+// gets the sum of the magnitudes of its terms.
+double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine, double& size) {
+  const Weights& w = FilterWeights(*s.Filter);
+  const int32_t last = static_cast<int32_t>(s.Filter->Base.size()) - 1;
+  const int32_t from = std::max(s.Low, j), to = std::min(s.High, j + last);
+  const std::span<const double> cosine = s.Filter->Cosine;
+  // Summed as departures from the direct-current value, which the weights
+  // of the whole filter carry at once (the sine weights over their
+  // abscissae to pi/2, less their excess; the cosine weights to 0): the
+  // sizes of the terms are then those of what the field does.
+  const size_t points = w.sineOverBase.size();
+  double sum = 0.0, magnitude = 0.0;
   for (int32_t n = from; n <= to; ++n) {
     const size_t k = static_cast<size_t>(n - j);
-    sum += (sine ? w.sineOverBase[k] : KeyFourierCosine[k]) * s.Value[static_cast<size_t>(n)];
+    const double term = (sine ? w.sineOverBase[k] : cosine[k]) * (s.Value[static_cast<size_t>(n)] - s.DirectCurrent);
+    sum += term;
+    magnitude += std::fabs(term);
+  }
+  if (s.Above != s.DirectCurrent) {
+    const size_t above = static_cast<size_t>(std::clamp(s.High + 1 - j, 0, last + 1));
+    const double term = (s.Above - s.DirectCurrent) *
+                        (sine ? w.sineBelow[points] - w.sineBelow[above] : w.cosineBelow[points] - w.cosineBelow[above]);
+    sum += term;
+    magnitude += std::fabs(term);
   }
   if (s.DirectCurrent != 0.0) {
-    const size_t below = static_cast<size_t>(std::clamp(s.Low - j, 0, kFourierPoints));
-    sum += s.DirectCurrent * (sine ? w.sineBelow[below] - w.sineExcess : w.cosineBelow[below]);
+    const double term = s.DirectCurrent * (sine ? w.sineBelow[points] - w.sineExcess : w.cosineBelow[points]);
+    sum += term;
+    magnitude += std::fabs(term);
   }
+  size = magnitude;
   return sum;
 }
 
-// The filter's sum at each time of times (sine: the step field over omega;
-// otherwise the cosine transform of the field), interpolated between the
-// lagged times around it; times outside the lagged grid are NaN.
-void FilterSums(const LaggedSpectrum& s, std::span<const float> times, bool sine, std::span<double> out) {
-  std::vector<double> lagged(static_cast<size_t>(s.NTau), 0.0);
-  std::vector<bool> done(static_cast<size_t>(s.NTau), false);
-  for (size_t i = 0; i < times.size() && i < out.size(); ++i) {
-    // A time that is no positive number, or a spectrum that was never
-    // sampled, has no place on the lagged grid.
-    const double x = std::log(s.TauTop / times[i]) / kDelta;
-    const int64_t from =
-        std::isfinite(x) && times[i] > 0.0f ? int64_t{TruncSaturated(std::floor(x))} - (kInterp / 2 - 1) : -1;
-    if (from < 0 || from > s.NTau - kInterp) {
-      out[i] = std::numeric_limits<double>::quiet_NaN();
-      continue;
-    }
-    double v = 0.0;
-    for (int32_t a = 0; a < kInterp; ++a) {
-      const size_t j = static_cast<size_t>(from + a);
-      if (!done[j]) {
-        const double tau = s.TauTop * std::exp(-static_cast<double>(j) * kDelta);
-        lagged[j] = LaggedSum(s, static_cast<int32_t>(j), sine) / (sine ? 1.0 : tau);
-        done[j] = true;
+// The filter's sums at the times of a curve (sine: the step field over
+// omega; otherwise the cosine transform of the field), interpolated between
+// the lagged times around each, with the sizes of their terms; times
+// outside the lagged grid are NaN.
+struct FilterSums {
+  std::vector<double> value, size;
+  FilterSums(const LaggedSpectrum& s, std::span<const float> times, bool sine)
+      : value(times.size(), 0.0), size(times.size(), 0.0) {
+    std::vector<double> lagged(static_cast<size_t>(std::max(s.NTau, 0)), 0.0), laggedSize(lagged.size(), 0.0);
+    std::vector<bool> done(lagged.size(), false);
+    for (size_t i = 0; i < times.size(); ++i) {
+      // A time that is no positive number, or a spectrum that was never
+      // sampled, has no place on the lagged grid.
+      const double x = std::log(s.TauTop / times[i]) / s.Delta;
+      const int64_t from =
+          std::isfinite(x) && times[i] > 0.0f ? int64_t{TruncSaturated(std::floor(x))} - (kInterp / 2 - 1) : -1;
+      if (from < 0 || from > s.NTau - kInterp) {
+        value[i] = size[i] = std::numeric_limits<double>::quiet_NaN();
+        continue;
       }
-      double l = 1.0;
-      for (int32_t c = 0; c < kInterp; ++c)
-        if (c != a) l *= (x - (from + c)) / static_cast<double>(a - c);
-      v += l * lagged[j];
+      double v = 0.0, m = 0.0;
+      for (int32_t a = 0; a < kInterp; ++a) {
+        const size_t j = static_cast<size_t>(from + a);
+        if (!done[j]) {
+          const double tau = s.TauTop * std::exp(-static_cast<double>(j) * s.Delta);
+          lagged[j] = LaggedSum(s, static_cast<int32_t>(j), sine, laggedSize[j]) / (sine ? 1.0 : tau);
+          laggedSize[j] /= sine ? 1.0 : tau;
+          done[j] = true;
+        }
+        double l = 1.0;
+        for (int32_t c = 0; c < kInterp; ++c)
+          if (c != a) l *= (x - static_cast<double>(from + c)) / static_cast<double>(a - c);
+        v += l * lagged[j];
+        m += std::fabs(l) * laggedSize[j];
+      }
+      value[i] = v;
+      size[i] = m;
     }
-    out[i] = v;
   }
+};
+
+// The value at lattice point m between the computed points at[a] and
+// at[a + 1] (descending): the cubic through the four computed points
+// around it, in the logarithm of the departure from the direct-current
+// value where those four share a sign (a power of the frequency is then
+// exact), else in the departure itself.
+double Interpolated(const LaggedSpectrum& s, const std::vector<int32_t>& at, size_t a, int32_t m) {
+  const size_t first = std::min(a > 0 ? a - 1 : 0, at.size() >= 4 ? at.size() - 4 : 0);
+  const size_t count = std::min<size_t>(4, at.size() - first);
+  double x[4] = {}, y[4] = {};
+  bool logs = true;
+  for (size_t q = 0; q < count; ++q) {
+    x[q] = at[first + q];
+    y[q] = s.Value[static_cast<size_t>(at[first + q])] - s.DirectCurrent;
+    logs = logs && y[q] * y[0] > 0.0;
+  }
+  const double sign = y[0] < 0.0 ? -1.0 : 1.0;
+  if (logs)
+    for (size_t q = 0; q < count; ++q) y[q] = std::log(std::fabs(y[q]));
+  double v = 0.0;
+  for (size_t q = 0; q < count; ++q) {
+    double l = 1.0;
+    for (size_t c = 0; c < count; ++c)
+      if (c != q) l *= (m - x[c]) / (x[q] - x[c]);
+    v += l * y[q];
+  }
+  return s.DirectCurrent + (logs ? sign * std::exp(v) : v);
 }
 
-}  // namespace
-
-LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields) {
-  LaggedSpectrum s;
-  s.Component = component;
-  // Times that are no positive numbers have no lagged grid: nothing is backed.
-  if (!(first > 0.0f) || !(last >= first) || !std::isfinite(last)) {
-    s.Complete = false;
-    return s;
-  }
-  // The lagged times run on the lattice e^(m delta) s from three steps
-  // beyond the last time to three before the first.
-  const int32_t top = static_cast<int32_t>(std::ceil(std::log(static_cast<double>(last)) / kDelta)) + 3;
-  const int32_t bottom = static_cast<int32_t>(std::floor(std::log(static_cast<double>(first)) / kDelta)) - 3;
-  s.TauTop = std::exp(top * kDelta);
-  s.NTau = top - bottom + 1;
-  const int32_t count = s.NTau + kLastWeight;
+// Samples the spectrum of field on the lattice of s (filter, TauTop, NTau
+// set): from the frequency of the middle time outward, down to direct
+// current first, then up until it falls off.
+void SampleBand(LaggedSpectrum& s, const auto& field) {
+  const int32_t lastWeight = static_cast<int32_t>(s.Filter->Base.size()) - 1;
+  const int32_t count = s.NTau + lastWeight;
   s.Value.assign(static_cast<size_t>(count), 0.0);
-  if (FieldsState().InvRho.size() < 2) return s;  // one layer: the closed form alone
-
-  auto field = [&](double omega) { return FieldLessTopHalfSpace(component, omega).real(); };
-  // The direct-current Hz of every layered earth is that of a half-space.
-  s.DirectCurrent = component == 3 ? 0.0 : field(0.0);
-
-  // From the frequency of the middle time outward: down to direct current
-  // first, then up until the top layer hides the rest.
-  const double middle = std::sqrt(static_cast<double>(first) * last);
-  const int32_t start = std::clamp(static_cast<int32_t>(std::lround(std::log(s.TauTop / (middle * KeyFourierBase[0])) / kDelta)), 0,
+  const double middle = std::sqrt(static_cast<double>(s.First) * s.Last);
+  const int32_t start = std::clamp(static_cast<int32_t>(std::lround(std::log(s.TauTop / (middle * s.Filter->Base[0])) / s.Delta)), 0,
                                    count - 1);
-  const double lowest = stepFields || component != 3 ? kLowestOmegaTau * kLowestOmegaTau : kLowestOmegaTau;
+  const double lowest = s.Component != 3 || s.StepFields ? kLowestOmegaTau * kLowestOmegaTau : kLowestOmegaTau;
   double largest = 0.0;
   int32_t n = start, quiet = 0;
   for (; n >= 0; --n) {
@@ -151,51 +199,206 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
     quiet = away <= kBandTol * largest ? quiet + 1 : 0;
     if (quiet >= 3 || FrequencyAt(s, n) * s.TauTop <= lowest) break;
   }
+  if (s.StepFields && quiet < 3 && n > 0) {
+    // The step fields' sine weights over their abscissae reach 5e5 at the
+    // filter's lowest abscissae, which the earliest times take far below
+    // the frequencies of the latest: their spectrum goes on to the
+    // lattice's start. It is smooth there: every kStride-th value is
+    // computed and those between are interpolated.
+    std::vector<int32_t> at;
+    for (int32_t m = n; m > 0; m -= kStride) at.push_back(m);
+    at.push_back(0);
+    for (size_t a = 1; a < at.size(); ++a) {
+      const size_t k = static_cast<size_t>(at[a]);
+      s.Value[k] = field(FrequencyAt(s, at[a]));
+    }
+    for (size_t a = 0; a + 1 < at.size(); ++a)
+      for (int32_t m = at[a] - 1; m > at[a + 1]; --m) s.Value[static_cast<size_t>(m)] = Interpolated(s, at, a, m);
+    n = 0;
+  }
   s.Low = std::max(n, 0);
+  // Upward until the field stays where it is: at 0 where the top layer
+  // hides the rest, or at the value it keeps until frequencies beyond any
+  // time of the curve (a thin resistive top hides the rest only there).
   quiet = 0;
+  double previous = s.Value[static_cast<size_t>(start)];
   for (n = start + 1; n < count && quiet < 3; ++n) {
     const double v = field(FrequencyAt(s, n));
     s.Value[static_cast<size_t>(n)] = v;
     largest = std::max(largest, std::fabs(v));
-    quiet = std::fabs(v) <= kBandTol * largest ? quiet + 1 : 0;
+    quiet = std::fabs(v - previous) <= kBandTol * largest ? quiet + 1 : 0;
+    previous = v;
   }
   s.High = n - 1;
+  s.Above = previous;
   s.Complete = quiet >= 3;
+}
+
+// The whole Hz field's spectrum less its direct-current value, on the
+// lattice of the reduced one: the reduced values plus the top layer's
+// half-space in closed form, summed before they are filtered, so that what
+// cancels cancels exactly. Made once, when a time first needs it.
+const LaggedSpectrum& WholeHz(LaggedSpectrum& reduced) {
+  if (reduced.Whole == nullptr) {
+    const ForwardCommonRecord& fc = ForwardCommon();
+    const double rho = reduced.TopRho, r = fc.R;
+    auto whole = std::make_unique<LaggedSpectrum>();
+    LaggedSpectrum& w = *whole;
+    w.Component = 3;
+    w.Filter = reduced.Filter;
+    w.Delta = reduced.Delta;
+    w.TauTop = reduced.TauTop;
+    w.NTau = reduced.NTau;
+    w.First = reduced.First;
+    w.Last = reduced.Last;
+    w.StepFields = reduced.StepFields;
+    w.Complete = reduced.Complete;
+    w.TopRho = reduced.TopRho;
+    w.Layered = reduced.Layered;
+    w.Value.assign(reduced.Value.size(), 0.0);
+    w.Low = 0;
+    w.High = static_cast<int32_t>(w.Value.size()) - 1;
+    for (int32_t n = 0; n <= w.High; ++n) {
+      const double v = n >= reduced.Low && n <= reduced.High ? reduced.Value[static_cast<size_t>(n)] : 0.0;
+      w.Value[static_cast<size_t>(n)] = v + HalfSpaceHzSpectrum(rho, r, fc.SinPhi, FrequencyAt(w, n)).real();
+    }
+    // Hz vanishes at high frequencies: less its direct-current value it
+    // tends to minus that value.
+    w.Above = -fc.SinPhi / (4.0 * std::numbers::pi * r * r);
+    reduced.Whole = std::move(whole);
+  }
+  return *reduced.Whole;
+}
+
+// A value is lost when it is a smaller part than this of the closed form
+// and the sizes of the terms it was summed from: no digit of it is left.
+constexpr double kLostPart = 1.0e-13;
+// Where the top layer's closed form exceeds the value by more than this,
+// the value comes from the whole field instead of the reduced one.
+constexpr double kCancellation = 100.0;
+
+// A value as the curve keeps it (a 32-bit real): missing where it is none,
+// or where a field that is there would be stored as 0 or beyond the range.
+float CurveValue(double v) {
+  const double size = std::fabs(v);
+  if (!std::isfinite(v) || (size != 0.0 && !(size >= std::numeric_limits<float>::min() &&
+                                              size <= std::numeric_limits<float>::max())))
+    return kMissingValue;
+  return static_cast<float>(v);
+}
+
+// One value from a closed form and a filter sum: missing when lost.
+double Backed(double closedForm, double sum, double size) {
+  const double v = closedForm + sum;
+  return std::fabs(v) >= kLostPart * (std::fabs(closedForm) + size) ? v : std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace
+
+const SineCosineFilter& TimeFilterFor(int32_t /*component*/) { return KeySinCos601; }
+
+LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields) {
+  LaggedSpectrum s;
+  s.Component = component;
+  // Times that are no positive numbers have no lagged grid: nothing is backed.
+  if (!(first > 0.0f) || !(last >= first) || !std::isfinite(last)) {
+    s.Complete = false;
+    return s;
+  }
+  s.Filter = &TimeFilterFor(component);
+  s.Delta = LogStep(*s.Filter);
+  s.First = first;
+  s.Last = last;
+  s.StepFields = stepFields;
+  // The lagged times run on the lattice e^(m delta) s from three steps
+  // beyond the last time to three before the first.
+  const int32_t top = static_cast<int32_t>(std::ceil(std::log(static_cast<double>(last)) / s.Delta)) + 3;
+  const int32_t bottom = static_cast<int32_t>(std::floor(std::log(static_cast<double>(first)) / s.Delta)) - 3;
+  s.TauTop = std::exp(top * s.Delta);
+  s.NTau = top - bottom + 1;
+  s.Value.assign(static_cast<size_t>(s.NTau) + s.Filter->Base.size() - 1, 0.0);
+  s.TopRho = FieldsState().TopRho;
+  s.Layered = FieldsState().InvRho.size() >= 2;
+  if (!s.Layered) return s;  // one layer: the closed form alone
+
+  auto field = [&](double omega) { return FieldLessTopHalfSpace(component, omega).real(); };
+  // The direct-current Hz of every layered earth is that of a half-space.
+  s.DirectCurrent = component == 3 ? 0.0 : field(0.0);
+  SampleBand(s, field);
   return s;
 }
 
-void TransientCurve(const LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response) {
+void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response) {
   const ForwardCommonRecord& fc = ForwardCommon();
   const size_t nt = std::min(times.size(), response.size());
-  const double rho = FieldsState().TopRho, r = fc.R;
+  const double rho = spectrum.TopRho, r = fc.R;
   const bool hz = spectrum.Component == 3;
-  std::vector<double> sums(nt, 0.0);
-  FilterSums(spectrum, times.first(nt), !hz, sums);
+  const double front = (hz ? kMu0 : 1.0) * 2.0 / std::numbers::pi;
+  const FilterSums sums(spectrum, times.first(nt), !hz);
+  const bool layered = spectrum.Layered;
+  std::vector<size_t> cancelled;
   for (size_t i = 0; i < nt; ++i) {
     const double t = times[i];
-    double v;
-    if (hz)
-      v = HalfSpaceHzRate(rho, r, fc.SinPhi, t) + kMu0 * 2.0 / std::numbers::pi * sums[i];
-    else
-      v = (spectrum.Component == 1 ? HalfSpaceExStepOn(rho, r, fc.CosPhi, t)
-                                   : HalfSpaceEyStepOn(rho, r, fc.CosPhi, fc.SinPhi)) +
-          2.0 / std::numbers::pi * sums[i];
-    response[i] = spectrum.Complete && std::isfinite(v) ? static_cast<float>(v) : kMissingValue;
+    const double closed = hz                          ? HalfSpaceHzRate(rho, r, fc.SinPhi, t)
+                          : spectrum.Component == 1 ? HalfSpaceExStepOn(rho, r, fc.CosPhi, t)
+                                                    : HalfSpaceEyStepOn(rho, r, fc.CosPhi, fc.SinPhi);
+    const double v = Backed(closed, front * sums.value[i], front * sums.size[i]);
+    if (hz && layered && !(std::fabs(closed) <= kCancellation * std::fabs(v))) cancelled.push_back(i);
+    response[i] = spectrum.Complete ? CurveValue(v) : kMissingValue;
+  }
+  if (cancelled.empty()) return;
+  // The top layer's half-space is far larger than the field: the whole
+  // field is transformed instead, with nothing to cancel.
+  const LaggedSpectrum& whole = WholeHz(spectrum);
+  std::vector<float> at(cancelled.size());
+  for (size_t k = 0; k < cancelled.size(); ++k) at[k] = times[cancelled[k]];
+  const FilterSums wholeSums(whole, at, false);
+  for (size_t k = 0; k < cancelled.size(); ++k) {
+    const double v = Backed(0.0, front * wholeSums.value[k], front * wholeSums.size[k]);
+    response[cancelled[k]] = whole.Complete ? CurveValue(v) : kMissingValue;
   }
 }
 
-void HzStepFields(const LaggedSpectrum& spectrum, std::span<const float> times, std::span<double> stepOn,
+void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::span<double> stepOn,
                   std::span<double> stepOff) {
   const ForwardCommonRecord& fc = ForwardCommon();
   const size_t nt = std::min({times.size(), stepOn.size(), stepOff.size()});
-  const double rho = FieldsState().TopRho, r = fc.R;
-  std::vector<double> sums(nt, 0.0);
-  FilterSums(spectrum, times.first(nt), true, sums);
+  const double rho = spectrum.TopRho, r = fc.R;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double front = 2.0 / std::numbers::pi;
+  const FilterSums sums(spectrum, times.first(nt), true);
+  const bool layered = spectrum.Layered;
+  std::vector<size_t> cancelled;
   for (size_t i = 0; i < nt; ++i) {
     const double t = times[i];
     // The step-on field is (2 / pi) integral of Re(Hz) sin(omega t) / omega d omega.
-    const double x = spectrum.Complete ? 2.0 / std::numbers::pi * sums[i] : std::numeric_limits<double>::quiet_NaN();
-    stepOn[i] = HalfSpaceHzStepOn(rho, r, fc.SinPhi, t) + x;
-    stepOff[i] = HalfSpaceHzStepOff(rho, r, fc.SinPhi, t) - x;
+    const double x = front * sums.value[i], size = front * sums.size[i];
+    const double on = HalfSpaceHzStepOn(rho, r, fc.SinPhi, t), off = HalfSpaceHzStepOff(rho, r, fc.SinPhi, t);
+    stepOn[i] = spectrum.Complete ? Backed(on, x, size) : nan;
+    stepOff[i] = spectrum.Complete ? Backed(off, -x, size) : nan;
+    if (layered && !(std::fabs(on) <= kCancellation * std::fabs(stepOn[i]) &&
+                     std::fabs(off) <= kCancellation * std::fabs(stepOff[i])))
+      cancelled.push_back(i);
   }
+  if (cancelled.empty()) return;
+  const LaggedSpectrum& whole = WholeHz(spectrum);
+  std::vector<float> at(cancelled.size());
+  for (size_t k = 0; k < cancelled.size(); ++k) at[k] = times[cancelled[k]];
+  const FilterSums wholeSums(whole, at, true);
+  const double dc = fc.SinPhi / (4.0 * std::numbers::pi * r * r);
+  for (size_t k = 0; k < cancelled.size(); ++k) {
+    // Step-on: the direct-current value plus (2 / pi) integral of
+    // Re(Hz - Hz(0)) sin(omega t) / omega; step-off: the direct-current value less that.
+    const double x = front * wholeSums.value[k], size = front * wholeSums.size[k];
+    const size_t i = cancelled[k];
+    stepOn[i] = whole.Complete ? Backed(dc, x, size) : nan;
+    stepOff[i] = whole.Complete ? Backed(0.0, -x, size) : nan;
+  }
+}
+
+float ThinTopValue(float without, float thickened, double part) {
+  if (without == kMissingValue || thickened == kMissingValue) return kMissingValue;
+  const double change = static_cast<double>(thickened) - without;
+  if (!(std::fabs(change) <= kThinTopChange * std::fabs(without))) return kMissingValue;
+  return static_cast<float>(without + part * change);
 }

@@ -1,33 +1,71 @@
 // The frequency-to-time transform of the forward computation: the field of
 // the current model less that of its top layer's half-space, sampled on the
-// lagged frequency grid of the 601-point sine/cosine filter, turned into the
+// lagged frequency grid of a published sine/cosine filter, turned into the
 // transient at the times of a curve; the top layer's half-space is added in
 // closed form.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "engine/KeyFilters.h"
+
 // The real part of the field less the top layer's half-space (per unit
-// moment) at omega_n = b_0 e^(n delta) / TauTop, n = 0 .. NTau + 599, where
-// b_0 and delta are the first abscissa and the log step of the filter. The
-// filter's sum for the time tau_j = TauTop e^(-j delta) takes the values
-// n = j .. j + 600: one fixed convolution for every time of the grid, whose
-// times lie on one absolute lattice (e^(m delta) s). Below the band Low..High
-// the value is DirectCurrent (the field has reached it), above it 0 (the top
-// layer hides the rest).
+// moment) at omega_n = b_0 e^(n delta) / TauTop, n = 0 .. NTau + N - 2, where
+// b_0, delta and N are the first abscissa, the log step and the number of
+// points of the filter. The filter's sum for the time tau_j = TauTop
+// e^(-j delta) takes the values n = j .. j + N - 1: one fixed convolution for
+// every time of the grid, whose times lie on one absolute lattice
+// (e^(m delta) s). Below the band Low..High the value is DirectCurrent (the
+// field has reached it), above it Above (0 where the top layer hides the
+// rest).
 struct LaggedSpectrum {
   int32_t Component = 3;  // 1 Ex, 2 Ey, 3 Hz
+  const SineCosineFilter* Filter = &KeySinCos601;
+  double Delta = 0.0;  // the filter's log step
   double TauTop = 0.0;
   int32_t NTau = 0;
   std::vector<double> Value;
   int32_t Low = 0, High = -1;
   double DirectCurrent = 0.0;
+  double Above = 0.0;  // the value above the band
   // False when the field did not fall off within the grid: no time of the
   // curve is then backed by the sum.
   bool Complete = true;
+  // The model it was sampled from: its top layer's resistivity, and
+  // whether it has more layers than that one.
+  double TopRho = 0.0;
+  bool Layered = false;
+  // The times it was sampled for, and whether for the step fields as well.
+  float First = 0.0f, Last = 0.0f;
+  bool StepFields = false;
+  // Hz: the whole field less its direct-current value on the same lattice,
+  // made when a time needs it (where the top layer's half-space is far
+  // larger than the field).
+  std::unique_ptr<LaggedSpectrum> Whole;
 };
+
+// The spectra a curve was computed from. A top layer thinner than the
+// filters resolve (the Hankel filter does not reach the wavenumbers where it
+// hides what lies below, or the frequency grid the frequencies) is
+// computed as the model without it and the model with it thickened to what
+// they resolve: a layer that thin acts in proportion to its thickness, so
+// the curve is interpolated between the two in its thickness, where the
+// thickened layer changes the field by little enough for that to hold.
+struct CurveSpectra {
+  LaggedSpectrum Model;      // the model's, or without its top layer
+  LaggedSpectrum Thickened;  // with the top layer thickened
+  double Part = -1.0;        // top thickness over the thickened one; < 0: Model alone
+};
+
+// The largest change of a value by the thickened top layer (part of the
+// value without it) over which the interpolation in its thickness holds.
+inline constexpr double kThinTopChange = 0.02;
+
+// The sine/cosine filter that turns the spectrum of a component into time.
+const SineCosineFilter& TimeFilterFor(int32_t component);
 
 // Samples the spectrum of the model of the forward state (after CURVE's
 // set-up) for times first..last. The step fields of Hz need the spectrum
@@ -38,10 +76,16 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
 // Ex and Ey as the signed step-on field (V/m per unit moment). A model of one
 // layer takes the closed form alone; times the spectrum does not back get
 // the missing value.
-void TransientCurve(const LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response);
+void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response);
 
 // The step-on and step-off Hz (A/m per unit moment) at times, from the same
 // spectrum by the sine filter (closed forms for one layer); NaN where the
 // spectrum does not back them.
-void HzStepFields(const LaggedSpectrum& spectrum, std::span<const float> times, std::span<double> stepOn,
+void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::span<double> stepOn,
                   std::span<double> stepOff);
+
+// A value of a curve whose top layer is thinner than the filters resolve:
+// interpolated in the thickness between the model without the layer and
+// with it thickened (part = thickness over the thickened one), or missing
+// where the thickened layer changes the value by more than kThinTopChange.
+float ThinTopValue(float without, float thickened, double part);

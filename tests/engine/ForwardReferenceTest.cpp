@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/CalcLotem.h"
@@ -133,11 +134,15 @@ TEST_F(ForwardReference, AllTimeResistivityFollowsItsDefinition) {
 // the whole transform as a half-space under a skin of 1 cm of three times its
 // resistivity (which no field sees at these times and offsets): Hz within
 // 1 %, Ex and Ey within 1.5 % of the larger of the value and the largest
-// value within a decade of time (where a curve passes through zero); Hz
-// has the sign of the angle's sine, the rest are magnitudes.
+// value within a decade of time (where a curve passes through zero), or
+// missing; Hz has the sign of the angle's sine, the rest are magnitudes.
+// Only at 10 km, where the Hankel filter does not reach the wavenumbers of
+// 1 cm, are the earliest times (where a skin thickened to what it reaches
+// changes the field by more than 2 %) missing.
 TEST_F(ForwardReference, HalfSpacesMatchTheClosedForm) {
   const double deg = 3.141592653589793 / 180.0;
   double worst[4] = {};
+  int32_t missing = 0;
   for (float r : {100.0f, 1000.0f, 10000.0f}) {
     for (float rho : {0.1f, 10.0f, 1000.0f, 10000.0f}) {
       for (int32_t component : {1, 2, 3}) {
@@ -164,6 +169,11 @@ TEST_F(ForwardReference, HalfSpacesMatchTheClosedForm) {
             double scale = exact[i];
             if (component != 3)
               for (size_t j = i > 10 ? i - 10 : 0; j < std::min(exact.size(), i + 11); ++j) scale = std::max(scale, exact[j]);
+            if (fc.Response[i] == kMissingValue) {
+              EXPECT_EQ(r, 10000.0f) << "t " << fc.Times[i];
+              ++missing;
+              continue;
+            }
             const double error = std::fabs(std::fabs(fc.Response[i]) - exact[i]) / scale;
             worst[component] = std::max(worst[component], error);
             EXPECT_LT(error, component == 3 ? 0.01 : 0.015) << "t " << fc.Times[i] << " value " << fc.Response[i];
@@ -172,7 +182,8 @@ TEST_F(ForwardReference, HalfSpacesMatchTheClosedForm) {
       }
     }
   }
-  std::printf("half-spaces, worst relative error: Ex %.2g, Ey %.2g, Hz %.2g\n", worst[1], worst[2], worst[3]);
+  std::printf("half-spaces, worst relative error: Ex %.2g, Ey %.2g, Hz %.2g; %d missing\n", worst[1], worst[2], worst[3],
+              missing);
 }
 
 // The direct-current electric field of two layers at long offsets against
@@ -240,6 +251,179 @@ TEST_F(ForwardReference, AllTimeResistivityAtEveryAngle) {
       const ForwardCommonRecord& fc = ForwardCommon();
       for (size_t i = 1; i < rows.size(); ++i) {
         EXPECT_NEAR(fc.AllTimeRho[i] / rows[i].alltime, 1.0, 0.02) << "t " << rows[i].time;
+      }
+    }
+  }
+}
+
+
+// The hard curves (tests/data/engine/hard_curves.csv): conductive tops over
+// resistive layers, where the top layer's half-space is far larger than the
+// field at late times, and thin tops, where a layer of centimetres decides
+// the curve or leaves it alone. Every trusted row on the grids it was made
+// on (1e-4 to 1 s and 1e-5 to 1000 s): Hz within 1 %, the magnitude of Ex
+// and Ey within 1.5 %, the all-time apparent resistivity within 2 % where
+// its value is sure.
+struct HardRow {
+  std::string model;
+  std::vector<float> rho, thick;
+  float offset = 0, angle = 0;
+  std::string component;
+  double time = 0, value = 0, alltime = 0;
+  bool trusted = false, alltimeTrusted = false;
+};
+
+std::vector<HardRow> ReadHardCurves() {
+  std::ifstream in(std::string(QUILLON_TEST_DATA) + "/engine/hard_curves.csv");
+  std::vector<HardRow> rows;
+  std::string line;
+  while (std::getline(in, line) && line.starts_with("#")) {
+  }  // the source, then the header
+  while (std::getline(in, line)) {
+    if (line.ends_with('\r')) line.pop_back();  // the file has CR LF line ends
+    std::vector<std::string> c;
+    std::stringstream s(line);
+    std::string cell;
+    while (std::getline(s, cell, ',')) c.push_back(cell);
+    if (c.size() < 12) continue;  // the last cells may be empty
+    HardRow r;
+    r.model = c[0];
+    r.rho = Numbers(c[1]);
+    r.thick = Numbers(c[2]);
+    r.offset = std::stof(c[3]);
+    r.angle = std::stof(c[4]);
+    r.component = c[5];
+    r.time = std::stod(c[6]);
+    r.value = std::stod(c[7]);
+    r.trusted = c[8] == "1";
+    r.alltime = c[11].empty() ? 0.0 : std::stod(c[11]);
+    r.alltimeTrusted = c.size() > 12 && c[12] == "1";
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+TEST_F(ForwardReference, HardCurvesMatchTheReference) {
+  const std::vector<HardRow> rows = ReadHardCurves();
+  ASSERT_EQ(rows.size(), 1712u);
+  std::map<std::string, double> worst;
+  int32_t compared = 0, comparedAllTime = 0;
+  for (const auto& [first, last] : {std::pair{1.0e-4f, 1.0f}, std::pair{1.0e-5f, 1000.0f}, std::pair{1.0e-4f, 10.0f}}) {
+    std::map<std::tuple<std::string, float, float, std::string>, std::vector<const HardRow*>> curves;
+    for (const HardRow& r : rows) curves[{r.model, r.offset, r.angle, r.component}].push_back(&r);
+    for (const auto& [key, curve] : curves) {
+      const HardRow& r0 = *curve.front();
+      const bool thin = r0.model.starts_with("thin");
+      if (thin != (last == 10.0f)) continue;  // the thin tops are on one grid of their own
+      const std::string name = r0.model + " " + r0.component + " at " + std::to_string(int(r0.offset)) + " m, " +
+                               std::to_string(int(r0.angle)) + " degrees";
+      SCOPED_TRACE(name);
+      const int32_t component = r0.component == "ex" ? 1 : (r0.component == "ey" ? 2 : 3);
+      Compute(r0.rho, r0.thick, component, component == 3 ? 6 : 3, r0.offset, r0.angle, first, last);
+      const ForwardCommonRecord& fc = ForwardCommon();
+      for (const HardRow* r : curve) {
+        for (int32_t i = 0; i < fc.NTimes; ++i) {
+          if (std::fabs(fc.Times[static_cast<size_t>(i)] / r->time - 1.0) > 1.0e-6) continue;
+          const double v = fc.Response[static_cast<size_t>(i)];
+          if (r->trusted) {
+            const double error = std::fabs(std::fabs(v) / std::fabs(r->value) - 1.0);
+            worst[name] = std::max(worst[name], error);
+            EXPECT_LT(error, component == 3 ? 0.01 : 0.015) << "t " << r->time << " value " << v << " reference " << r->value;
+            if (component == 3) EXPECT_GT(v * r->value, 0.0) << "t " << r->time;
+            ++compared;
+          }
+          if (component == 3 && r->alltimeTrusted) {
+            const double error = std::fabs(fc.AllTimeRho[static_cast<size_t>(i)] / r->alltime - 1.0);
+            worst[name + " all-time"] = std::max(worst[name + " all-time"], error);
+            EXPECT_LT(error, 0.02) << "all-time at t " << r->time << " value " << fc.AllTimeRho[static_cast<size_t>(i)]
+                                   << " reference " << r->alltime;
+            ++comparedAllTime;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000);
+  EXPECT_GT(comparedAllTime, 500);
+  for (const auto& [name, error] : worst) std::printf("hard curves, worst relative error: %s %.2g\n", name.c_str(), error);
+}
+
+
+// The late Hz of a resistive basement at a short offset: 100 m of 10000 over
+// 5000 ohm-m at 100 m, from 1 to 1000 s, where the field is the basement's,
+// within 1 % of that half-space's closed form (the wavenumbers of the late
+// field, lambda r about twice the induction number, lie below 3e-4 there).
+// The all-time value of 10 m of 100 over 10000 ohm-m at 12.6 s is the
+// basement's at 25, 50 and 100 m.
+TEST_F(ForwardReference, LateHzOverAResistiveBasementAtShortOffsets) {
+  Compute({10000.0f, 5000.0f}, {100.0f}, 3, 1, 100.0f, 90.0f, 1.0e-5f, 1000.0f);
+  const ForwardCommonRecord& fc = ForwardCommon();
+  int32_t compared = 0;
+  double worst = 0.0;
+  for (int32_t i = 0; i < fc.NTimes; ++i) {
+    const double t = fc.Times[static_cast<size_t>(i)];
+    if (t < 0.999 || t > 1000.1) continue;
+    const double exact = HalfSpaceHzRate(5000.0, 100.0, 1.0, t);
+    worst = std::max(worst, std::fabs(fc.Response[static_cast<size_t>(i)] / exact - 1.0));
+    EXPECT_NEAR(fc.Response[static_cast<size_t>(i)] / exact, 1.0, 0.01) << "t " << t;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 31);
+  std::printf("late Hz over 5000 ohm-m at 100 m, worst relative error %.2g\n", worst);
+  for (float r : {25.0f, 50.0f, 100.0f}) {
+    Compute({100.0f, 10000.0f}, {10.0f}, 3, 6, r, 90.0f, 1.0e-3f, 10.0f);
+    EXPECT_NEAR(fc.Times[41], 12.589f, 1e-3f);
+    EXPECT_NEAR(fc.AllTimeRho[41] / 10000.0, 1.0, 0.02) << r << " m";
+  }
+}
+
+// The first times of the all-time display: 0.1 over 10000 ohm-m (30 m top),
+// Hz at 90 degrees, 1e-4 to 1 s, at 2, 5 and 10 km up to 2 ms: the top
+// layer's 0.1 ohm-m within 2 %, or missing where the step-off field departs
+// from its direct-current value by less than 1e-5 of it (never at 2 km).
+TEST_F(ForwardReference, AllTimeFirstTimesOfAConductiveTop) {
+  for (float r : {2000.0f, 5000.0f, 10000.0f}) {
+    SCOPED_TRACE(std::to_string(r) + " m");
+    Compute({0.1f, 10000.0f}, {30.0f}, 3, 6, r, 90.0f, 1.0e-4f, 1.0f);
+    const ForwardCommonRecord& fc = ForwardCommon();
+    for (int32_t i = 0; i < fc.NTimes && fc.Times[static_cast<size_t>(i)] <= 2.0e-3f; ++i) {
+      const double t = fc.Times[static_cast<size_t>(i)];
+      const float rho = fc.AllTimeRho[static_cast<size_t>(i)];
+      if (rho == kMissingValue) {
+        const double departure = HalfSpaceHzStepOn(0.1, r, 1.0, t) / (1.0 / (4.0 * 3.141592653589793 * r * r));
+        EXPECT_NE(r, 2000.0f) << "t " << t;
+        EXPECT_LT(departure, 1.0e-5) << "t " << t;
+        continue;
+      }
+      EXPECT_NEAR(rho / 0.1, 1.0, 0.02) << "t " << t;
+    }
+  }
+}
+
+// A thin top acts by its resistance or conductance against what lies
+// below, never by a thickness rule: 10000 over 0.1 ohm-m at 1000 m under
+// tops from 1.5 cm to 0.1 mm (the 2, 10 and 30 cm ones are hard curves),
+// Ex at 0 and Hz at 90 degrees, within 1.5 % and 1 % of the 0.1 ohm-m
+// half-space they barely change (a centimetre adds 0.04 % at 10 ms), and
+// present from 1 ms on.
+TEST_F(ForwardReference, ThinResistiveTopsAreNearlyInvisible) {
+  const double deg = 3.141592653589793 / 180.0;
+  for (float h : {0.015f, 0.01f, 0.002f, 0.0001f}) {
+    for (int32_t component : {1, 3}) {
+      SCOPED_TRACE(std::to_string(h) + " m, component " + std::to_string(component));
+      const float angle = component == 1 ? 0.0f : 90.0f;
+      Compute({10000.0f, 0.1f}, {h}, component, component == 3 ? 1 : 3, 1000.0f, angle, 1.0e-4f, 10.0f);
+      const ForwardCommonRecord& fc = ForwardCommon();
+      for (int32_t i = 0; i < fc.NTimes; ++i) {
+        const double t = fc.Times[static_cast<size_t>(i)];
+        const float v = fc.Response[static_cast<size_t>(i)];
+        if (v == kMissingValue) {
+          EXPECT_LT(t, 1.0e-3) << "missing";
+          continue;
+        }
+        const double exact = component == 3 ? HalfSpaceHzRate(0.1, 1000.0, 1.0, t)
+                                            : std::fabs(HalfSpaceExStepOn(0.1, 1000.0, std::cos(angle * deg), t));
+        EXPECT_NEAR(v / exact, 1.0, component == 3 ? 0.01 : 0.015) << "t " << t;
       }
     }
   }

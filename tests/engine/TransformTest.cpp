@@ -3,6 +3,10 @@
 // grid they were computed on.
 #include <cmath>
 #include <complex>
+#include <fstream>
+#include <span>
+#include <sstream>
+#include <string>
 #include <limits>
 #include <utility>
 
@@ -128,10 +132,11 @@ TEST_F(Transform, TimesWithoutALaggedGridAreMissing) {
   SetArrangement(3, 6, 1000.0f, 60.0f);
   CALCLOTEM(rec);
   ASSERT_TRUE(rec.Computed);
-  ALLTIME(LaggedSpectrum{});
+  CurveSpectra never;
+  ALLTIME(never);
   for (int32_t i = 0; i < ForwardCommon().NTimes; ++i) EXPECT_EQ(ForwardCommon().AllTimeRho[static_cast<size_t>(i)], kMissingValue) << i;
 
-  const LaggedSpectrum spectrum = SampleSpectrum(3, 1.0e-4f, 1.0f, true);
+  LaggedSpectrum spectrum = SampleSpectrum(3, 1.0e-4f, 1.0f, true);
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const std::array<float, 6> times = {0.0f, -1.0e-3f, nan, inf, -inf, 1.0e-2f};
   std::array<float, 6> response{};
@@ -146,30 +151,51 @@ TEST_F(Transform, TimesWithoutALaggedGridAreMissing) {
 
 namespace {
 
-// The published filters as taken: sizes, end entries, one log step between
-// abscissae, and the sums the transform relies on (the cosine weights sum
-// to 0; the sine weights over their abscissae to pi/2 (1 + 1.25e-3), whose
-// excess the transform takes out).
+// The filters' tables are the published ones, entry for entry (the files
+// in tests/data/engine/filters); their abscissae grow by one factor; the
+// cosine weights sum to 0, and the sine weights over their abscissae to
+// pi/2 within the excess the transform takes out.
 TEST(KeyFilters, TablesAreThePublishedOnes) {
-  ASSERT_EQ(KeyFourierBase.size(), 601u);
-  ASSERT_EQ(KeyHankelBase.size(), 201u);
-  EXPECT_EQ(KeyFourierBase.front(), 4.193795658379545e-13);
-  EXPECT_EQ(KeyFourierSine.front(), 8.359261159716757e-12);
-  EXPECT_EQ(KeyFourierCosine.back(), -1.373736852774400e-10);
-  EXPECT_EQ(KeyHankelBase.back(), 1.635984429995926e+03);
-  EXPECT_EQ(KeyHankelJ0.back(), 1.923133952677995e-09);
-  EXPECT_EQ(KeyHankelJ1.back(), 6.844864105885603e-09);
-  for (size_t k = 1; k < KeyFourierBase.size(); ++k)
-    EXPECT_NEAR(std::log(KeyFourierBase[k] / KeyFourierBase[k - 1]), 0.095, 1e-12) << k;
-  for (size_t k = 1; k < KeyHankelBase.size(); ++k)
-    EXPECT_NEAR(std::log(KeyHankelBase[k] / KeyHankelBase[k - 1]), 0.074, 1e-12) << k;
-  double cosine = 0.0, sine = 0.0;
-  for (size_t k = 0; k < KeyFourierBase.size(); ++k) {
-    cosine += KeyFourierCosine[k];
-    sine += KeyFourierSine[k] / KeyFourierBase[k];
+  struct Table {
+    const char* file;
+    std::span<const double> base, first, second;
+  };
+  const Table tables[] = {
+      {"fourier_key_601_2009_sincos.txt", KeySinCos601.Base, KeySinCos601.Sine, KeySinCos601.Cosine},
+      {"fourier_key_201_2012_sincos.txt", KeySinCos201.Base, KeySinCos201.Sine, KeySinCos201.Cosine},
+      {"hankel_key_201_2012_j0j1.txt", KeyHankel201.Base, KeyHankel201.J0, KeyHankel201.J1},
+      {"hankel_key_101_2012_j0j1.txt", KeyHankel101.Base, KeyHankel101.J0, KeyHankel101.J1},
+  };
+  for (const Table& t : tables) {
+    SCOPED_TRACE(t.file);
+    std::ifstream in(std::string(QUILLON_TEST_DATA) + "/engine/filters/" + t.file);
+    ASSERT_TRUE(in.good());
+    std::string line;
+    size_t k = 0;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream row(line);
+      double b = 0, w1 = 0, w2 = 0;
+      row >> b >> w1 >> w2;
+      ASSERT_LT(k, t.base.size());
+      EXPECT_EQ(t.base[k], b) << k;
+      EXPECT_EQ(t.first[k], w1) << k;
+      EXPECT_EQ(t.second[k], w2) << k;
+      ++k;
+    }
+    EXPECT_EQ(k, t.base.size());
+    const double step = std::log(t.base[1] / t.base[0]);
+    for (size_t i = 1; i < t.base.size(); ++i) EXPECT_NEAR(std::log(t.base[i] / t.base[i - 1]), step, 1e-12) << i;
   }
-  EXPECT_NEAR(cosine, 0.0, 1e-12);
-  EXPECT_NEAR(sine / (3.141592653589793 / 2.0) - 1.0, 1.2535e-3, 1e-6);
+  for (const SineCosineFilter* f : {&KeySinCos601, &KeySinCos201}) {
+    double cosine = 0.0, sine = 0.0;
+    for (size_t k = 0; k < f->Base.size(); ++k) {
+      cosine += f->Cosine[k];
+      sine += f->Sine[k] / f->Base[k];
+    }
+    EXPECT_NEAR(cosine, 0.0, 1e-9);
+    EXPECT_NEAR(sine / (3.141592653589793 / 2.0) - 1.0, 0.0, 2e-3);
+  }
 }
 
 }  // namespace
