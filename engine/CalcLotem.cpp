@@ -23,14 +23,6 @@ constexpr float kLatestTime = 1.0e30f;
 
 std::string Num(double v) { return ShortestText(static_cast<float>(v)); }
 
-// A top layer is resolved when the Hankel filter reaches lambda h1 = this,
-// for Hz and for the electric field (whose kernel grows with lambda below
-// 1 / h1 where the top is resistive): measured on thin tops against
-// quadrature and their own scaling, 1 cm of 0.001 over 100 ohm-m (Hz at
-// 1000 m, lambda h1 = 2.4) within 0.07 %, 10 and 20 cm of 10000 over 0.1 ohm-m
-// (Ex at 10 km, 2.4 and 4.8) within 0.6 and 0.16 %.
-constexpr double kResolvedTopHz = 2.4;
-constexpr double kResolvedTopE = 5.0;
 // Times the top layer is doubled, at most, until the frequency grid holds
 // the thickened model's spectrum.
 constexpr int32_t kThickenings = 8;
@@ -183,7 +175,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
 
   const FieldsRecord& f = FieldsState();
   if (f.InvRho.size() >= 2) {
-    const double resolvedFrom = (fc.ComponentF == 3 ? kResolvedTopHz : kResolvedTopE) * fc.R / f.Hankel->Base.back();
+    const double resolvedFrom = (fc.ComponentF == 3 ? kResolvedTopHz : kResolvedTopElectric) * fc.R / f.Hankel->Base.back();
     const double h1 = f.Thick[0];
     if (h1 < resolvedFrom || !spectra.Model.Complete) {
       // The model's own layers, then without its top layer and with the

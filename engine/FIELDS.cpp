@@ -307,7 +307,7 @@ Complex HankelSums(int32_t component, double omega) {
   while (top > 0 && base[static_cast<size_t>(top)] / r > hiddenFrom) --top;
   // Terms are negligible once three pairs in a row are below this part of
   // the largest, past the wavenumbers where the top layer hides the rest.
-  constexpr double kQuiet = 1.0e-14;
+  constexpr double kQuiet = 1.0e-12;
   const double settledBelow = 0.5 / h1;
 
   C2 sum0{V2{}, V2{}}, sum1{V2{}, V2{}};
@@ -367,7 +367,13 @@ Complex HankelSums(int32_t component, double omega) {
 
 FieldsRecord& FieldsState() { return gFields; }
 
-const HankelFilter& HankelFilterFor(int32_t /*component*/) { return KeyHankel201; }
+const HankelFilter& HankelFilterFor(int32_t component, double r, double topThickness) {
+  // The electric field takes the shorter filter wherever it resolves the top
+  // layer; Hz needs the longer one's low end for the late field of a
+  // resistive basement at short offsets.
+  if (component != 3 && kResolvedTopElectric * r / KeyHankel101.Base.back() <= topThickness) return KeyHankel101;
+  return KeyHankel201;
+}
 void ResetFieldsState() { gFields = FieldsRecord{}; }
 
 Complex FieldLessTopHalfSpace(int32_t component, double omega) {
@@ -404,7 +410,7 @@ void SetKernelLayers(std::span<const double> rhoIn, std::span<const double> thic
   f.Thick = thick;
   f.LayerWork.assign(n, {});
   f.TopRho = n > 0 ? rho[0] : 0.0;
-  f.Hankel = &HankelFilterFor(fc.ComponentF);
+  f.Hankel = &HankelFilterFor(fc.ComponentF, fc.R, n > 1 ? thick[0] : 0.0);
   for (size_t j = 0; j < n; ++j) {
     f.InvRho[j] = 1.0 / rho[j];
     if (j + 1 < n) f.RhoRatio[j] = rho[j] / rho[j + 1];

@@ -38,8 +38,18 @@ struct FieldsRecord {
 FieldsRecord& FieldsState();
 void ResetFieldsState();
 
-// The Hankel filter of a component's wavenumber sums.
-const HankelFilter& HankelFilterFor(int32_t component);
+// A top layer is resolved by a Hankel filter that reaches lambda h1 = this,
+// for Hz and for the electric field (whose kernel grows with lambda below
+// 1 / h1 where the top is resistive): measured on thin tops against
+// quadrature and their own scaling, 1 cm of 0.001 over 100 ohm-m (Hz at
+// 1000 m, lambda h1 = 2.4) within 0.07 %, 10 and 20 cm of 10000 over 0.1
+// ohm-m (Ex at 10 km, 2.4 and 4.8) within 0.6 and 0.16 %.
+inline constexpr double kResolvedTopHz = 2.4;
+inline constexpr double kResolvedTopElectric = 5.0;
+
+// The Hankel filter of a component's wavenumber sums at offset r over a top
+// layer of the given thickness.
+const HankelFilter& HankelFilterFor(int32_t component, double r, double topThickness);
 
 // Takes the layers of the forward state into the kernel; done once per
 // curve, before any frequency.

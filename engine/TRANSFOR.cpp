@@ -67,6 +67,10 @@ constexpr double kLowestOmegaTau = 1.0e-3;
 // Below the band of dBz/dt the step fields' spectrum is computed at every
 // this many lattice points and interpolated between.
 constexpr int32_t kStride = 4;
+// The electric field's spectrum is smooth below omega tau = this of the
+// latest time too (measured: the reference and hard curves move by 2e-4 at
+// most against every point computed).
+constexpr double kStrideFromE = 1.0e-2;
 
 // Points of the interpolation between the lagged times.
 constexpr int32_t kInterp = 6;
@@ -188,7 +192,11 @@ void SampleBand(LaggedSpectrum& s, const auto& field) {
   const double middle = std::sqrt(static_cast<double>(s.First) * s.Last);
   const int32_t start = std::clamp(static_cast<int32_t>(std::lround(std::log(s.TauTop / (middle * s.Filter->Base[0])) / s.Delta)), 0,
                                    count - 1);
-  const double lowest = s.Component != 3 || s.StepFields ? kLowestOmegaTau * kLowestOmegaTau : kLowestOmegaTau;
+  // Down to this part of the latest time's frequency every point is
+  // computed: for dBz/dt, for the step fields of Hz (which go on below at
+  // every kStride-th point) and for the electric field, which goes on so
+  // from kStrideFromE.
+  const double lowest = s.StepFields ? kLowestOmegaTau * kLowestOmegaTau : s.Component != 3 ? kStrideFromE : kLowestOmegaTau;
   double largest = 0.0;
   int32_t n = start, quiet = 0;
   for (; n >= 0; --n) {
@@ -199,22 +207,30 @@ void SampleBand(LaggedSpectrum& s, const auto& field) {
     quiet = away <= kBandTol * largest ? quiet + 1 : 0;
     if (quiet >= 3 || FrequencyAt(s, n) * s.TauTop <= lowest) break;
   }
-  if (s.StepFields && quiet < 3 && n > 0) {
-    // The step fields' sine weights over their abscissae reach 5e5 at the
-    // filter's lowest abscissae, which the earliest times take far below
-    // the frequencies of the latest: their spectrum goes on to the
-    // lattice's start. It is smooth there: every kStride-th value is
-    // computed and those between are interpolated.
+  const bool stepFields = s.StepFields || s.Component != 3;
+  if (stepFields && quiet < 3 && n > 0) {
+    // Step fields (the electric field is one) need the spectrum below the
+    // band of dBz/dt: the sine weights over their abscissae reach 5e5 at
+    // the filter's lowest abscissae. The electric field goes down to
+    // omega tau = kLowestOmegaTau^2 of the latest time (the departure from
+    // the direct-current value below adds less than that part of it); the
+    // step fields of Hz, whose earliest times take the lowest abscissae far
+    // below the frequencies of the latest, go on to the lattice's start.
+    // The spectrum is smooth there: every kStride-th value is computed and
+    // those between are interpolated.
+    int32_t end = 0;
+    if (!s.StepFields)
+      while (end < n && FrequencyAt(s, end) * s.TauTop < kLowestOmegaTau * kLowestOmegaTau) ++end;
     std::vector<int32_t> at;
-    for (int32_t m = n; m > 0; m -= kStride) at.push_back(m);
-    at.push_back(0);
+    for (int32_t m = n; m > end; m -= kStride) at.push_back(m);
+    at.push_back(end);
     for (size_t a = 1; a < at.size(); ++a) {
       const size_t k = static_cast<size_t>(at[a]);
       s.Value[k] = field(FrequencyAt(s, at[a]));
     }
     for (size_t a = 0; a + 1 < at.size(); ++a)
       for (int32_t m = at[a] - 1; m > at[a + 1]; --m) s.Value[static_cast<size_t>(m)] = Interpolated(s, at, a, m);
-    n = 0;
+    n = end;
   }
   s.Low = std::max(n, 0);
   // Upward until the field stays where it is: at 0 where the top layer

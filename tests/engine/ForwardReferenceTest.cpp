@@ -189,7 +189,10 @@ TEST_F(ForwardReference, HalfSpacesMatchTheClosedForm) {
 // The direct-current electric field of two layers at long offsets against
 // the exact image series, V = rho1 / (2 pi) [1 / r + 2 sum K^n / sqrt(r^2 +
 // (2 n h)^2)], K = (rho2 - rho1) / (rho2 + rho1), differentiated twice for
-// the field of a point dipole; strong contrasts both ways.
+// the field of a point dipole; strong contrasts both ways. Within 3e-4: the
+// electric sums take the 101-point Hankel filter wherever it resolves the
+// top layer (1.8e-4 off for 10000 over 0.1 ohm-m at 5 km, where the 201-point
+// one gave 1e-8), far inside the 1.5 % the electric field is held to.
 TEST_F(ForwardReference, TwoLayerDirectCurrentFieldMatchesTheImageSeries) {
   struct Case {
     float rho1, rho2, h;
@@ -225,10 +228,10 @@ TEST_F(ForwardReference, TwoLayerDirectCurrentFieldMatchesTheImageSeries) {
         const double gotEy = HalfSpaceEyStepOn(m.rho1, r, fc.CosPhi, fc.SinPhi) + FieldLessTopHalfSpace(2, 0.0).real();
         SCOPED_TRACE(std::to_string(m.rho1) + " over " + std::to_string(m.rho2) + " at " + std::to_string(r) + " m, " +
                      std::to_string(angle) + " degrees");
-        EXPECT_NEAR(gotEx / ex, 1.0, 1.0e-4);
+        EXPECT_NEAR(gotEx / ex, 1.0, 3.0e-4);
         worst = std::max(worst, std::fabs(gotEx / ex - 1.0));
         if (angle == 30.0f) {
-          EXPECT_NEAR(gotEy / ey, 1.0, 1.0e-4);
+          EXPECT_NEAR(gotEy / ey, 1.0, 3.0e-4);
           worst = std::max(worst, std::fabs(gotEy / ey - 1.0));
         }
       }
