@@ -665,7 +665,6 @@ void QuillonSaveSettings() {
 
 void QuillonShutdown() {
   MainStateRecord& m = gMain;
-  DisplaySettingsRecord& d = DisplaySettings();
   SoundingRecord& base = SuiteBaseModel().Primary;
   base.Synthetics.Release();
   base.Arrays->DataMatrix.Release();

@@ -5,7 +5,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" "$root/build"
+# The program and what it needs (its help file, its resources); the test
+# programs are built by scripts/test.sh, into the same build/.
+bash "$root/scripts/build.sh" "$root/build" -- quillon
 program="$root/build/app/quillon"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ $# -gt 0 ]; then
   exec "$program" "$@"

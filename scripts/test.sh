@@ -15,9 +15,9 @@ python3 -c "import matplotlib.font_manager" >/dev/null 2>&1 || true
 # program connecting just then is never refused.
 x11() { xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"; }
 
-# Line tables only: the test run needs no more debug information, and full
-# debug information costs a third of the compile time.
-bash "$root/scripts/build.sh" "$root/build" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+# build/ as scripts/run.sh configures it (CMakeLists.txt chooses its
+# flags), so that whatever the program's run compiled is not compiled again.
+bash "$root/scripts/build.sh" "$root/build"
 (cd "$root/build" && ctest --output-on-failure -j"$jobs" --timeout 300 -LE x11)
 (cd "$root/build" && x11 ctest --output-on-failure --timeout 300 -L x11)
 

@@ -69,7 +69,11 @@ LResult ViewerProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
       }
       return defWindowProc(w, message, wp, lp);
     case wm::Destroy:
-      if (V().state.window == w) V().state = {.popup = V().state.popup};
+      if (V().state.window == w) {
+        HelpViewerState closed;
+        closed.popup = V().state.popup;
+        V().state = closed;
+      }
       return 0;
     default:
       return defWindowProc(w, message, wp, lp);

@@ -387,7 +387,9 @@ TEST_F(DialogsTest, ViewPropertiesRefusesWhatItsFieldsCannotTake) {
     EXPECT_TRUE(StepsDone());
     EXPECT_EQ(box, c.message);
     EXPECT_TRUE(open);
-    if (c.page != 125) EXPECT_EQ(tab, c.page);
+    if (c.page != 125) {
+      EXPECT_EQ(tab, c.page);
+    }
     EXPECT_TRUE(focused);
     EXPECT_EQ(TrimTrailingBlanks(shown), c.shown != nullptr ? c.shown : c.typed);
     // Nothing was taken.

@@ -19,8 +19,11 @@ class Driver : public EngineTest {
     for (int32_t i = 1; i <= n; ++i) {
       const bool missing = ForwardCommon().Response[static_cast<size_t>(i - 1)] == 1.0e20f;
       for (int32_t c = 1; c <= columns; ++c) {
-        if (missing) EXPECT_EQ(Syn(i, c), 1.0e20f) << "row " << i << " column " << c;
-        else if (Syn(i, c) != 1.0e20f) EXPECT_GT(Syn(i, c), 0.0f) << "row " << i << " column " << c;
+        if (missing) {
+          EXPECT_EQ(Syn(i, c), 1.0e20f) << "row " << i << " column " << c;
+        } else if (Syn(i, c) != 1.0e20f) {
+          EXPECT_GT(Syn(i, c), 0.0f) << "row " << i << " column " << c;
+        }
       }
     }
   }

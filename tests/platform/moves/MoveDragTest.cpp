@@ -151,7 +151,9 @@ TEST(MoveDragTest, ScrollingMovesTheClientPixelsAndGivesTheUncoveredStrips) {
     std::vector<Rect> strips;
     ASSERT_TRUE(scrollWindowEx(w, c.dx, c.dy, strips));
     EXPECT_EQ(strips, c.strips);
-    if (c.to.x >= 0) EXPECT_EQ(s.at(c.to.x, c.to.y), 0x123456u);
+    if (c.to.x >= 0) {
+      EXPECT_EQ(s.at(c.to.x, c.to.y), 0x123456u);
+    }
     Rect update;
     EXPECT_FALSE(getUpdateRect(w, &update, false));
   }

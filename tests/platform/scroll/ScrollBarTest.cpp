@@ -245,7 +245,9 @@ TEST_F(ScrollBarTest, TheWidestRangesScrollWithoutOverflow) {
     EXPECT_EQ(got.page, 0x80000000u);
     EXPECT_EQ(got.pos, static_cast<int>(static_cast<long long>(INT_MAX) - 0x80000000LL + 1));
     EXPECT_FALSE(scrollBarDisabled(target, which));
-    if (target == w) EXPECT_TRUE(getWindowStyle(w) & ws::HScroll) << "something to scroll: the bar stays";
+    if (target == w) {
+      EXPECT_TRUE(getWindowStyle(w) & ws::HScroll) << "something to scroll: the bar stays";
+    }
     gLog.clear();
     const Rect b = target == w ? bar(w, FramePart::HScroll) : [&] {
       Rect r;

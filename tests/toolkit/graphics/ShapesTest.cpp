@@ -57,7 +57,9 @@ TEST_F(ShapesTest, HugeShapesHatchOnlyWhatShows) {
         EXPECT_LT(Recording().hardcopy.size(), 4000u);
         // Lines parallel to sides a 1e30 long cannot be placed a pixel apart
         // in single precision; the others hatch the viewport.
-        if (angle != 1 || style != 1) EXPECT_GT(Recording().screen.size(), 20u);
+        if (angle != 1 || style != 1) {
+          EXPECT_GT(Recording().screen.size(), 20u);
+        }
       }
     }
   }

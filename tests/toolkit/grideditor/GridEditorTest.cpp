@@ -737,7 +737,9 @@ TEST_F(GridEditorTest, ANameLongerThanTheEditorsFieldIsRefusedNeverCut) {
     Steps({Put(1002, html), Click(1)});
     Command(kCmdSaveHtml);
     EXPECT_NE(testsupport::ReadFile(html).find("<table"), std::string::npos);
-    if (html.size() > kGridEditorNameRoom) EXPECT_FALSE(plat::PathExists(html.substr(0, kGridEditorNameRoom)));
+    if (html.size() > kGridEditorNameRoom) {
+      EXPECT_FALSE(plat::PathExists(html.substr(0, kGridEditorNameRoom)));
+    }
   }
 }
 

@@ -36,7 +36,7 @@ std::vector<uint32_t> Values(std::mt19937& rng, size_t n, uint32_t limit) {
   static const size_t kRuns[] = {1, 2, 3, 4, 7, 8, 9, 62, 63, 64, 65, 126, 127, 128, 129, 130, 247, 248, 249, 255, 256, 257};
   std::vector<uint32_t> v;
   v.reserve(n);
-  const uint32_t palette[] = {0, limit - 1, rng() % limit, rng() % limit};
+  const uint32_t palette[] = {0, limit - 1, static_cast<uint32_t>(rng() % limit), static_cast<uint32_t>(rng() % limit)};
   while (v.size() < n) {
     const size_t left = n - v.size();
     switch (rng() % 3) {
@@ -101,7 +101,9 @@ TEST_F(WriterFuzzTest, RowPackers) {
       ASSERT_TRUE(method == 1 ? UnpackRunLength(packed, back) : UnpackBits(packed, back)) << "round " << i;
       ASSERT_EQ(back, want) << "method " << method << ", round " << i;
       // PackBits never grows a row by more than a byte in 128.
-      if (method == 2) ASSERT_LE(packed.size(), want.size() + (want.size() + 127) / 128);
+      if (method == 2) {
+        ASSERT_LE(packed.size(), want.size() + (want.size() + 127) / 128);
+      }
       ASSERT_EQ(PrinterControl().RowPrefixes[1], kEsc + std::string("*b") + std::to_string(length) + "V");
     }
     PrinterControl().RowPrefixes[0] = std::string(12, '\x05');

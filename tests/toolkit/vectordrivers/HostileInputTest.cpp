@@ -269,7 +269,9 @@ TEST_F(HostileInputTest, ControlCharactersInACaptionPrintAsOnTheScreen) {
         }
       }
       // The DXF file draws this face's glyphs as lines.
-      if (f != "dxf") EXPECT_NE(texts.find("epth"), std::string::npos) << texts;
+      if (f != "dxf") {
+        EXPECT_NE(texts.find("epth"), std::string::npos) << texts;
+      }
     }
     for (char c : {'\x03', '\x1b', '\0'}) EXPECT_EQ(texts.find(c), std::string::npos) << static_cast<int>(c) << " in " << texts;
   }

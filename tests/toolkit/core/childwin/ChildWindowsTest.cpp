@@ -403,7 +403,9 @@ TEST_F(ChildWindowTest, RevertingAnEditorViewerOrGridWindowLeavesAPlainWindow) {
     EXPECT_EQ(status, 0) << kind;
     EXPECT_EQ(YYWindowKindOf(c), 0) << kind;
     EXPECT_TRUE(plat::isWindowVisible(client)) << kind;
-    if (inner) EXPECT_FALSE(plat::isWindow(inner));
+    if (inner) {
+      EXPECT_FALSE(plat::isWindow(inner));
+    }
   }
   int32_t dialog = 0, status = -7;
   YYWindowRevert(dialog, 0, status);
