@@ -49,6 +49,11 @@ std::string& LastExportFile() {
   return file;
 }
 
+void ResetDataExportForTest() {
+  gKind = 0;
+  LastExportFile().clear();
+}
+
 std::string ExportFailure(std::string_view text, std::string_view file) {
   const int error = RecordLastSystemError();
   return std::string(text) + std::string(file) + "\r\n" + std::strerror(error != 0 ? error : EIO);

@@ -14,6 +14,9 @@ void WRITESUITE();
 // The file the last export (these and the ".PRT" printout) wrote whole,
 // empty while none: the program names it to the user.
 std::string& LastExportFile();
+// The kind last chosen and the file last named forgotten, as in a fresh
+// process (tests).
+void ResetDataExportForTest();
 // The message of an export that failed: its text and file, then on a line
 // of its own the system's reason for the last failed open or close.
 std::string ExportFailure(std::string_view text, std::string_view file);

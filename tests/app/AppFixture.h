@@ -19,12 +19,17 @@
 
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/MessageBoxes.h"
+#include "VOZUVar/NumericHelpers.h"
 #include "VOZUVar/Plotxy.h"
 #include "VOZUVar/RecordFormatter.h"
 #include "VOZUVar/Strings.h"
 #include "app/DisplaySettings.h"
 #include "app/Quillon.h"
 #include "app/ViewProperties.h"
+#include "engine/AsciiOut.h"
+#include "engine/Convolution.h"
+#include "engine/FIELDS.h"
+#include "engine/ForwardCommon.h"
 #include "engine/SoundingHandler.h"
 #include "engine/SuiteResults.h"
 #include "engine/SuiteSettings.h"
@@ -37,19 +42,33 @@
 #include "platform/win/Window.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/toolkit/graphics/RecordingDriver.h"
+#include "toolkit/core/CommonDialogs.h"
+#include "toolkit/core/EditorWindow.h"
 #include "toolkit/core/ErrorReporter.h"
 #include "toolkit/core/EventStore.h"
 #include "toolkit/core/Events.h"
 #include "toolkit/core/HelpDisplay.h"
+#include "toolkit/core/NumberText.h"
 #include "toolkit/core/OsServices.h"
 #include "toolkit/core/RootWindow.h"
 #include "toolkit/core/Startup.h"
 #include "toolkit/core/WindowApi.h"
+#include "toolkit/core/WindowDrawing.h"
 #include "toolkit/dialogs/DialogFields.h"
+#include "toolkit/dialogs/DialogServices.h"
 #include "toolkit/dialogs/DialogTable.h"
 #include "toolkit/dialogs/GridControl.h"
+#include "toolkit/dialogs/NumericFields.h"
 #include "toolkit/graphics/GraphicsArea.h"
+#include "toolkit/graphics/PresentationGraphics.h"
+#include "toolkit/graphics/PrinterPages.h"
+#include "toolkit/graphics/PrinterSettings.h"
 #include "toolkit/graphics/ScreenDriver.h"
+#include "toolkit/hardcopy/BitImage.h"
+#include "toolkit/hardcopy/DumpPage.h"
+#include "toolkit/hardcopy/MemoryRaster.h"
+#include "toolkit/hardcopy/RasterPrinter.h"
+#include "toolkit/hardcopy/WmfDriver.h"
 
 namespace apptest {
 
@@ -60,6 +79,36 @@ inline std::vector<std::string>& Notices() {
 }
 inline void CaptureNotice(std::string_view /*caption*/, std::string_view text) {
   Notices().emplace_back(TrimTrailingBlanks(text));
+}
+
+// The toolkit's records that outlive a run of the program in one process
+// (a print's chosen printer and its page, dialogs' kept choices, the
+// drivers' states) back to how a fresh process holds them, so that no test
+// starts from what another left.
+inline void FreshToolkit() {
+  ResetCommonDialogs();
+  ResetEventStore();
+  ResetHelpDisplay();
+  ResetLocaleDecimal();
+  ResetWindowDrawing();
+  ResetEditorPageSetupForTest();
+  ResetDialogManager();
+  ResetNumericValidation();
+  ResetGridGlobals();
+  ResetPresentationState();
+  WindowsPrinterSettings() = WindowsPrinterSettingsRecord{};
+  PrinterPage() = PrinterPageRecord{};
+  HardcopyFiles() = HardcopyFilesRecord{};
+  DumpPage() = DumpPageRecord{};
+  ResetPrinterConfiguration();
+  ResetRasterPrinterDriver();
+  ResetBitImageDriver();
+  ResetMetafileDriver();
+  ResetRasteriser();
+  ResetNumericHelperState();
+  ResetForwardCommon();
+  ResetFieldsState();
+  ResetConvolutionState();
 }
 
 // Every record of the program back to how a fresh process holds it.
@@ -73,6 +122,7 @@ inline void FreshProgram() {
   ResetPenPlotState();
   ResetGraphLibraryState();
   ResetRecordUnits();
+  ResetDataExportForTest();
 }
 
 class AppTest : public ::testing::Test {
@@ -158,6 +208,7 @@ class AppTest : public ::testing::Test {
     ResetCommandLineForTest();
     ResetDialogTable();
     ResetGraphicsEngine();
+    FreshToolkit();
     ScreenRouteDriver() = YYGAPI;
     ResetScreenDriver();
     FreshProgram();

@@ -64,6 +64,11 @@ void YYMailUnload() {
   WindowManagerState().MailAvailable = 0;
 }
 
+void ResetMailForTest() {
+  YYMailUnload();
+  M() = MailStateRecord{};
+}
+
 void YYMailRecipientCount(int32_t n) {
   MailStateRecord& s = M();
   s.Recipients.assign(static_cast<size_t>(std::max(n, 1)), plat::MapiRecipDesc{});

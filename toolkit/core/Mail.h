@@ -25,6 +25,8 @@ void YYMailSend(int32_t options, int32_t& status, int32_t& mailError, std::strin
 // release at its close.
 void YYMailLoad();
 void YYMailUnload();
+// The module released and the tables emptied, as in a fresh process (tests).
+void ResetMailForTest();
 
 // The recipient record k as it stands (tests); null when out of range.
 const plat::MapiRecipDesc* YYMailRecipient(int32_t k);

@@ -17,6 +17,11 @@ using wmtest::ToolkitTest;
 
 class MailTest : public ToolkitTest {
  protected:
+  // No recipient or attachment of another test's message.
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    ResetMailForTest();
+  }
   void Open(std::vector<std::string> programs) {
     plat::test::recordSpawns(std::move(programs));
     OpenMainWindow();
