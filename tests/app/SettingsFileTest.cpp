@@ -535,7 +535,9 @@ TEST_F(SettingsFileTest, RestoredPositionsOpenWhollyOnTheScreen) {
     ASSERT_TRUE(plat::getWindowRect(w, r)) << what;
     EXPECT_EQ(r.intersect(screen), r) << what << " at " << r.left << "," << r.top << " to " << r.right << ","
                                       << r.bottom;
-    if (c.kept) EXPECT_EQ((plat::Point{r.left, r.top}), (plat::Point{c.x, c.y})) << what;
+    if (c.kept) {
+      EXPECT_EQ((plat::Point{r.left, r.top}), (plat::Point{c.x, c.y})) << what;
+    }
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
