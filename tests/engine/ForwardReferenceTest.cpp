@@ -332,7 +332,9 @@ TEST_F(ForwardReference, HardCurvesMatchTheReference) {
             const double error = std::fabs(std::fabs(v) / std::fabs(r->value) - 1.0);
             worst[name] = std::max(worst[name], error);
             EXPECT_LT(error, component == 3 ? 0.01 : 0.015) << "t " << r->time << " value " << v << " reference " << r->value;
-            if (component == 3) EXPECT_GT(v * r->value, 0.0) << "t " << r->time;
+            if (component == 3) {
+              EXPECT_GT(v * r->value, 0.0) << "t " << r->time;
+            }
             ++compared;
           }
           if (component == 3 && r->alltimeTrusted) {
