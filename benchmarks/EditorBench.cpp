@@ -3,11 +3,12 @@
 // the memory the process holds after opening it and at its peak. And the
 // memory a file just below the editor's size limit costs, for short,
 // ordinary and empty lines (LF, CR or CR LF line ends), in bytes per byte
-// of the file beyond the empty editor. Keys in a file of one long line
-// (Up, Down, Page Up, Page Down at its end), a click in a long edit field,
-// and on a file of many short lines just below the limit: a typed
-// character, then Ctrl+End, Ctrl+Home, Shift+Ctrl+End and Undo, each timed
-// with the repaint that follows it.
+// of the file beyond the empty editor, also for rich text. Keys in a file
+// of one long line (Up, Down, Page Up, Page Down at its end, typing), a
+// click in a long edit field, and on a file of many short lines just
+// below the limit: a typed character, then Ctrl+End, Ctrl+Home,
+// Shift+Ctrl+End and Undo, and the whole text replaced and put back, each
+// timed with the repaint that follows it.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -358,6 +359,70 @@ void BM_PageDownIn50MbFile(benchmark::State& state) {
   state.counters["peak_MB"] = PeakMb();
 }
 BENCHMARK(BM_PageDownIn50MbFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A rich-text file just below the limit in a rich-text editor: plain text
+// in one format (0), or characters that change format every one or two
+// (1). The peak beyond the empty editor per byte of the file.
+void BM_OpenRtfBelowTheLimit(benchmark::State& state) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("editor_bench_" + std::to_string(::getpid()) + "_" + std::to_string(state.range(0)) + ".rtf"))
+                               .string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    std::string block;
+    while (block.size() < 65536) block += state.range(0) == 0 ? "abcdefgh" : "\\b a\\b0 b";
+    for (size_t n = 0; n + block.size() < kLimitFileBytes - 100; n += block.size()) out << block;
+    out << "}";
+  }
+  const double bytes = static_cast<double>(std::filesystem::file_size(path));
+  double peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Stage stage;
+      const double before = ResidentMb() * (1 << 20);
+      ResetPeak();
+      state.ResumeTiming();
+      stage.Open(path, 0x40);
+      state.PauseTiming();
+      peak = PeakBytes() - before;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["file_MB"] = bytes / (1 << 20);
+  state.counters["peak_per_file_byte"] = peak / bytes;
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_OpenRtfBelowTheLimit)->ArgName("formats_change")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The whole of a file of 2-character lines just below the limit selected
+// (Ctrl+A) and replaced by a typed character, then Undo (which lays out
+// the whole text it puts back) and Redo, each timed.
+void BM_ReplaceEverythingAndUndo(benchmark::State& state) {
+  const std::string& file = LimitFile(2);
+  std::map<std::string, double> worst;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Stage stage;
+      stage.Open(file);
+      const plat::Hwnd c = stage.Control();
+      plat::setFocus(c);
+      plat::test::pump();
+      const std::pair<const char*, std::function<void()>> steps[] = {
+          {"select_all_s", [] { plat::test::key('A', plat::test::kCtrl); }},
+          {"type_s", [] { plat::test::typeText("x"); }},
+          {"undo_s", [] { plat::test::key('Z', plat::test::kCtrl); }},
+          {"redo_s", [] { plat::test::key('Y', plat::test::kCtrl); }},
+      };
+      for (const auto& [name, step] : steps) worst[name] = std::max(worst[name], Seconds(c, step));
+    }
+    state.ResumeTiming();
+  }
+  for (const auto& [name, s] : worst) state.counters[name] = s;
+}
+BENCHMARK(BM_ReplaceEverythingAndUndo)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

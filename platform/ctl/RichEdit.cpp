@@ -139,6 +139,8 @@ class Runs {
     r.take(out);
     return r;
   }
+  // Room for `count` runs: a text built run by run takes no more.
+  void reserve(size_t count) { runs_.reserve(count); }
   // Values appended in order while a text is built: position i takes
   // `value` (positions only grow).
   void append(int i, uint32_t value) {
@@ -479,9 +481,11 @@ int64_t advance(const RichState& s, const ParaFormat& pf, SlotWalk& slots, int i
 // One line of the paragraph of format `para` whose mark (or the text's
 // end) is at b, from pos; `first`: the paragraph's first line. Lines break
 // at `width` pixels (no breaking below 1). Its top is left at 0. `marks`
-// (when given) gets the x after every kMarkSpan-th character.
-Line layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int width, const Metrics& m,
-            std::vector<int64_t>* marks = nullptr) {
+// (when given) gets the x after every kMarkSpan-th character. The fonts
+// come from `slots`, kept from line to line by the walk. The line is
+// made in `l` (a line of many short ones costs more to copy than to lay out).
+void layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int width, const Metrics& m,
+            SlotWalk& slots, Line& l, std::vector<int64_t>* marks = nullptr) {
   ++textWork().lines;
   const int n = len(s);
   const ParaFormat& pf = s.paras[para];
@@ -497,7 +501,6 @@ Line layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int w
   int64_t shown = 0, shownAtBreak = 0;
   int e = pos, lastBreak = -1;
   int height = 0, ascent = 0;
-  SlotWalk slots(s, m);
   const char* text = s.text.data();
   bool fits = true;
   while (e < b && fits) {
@@ -524,7 +527,6 @@ Line layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int w
     }
   }
   textWork().widths += static_cast<uint64_t>(e - pos) + (fits ? 0 : 1);
-  Line l;
   l.start = pos;
   if (e >= b) {
     l.end = b;
@@ -539,7 +541,7 @@ Line layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int w
   if (height == 0) {
     // an empty line is as tall as the format at its mark (or before it)
     const int k = l.start < n ? l.start : l.start - 1;
-    const Slot& empty = m.slot(k >= 0 ? s.cf.at(k) : s.defaultFmt);
+    const Slot& empty = k >= 0 ? slots.at(k) : m.slot(s.defaultFmt);
     height = empty.height;
     ascent = empty.ascent;
   }
@@ -552,7 +554,6 @@ Line layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int w
   l.bullet = first && pf.numbering == kBullets;
   l.bulletX = std::max(0, firstLeft - bulletPx);
   l.para = static_cast<int>(para);
-  return l;
 }
 
 // The empty paragraph after a final mark.
@@ -587,16 +588,17 @@ const LongLine* longLineOf(const RichState& s, const Line& l) {
 class LineWalk {
  public:
   LineWalk(const RichState& s, int pos, int width, const Metrics& m, bool screen)
-      : s_(s), m_(m), pos_(pos), width_(width), screen_(screen) {}
+      : s_(s), m_(m), slots_(s, m), pos_(pos), width_(width), screen_(screen) {}
   bool done() const { return done_; }
   int pos() const { return pos_; }
-  Line next() {
+  // The next line, made in `l`.
+  void next(Line& l) {
     const int n = len(s_);
     if (pos_ >= n && n > 0) {
       done_ = true;
-      return finalLine(s_, m_);
+      l = finalLine(s_, m_);
+      return;
     }
-    Line l;
     if (const LongLine* kept = screen_ ? longLineAt(s_, pos_) : nullptr) {
       l = kept->line;
     } else {
@@ -606,7 +608,7 @@ class LineWalk {
       }
       const bool first = pos_ == 0 || s_.text[static_cast<size_t>(pos_ - 1)] == (s_.crlf ? '\n' : '\r');
       marks_.clear();
-      l = layOne(s_, pos_, paraTo_, first, para_, width_, m_, screen_ ? &marks_ : nullptr);
+      layOne(s_, pos_, paraTo_, first, para_, width_, m_, slots_, l, screen_ ? &marks_ : nullptr);
       if (screen_ && l.end - l.start >= kMarkSpan) {
         LongLine& keep = s_.longLines[s_.longNext++ % s_.longLines.size()];
         keep.valid = true;
@@ -617,12 +619,12 @@ class LineWalk {
     }
     pos_ = l.next;
     done_ = l.next > n || l.end >= n;
-    return l;
   }
 
  private:
   const RichState& s_;
   const Metrics& m_;
+  SlotWalk slots_;
   int pos_;
   int width_;
   bool screen_;
@@ -664,7 +666,8 @@ void layoutLines(const RichState& s, int from, int to, int width, const Metrics&
     const int at = walk.pos();
     // a new paragraph past `to` is not wanted
     if (to >= 0 && at > to && at > from && (s.text[static_cast<size_t>(at - 1)] == (s.crlf ? '\n' : '\r'))) break;
-    Line l = walk.next();
+    Line l;
+    walk.next(l);
     l.y = y;
     sink(l);
     y += l.height;
@@ -696,9 +699,10 @@ int buildBlocks(const RichState& s, int pos, int width, const Metrics& m, std::v
   LineWalk walk(s, pos, width, m, true);
   Block b;
   b.start = pos;
+  Line l;
   while (!walk.done()) {
     if (stop(walk.pos())) break;
-    const Line l = walk.next();
+    walk.next(l);
     ++b.lines;
     b.height += l.height;
     b.width = std::max(b.width, l.width);
@@ -786,10 +790,10 @@ const std::vector<Line>& blockLines(RichState& s, size_t j) {
   LineWalk walk(s, b.start, s.layoutWidth, m, true);
   int64_t y = b.top;
   for (int k = 0; k < b.lines && !walk.done(); ++k) {
-    Line l = walk.next();
+    Line& l = d.lines.emplace_back();
+    walk.next(l);
     l.y = y;
     y += l.height;
-    d.lines.push_back(l);
   }
   if (d.lines.empty()) {
     Line l;
@@ -1205,9 +1209,11 @@ void setWholeText(Hwnd w, const RichText& doc) {
   const size_t marks = static_cast<size_t>(std::count(doc.text.begin(), doc.text.end(), '\r'));
   const size_t size = doc.text.size() + (s.crlf ? marks : 0);
   s.text.reserve(size);
-  size_t para = 0;
+  s.cf.reserve(doc.runs.size());
+  size_t para = 0, run = 0;
   for (size_t i = 0; i < doc.text.size(); ++i) {
-    const uint32_t f = fmts[doc.chars[i]];
+    while (run + 1 < doc.runs.size() && doc.runs[run + 1].first <= i) ++run;
+    const uint32_t f = fmts[doc.runs[run].second];
     const uint32_t p = paraOf(para);
     const int at = static_cast<int>(s.text.size());
     s.cf.append(at, f);
@@ -1231,8 +1237,7 @@ RichText documentOf(const RichState& s, int a, int b) {
   for (int i = a; i < b; ++i) {
     const char c = s.text[static_cast<size_t>(i)];
     if (s.crlf && c == '\n' && i > 0 && s.text[static_cast<size_t>(i - 1)] == '\r') continue;
-    d.text += c;
-    d.chars.push_back(s.cf.at(i));
+    d.add(c, s.cf.at(i));
     if (c == '\r') d.paras.push_back(s.pf.at(i));
   }
   d.paras.push_back(paraAt(s, b));
@@ -1516,10 +1521,8 @@ LResult streamIn(Hwnd w, uint32_t flags, EditStream* es) {
     es->error = kStreamNotRichText;
     return 0;
   }
-  if (static_cast<int>(doc.text.size()) > s.limit) {
-    doc.text.resize(static_cast<size_t>(s.limit));
-    doc.chars.resize(doc.text.size());
-  }
+  std::string().swap(data);   // not held while the control takes the text
+  if (static_cast<int>(doc.text.size()) > s.limit) doc.cut(static_cast<size_t>(s.limit));
   if (flags & sf::Selection) {
     // in place of the selection, as plain text in the document's first format
     replaceSelection(w, doc.text, true, false, emr::StreamIn);
@@ -1939,10 +1942,7 @@ LResult richProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
       const std::string_view in = t ? t : "";
       RichText doc;
       if (!s.crlf && looksLikeRtf(in) && readRtf(in, s.fmts[s.defaultFmt], s.paras[s.lastPara], doc)) {
-        if (static_cast<int>(doc.text.size()) > s.limit) {
-          doc.text.resize(static_cast<size_t>(s.limit));
-          doc.chars.resize(doc.text.size());
-        }
+        if (static_cast<int>(doc.text.size()) > s.limit) doc.cut(static_cast<size_t>(s.limit));
         setWholeText(w, doc);
       } else {
         std::string plain(in);
@@ -2138,7 +2138,8 @@ LResult richProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
         const std::vector<uint32_t> fmts = internAll(s, doc);
         const int count = std::min(static_cast<int>(doc.text.size()), len(s) - a);
         Runs taken;
-        for (int k = 0; k < count; ++k) taken.append(k, fmts[doc.chars[static_cast<size_t>(k)]]);
+        for (const auto& [start, f] : doc.runs)
+          if (static_cast<int>(start) < count) taken.append(static_cast<int>(start), fmts[f]);
         s.cf.erase(a, count);
         s.cf.insert(a, taken, count);
         relayEdit(s, a, count, count, false);

@@ -74,8 +74,10 @@ std::string writeRtf(const RichText& doc) {
   const CharFormat* last = nullptr;
   size_t para = 0;
   body += ParaWords(paraAt(0));
+  size_t run = 0;
   for (size_t i = 0; i < doc.text.size(); ++i) {
-    const CharFormat& f = doc.charFormat(i);
+    while (run + 1 < doc.runs.size() && doc.runs[run + 1].first <= i) ++run;
+    const CharFormat& f = doc.formats[doc.runs[run].second];
     if (!last || !SameFormat(*last, f)) {
       // sizes in half points, rounded: a size between two half points
       // (from a font of whole pixels) is written as the nearer one
@@ -192,6 +194,8 @@ int HexDigit(char c) {
 bool readRtf(std::string_view in, const CharFormat& base, const ParaFormat& basePara, RichText& out) {
   if (in.substr(0, 5) != "{\\rtf") return false;
   out = RichText{};
+  // the text is never longer than the file: room for it at once
+  out.text.reserve(in.size());
   Pools pools(out);
   std::map<int, std::string> fonts;   // the font table: face by number (the first definition holds)
   std::vector<uint32_t> colours;   // index 0: automatic
@@ -227,13 +231,11 @@ bool readRtf(std::string_view in, const CharFormat& base, const ParaFormat& base
     // Line ends come from \par and its kin only; other control bytes (a
     // damaged escape, a stray byte) would be invisible in the text.
     if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return;
-    out.text += c;
-    out.chars.push_back(pools.charFormat(g.cf));
+    out.add(c, pools.charFormat(g.cf));
   };
   auto endPara = [&]() {
     if (g.skip || g.destination != 0) return;
-    out.text += '\r';
-    out.chars.push_back(pools.charFormat(g.cf));
+    out.add('\r', pools.charFormat(g.cf));
     indents();
     out.paras.push_back(pools.paraFormat(para));
   };
@@ -430,8 +432,7 @@ bool readRtf(std::string_view in, const CharFormat& base, const ParaFormat& base
   // An RTF file ends its last paragraph with \par; the text then ends with
   // an empty paragraph, which the control drops.
   if (!out.text.empty() && out.text.back() == '\r') {
-    out.text.pop_back();
-    out.chars.pop_back();
+    out.cut(out.text.size() - 1);
     out.paras.pop_back();
   }
   return true;

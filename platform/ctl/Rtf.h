@@ -7,24 +7,38 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ctl/Controls.h"
 
 namespace plat::detail {
 
-// Text with CR paragraph ends, a character format per character and a
+// Text with CR paragraph ends, a character format for each character and a
 // paragraph format per paragraph (one more than the CR count). The formats
-// are kept once each and the characters and paragraphs name them by index,
-// so that a document takes a few bytes per character, not a format each.
+// are kept once each; the characters name theirs by runs (where a run of
+// one format starts and its index), and the paragraphs by index, so that a
+// document takes about a byte per character.
 struct RichText {
   std::string text;
   std::vector<CharFormat> formats;      // full formats (every mask bit set)
-  std::vector<uint32_t> chars;          // per character: index into formats
+  // Runs of characters of one format, in order: a run's first character
+  // and its index into formats (the first run at 0 when there is text).
+  std::vector<std::pair<uint32_t, uint32_t>> runs;
   std::vector<ParaFormat> paraFormats;
   std::vector<uint32_t> paras;          // per paragraph: index into paraFormats
-  const CharFormat& charFormat(size_t i) const { return formats[chars[i]]; }
   const ParaFormat& paraFormat(size_t p) const { return paraFormats[paras[p]]; }
+  // Appends a character of format f (an index into formats).
+  void add(char c, uint32_t f) {
+    if (runs.empty() || runs.back().second != f) runs.emplace_back(static_cast<uint32_t>(text.size()), f);
+    text += c;
+  }
+  // Keeps the first n characters.
+  void cut(size_t n) {
+    if (n >= text.size()) return;
+    text.resize(n);
+    while (!runs.empty() && runs.back().first >= n) runs.pop_back();
+  }
 };
 
 std::string writeRtf(const RichText& doc);

@@ -134,6 +134,15 @@ TEST_F(RichEditTest, TheNewerClassKeepsALineEndAsOneCharacterTheOlderAsTwo) {
     EXPECT_EQ(sendMessage(e, em::LineLength, static_cast<WParam>(second)), 2) << c.cls;
     // plain text streams out with CR LF line ends in both
     EXPECT_EQ(StreamOut(e, sf::Text), "ab\r\ncd") << c.cls;
+    // empty lines of every kind of line end stay, in the window text and
+    // in a plain stream
+    const std::string ends = "a\n\nb\r\r\nc\r\n\r\nd\r\re";
+    const std::string crlf = "a\r\n\r\nb\r\n\r\nc\r\n\r\nd\r\n\r\ne";
+    setWindowText(e, ends);
+    EXPECT_EQ(sendMessage(e, em::GetLineCount), 9) << c.cls;
+    EXPECT_EQ(getWindowText(e), crlf) << c.cls;
+    ASSERT_TRUE(StreamIn(e, sf::Text, ends));
+    EXPECT_EQ(StreamOut(e, sf::Text), crlf) << c.cls;
     destroyWindow(e);
   }
 }
