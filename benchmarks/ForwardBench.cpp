@@ -1,10 +1,13 @@
 // Speed of CALCLOTEM: one model's curve over 1e-4..1 s (52 times) for each
 // component and 1, 3, 5 and 10 layers, the apparent-resistivity displays 4
 // (early and late time) and 6 (with the all-time value) of Hz, and 50- and
-// 1000-member suites' worth of calls. Targets: a 5-layer model in 1 ms or
-// less on one core; against the engine before its filters were replaced by
-// the published ones, one Hz curve and the suites at most 2x, display 6 at
-// most 3x, Ex at most 1.5x.
+// 1000-member suites' worth of calls. Budget held, on one core, against the
+// engine as it was before it was made right on hard models (late Hz of
+// conductive over resistive earths, late Hz at short offsets, the all-time
+// value's first times, thin tops): one Hz curve (3 layers) and the all-time
+// display (display 6) at most 0.8 times its time, one Ex or Ey curve at most
+// 0.5 times (measured by instruction counts for 3 and 5 layers: Hz 0.70,
+// display 6 0.73 and 0.72, Ex 0.45 and 0.44, Ey 0.50 and 0.48).
 #include <benchmark/benchmark.h>
 
 #include <string_view>

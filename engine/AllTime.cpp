@@ -14,7 +14,6 @@ namespace {
 // One per thread: a suite computes its members on several threads at once.
 thread_local AllTimeSearchRecord gSearch;
 
-
 // The induction number at which the early-time apparent resistivity of a
 // half-space, as a function of its resistivity at a fixed time, is
 // largest: u g'(u) = 2 g(u) for the impulse shape g of the closed form.
@@ -22,18 +21,13 @@ thread_local AllTimeSearchRecord gSearch;
 // late-time one.
 constexpr double kLargestEarlyRhoU = 1.6136328;
 
-// A field this close to the direct-current field (relative to it) lies
-// within the rounding of the 32-bit field curve: no resistivity can be
-// read from it.
-constexpr double kRoundingGap = 1.0e-5;
-
 // Early-time apparent resistivity of a half-space of resistivity rho at
 // time t: its impulse Hz with the early-time scaling (sin phi = 1).
 double HalfSpaceEarlyRho(double rho, float t, float r) {
   float hz = 0.0f;
   HZEXACT(t, 1.0f, 1.0f, r, 90.0f, static_cast<float>(rho), hz);
   const double r2 = static_cast<double>(r) * r;
-  return hz * r2 * r2 * static_cast<double>(6.2831855f) / 3.0;
+  return hz * r2 * r2 * static_cast<double>(ForwardCommonRecord::TwoPiF) / 3.0;
 }
 
 // The resistivity on one branch of the half-space whose early-time
@@ -174,7 +168,7 @@ void ALLTIME(CurveSpectra& spectra) {
     auto field = [&](double rho) {
       return useOff ? HalfSpaceHzStepOff(rho, r, sinAbs, t) : HalfSpaceHzStepOn(rho, r, sinAbs, t);
     };
-    double lo = std::log(1.0e-6), hi = std::log(1.0e10);
+    double lo = std::log(kAllTimeLowestRho), hi = std::log(kAllTimeHighestRho);
     const double flo = field(std::exp(lo)) - target, fhi = field(std::exp(hi)) - target;
     float rho = kMissingValue;
     const bool backed = fc.Response[k] != kMissingValue && std::isfinite(on[k]) && std::isfinite(off[k]);
@@ -199,7 +193,7 @@ void RHOET_TO_HZ(bool /*flag*/, float r, float a, float L, int32_t nt, std::span
                                                                     static_cast<size_t>(kMaxTimes)})));
   if (nt < 1) return;
   const double r2 = static_cast<double>(r) * r;
-  const double s = (L * 3.0 * a / (r2 * r2 * static_cast<double>(6.2831855f))) / (a * kMu0);
+  const double s = (L * 3.0 * a / (r2 * r2 * static_cast<double>(ForwardCommonRecord::TwoPiF))) / (a * kMu0);
 
   // The time derivative of the step-on field.
   std::array<double, kMaxTimes> deriv{};

@@ -1,12 +1,27 @@
 // All-time apparent resistivity: for every time of the current curve, the
-// resistivity of the half-space whose step-on Hz has the magnitude of the
-// field curve integrated from the computed response.
+// resistivity of the half-space whose Hz has the magnitude of the model's.
+//
+// The display's method is ALLTIME's: the model's step-on and step-off Hz
+// come from the curve's own spectrum through the sine filter (the whole
+// field where the top layer's half-space would cancel, the model without a
+// top layer too thin for the filters and with it thickened, interpolated,
+// as its curve is), and the smaller of the two is matched against the
+// half-space's closed form by bisection in log rho over kAllTimeLowestRho
+// .. kAllTimeHighestRho. RHOET_TO_HZ (the step-on field integrated from an
+// early-time apparent-resistivity curve), RTSAFE and HZ_LOTEM2 are the
+// routines of the older method, which integrated the curve in time: built
+// and tested, not used by the display.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "engine/TRANSFOR.h"
+
+// The resistivities the all-time search brackets its root with, ohm-m: a
+// field no half-space in between has is missing.
+inline constexpr double kAllTimeLowestRho = 1.0e-6;
+inline constexpr double kAllTimeHighestRho = 1.0e10;
 
 // A root function: value and derivative at x.
 using RootFunction = void (*)(float x, float& f, float& df);

@@ -159,9 +159,8 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
   fc.KernelLayers = fc.NLayersF;
   PrepareKernelLayers();
 
-  const int32_t nlo = LowDecade(first);
-  const int32_t nt = std::clamp(SaturateToInt32(10LL * (static_cast<int64_t>(TruncSaturated(std::log10(std::fabs(last) * 0.999f))) - nlo) + 12),
-                                1, kMaxTimes);
+  int32_t nlo = 0, nhi = 0;
+  const int32_t nt = std::clamp(NTIMES(first, last, nlo, nhi), 1, kMaxTimes);
   const float t0 = static_cast<float>(std::pow(10.0, nlo));
   for (int32_t i = 0; i < nt; ++i) fc.Times[static_cast<size_t>(i)] = CurveTime(t0, i);
   fc.NTimes = nt;

@@ -293,7 +293,7 @@ void Admittances(V2 lambda, bool electric, C2& Y, C2& Z) {
 Complex HankelSums(int32_t component, double omega) {
   const ForwardCommonRecord& fc = ForwardCommon();
   FieldsRecord& f = gFields;
-  f.OmegaMu = omega * kMu0;
+  SetKernelFrequency(omega);
   const double r = fc.R, c = fc.CosPhi, s = fc.SinPhi;
   const double rhoTop = f.TopRho;
   const double iOmegaMu = f.OmegaMu;  // times i
@@ -375,6 +375,8 @@ const HankelFilter& HankelFilterFor(int32_t component, double r, double topThick
   return KeyHankel201;
 }
 void ResetFieldsState() { gFields = FieldsRecord{}; }
+
+void SetKernelFrequency(double omega) { gFields.OmegaMu = omega * kMu0; }
 
 Complex FieldLessTopHalfSpace(int32_t component, double omega) {
   if (gFields.InvRho.size() < 2) return {};

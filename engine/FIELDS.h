@@ -65,8 +65,11 @@ void SetKernelLayers(std::span<const double> rho, std::span<const double> thick)
 // run over the component's filter from the wavenumber where the top layer
 // hides the rest downward, until their terms are negligible.
 Complex FieldLessTopHalfSpace(int32_t component, double omega);
+// Sets the angular frequency the kernel works at (OmegaMu = omega mu0), as
+// every Hankel sum does before its kernels.
+void SetKernelFrequency(double omega);
 // Surface admittances Y (and, with the electric flag, Z) by recursion from
-// the bottom half-space up.
+// the bottom half-space up, at the kernel's frequency.
 void ADMITT(float lambda, Complex& Y, Complex& Z, bool electric);
 // tanh z in three regimes (series near 0, exponential ratio, 1 - 2 e^-2z).
 void CTANH(Complex& result, Complex z);

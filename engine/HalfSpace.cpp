@@ -13,10 +13,10 @@ namespace {
 
 constexpr double kSqrtPi = 1.772453851;
 
-// u = r sqrt(mu0 / (4 rho t)), written as the routines compute it.
-double InductionNumber(double rho, double t, double r) { return 0.5 / std::sqrt(rho * t / (kMu0 * r * r)); }
 
 }  // namespace
+
+double InductionNumber(double rho, double r, double t) { return 0.5 / std::sqrt(rho * t / (kMu0 * r * r)); }
 
 double ERF(double x) {
   constexpr double p = 0.3275911;
@@ -31,7 +31,7 @@ void HZEXACT(float t, float m, float g, float r, float phiDeg, float rho, float&
   const double sinPhi = std::sin(static_cast<double>(phiDeg) * 3.141592654 / 180.0);
   const double r2 = static_cast<double>(r) * r;
   const double r4 = r2 * r2;
-  const double u = InductionNumber(rho, t, r);
+  const double u = InductionNumber(rho, r, t);
   if (u > 0.2) {
     const double front = m * 1.5 * rho * sinPhi / static_cast<double>(3.1415927f) / r4;
     // The exact error function: the bracket is a small difference at the
@@ -68,7 +68,7 @@ void HZ_LOT_HSP(bool stepOff, float t, float L, float r, float rho, float& hz, f
   const double r2 = static_cast<double>(r) * r;
   const double h0 = L / (r2 * 12.566370616);
   const double c = t / (r2 * kMu0);
-  const double u = 0.5 / std::sqrt(std::fabs(static_cast<double>(rho)) * c);
+  const double u = InductionNumber(std::fabs(static_cast<double>(rho)), r, t);
   const double du = -2.0 * c * u * u * u;  // du/drho
   const double e = std::exp(-u * u);
   const double erfu = ERF(u);
@@ -120,7 +120,7 @@ double OddSeries(double u, int32_t first, Coefficient coefficient) {
 }  // namespace
 
 double HalfSpaceHzRate(double rho, double r, double sinPhi, double t) {
-  const double u = r * std::sqrt(kMu0 / (4.0 * rho * t));
+  const double u = InductionNumber(rho, r, t);
   // erf(u) - (2 / sqrt(pi)) (u + 2 u^3 / 3) e^(-u^2)
   double shape;
   if (u < 1.0)
@@ -133,7 +133,7 @@ double HalfSpaceHzRate(double rho, double r, double sinPhi, double t) {
 }
 
 double HalfSpaceHzStepOff(double rho, double r, double sinPhi, double t) {
-  const double u = r * std::sqrt(kMu0 / (4.0 * rho * t));
+  const double u = InductionNumber(rho, r, t);
   // (1 - 3 / (2 u^2)) erf(u) + 3 e^(-u^2) / (sqrt(pi) u)
   double shape;
   if (u < 1.0)
@@ -146,7 +146,7 @@ double HalfSpaceHzStepOff(double rho, double r, double sinPhi, double t) {
 }
 
 double HalfSpaceHzStepOn(double rho, double r, double sinPhi, double t) {
-  const double u = r * std::sqrt(kMu0 / (4.0 * rho * t));
+  const double u = InductionNumber(rho, r, t);
   if (u < 1.0) return sinPhi / (4.0 * std::numbers::pi * r * r) - HalfSpaceHzStepOff(rho, r, sinPhi, t);
   // 1 less the step-off shape, without the cancellation at early times
   const double shape =
@@ -155,7 +155,7 @@ double HalfSpaceHzStepOn(double rho, double r, double sinPhi, double t) {
 }
 
 double HalfSpaceExStepOn(double rho, double r, double cosPhi, double t) {
-  const double u = r * std::sqrt(kMu0 / (4.0 * rho * t));
+  const double u = InductionNumber(rho, r, t);
   // From 3 cos^2 - 2 at the first instant to the direct-current 3 cos^2 - 1.
   const double rise = std::erfc(u) + 2.0 / std::sqrt(std::numbers::pi) * u * std::exp(-u * u);
   return rho / (2.0 * std::numbers::pi * r * r * r) * (3.0 * cosPhi * cosPhi - 2.0 + rise);

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <span>
 
+// The induction number u = r sqrt(mu0 / (4 rho t)) of every closed form
+// here, computed as 0.5 / sqrt(rho t / (mu0 r^2)).
+double InductionNumber(double rho, double r, double t);
+
 // Times t0 * 1.2589254^(i-1) and the impulse Hz response at each. Refuses
 // (console line, nothing written, false returned) a non-positive rho, r or
 // t0 and an angle within 1.0e-5 degrees of zero.

@@ -18,14 +18,16 @@ struct HankelFilter {
   std::span<const double> Base, J0, J1;
 };
 
-// The 601-point sine/cosine filter (2009): holds the late-time dBz/dt of
-// resistive earths at short offsets, which every shorter one loses.
+// The 601-point sine/cosine filter (2009), used lagged: on the closed-form
+// dBz/dt of 1000 ohm-m at 250 m it holds 5e-7 at 1 s, 1.5e-5 at 10 s and
+// 4.8e-4 at 100 s (induction number 4.4e-4), 1.5e-2 at 1000 s; the shorter
+// published ones lose such late times (the 201-point one of 2012: 0.9 % at
+// 1 s, 21 % at 10 s).
 extern const SineCosineFilter KeySinCos601;
-// The 201-point sine/cosine filter (2012).
-extern const SineCosineFilter KeySinCos201;
 // The 201-point J0/J1 Hankel filter (2012): its abscissae reach down to
 // lambda r = 4.1e-6, where the late-time field of a resistive basement at
 // short offsets lies (lambda r about twice the induction number).
 extern const HankelFilter KeyHankel201;
-// The 101-point J0/J1 Hankel filter (2012).
+// The 101-point J0/J1 Hankel filter (2012): the electric field's, wherever
+// it resolves the top layer.
 extern const HankelFilter KeyHankel101;

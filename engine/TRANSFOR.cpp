@@ -46,31 +46,33 @@ Weights MakeWeights(const SineCosineFilter& f) {
   v.sineExcess = v.sineBelow[n] - std::numbers::pi / 2.0;
   return v;
 }
-// Made once per filter, never changed after.
-const Weights& FilterWeights(const SineCosineFilter& f) {
-  static const Weights long601 = MakeWeights(KeySinCos601);
-  static const Weights short201 = MakeWeights(KeySinCos201);
-  return f.Base.data() == KeySinCos601.Base.data() ? long601 : short201;
+// Made once, never changed after.
+const Weights& FilterWeights(const SineCosineFilter& /*filter*/) {
+  static const Weights weights = MakeWeights(KeySinCos601);
+  return weights;
 }
 
 // The band of the spectrum ends where three values in a row lie below this
 // part of its largest (above it) or of their distance from the
 // direct-current value (below it).
 constexpr double kBandTol = 1.0e-13;
-// Toward direct current the band goes at least down to omega tau = this for
-// the time derivative, and this squared for the step fields: the field's
-// departure from its direct-current value below it adds less than about
-// (omega tau)^(5/2) of the value of the latest time to dBz/dt and
-// (omega tau) of the departure to a step field.
+// Toward direct current the spectrum of dBz/dt goes down to omega tau =
+// this of the latest time, that of the electric field to this squared (the
+// field's departure from its direct-current value below is left out).
+// Measured: taking dBz/dt's a decade further moves it by at most 7e-5 on
+// the reference and hard curves, 2.4e-3 at the last time (1259 s) of
+// 0.1 / 10000 / 668 ohm-m at 399 m.
 constexpr double kLowestOmegaTau = 1.0e-3;
 
-// Below the band of dBz/dt the step fields' spectrum is computed at every
-// this many lattice points and interpolated between.
+// Below omega tau = kStrideFrom of the latest time for the electric field
+// (kLowestOmegaTau^2 for the step fields of Hz) the spectrum is computed at
+// every kStride-th lattice point and interpolated between, in the
+// logarithm of its departure from the direct-current value (measured
+// against every point computed: the electric curves of the reference, the
+// hard curves and twelve more layered models, each on the grids 1e-4 to 1 s
+// and 1e-3 to 10 s, move by at most 1.2e-5).
 constexpr int32_t kStride = 4;
-// The electric field's spectrum is smooth below omega tau = this of the
-// latest time too (measured: the reference and hard curves move by 2e-4 at
-// most against every point computed).
-constexpr double kStrideFromE = 1.0e-2;
+constexpr double kStrideFrom = 1.0e-1;
 
 // Points of the interpolation between the lagged times.
 constexpr int32_t kInterp = 6;
@@ -192,11 +194,19 @@ void SampleBand(LaggedSpectrum& s, const auto& field) {
   const double middle = std::sqrt(static_cast<double>(s.First) * s.Last);
   const int32_t start = std::clamp(static_cast<int32_t>(std::lround(std::log(s.TauTop / (middle * s.Filter->Base[0])) / s.Delta)), 0,
                                    count - 1);
-  // Down to this part of the latest time's frequency every point is
-  // computed: for dBz/dt, for the step fields of Hz (which go on below at
-  // every kStride-th point) and for the electric field, which goes on so
-  // from kStrideFromE.
-  const double lowest = s.StepFields ? kLowestOmegaTau * kLowestOmegaTau : s.Component != 3 ? kStrideFromE : kLowestOmegaTau;
+  // Toward direct current every point is computed down to omega tau =
+  // fullTo of the latest time, every kStride-th one (the rest interpolated)
+  // down to stridedTo. dBz/dt takes every point: where the top layer's
+  // half-space is far larger than the field, the whole field is that
+  // spectrum plus the half-space's, and an interpolated one moved the last
+  // times by up to 8 %. The electric field is smooth below kStrideFrom. The
+  // step fields of Hz take their large sine weights at the filter's lowest
+  // abscissae far below the frequencies of the latest time, so theirs is
+  // computed fully further down and goes on to the lattice's start.
+  const bool electric = s.Component != 3;
+  const double fullTo =
+      s.StepFields ? kLowestOmegaTau * kLowestOmegaTau : electric ? kStrideFrom : kLowestOmegaTau;
+  const double stridedTo = s.StepFields ? 0.0 : electric ? kLowestOmegaTau * kLowestOmegaTau : kLowestOmegaTau;
   double largest = 0.0;
   int32_t n = start, quiet = 0;
   for (; n >= 0; --n) {
@@ -205,22 +215,11 @@ void SampleBand(LaggedSpectrum& s, const auto& field) {
     const double away = std::fabs(v - s.DirectCurrent);
     largest = std::max({largest, std::fabs(v), away});
     quiet = away <= kBandTol * largest ? quiet + 1 : 0;
-    if (quiet >= 3 || FrequencyAt(s, n) * s.TauTop <= lowest) break;
+    if (quiet >= 3 || FrequencyAt(s, n) * s.TauTop <= fullTo) break;
   }
-  const bool stepFields = s.StepFields || s.Component != 3;
-  if (stepFields && quiet < 3 && n > 0) {
-    // Step fields (the electric field is one) need the spectrum below the
-    // band of dBz/dt: the sine weights over their abscissae reach 5e5 at
-    // the filter's lowest abscissae. The electric field goes down to
-    // omega tau = kLowestOmegaTau^2 of the latest time (the departure from
-    // the direct-current value below adds less than that part of it); the
-    // step fields of Hz, whose earliest times take the lowest abscissae far
-    // below the frequencies of the latest, go on to the lattice's start.
-    // The spectrum is smooth there: every kStride-th value is computed and
-    // those between are interpolated.
+  if (quiet < 3 && n > 0) {
     int32_t end = 0;
-    if (!s.StepFields)
-      while (end < n && FrequencyAt(s, end) * s.TauTop < kLowestOmegaTau * kLowestOmegaTau) ++end;
+    while (end < n && FrequencyAt(s, end) * s.TauTop < stridedTo) ++end;
     std::vector<int32_t> at;
     for (int32_t m = n; m > end; m -= kStride) at.push_back(m);
     at.push_back(end);
@@ -311,7 +310,14 @@ double Backed(double closedForm, double sum, double size) {
 
 }  // namespace
 
-const SineCosineFilter& TimeFilterFor(int32_t /*component*/) { return KeySinCos601; }
+const SineCosineFilter& TimeFilterFor(int32_t /*component*/) {
+  // Every shorter published filter loses the late dBz/dt of resistive
+  // earths at short offsets (the 201-point one of 2012: 0.9 % at 1 s and
+  // 21 % at 10 s on 1000 ohm-m at 250 m, where this one keeps 5e-7 and
+  // 1.5e-5), or leaves the spectrum of a thin resistive top incomplete
+  // within its shorter band.
+  return KeySinCos601;
+}
 
 LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields) {
   LaggedSpectrum s;

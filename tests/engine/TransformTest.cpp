@@ -73,9 +73,10 @@ TEST_F(Transform, TanhExponentialsOverTheKernelsRange) {
 }
 
 TEST_F(Transform, AdmittanceOfHalfSpaceAndOfInvisibleLayers) {
-  FieldsState().OmegaMu = 1.0e-4f;
+  const double omega = 1.0e-4 / kMu0;
+  SetKernelFrequency(omega);
   const float lambda = 2.0e-3f;
-  const Complex u = std::sqrt(Complex(double(lambda) * lambda, double(1.0e-4f) / 100.0));
+  const Complex u = std::sqrt(Complex(double(lambda) * lambda, omega * kMu0 / 100.0));
   Complex y, z;
   Model({100.0f}, {}, 1);
   ADMITT(lambda, y, z, true);
@@ -96,9 +97,10 @@ TEST_F(Transform, AdmittanceOfHalfSpaceAndOfInvisibleLayers) {
 TEST_F(Transform, AdmittanceThroughManyLayersAtTinyWavenumbers) {
   // Each layer scales the recursion's terms by about |u| (here 1e-8); eighty
   // layers of one resistivity must still give the half-space admittance.
-  FieldsState().OmegaMu = 1.0e-14f;
+  const double omega = 1.0e-14 / kMu0;
+  SetKernelFrequency(omega);
   const float lambda = 1.0e-9f;
-  const Complex u = std::sqrt(Complex(double(lambda) * lambda, double(1.0e-14f) / 100.0));
+  const Complex u = std::sqrt(Complex(double(lambda) * lambda, omega * kMu0 / 100.0));
   Model(std::vector<float>(80, 100.0f), std::vector<float>(79, 1000.0f), 1);
   Complex y, z;
   ADMITT(lambda, y, z, true);
@@ -162,7 +164,6 @@ TEST(KeyFilters, TablesAreThePublishedOnes) {
   };
   const Table tables[] = {
       {"fourier_key_601_2009_sincos.txt", KeySinCos601.Base, KeySinCos601.Sine, KeySinCos601.Cosine},
-      {"fourier_key_201_2012_sincos.txt", KeySinCos201.Base, KeySinCos201.Sine, KeySinCos201.Cosine},
       {"hankel_key_201_2012_j0j1.txt", KeyHankel201.Base, KeyHankel201.J0, KeyHankel201.J1},
       {"hankel_key_101_2012_j0j1.txt", KeyHankel101.Base, KeyHankel101.J0, KeyHankel101.J1},
   };
@@ -187,7 +188,7 @@ TEST(KeyFilters, TablesAreThePublishedOnes) {
     const double step = std::log(t.base[1] / t.base[0]);
     for (size_t i = 1; i < t.base.size(); ++i) EXPECT_NEAR(std::log(t.base[i] / t.base[i - 1]), step, 1e-12) << i;
   }
-  for (const SineCosineFilter* f : {&KeySinCos601, &KeySinCos201}) {
+  for (const SineCosineFilter* f : {&KeySinCos601}) {
     double cosine = 0.0, sine = 0.0;
     for (size_t k = 0; k < f->Base.size(); ++k) {
       cosine += f->Cosine[k];
