@@ -263,7 +263,8 @@ const std::string& LongLineFile(int chars) {
 // line (that does not wrap, or wraps at the window's width), and a
 // character typed there and undone: the worst of each key over the
 // iterations, and the character widths the typing and the undo looked up
-// per character of the line.
+// per character of the line; then the same keys, typing and undo at the
+// line's start.
 void BM_KeysOnOneLongLine(benchmark::State& state) {
   const std::string& file = LongLineFile(static_cast<int>(state.range(0)));
   Stage stage;
@@ -288,6 +289,24 @@ void BM_KeysOnOneLongLine(benchmark::State& state) {
     worst["undo_s"] = std::max(worst["undo_s"], Seconds(c, [] { plat::test::key('Z', plat::test::kCtrl); }));
     worst["type_widths_per_char"] = static_cast<double>(typed - before) / static_cast<double>(state.range(0));
     worst["undo_widths_per_char"] = static_cast<double>(plat::textWork().widths - typed) / static_cast<double>(state.range(0));
+    // the same at the line's start: the keys (the worst of the four), a
+    // character typed and undone
+    state.PauseTiming();
+    plat::test::key(plat::vk::Home, plat::test::kCtrl);
+    plat::test::pump();
+    plat::updateWindow(c);
+    state.ResumeTiming();
+    for (const auto& [name, vk] : keys) {
+      const uint32_t key = vk;
+      worst["start_keys_s"] = std::max(worst["start_keys_s"], Seconds(c, [key] { plat::test::key(key); }));
+    }
+    worst["start_type_s"] = std::max(worst["start_type_s"], Seconds(c, [] { plat::test::typeText("x"); }));
+    worst["start_undo_s"] = std::max(worst["start_undo_s"], Seconds(c, [] { plat::test::key('Z', plat::test::kCtrl); }));
+    state.PauseTiming();
+    plat::test::key(plat::vk::End, plat::test::kCtrl);
+    plat::test::pump();
+    plat::updateWindow(c);
+    state.ResumeTiming();
   }
   for (const auto& [name, s] : worst) state.counters[name] = s;
 }

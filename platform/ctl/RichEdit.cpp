@@ -1606,26 +1606,21 @@ void drawLines(const RichState& s, Hdc dc, const std::vector<Line>& lines, size_
         fillSolid(dc, Rect{px, y, px + charWidth(slot, ' '), y + l.height}, sysColor(SysColor::kHighlight));
         break;
       }
-      // A run: one format, one side of the selection, no tab inside.
+      // A run: one format, one side of the selection, no tab inside, not
+      // past the clip.
       const uint32_t f = s.cf.at(i);
       const bool sel = i >= sa && i < sb;
-      int j = i;
-      if (s.text[static_cast<size_t>(i)] != '\t') {
-        const int runEnd = std::min(l.end, s.cf.runEnd(i));
-        while (j < runEnd && (j >= sa && j < sb) == sel && s.text[static_cast<size_t>(j)] != '\t') ++j;
-      } else {
-        j = i + 1;
-      }
       const Slot& slot = m.slot(f);
       const CharFormat& cf = s.fmts[f];
+      int j = i;
       int w = 0;
-      if (s.text[static_cast<size_t>(i)] == '\t') {
-        w = pinned(nextTab(pf, l.x + x, m.ppiX) - l.x - x);
+      if (s.text[static_cast<size_t>(i)] != '\t') {
+        const int runEnd = std::min(l.end, s.cf.runEnd(i));
+        while (j < runEnd && (j >= sa && j < sb) == sel && s.text[static_cast<size_t>(j)] != '\t' && lineLeft + x + w <= to)
+          w += charWidth(slot, s.text[static_cast<size_t>(j++)]);
       } else {
-        // the run ends where the clip does
-        int k2 = i;
-        while (k2 < j && lineLeft + x + w <= to) w += charWidth(slot, s.text[static_cast<size_t>(k2++)]);
-        j = k2;
+        j = i + 1;
+        w = pinned(nextTab(pf, l.x + x, m.ppiX) - l.x - x);
       }
       const int px = pinned(lineLeft + x);
       const int py = y + l.ascent - slot.ascent;
