@@ -1,6 +1,8 @@
 #include "app/ViewProperties.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -129,10 +131,30 @@ bool OffsetFits(float inches) { return std::fabs(inches) <= kPageWidthInches; }
 // holds (the first decade's range).
 constexpr int32_t kHighestDecade = 38;
 
-std::string FieldText(int32_t field) {
-  std::string t(256, ' ');
-  WDialogGetString(field, t);
-  return std::string(TrimTrailingBlanks(t));
+// A field's text as the user typed it.
+std::string FieldText(int32_t field) { return WDialogFieldTyped(field); }
+
+// A bound said in two significant digits, rounded towards 0 so that the
+// number said is allowed too.
+std::string Bound(double v) {
+  if (v == 0.0 || !std::isfinite(v)) return "0";
+  const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(v))) - 1.0);
+  const double cut = std::trunc(v / unit) * unit;
+  std::array<char, 32> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), static_cast<float>(cut));
+  return std::string(buf.data(), r.ptr);
+}
+
+// The steps a linear axis of `divisions` divisions from `start` takes: not
+// 0, and small enough that its last value is a number.
+std::string StepsAllowed(float start, int32_t divisions) {
+  if (divisions <= 0) return "any number but 0";
+  const double most = std::numeric_limits<float>::max();
+  const double low = (-most - start) / divisions, high = (most - start) / divisions;
+  const std::string tail = ": the axis ends at First value + Major divisions x Step";
+  if (high <= 0.0) return "from " + Bound(low) + " to less than 0" + tail;
+  if (low >= 0.0) return "more than 0, up to " + Bound(high) + tail;
+  return "from " + Bound(low) + " to " + Bound(high) + ", but not 0" + tail;
 }
 
 // The checks of OK and Apply: the first field (the dialog's own, then the
@@ -171,13 +193,16 @@ class ValueCheck {
     if (Field(page, p.CountField, title + ", Major divisions") || Field(page, p.SecondField, title + ", Minor divisions") ||
         Field(page, p.StartField, title + ", First value") || Field(page, p.StepField, step))
       return true;
-    // A step of 0 gives no axis; its far end must be a number too.
+    // A step of 0 gives no axis; its far end, the first value and the
+    // divisions' steps, must be a number too.
     const float most = std::numeric_limits<float>::max();
-    return Refused(page, p.StepField, step, "a number but 0 with which the axis ends within " + ShortestText(most), [&] {
-      int32_t divisions = 0;
-      float start = 0.0f, v = 0.0f;
-      WDialogGetInteger(p.CountField, divisions);
-      WDialogGetReal(p.StartField, start);
+    int32_t divisions = 0;
+    float start = 0.0f;
+    WDialogSelect(page);
+    WDialogGetInteger(p.CountField, divisions);
+    WDialogGetReal(p.StartField, start);
+    return Refused(page, p.StepField, step, StepsAllowed(start, divisions), [&] {
+      float v = 0.0f;
       WDialogGetReal(p.StepField, v);
       const double end = static_cast<double>(start) + static_cast<double>(divisions) * v;
       return v != 0.0f && std::fabs(end) <= most;
@@ -194,7 +219,7 @@ class ValueCheck {
     std::string why = WDialogFieldRefusal(field);
     if (!why.empty() && why.find("(allowed:") == std::string::npos) why += " (allowed: " + allowed + ")";
     if (why.empty() && text.empty()) why = "no value entered (allowed: " + allowed + ")";
-    if (why.empty() && !fits()) why = text + " is out of range (allowed: " + allowed + ")";
+    if (why.empty() && !fits()) why = "\"" + text + "\" is out of range (allowed: " + allowed + ")";
     if (why.empty()) return false;
     if (page != kDialog) {
       WDialogSelect(kDialog);

@@ -11,7 +11,6 @@
 
 #include "VOZUVar/MessageBoxes.h"
 #include "VOZUVar/PlovLib.h"
-#include "VOZUVar/RecordFormatter.h"
 #include "VOZUVar/Strings.h"
 #include "app/SuiteServices.h"
 #include "engine/SuiteSettings.h"
@@ -54,12 +53,6 @@ struct EditorState {
 EditorState& Editor() {
   static EditorState e;
   return e;
-}
-
-std::string I5(int32_t v) {
-  std::string t(5, ' ');
-  RecordWrite(std::span<char>(t), "(I5)", {v});
-  return t;
 }
 
 bool Filled(int32_t column, int32_t row) { return WInfoGridCell(kGrid, column, row, 1) > 0; }
@@ -181,21 +174,36 @@ void PutModel(const SoundingRecord& record, bool fixedFormat) {
   put(vpl + 3, depth, nl - 1);
 }
 
-// "Next >": the layer count that the varied layer needs.
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// "Next >": the layer count that the varied layer needs. A layer the model
+// does not have is refused in the layer field, quoting it as typed, with
+// the layers the model offers.
 bool LayersFit(const SoundingRecord& record) {
   const SuiteSettingsRecord& s = SuiteSettings();
   const int32_t nl = record.Model.NLayers, layer = s.ILayer;
-  std::string message;
-  if (layer < 1) message = "Layer to vary must be 1 or more: " + std::to_string(layer);
-  else if (s.ISuiteType == 1 && nl < layer)
-    message = "Resistivity of layer " + I5(layer) + " is varied. Must have at least " + I5(layer) + " layers";
-  else if (s.ISuiteType == 2 && nl <= layer)
-    message = "Thickness of layer " + I5(layer) + " is varied. Must have at least " + I5(layer + 1) + " layers";
-  else if (s.ISuiteType == 3 && nl <= layer)
-    message = "Depth to bottom of layer " + I5(layer) + " is varied. Must have at least " + I5(layer + 1) + " layers";
-  if (message.empty()) return true;
-  WINMSG(message);
+  // Every layer has a resistivity; the half-space no thickness and no
+  // bottom.
+  const int32_t most = s.ISuiteType == 1 ? nl : nl - 1;
+  if (layer >= 1 && layer <= most) return true;
+  const char* varied = s.ISuiteType == 1 ? "resistivity" : s.ISuiteType == 2 ? "thickness" : "depth to bottom";
+  const int32_t needed = s.ISuiteType == 1 ? layer : layer + 1;
+  std::string why = Quoted(WDialogFieldTyped(kLayerField)) + " is out of range: the " + varied + " of layer " +
+                    std::to_string(layer) + " is varied, which needs at least " + std::to_string(needed) +
+                    " layers, and the model has " + std::to_string(nl);
+  why += most > 1    ? " (allowed: from 1 to " + std::to_string(most) + ")"
+         : most == 1 ? std::string(" (allowed: 1)")
+                     : std::string(" (allowed: none until the model has a second layer)");
+  WDialogRefuseField(kLayerField, why);
   return false;
+}
+
+// The values each column of the model takes, for the messages that refuse
+// a cell.
+void TellColumnsAllowed(int32_t vpl) {
+  WGridColumnAllowed(kGrid, 2, "greater than 0");
+  WGridColumnAllowed(kGrid, vpl + 2, "0 or more");
+  WGridColumnAllowed(kGrid, vpl + 3, "0 or more, and not less than the depth of the layer above");
 }
 
 void Say(bool tell, const std::string& text) {
@@ -223,6 +231,7 @@ void SUITEMODELEDIT(SoundingRecord& record, bool& cancelled, int32_t& exit, int3
   WDialogFieldState(kLayerLabel, layerShown ? 1 : 3);
   if (layerShown) WDialogPutInteger(kLayerField, settings.ILayer);
   TitleAndLabels(record, mode);
+  TellColumnsAllowed(vpl);
   PutModel(record, false);
 
   WDialogShow(DisplaySettings().DialogX, DisplaySettings().DialogY, 0, 3);
@@ -382,22 +391,34 @@ void ReadModel(SoundingRecord& record, bool& failed, bool tell) {
   const int32_t boundaryColumn = record.Model.DepthFlag ? tcol + 1 : tcol;
   const std::vector<float> bounds = ReadColumn(boundaryColumn, std::max(h - 1, 0));
 
-  // Values the computation cannot take are refused here, on the page.
+  // Values the computation cannot take are refused here, on the page,
+  // quoting the cell as typed.
   std::string message;
   int32_t badColumn = 0, badRow = 0;
+  const auto typed = [](int32_t column, int32_t row) { return Quoted(WGridCellTyped(kGrid, column, row)); };
   for (int32_t i = 1; i <= h && badRow == 0; ++i) {
     const float v = rho[static_cast<size_t>(i - 1)];
     if (!(v > 0.0f) || !std::isfinite(v)) {
-      message = "Resistivity must be greater than 0: layer " + std::to_string(i) + " has " + ShortestText(v) + " ohm-m";
+      message = "Resistivity of layer " + std::to_string(i) + ": " + typed(2, i) +
+                " is out of range (allowed: greater than 0 ohm-m)";
       badColumn = 2, badRow = i;
     }
   }
   for (int32_t j = 1; j <= h - 1 && badRow == 0; ++j) {
     const float x = bounds[static_cast<size_t>(j - 1)];
-    const float thickness = record.Model.DepthFlag && j > 1 ? x - bounds[static_cast<size_t>(j - 2)] : x;
+    const bool depths = record.Model.DepthFlag && j > 1;
+    const float thickness = depths ? x - bounds[static_cast<size_t>(j - 2)] : x;
     if (!(thickness >= 0.0f) || !std::isfinite(x)) {
-      message = "Thickness must not be negative: layer " + std::to_string(j) + " has " + ShortestText(thickness) +
-                " m (allowed: 0 or more)";
+      // In depth form the thickness is the step from the depth above.
+      if (record.Model.DepthFlag)
+        message = "Depth to bottom of layer " + std::to_string(j) + ": " + typed(boundaryColumn, j) +
+                  " is out of range (allowed: " +
+                  (depths ? ShortestText(bounds[static_cast<size_t>(j - 2)]) + " m or more, the depth of the layer above"
+                          : std::string("0 m or more")) +
+                  ")";
+      else
+        message = "Thickness of layer " + std::to_string(j) + ": " + typed(boundaryColumn, j) +
+                  " is out of range (allowed: 0 m or more)";
       badColumn = boundaryColumn, badRow = j;
     }
   }

@@ -84,12 +84,10 @@ void SelectDisplay() {
   WDialogPutRadioButton(kDisplayButtons[static_cast<size_t>(s.IDisplay - 1)]);
 }
 
-// The text of a field as typed, without its trailing blanks.
-std::string FieldText(int32_t field) {
-  std::string text(256, ' ');
-  WDialogGetString(field, text);
-  return std::string(TrimTrailingBlanks(text));
-}
+// The text of a field as the user typed it, without its trailing blanks.
+std::string FieldText(int32_t field) { return WDialogFieldTyped(field); }
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The component measured at an angle where it is 0 whatever the earth:
 // the vertical magnetic field where the angle's sine is 0, the electric
@@ -131,7 +129,7 @@ bool TakeReal(int32_t field, float& value, const std::string& allowed, bool tell
   float v = value;
   WDialogGetReal(field, v);
   if (!fits(v)) {
-    if (tell) WDialogRefuseField(field, text + " is out of range (allowed: " + allowed + ")");
+    if (tell) WDialogRefuseField(field, Quoted(text) + " is out of range (allowed: " + allowed + ")");
     return false;
   }
   value = v;
@@ -150,7 +148,7 @@ bool ReadTypePage(bool tell) {
   float offset = s.Offset, angle = s.TxRxAngle;
   if (members < 1 || members > kMaxSuiteMembers) {
     if (tell)
-      WDialogRefuseField(kMembers, FieldText(kMembers) + " is out of range (allowed: from 1 to " +
+      WDialogRefuseField(kMembers, Quoted(FieldText(kMembers)) + " is out of range (allowed: from 1 to " +
                                      std::to_string(kMaxSuiteMembers) + ")");
     return false;
   }
@@ -208,30 +206,58 @@ void PutValues(const std::vector<float>& values) {
 // What a member value of the kind may be on "Next >". Resistivities and
 // offsets are positive, thicknesses may be 0, an angle is one the
 // component can be computed at, a fade runs from 0 to 100 per cent.
-// `allowed` says so in words.
-bool MemberValueFits(int32_t kind, int32_t kindConstant, float v, std::string* allowed) {
+bool MemberValueFits(int32_t kind, int32_t kindConstant, float v) {
   const SuiteSettingsRecord& s = SuiteSettings();
-  std::string words;
-  bool fits = std::isfinite(v);
-  if (kind == 1 || kind == 3 || kind == 4 || kind == kindConstant) {
-    words = "greater than 0";
-    fits = fits && v > 0.0f;
-  } else if (kind == 2) {
-    words = "0 or more";
-    fits = fits && v >= 0.0f;
-  } else if (kind == 5) {
-    words = "0 or more";
-    fits = fits && v >= 0.0f;
-    if (fits && !AngleFits(v, s.IComponent)) {
-      words = AnglesAllowed(s.IComponent);
-      fits = false;
-    }
-  } else {
-    words = "from 0 to 100";
-    fits = fits && v >= 0.0f && v <= 100.0f;
+  if (!std::isfinite(v)) return false;
+  if (kind == 1 || kind == 3 || kind == 4 || kind == kindConstant) return v > 0.0f;
+  if (kind == 2) return v >= 0.0f;
+  if (kind == 5) return v >= 0.0f && AngleFits(v, s.IComponent);
+  return v >= 0.0f && v <= 100.0f;
+}
+
+// The depths of the boundaries above and below the one a kind-3 suite
+// varies: the values of the base model the varied depth lies between.
+struct DepthBounds {
+  float Above = 0.0f;   // 0: the varied layer is the first
+  bool HasBelow = false;
+  float Below = 0.0f;
+};
+
+DepthBounds VariedDepthBounds() {
+  const SuiteSettingsRecord& s = SuiteSettings();
+  const Model1D& m = SuiteBaseModel().Primary.Model;
+  const int32_t nl = m.NLayers, p0 = nl * m.ValuesPerLayer, layer = s.ILayer;
+  std::vector<float> depth(static_cast<size_t>(std::max(nl - 1, 0)) + 1, 0.0f);
+  for (int32_t j = 1; j <= nl - 1 && p0 + j <= m.Value.Size(); ++j)
+    depth[static_cast<size_t>(j)] = m.DepthFlag ? m.Value(p0 + j) : depth[static_cast<size_t>(j - 1)] + m.Value(p0 + j);
+  DepthBounds b;
+  if (layer >= 2 && layer - 1 <= nl - 1) b.Above = depth[static_cast<size_t>(layer - 1)];
+  b.HasBelow = layer >= 0 && layer + 1 <= nl - 1;
+  if (b.HasBelow) b.Below = depth[static_cast<size_t>(layer + 1)];
+  return b;
+}
+
+// The member values of the kind, in words.
+std::string MemberValuesAllowed(int32_t kind, int32_t kindConstant) {
+  const int32_t component = SuiteSettings().IComponent;
+  if (kind == 3) {
+    // A boundary may meet its neighbour (a layer of thickness 0), not pass it.
+    const DepthBounds b = VariedDepthBounds();
+    const bool fromAbove = SuiteSettings().ILayer > 1 && b.Above > 0.0f;
+    const std::string below = b.HasBelow ? ShortestText(b.Below) : std::string();
+    if (fromAbove)
+      return b.HasBelow ? "from " + ShortestText(b.Above) + " to " + below + " m, the depths of the boundaries around it"
+                        : ShortestText(b.Above) + " m or more, the depth of the boundary above it";
+    return b.HasBelow ? "greater than 0, up to " + below + " m, the depth of the boundary below it" : "greater than 0";
   }
-  if (allowed != nullptr) *allowed = words;
-  return fits;
+  if (kind == 1 || kind == 4 || kind == kindConstant) return "greater than 0";
+  if (kind == 2) return "0 or more";
+  if (kind == 5) {
+    if (component == 3) return "an angle of 0 or more whose sine is not 0: the HZ component is 0 there";
+    if (component == 2) return "an angle of 0 or more whose sine and cosine are not 0: the EY component is 0 there";
+    return "0 or more";
+  }
+  return "from 0 to 100";
 }
 
 // A stored value the page opens with as its member number instead: for
@@ -244,51 +270,64 @@ bool OpensAsMemberNumber(int32_t kind, float v) {
   return v <= 0.0f;
 }
 
-// The checks of "Next >": the first row that fails, with its message.
+// The checks of "Next >": the first row that fails, with its message
+// quoting the row's text as typed.
 int32_t FirstBadRow(int32_t kindConstant, std::vector<float>& values, std::string& message) {
   const SuiteSettingsRecord& s = SuiteSettings();
   const int32_t n = s.NSuite;
+  const int32_t kind = s.ISuiteType;
+  const std::string allowed = " (allowed: " + MemberValuesAllowed(kind, kindConstant) + ")";
   for (int32_t i = 1; i <= n; ++i)
     if (WInfoGridCell(kValueGrid, 2, i, 1) < 1) {
-      message = "Undefined cell, please re-enter: row " + std::to_string(i) + " is empty";
+      message = "Undefined cell, please re-enter: row " + std::to_string(i) + " is empty" + allowed;
       return i;
     }
   ReadValues(values);
-  const int32_t kind = s.ISuiteType;
-  // Kind 3: the depths of the boundaries above and below the varied one.
-  float above = 0.0f, below = 0.0f;
-  bool hasBelow = false;
-  if (kind == 3) {
-    const Model1D& m = SuiteBaseModel().Primary.Model;
-    const int32_t nl = m.NLayers, p0 = nl * m.ValuesPerLayer, layer = s.ILayer;
-    std::vector<float> depth(static_cast<size_t>(std::max(nl - 1, 0)) + 1, 0.0f);
-    for (int32_t j = 1; j <= nl - 1 && p0 + j <= m.Value.Size(); ++j)
-      depth[static_cast<size_t>(j)] = m.DepthFlag ? m.Value(p0 + j) : depth[static_cast<size_t>(j - 1)] + m.Value(p0 + j);
-    if (layer >= 2 && layer - 1 <= nl - 1) above = depth[static_cast<size_t>(layer - 1)];
-    hasBelow = layer >= 0 && layer + 1 <= nl - 1;
-    if (hasBelow) below = depth[static_cast<size_t>(layer + 1)];
-  }
+  const DepthBounds b = kind == 3 ? VariedDepthBounds() : DepthBounds{};
   for (int32_t i = 1; i <= n; ++i) {
     const float v = values[static_cast<size_t>(i - 1)];
-    const std::string holds = "row " + std::to_string(i) + " holds " + ShortestText(v);
-    std::string allowed;
-    if (!MemberValueFits(kind, kindConstant, v, &allowed)) {
-      message = "Illegal Cell Value, please re-enter: " + holds + " (allowed: " + allowed + ")";
+    const std::string holds = "row " + std::to_string(i) + " holds " + Quoted(WGridCellTyped(kValueGrid, 2, i));
+    if (!MemberValueFits(kind, kindConstant, v)) {
+      message = "Illegal Cell Value, please re-enter: " + holds + allowed;
       return i;
     }
-    // A boundary may meet its neighbour (a layer of thickness 0), not pass it.
-    if (kind == 3 && s.ILayer > 1 && v < above) {
-      message = "Boundary encroaches on layer above, please re-enter: " + holds + " (allowed: " +
-                ShortestText(above) + " or more)";
+    if (kind == 3 && s.ILayer > 1 && v < b.Above) {
+      message = "Boundary encroaches on layer above, please re-enter: " + holds + allowed;
       return i;
     }
-    if (kind == 3 && hasBelow && v > below) {
-      message = "Boundary encroaches on layer below, please re-enter: " + holds + " (allowed: up to " +
-                ShortestText(below) + ")";
+    if (kind == 3 && b.HasBelow && v > b.Below) {
+      message = "Boundary encroaches on layer below, please re-enter: " + holds + allowed;
       return i;
     }
   }
   return 0;
+}
+
+// The time range of the abscissa page, read from its fields: false, with
+// the message naming the field, its text as typed and the times allowed,
+// when the computation cannot take it.
+bool AbscissaFits(float first, float last, std::string& why, int32_t& blamed) {
+  std::string engine;
+  if (!FieldText(kStartField).empty() && !FieldText(kEndField).empty() && TimeRangeFits(first, last, engine))
+    return true;
+  const auto time = [](int32_t field) {
+    const std::string t = FieldText(field);
+    return t.empty() ? std::string() : " " + t + " s";
+  };
+  const std::string decades = std::to_string(kMaxDecades) + " decades";
+  const std::string startWords = " (allowed: from 1e-30 s, less than the end time" + time(kEndField) +
+                                 " and at most " + decades + " below it)";
+  const std::string endWords = " (allowed: more than the start time" + time(kStartField) + ", at most " + decades +
+                               " above it, up to 1e+30 s)";
+  // The start is blamed unless it is a time that some end fits.
+  const bool startAlone = !FieldText(kStartField).empty() && first >= 1.0e-30f && first < 1.0e30f;
+  const int32_t field = startAlone ? kEndField : kStartField;
+  blamed = field;
+  const std::string text = FieldText(field);
+  const std::string name = startAlone ? "Log spaced, ending at: " : "Time values, starting at: ";
+  const std::string words = startAlone ? endWords : startWords;
+  why = name + (text.empty() ? "no value entered" : Quoted(text) + " is out of range") + words;
+  return false;
 }
 
 }  // namespace
@@ -367,6 +406,7 @@ void MODELSUITEVARY(float start, float increment, float end, int32_t kindConstan
   WGridPutInteger(kValueGrid, 1, rows, n);
   WGridPutReal(kValueGrid, 2, std::span<const float>(s.VParam.data(), static_cast<size_t>(n)), n);
   WGridSetCell(kValueGrid, 2, 1);
+  WGridColumnAllowed(kValueGrid, 2, MemberValuesAllowed(s.ISuiteType, kindConstant));
   ComposeParameterCaption();
   WDialogPutString(kCaptionField, TrimTrailingBlanks(SuiteParameterCaption()));
   ShowPage(3);
@@ -455,8 +495,10 @@ void MODELSUITEABS(int32_t& exit, bool& cancelled) {
   WDialogPutReal(kStartField, s.AbStart);
   WDialogPutReal(kEndField, s.AbEnd);
   cancelled = true;
+  // A refused time opens the page again with the focus in its field.
+  int32_t refused = 0;
   for (;;) {
-    ShowPage(1);
+    WDialogShow(DisplaySettings().DialogX, DisplaySettings().DialogY, refused, 1);
     WDialogSelect(kAbscissaPage);
     StorePosition();
     exit = WDialogInfoItem(1);
@@ -469,7 +511,7 @@ void MODELSUITEABS(int32_t& exit, bool& cancelled) {
     WDialogGetReal(kStartField, first);
     WDialogGetReal(kEndField, last);
     std::string why;
-    if (!TimeRangeFits(first, last, why)) {
+    if (!AbscissaFits(first, last, why, refused)) {
       WINMSG(why);
       continue;
     }

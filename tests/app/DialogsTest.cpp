@@ -274,7 +274,7 @@ TEST_F(DialogsTest, ViewPropertiesApplyDrawsWhatOkDrawsAndBoundsItsValues) {
   });
   Menu(40021);
   EXPECT_TRUE(StepsDone());
-  EXPECT_EQ(box, "Data set name size: -1 is out of range (allowed: from 0.01 to 8)");
+  EXPECT_EQ(box, "Data set name size: \"-1\" is out of range (allowed: from 0.01 to 8)");
   EXPECT_EQ(heightShown, "-1");
   EXPECT_FLOAT_EQ(d.HICNAME, name);
   // A line width outside 1..20 is refused at OK with a message; the dialog
@@ -312,6 +312,7 @@ TEST_F(DialogsTest, ViewPropertiesRefusesWhatItsFieldsCannotTake) {
   const float name = d.HICNAME, size = d.HIDATV, offset = d.OFFMODV;
   const std::string comma = " is not a number (the decimal mark is a point: \".\")";
   const std::string rhoDecades = std::to_string(38 - model.XExponentOrMinor);
+  const std::string steps = "from -1.1e+38 to 1.1e+38, but not 0: the axis ends at First value + Major divisions x Step";
   // Apply is on once a field was left with a value the field itself takes.
   constexpr int32_t kOk = 1, kApply = 1090;
   struct Case {
@@ -325,26 +326,22 @@ TEST_F(DialogsTest, ViewPropertiesRefusesWhatItsFieldsCannotTake) {
     const char* shown = nullptr;
   } const cases[] = {
       {125, 1115, "0,5", kOk, "Data set name size (cm): \"0,5\"" + comma + " (allowed: from 0.0254 to 20.32)"},
-      {125, 1115, "30", kOk, "Data set name size (cm): 30 is out of range (allowed: from 0.0254 to 20.32)"},
-      {125, 1256, "50", kOk, "Line Width: 50 is out of range (allowed: from 1 to 20)"},
+      {125, 1115, "30", kOk, "Data set name size (cm): \"30\" is out of range (allowed: from 0.0254 to 20.32)"},
+      {125, 1256, "50", kOk, "Line Width: \"50\" is out of range (allowed: from 1 to 20)"},
       {125, 1256, "", kOk, "Line Width: no value entered (allowed: from 1 to 20)"},
       {121, 1092, "0,5", kOk, "Rho-A, Size (cm): \"0,5\"" + comma + " (allowed: from 0.0254 to 20.32)"},
-      {121, 1092, "0", kOk, "Rho-A, Size (cm): 0 is out of range (allowed: from 0.0254 to 20.32)"},
-      {121, 1099, "-30", kOk, "Rho-A, Offset (cm): -30 is out of range (allowed: from -25.4 to 25.4)"},
-      {121, 1081, "0", kOk, "Rho-A, Decades: 0 is out of range (allowed: from 1 to 500)"},
-      {122, 1113, "40", kOk, "Time, First decade (10^n), n: 40 is out of range (allowed: from -37 to 37)"},
-      {124, 1108, "60", kOk, "Rho, Decades: 60 is out of range (allowed: from 1 to " + rhoDecades + ")"},
-      {236, 1111, "1000", kOk, "Linear Depth, Minor divisions: 1000 is out of range (allowed: from 0 to 100)"},
+      {121, 1092, "0", kOk, "Rho-A, Size (cm): \"0\" is out of range (allowed: from 0.0254 to 20.32)"},
+      {121, 1099, "-30", kOk, "Rho-A, Offset (cm): \"-30\" is out of range (allowed: from -25.4 to 25.4)"},
+      {121, 1081, "0", kOk, "Rho-A, Decades: \"0\" is out of range (allowed: from 1 to 500)"},
+      {122, 1113, "40", kOk, "Time, First decade (10^n), n: \"40\" is out of range (allowed: from -37 to 37)"},
+      {124, 1108, "60", kOk, "Rho, Decades: \"60\" is out of range (allowed: from 1 to " + rhoDecades + ")"},
+      {236, 1111, "1000", kOk, "Linear Depth, Minor divisions: \"1000\" is out of range (allowed: from 0 to 100)"},
       {236, 1260, "", kOk, "Linear Depth, First value: no value entered (allowed: a number)"},
       {236, 1261, "0,5", kOk, "Linear Depth, Step: \"0,5\"" + comma + " (allowed: a number)"},
-      {236, 1261, "0", kApply,
-       "Linear Depth, Step: 0.0 is out of range (allowed: a number but 0 with which the axis ends within "
-       "3.4028235e+38)",
-       "0.0"},
-      {236, 1261, "2E38", kApply,
-       "Linear Depth, Step: 2e+38 is out of range (allowed: a number but 0 with which the axis ends within "
-       "3.4028235e+38)",
-       "2e+38"},
+      // The steps that keep the axis's end a number: from the first value
+      // 0, by 3 divisions, up to a third of single precision's 3.4e+38.
+      {236, 1261, "0", kApply, "Linear Depth, Step: \"0\" is out of range (allowed: " + steps + ")", "0.0"},
+      {236, 1261, "2E38", kApply, "Linear Depth, Step: \"2E38\" is out of range (allowed: " + steps + ")", "2e+38"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.field) + " \"" + c.typed + "\"");

@@ -170,6 +170,14 @@ std::string WDialogFieldRefusal(int32_t field) {
   return YYNumericRefusal(c);
 }
 
+std::string WDialogFieldTyped(int32_t field) {
+  if (NoDialogSelected("WDialogFieldTyped")) return {};
+  int32_t status = field;
+  const plat::Hwnd c = YYFieldOrMissing(status);
+  if (Report(status, "WDialogFieldTyped")) return {};
+  return YYFieldTypedText(c);
+}
+
 void WDialogGetStringLength(int32_t field, int32_t& length) {
   if (NoDialogSelected("WDialogGetStringLength")) return;
   int32_t status = field;

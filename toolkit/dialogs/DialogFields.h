@@ -36,6 +36,10 @@ void WDialogRefuseField(int32_t field, const std::string& why, std::string_view 
 // values allowed; empty when it can be taken or the field is no numeric
 // one.
 std::string WDialogFieldRefusal(int32_t field);
+// A field's text as the user typed it, while a numeric field shows the
+// number typed in its own format ("0" typed, "0.0" shown); else the text
+// it shows, without trailing blanks. Messages quote it.
+std::string WDialogFieldTyped(int32_t field);
 void WDialogPutCheckBox(int32_t field, int32_t state);
 void WDialogGetCheckBox(int32_t field, int32_t& state);
 void WDialogPutRadioButton(int32_t field);

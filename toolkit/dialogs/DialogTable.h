@@ -74,6 +74,11 @@ struct FieldRecord {
   // empty: none.
   std::string Format;
   int32_t ChangeNotify = 0;       // text changes raise field-change events
+  // A numeric field's text as the user typed it, and the text the field's
+  // format made of it when the focus left: the messages quote what was
+  // typed while the field still shows that number.
+  std::string TypedText;
+  std::string ReformattedText;
   int32_t RightGap = 0;           // distance to the client edges when laid out
   int32_t BottomGap = 0;
   int32_t AnchorFlags = 0;        // 1 left follows the right border, 2 right, 4 top follows the bottom, 8 bottom

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -94,6 +95,12 @@ struct GridColumn {
   // bytes 4-6 background.
   std::vector<std::array<uint8_t, 7>> Colours;
   plat::Hwnd Template;      // the hidden template control of the column
+  // The values the program takes in the column, in words, for the
+  // messages that refuse a cell; empty: the numbers the column holds.
+  std::string Allowed;
+  // Number cells' texts as the user typed them, by row: a message quotes
+  // them while the cell holds the number typed.
+  std::map<int32_t, std::string> Typed;
 };
 
 // The record of a grid window.
@@ -167,6 +174,9 @@ plat::Hwnd YYGridOfClient(plat::Hwnd client);
 // heading and its row ("Value, row 3"); empty for a window that is no cell
 // editor.
 std::string YYGridCellLabel(plat::Hwnd editor);
+// The values the open cell editor's column takes, in the program's words
+// (GridColumn::Allowed); empty when it gave none.
+std::string YYGridCellAllowed(plat::Hwnd editor);
 
 // ---------------------------------------------------------------- registration and set-up
 

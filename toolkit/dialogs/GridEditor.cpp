@@ -440,6 +440,9 @@ void YYCellEditorStore(GridRecord& g) {
     if (c.Kind == kGridInteger) YYParseIntegerTruncated(c.Integers[r], chars);
     else if (c.Kind == kGridReal) YYParseReal(c.Reals[r], chars);
     else YYParseDouble(c.Doubles[r], chars);
+    const std::string typed(TrimTrailingBlanks(t));
+    if (typed.empty()) c.Typed.erase(g.CurrentRow);
+    else c.Typed[g.CurrentRow] = typed;
   } else if (f != nullptr) {
     StoreNumber(c, g.CurrentRow, f->Value);
   }
@@ -579,6 +582,15 @@ plat::LResult YYUpDownShiftClickProc(plat::Hwnd w, uint32_t message, plat::WPara
     }
   }
   return previous ? plat::callWindowProc(previous, w, message, wp, lp) : plat::defWindowProc(w, message, wp, lp);
+}
+
+std::string YYGridCellAllowed(plat::Hwnd editor) {
+  if (!editor) return {};
+  const GridRecord* g = YYGridRecordOf(YYGridOfClient(plat::getParent(editor)));
+  if (g == nullptr || g->Editor != editor || g->CurrentColumn < 0 ||
+      static_cast<size_t>(g->CurrentColumn) >= g->Cols.size())
+    return {};
+  return g->Cols[static_cast<size_t>(g->CurrentColumn)].Allowed;
 }
 
 std::string YYGridCellLabel(plat::Hwnd editor) {

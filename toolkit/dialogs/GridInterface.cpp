@@ -9,8 +9,10 @@
 #include "toolkit/core/NumberText.h"
 #include "toolkit/core/Startup.h"
 #include "toolkit/dialogs/DialogTable.h"
+#include "toolkit/dialogs/FieldNumberText.h"
 #include "toolkit/dialogs/GridControl.h"
 #include "toolkit/dialogs/GridInternal.h"
+#include "toolkit/dialogs/NumericFields.h"
 
 namespace {
 
@@ -358,6 +360,42 @@ void WGridColourCell(int32_t field, int32_t column, int32_t row, std::optional<i
   int32_t status = field;
   YYGridCellColoursSet(status, column - 1, row - 1, tr, tg, tb, br, bg, bb);
   Failed(status, "WGridColourCell");
+}
+
+void WGridColumnAllowed(int32_t field, int32_t column, std::string_view words) {
+  if (NoDialog(field, "WGridColumnAllowed")) return;
+  int32_t status = field;
+  GridRecord* g = GridColumnOf(status, column - 1);
+  if (g == nullptr) {
+    Failed(status, "WGridColumnAllowed");
+    return;
+  }
+  g->Cols[static_cast<size_t>(column - 1)].Allowed = TrimTrailingBlanks(words);
+}
+
+std::string WGridCellTyped(int32_t field, int32_t column, int32_t row) {
+  if (NoDialog(field, "WGridCellTyped")) return {};
+  int32_t status = field;
+  const GridRecord* g = GridCell(status, column - 1, row - 1, true);
+  if (g == nullptr) {
+    Failed(status, "WGridCellTyped");
+    return {};
+  }
+  if (EditorOn(*g, column - 1, row - 1)) return YYFieldTypedText(g->Editor);
+  const GridColumn& c = g->Cols[static_cast<size_t>(column - 1)];
+  if (c.Kind >= kGridInteger && c.Kind <= kGridDouble && (c.Flags[static_cast<size_t>(row - 1)] & kCellHoldsValue)) {
+    // The text typed, while the cell still holds the number it gave.
+    if (const auto typed = c.Typed.find(row - 1); typed != c.Typed.end()) {
+      double v = 0.0;
+      YYParseDouble(v, std::span<const char>(typed->second.data(), typed->second.size()));
+      const double held = StoredNumber(c, row - 1);
+      const bool same = c.Kind == kGridReal      ? ToFloat(v) == static_cast<float>(held)
+                        : c.Kind == kGridInteger ? static_cast<double>(TruncSaturated(v)) == held
+                                                 : v == held;
+      if (same) return typed->second;
+    }
+  }
+  return YYGridCellText(*g, column - 1, row - 1, 1);
 }
 
 int32_t WGridInfoItem(int32_t field, int32_t item) {

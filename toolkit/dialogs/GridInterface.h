@@ -58,6 +58,12 @@ void WGridGetColumnMenu(int32_t field, int32_t column, std::span<int32_t> option
 void WGridGetColumnCheckBox(int32_t field, int32_t column, std::span<int32_t> states, int32_t& n);
 // Column 0 is the corner above the row labels.
 void WGridLabelColumn(int32_t field, int32_t column, std::string_view label);
+// The values the program takes in a column, in words ("greater than 0"):
+// a message refusing a cell of the column names them.
+void WGridColumnAllowed(int32_t field, int32_t column, std::string_view words);
+// A cell's text as the user typed it, while the cell holds the number it
+// gave; else as the cell shows it (empty for an empty cell).
+std::string WGridCellTyped(int32_t field, int32_t column, int32_t row);
 // Packed colours (YYRgbPack); -1 the default colour; absent: unchanged.
 void WGridColourCell(int32_t field, int32_t column, int32_t row, std::optional<int32_t> foreground = std::nullopt,
                      std::optional<int32_t> background = std::nullopt);

@@ -169,6 +169,8 @@ plat::LResult KillFocus(plat::Hwnd w, Kind kind, plat::WParam wp, plat::LParam l
       YYParseDouble(f->Value, Chars(text));
       f->HoldsValue = 1;
       Reformat(w, kind, text);
+      f->TypedText = TrimTrailingBlanks(text);
+      f->ReformattedText = plat::getWindowText(w);
     }
   }
   MarkUnmodified(w);
@@ -421,6 +423,43 @@ std::string Shortest(double v) {
   return std::string(buf.data(), r.ptr);
 }
 
+bool IntegerClass(FieldClass cls) { return cls == FieldClass::IntegerEdit || cls == FieldClass::IntegerSpin; }
+bool SingleClass(FieldClass cls) { return cls == FieldClass::RealEdit || cls == FieldClass::RealSpin; }
+
+// The largest number a field of the class holds, in words.
+std::string LargestHeld(FieldClass cls) {
+  if (IntegerClass(cls)) return std::to_string(std::numeric_limits<int32_t>::max());
+  return SingleClass(cls) ? "3.4e+38" : "1.7e+308";
+}
+
+// A range bound that is only the limit of the numbers a field holds (the
+// extras write single precision's largest number as 3.4028e38) says
+// nothing to the user: the range is open on that side.
+bool Unbounded(double bound, bool integer) {
+  if (integer) return bound >= 2147483647.0 || bound <= -2147483648.0;
+  return !(std::fabs(bound) < 3.4e38);
+}
+
+}  // namespace
+
+std::string YYRangeWords(double least, double most, bool integer) {
+  const bool low = !Unbounded(least, integer), high = !Unbounded(most, integer);
+  if (low && high) return least == most ? Shortest(least) : "from " + Shortest(least) + " to " + Shortest(most);
+  if (low) return Shortest(least) + " or more";
+  if (high) return "up to " + Shortest(most);
+  return integer ? "a whole number" : "a number";
+}
+
+std::string YYFieldTypedText(plat::Hwnd field) {
+  const std::string shown = plat::getWindowText(field);
+  const FieldRecord* f = YYFieldRecordOf(field);
+  // Typed into since it was reformatted: the text shows what was typed.
+  if (f != nullptr && !f->TypedText.empty() && !Modified(field) && shown == f->ReformattedText) return f->TypedText;
+  return std::string(TrimTrailingBlanks(shown));
+}
+
+namespace {
+
 bool Usable(plat::Hwnd w) {
   return plat::isWindowVisible(w) && plat::isWindowEnabled(w) && !(plat::getWindowStyle(w) & plat::es::ReadOnly);
 }
@@ -441,46 +480,53 @@ std::string YYFieldLabel(plat::Hwnd field) {
 std::string YYFieldRangeText(plat::Hwnd field) {
   const FieldRecord* f = YYFieldRecordOf(field);
   if (f == nullptr || !HasRange(*f)) return {};
-  return "allowed: from " + Shortest(f->RangeMinimum) + " to " + Shortest(f->RangeMaximum);
+  return "allowed: " + YYRangeWords(f->RangeMinimum, f->RangeMaximum, IntegerClass(YYFieldClassOf(field)));
 }
+
+namespace {
+
+// Why the text cannot be taken, without the values allowed; empty when it
+// can. `ranged`: the field's range applies.
+std::string Refusal(plat::Hwnd field, const FieldRecord& f, bool ranged) {
+  const std::string text = YYFieldTypedText(field);
+  if (IsAllBlanks(text)) return HasRange(f) ? "no value entered" : std::string{};
+  const std::string quoted = "\"" + text + "\"";
+  double value = 0.0;
+  if (!NumberInField(text, value)) {
+    const bool comma = text.find(',') != std::string::npos && DecimalCharacter() != ',';
+    return quoted + " is not a number" + (comma ? " (the decimal mark is a point: \".\")" : "");
+  }
+  const FieldClass cls = YYFieldClassOf(field);
+  if (!std::isfinite(value) || (SingleClass(cls) && std::fabs(value) > std::numeric_limits<float>::max()))
+    return quoted + " is too large (the largest number that fits is " + LargestHeld(cls) + ")";
+  if (ranged && HasRange(f) && !(f.RangeMinimum <= value && !(f.RangeMaximum < value))) return quoted + " is out of range";
+  return {};
+}
+
+}  // namespace
 
 std::string YYNumericRefusal(plat::Hwnd field) {
   const FieldRecord* f = YYFieldRecordOf(field);
   if (f == nullptr || !YYIsNumericClass(YYFieldClassOf(field))) return {};
+  const std::string why = Refusal(field, *f, true);
   const std::string range = YYFieldRangeText(field);
-  const std::string allowed = range.empty() ? "" : " (" + range + ")";
-  const std::string text(TrimTrailingBlanks(FieldText(field)));
-  if (IsAllBlanks(text)) return HasRange(*f) ? "no value entered" + allowed : std::string{};
-  double value = 0.0;
-  if (!NumberInField(text, value)) {
-    const bool comma = text.find(',') != std::string::npos && DecimalCharacter() != ',';
-    return "\"" + text + "\" is not a number" + (comma ? " (the decimal mark is a point: \".\")" : "") + allowed;
-  }
-  const FieldClass cls = YYFieldClassOf(field);
-  const bool single = cls == FieldClass::RealEdit || cls == FieldClass::RealSpin;
-  if (!std::isfinite(value) || (single && std::fabs(value) > std::numeric_limits<float>::max()))
-    return text + " is too large" + allowed;
-  if (HasRange(*f) && !(f->RangeMinimum <= value && !(f->RangeMaximum < value))) return text + " is out of range" + allowed;
-  return {};
+  if (why.empty() || range.empty()) return why;
+  return why + " (" + range + ")";
 }
 
 bool YYRefuseCell(plat::Hwnd editor) {
   const std::string label = YYGridCellLabel(editor);
   const FieldRecord* f = YYFieldRecordOf(editor);
-  if (label.empty() || f == nullptr) return false;
+  if (label.empty() || f == nullptr || !YYIsNumericClass(YYFieldClassOf(editor))) return false;
   std::string why = YYNumericRefusal(editor);
   if (why.empty()) return false;
-  if (!HasRange(*f)) {
-    // Without a range of its own a cell takes what its column's numbers
-    // hold.
-    const FieldClass cls = YYFieldClassOf(editor);
-    const bool integer = cls == FieldClass::IntegerEdit || cls == FieldClass::IntegerSpin;
-    const bool single = cls == FieldClass::RealEdit || cls == FieldClass::RealSpin;
-    const std::string most = integer  ? std::to_string(std::numeric_limits<int32_t>::max())
-                             : single ? ShortestText(std::numeric_limits<float>::max())
-                                      : Shortest(std::numeric_limits<double>::max());
-    const std::string least = integer ? std::to_string(std::numeric_limits<int32_t>::min()) : "-" + most;
-    why += " (allowed: a number from " + least + " to " + most + ")";
+  // The values the page takes in the column, where it said them; else the
+  // cell's range, else what the column's numbers hold.
+  const std::string words = YYGridCellAllowed(editor);
+  if (!words.empty()) {
+    why = Refusal(editor, *f, true) + " (allowed: " + words + ")";
+  } else if (!HasRange(*f)) {
+    why += std::string(" (allowed: ") + (IntegerClass(YYFieldClassOf(editor)) ? "a whole number" : "a number") + ")";
   }
   // While the box is up the cell keeps its text as typed, for the user to
   // mend.
@@ -500,8 +546,14 @@ bool YYRefuseCell(plat::Hwnd editor) {
 void YYRefuseField(plat::Hwnd field, const std::string& why, std::string_view name) {
   const plat::Hwnd dialog = plat::controlDialog(field);
   YYBeep();
+  // While the box is up the field keeps its text as typed, for the user to
+  // mend: the focus the box takes must not reformat it ("0,5" became 0.5).
+  NumericValidationRecord& v = gValidation;
+  const plat::Hwnd pending = v.Pending;
+  v.Pending = field;
   WMessageBox(0, 3, 1, (name.empty() ? YYFieldLabel(field) : std::string(name)) + ": " + why,
               dialog ? plat::getWindowText(dialog) : std::string{});
+  v.Pending = pending;
   if (!plat::isWindow(field)) return;
   plat::setFocus(field);
   YYFieldSelectAll(field);

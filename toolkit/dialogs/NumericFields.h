@@ -60,8 +60,15 @@ std::string YYFieldLabel(plat::Hwnd field);
 // has a range (it must hold a value), text that is no number always: a
 // decimal comma is not guessed at.
 std::string YYNumericRefusal(plat::Hwnd field);
-// "allowed: from A to B" for the field's range, empty without one.
+// "allowed: <words>" for the field's range, empty without one.
 std::string YYFieldRangeText(plat::Hwnd field);
+// A range in plain words: "from A to B", "A or more", "up to B", or "a
+// number" ("a whole number"), a bound that is only the limit of the
+// field's numbers left out.
+std::string YYRangeWords(double least, double most, bool integer);
+// The text of a numeric field as the user typed it, while the field shows
+// what its format made of that text; else the text it shows.
+std::string YYFieldTypedText(plat::Hwnd field);
 // A refusal shown to the user ("<label>: <why>" in a message box over the
 // dialog), then the focus back in the field with its whole text selected.
 void YYRefuseField(plat::Hwnd field, const std::string& why, std::string_view name = {});

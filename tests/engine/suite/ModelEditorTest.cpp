@@ -83,9 +83,13 @@ TEST_F(ModelEditor, ModelsThatCannotBeReadKeepThePageOpen) {
   SuiteSettingsRecord& s = SuiteSettings();
   s.ISuiteType = 2;
   s.ILayer = 3;
-  Steps({[this] { EXPECT_TRUE(plat::isWindowVisible(Field(1368))); }, Press(kNext),
-         [] {
-           EXPECT_EQ(ShownMessages().back(), "Thickness of layer     3 is varied. Must have at least     4 layers");
+  Steps({[this] { EXPECT_TRUE(plat::isWindowVisible(Field(1368))); }, Press(kNext), CloseBox(),
+         [this] {
+           // Refused in the layer field, which keeps the focus.
+           EXPECT_EQ(boxes_.back(),
+                     "Layer for resistivity/thickness/depth: \"3\" is out of range: the thickness of layer 3 is "
+                     "varied, which needs at least 4 layers, and the model has 3 (allowed: from 1 to 2)");
+           EXPECT_EQ(plat::getFocus(), Field(1368));
            WDialogPutInteger(1368, 2);
            WGridClearCell(kGrid, 2, 2);
          },
@@ -98,20 +102,22 @@ TEST_F(ModelEditor, ModelsThatCannotBeReadKeepThePageOpen) {
          },
          Press(kNext),
          [] {
-           EXPECT_EQ(ShownMessages().back(), "Resistivity must be greater than 0: layer 2 has 0 ohm-m");
+           // Put by the program, not typed: quoted as the cell shows it.
+           EXPECT_EQ(ShownMessages().back(),
+                     "Resistivity of layer 2: \"0.00\" is out of range (allowed: greater than 0 ohm-m)");
            WGridPutCellReal(kGrid, 2, 2, 5.0f);
            WGridPutCellReal(kGrid, 3, 2, -1.0f);
          },
          Press(kNext),
          [] {
-           EXPECT_EQ(ShownMessages().back(), "Thickness must not be negative: layer 2 has -1 m (allowed: 0 or more)");
+           EXPECT_EQ(ShownMessages().back(), "Thickness of layer 2: \"-1.00\" is out of range (allowed: 0 m or more)");
            WGridPutCellReal(kGrid, 3, 2, 50.0f);
            // A thickness under the half-space is not used.
            WGridPutCellReal(kGrid, 3, 3, 70.0f);
          },
          Press(kNext)});
   EXPECT_FALSE(Edit());
-  EXPECT_EQ(ShownMessages().size(), 5u);
+  EXPECT_EQ(ShownMessages().size(), 4u);
   EXPECT_EQ(ShownMessages().back(), "Not all cells contain valid values");
   EXPECT_EQ(s.ILayer, 2);
   EXPECT_EQ(Base().Model.Value.Data, (std::vector<float>{100.0f, 5.0f, 1000.0f, 100.0f, 50.0f}));

@@ -82,13 +82,15 @@ TEST_F(SuitePages, CancelOnEachPageEndsTheSuite) {
 // curve: Hz where the sine is 0 (whatever is displayed), Ey where the sine
 // or the cosine is. "Next >" names the row and stays on it.
 TEST_F(SuitePages, AnAngleWhereTheComponentIsZeroIsRefusedOnTheVariationPage) {
-  const std::string hz = "an angle whose sine is not 0: the HZ component is 0 there";
-  const std::string ey = "an angle whose sine and cosine are not 0: the EY component is 0 there";
+  const std::string hz = "an angle of 0 or more whose sine is not 0: the HZ component is 0 there";
+  const std::string ey = "an angle of 0 or more whose sine and cosine are not 0: the EY component is 0 there";
   struct Case {
     int32_t component, display;
     float second;
     std::string allowed;
-  } const cases[] = {{3, 2, 180.0f, hz}, {3, 1, 360.0f, hz}, {2, 1, 90.0f, ey}, {2, 3, 540.0f, ey}};
+    const char* shown;  // the cell's text, as the page put it
+  } const cases[] = {{3, 2, 180.0f, hz, "180.00"}, {3, 1, 360.0f, hz, "360.00"}, {2, 1, 90.0f, ey, "90.000"},
+                     {2, 3, 540.0f, ey, "540.00"}};
   SuiteSettingsRecord& s = SuiteSettings();
   for (const Case& c : cases) {
     SCOPED_TRACE(ShortestText(c.second));
@@ -107,8 +109,8 @@ TEST_F(SuitePages, AnAngleWhereTheComponentIsZeroIsRefusedOnTheVariationPage) {
            },
            Press(kNext),
            [this, c] {
-             EXPECT_EQ(ShownMessages(), std::vector<std::string>{"Illegal Cell Value, please re-enter: row 2 holds " +
-                                                                 ShortestText(c.second) + " (allowed: " + c.allowed +
+             EXPECT_EQ(ShownMessages(), std::vector<std::string>{"Illegal Cell Value, please re-enter: row 2 holds \"" +
+                                                                 std::string(c.shown) + "\" (allowed: " + c.allowed +
                                                                  ")"});
              EXPECT_EQ(Page(), kVariation);
              EXPECT_EQ(WGridInfoItem(1006, 5), 2);
@@ -196,7 +198,8 @@ TEST_F(SuitePages, TypePageComponentRuleAndRefusals) {
          },
          Press(kNext), CloseBox(),
          [this] {
-           EXPECT_EQ(boxes_, std::vector<std::string>{"Offset: 0.0 is out of range (allowed: greater than 0)"});
+           // Not typed: the text the page put there.
+           EXPECT_EQ(boxes_, std::vector<std::string>{"Offset: \"0.0\" is out of range (allowed: greater than 0)"});
            EXPECT_EQ(plat::getFocus(), Field(1072));
            WDialogPutReal(1072, 500.0f);
            WDialogPutInteger(1351, 7);
@@ -251,8 +254,8 @@ TEST_F(SuitePages, VariationValuesGenerateAndArithmetic) {
          },
          Press(kNext),
          [this] {
-           EXPECT_EQ(ShownMessages(), std::vector<std::string>{"Illegal Cell Value, please re-enter: row 3 holds 0 "
-                                                               "(allowed: greater than 0)"});
+           EXPECT_EQ(ShownMessages(), std::vector<std::string>{"Illegal Cell Value, please re-enter: row 3 holds "
+                                                               "\"0.0000\" (allowed: greater than 0)"});
            EXPECT_EQ(WGridInfoItem(1006, 5), 3);
          },
          Press(1019), Number(1.0f), Press(1020), Number(2.0f),
@@ -282,7 +285,8 @@ TEST_F(SuitePages, VariationChecksTheVariedBoundary) {
   Steps({Press(kNext),
          [] {
            EXPECT_EQ(ShownMessages().back(),
-                     "Boundary encroaches on layer below, please re-enter: row 2 holds 301 (allowed: up to 300)");
+                     "Boundary encroaches on layer below, please re-enter: row 2 holds \"301.00\" (allowed: greater "
+                     "than 0, up to 300 m, the depth of the boundary below it)");
            WGridPutCellReal(1006, 2, 2, 300.0f);
          },
          Press(kNext)});
@@ -296,7 +300,8 @@ TEST_F(SuitePages, VariationChecksTheVariedBoundary) {
   Steps({Press(kNext),
          [] {
            EXPECT_EQ(ShownMessages().back(),
-                     "Boundary encroaches on layer above, please re-enter: row 1 holds 50 (allowed: 100 or more)");
+                     "Boundary encroaches on layer above, please re-enter: row 1 holds \"50.000\" (allowed: 100 m or "
+                     "more, the depth of the boundary above it)");
            EXPECT_EQ(WGridInfoItem(1006, 5), 1);
            WGridPutCellReal(1006, 2, 1, 101.0f);
          },
@@ -329,7 +334,8 @@ TEST_F(SuitePages, AbscissaPageTimeRange) {
   Steps({[] { WDialogPutReal(1360, 20.0f); }, Press(kNext),
          [] {
            EXPECT_EQ(ShownMessages(),
-                     std::vector<std::string>{"Time range: the last time must be greater than the first: 20 s to 10 s"});
+                     std::vector<std::string>{"Log spaced, ending at: \"10.000\" is out of range (allowed: more than "
+                                              "the start time 20.0 s, at most 15 decades above it, up to 1e+30 s)"});
            WDialogPutReal(1360, 0.01f);
            WDialogPutReal(1362, 100.0f);
          },

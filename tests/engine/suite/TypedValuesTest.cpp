@@ -49,25 +49,25 @@ TEST_F(TypedValues, RefusedValuesKeepThePageWithAMessage) {
     const char* shown = nullptr;
     int32_t clickedFirst = 0;  // a component or display button
   } const cases[] = {
-      {1351, "0", "Number of models: 0 is out of range (allowed: from 1 to 1000)"},
-      {1351, "1001", "Number of models: 1001 is out of range (allowed: from 1 to 1000)"},
-      {1351, "2000", "Number of models: 2000 is out of range (allowed: from 1 to 1000)"},
+      {1351, "0", "Number of models: \"0\" is out of range (allowed: from 1 to 1000)"},
+      {1351, "1001", "Number of models: \"1001\" is out of range (allowed: from 1 to 1000)"},
+      {1351, "2000", "Number of models: \"2000\" is out of range (allowed: from 1 to 1000)"},
       {1351, "", "Number of models: no value entered (allowed: from 1 to 1000)"},
-      {1383, "0.5", "Current (A): 0.5 is out of range (allowed: from 1 to 3.4028e+38)"},
-      {1383, "", "Current (A): no value entered (allowed: from 1 to 3.4028e+38)"},
+      {1383, "0.5", "Current (A): \"0.5\" is out of range (allowed: 1 or more)"},
+      {1383, "", "Current (A): no value entered (allowed: 1 or more)"},
       {1382, "2,5",
-       "Length (m): \"2,5\" is not a number (the decimal mark is a point: \".\") (allowed: from 1 to 3.4028e+38)"},
+       "Length (m): \"2,5\" is not a number (the decimal mark is a point: \".\") (allowed: 1 or more)"},
       {1072, "", "Offset: no value entered (allowed: greater than 0)"},
-      {1072, "0", "Offset: 0.0 is out of range (allowed: greater than 0)", "0.0"},
-      {1072, "-5", "Offset: -5.0 is out of range (allowed: greater than 0)", "-5.0"},
+      {1072, "0", "Offset: \"0\" is out of range (allowed: greater than 0)", "0.0"},
+      {1072, "-5", "Offset: \"-5\" is out of range (allowed: greater than 0)", "-5.0"},
       {1072, "1,5", "Offset: \"1,5\" is not a number (the decimal mark is a point: \".\")"},
-      {1075, "180", "Tx/Offset Angle(deg): 180.0 is out of range (allowed: " + kHzAngles + ")", "180.0"},
+      {1075, "180", "Tx/Offset Angle(deg): \"180\" is out of range (allowed: " + kHzAngles + ")", "180.0"},
       {1075, "", "Tx/Offset Angle(deg): no value entered (allowed: " + kHzAngles + ")"},
-      {1075, "0", "Tx/Offset Angle(deg): 0.0 is out of range (allowed: " + kHzAngles + ")", "0.0", 1381},
-      {1075, "-360", "Tx/Offset Angle(deg): -360.0 is out of range (allowed: " + kHzAngles + ")", "-360.0", 1381},
-      {1075, "90", "Tx/Offset Angle(deg): 90.0 is out of range (allowed: " + kEyAngles + ")", "90.0", 1007},
-      {1075, "0", "Tx/Offset Angle(deg): 0.0 is out of range (allowed: " + kEyAngles + ")", "0.0", 1007},
-      {1075, "270", "Tx/Offset Angle(deg): 270.0 is out of range (allowed: " + kEyAngles + ")", "270.0", 1007},
+      {1075, "0", "Tx/Offset Angle(deg): \"0\" is out of range (allowed: " + kHzAngles + ")", "0.0", 1381},
+      {1075, "-360", "Tx/Offset Angle(deg): \"-360\" is out of range (allowed: " + kHzAngles + ")", "-360.0", 1381},
+      {1075, "90", "Tx/Offset Angle(deg): \"90\" is out of range (allowed: " + kEyAngles + ")", "90.0", 1007},
+      {1075, "0", "Tx/Offset Angle(deg): \"0\" is out of range (allowed: " + kEyAngles + ")", "0.0", 1007},
+      {1075, "270", "Tx/Offset Angle(deg): \"270\" is out of range (allowed: " + kEyAngles + ")", "270.0", 1007},
       {1075, "1,5", "Tx/Offset Angle(deg): \"1,5\" is not a number (the decimal mark is a point: \".\")"},
   };
   for (const Case& c : cases) {
@@ -141,16 +141,17 @@ TEST_F(TypedValues, AcceptedValuesAreTakenAsTyped) {
 // An empty row found by "Next >" takes the cursor to itself the same way.
 TEST_F(TypedValues, TheVariationGridRefusesACellWhereItStands) {
   static const std::string kVariation = "Suite Parameter Variation";
-  const std::string single = " (allowed: a number from -3.4028235e+38 to 3.4028235e+38)";
+  // The values the page takes for a resistivity.
+  const std::string resistivity = " (allowed: greater than 0)";
   struct Case {
     const char* typed;
     bool byNext;  // left by "Next >" rather than by Down
     std::string message;
   } const cases[] = {
-      {"1,5", false, "Value, row 1: \"1,5\" is not a number (the decimal mark is a point: \".\")" + single},
-      {"1E40", false, "Value, row 1: 1E40 is too large" + single},
-      {"1,5", true, "Value, row 1: \"1,5\" is not a number (the decimal mark is a point: \".\")" + single},
-      {"1E40", true, "Value, row 1: 1E40 is too large" + single},
+      {"1,5", false, "Value, row 1: \"1,5\" is not a number (the decimal mark is a point: \".\")" + resistivity},
+      {"1E40", false, "Value, row 1: \"1E40\" is too large (the largest number that fits is 3.4e+38)" + resistivity},
+      {"1,5", true, "Value, row 1: \"1,5\" is not a number (the decimal mark is a point: \".\")" + resistivity},
+      {"1E40", true, "Value, row 1: \"1E40\" is too large (the largest number that fits is 3.4e+38)" + resistivity},
   };
   const auto inCell = [this](int32_t row) {
     const plat::Hwnd f = plat::getFocus();
@@ -208,7 +209,7 @@ TEST_F(TypedValues, TheVariationGridRefusesACellWhereItStands) {
          },
          Press(kNext), CloseBox(),
          [this, inCell] {
-           EXPECT_EQ(boxes_, std::vector<std::string>{"Undefined cell, please re-enter: row 2 is empty"});
+           EXPECT_EQ(boxes_, std::vector<std::string>{"Undefined cell, please re-enter: row 2 is empty (allowed: greater than 0)"});
            EXPECT_EQ(Page(), kVariation);
            inCell(2);
            plat::test::typeText("7");

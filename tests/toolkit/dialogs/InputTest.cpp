@@ -176,7 +176,7 @@ TEST_F(InputTest, OkIsRefusedAndCancelRestoresTheLastGoodValue) {
     EXPECT_EQ(std::count(refused.begin(), refused.end(), EventButton), 0);
     EXPECT_GE(plat::test::beepCount() - beeps, 1);
     ASSERT_EQ(plat::test::shownDialogs().size(), 1u);
-    EXPECT_EQ(plat::test::shownDialogs()[0].text, "Field 1398: 12 is out of range (allowed: from 1 to 10)");
+    EXPECT_EQ(plat::test::shownDialogs()[0].text, "Field 1398: \"12\" is out of range (allowed: from 1 to 10)");
     EXPECT_EQ(plat::getFocus(), Field(1398));
     EXPECT_EQ(Text(1398), "12");
   }
