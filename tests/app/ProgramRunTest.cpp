@@ -128,6 +128,7 @@ TEST_F(ProgramRun, ADisplayThatCannotBeReachedIsNamedAndEndsIt) {
   for (const bool compositor : {false, true}) {
     SCOPED_TRACE(compositor ? "a compositor's default socket in the runtime folder" : "an empty runtime folder");
     std::unique_ptr<DefaultSocketCompositor> weston;
+    if (compositor && Shell("command -v weston").status != 0) GTEST_SKIP() << "weston is not installed";
     if (compositor) {
       weston = std::make_unique<DefaultSocketCompositor>(runtime, dir_ / "weston.log");
       ASSERT_TRUE(weston->ready) << testsupport::ReadFile(dir_ / "weston.log");
