@@ -8,7 +8,8 @@
 // click in a long edit field, and on a file of many short lines just
 // below the limit: a typed character, then Ctrl+End, Ctrl+Home,
 // Shift+Ctrl+End and Undo, and the whole text replaced and put back, each
-// timed with the repaint that follows it.
+// timed with the repaint that follows it. The peak memory of saving such a
+// file.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -28,6 +29,7 @@
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
 #include "toolkit/core/ChildWindows.h"
+#include "toolkit/core/EditorDocuments.h"
 #include "toolkit/core/EditorWindow.h"
 #include "toolkit/core/ErrorReporter.h"
 #include "toolkit/core/RootWindow.h"
@@ -442,6 +444,36 @@ void BM_ReplaceEverythingAndUndo(benchmark::State& state) {
   for (const auto& [name, s] : worst) state.counters[name] = s;
 }
 BENCHMARK(BM_ReplaceEverythingAndUndo)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A file of empty lines (LF line ends) just below the limit, saved (with
+// CR LF line ends, twice its size): the peak during the save beyond the
+// empty editor, per byte of the file opened.
+void BM_SaveFileBelowTheLimit(benchmark::State& state) {
+  const std::string& file = LimitFile(0, 0);
+  const std::string saved = file + ".saved";
+  const double bytes = static_cast<double>(std::filesystem::file_size(file));
+  double peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Stage stage;
+      const double before = ResidentMb() * (1 << 20);
+      stage.Open(file);
+      const plat::Hwnd frame = WindowTables().Frame[static_cast<size_t>(stage.window)];
+      YYEditorRecordOf(frame)->FileName = saved;
+      ResetPeak();
+      state.ResumeTiming();
+      YYEditorSave(frame, 0);
+      state.PauseTiming();
+      peak = PeakBytes() - before;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["saved_MB"] = static_cast<double>(std::filesystem::file_size(saved)) / (1 << 20);
+  state.counters["peak_per_file_byte"] = peak / bytes;
+  std::filesystem::remove(saved);
+}
+BENCHMARK(BM_SaveFileBelowTheLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

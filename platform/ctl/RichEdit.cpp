@@ -1538,24 +1538,47 @@ LResult streamOut(Hwnd w, uint32_t flags, EditStream* es) {
   if (!es || !es->callback) return 0;
   const int a = (flags & sf::Selection) ? selMin(s) : 0;
   const int b = (flags & sf::Selection) ? selMax(s) : len(s);
-  std::string out = (flags & sf::Rtf) ? writeRtf(documentOf(s, a, b)) : crlfLineEnds(s, std::string_view(s.text).substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
   es->error = 0;
-  size_t pos = 0;
-  while (pos < out.size()) {
-    const int32_t count = static_cast<int32_t>(std::min<size_t>(kStreamBlock, out.size() - pos));
-    int32_t done = 0;
-    const uint32_t r = es->callback(es->cookie, reinterpret_cast<uint8_t*>(out.data() + pos), count, &done);
-    if (r != 0) {
-      es->error = r;
-      break;
+  size_t given = 0;
+  // Hands bytes to the callback a block at a time; false once it failed.
+  auto give = [&](std::string& bytes) {
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+      const int32_t count = static_cast<int32_t>(std::min<size_t>(kStreamBlock, bytes.size() - pos));
+      int32_t done = 0;
+      const uint32_t r = es->callback(es->cookie, reinterpret_cast<uint8_t*>(bytes.data() + pos), count, &done);
+      if (r != 0) {
+        es->error = r;
+        return false;
+      }
+      if (done <= 0) {
+        es->error = 1;
+        return false;
+      }
+      pos += static_cast<size_t>(std::min(done, count));
+      given += static_cast<size_t>(std::min(done, count));
     }
-    if (done <= 0) {
-      es->error = 1;
-      break;
-    }
-    pos += static_cast<size_t>(std::min(done, count));
+    return true;
+  };
+  if (flags & sf::Rtf) {
+    std::string out = writeRtf(documentOf(s, a, b));
+    give(out);
+    return static_cast<LResult>(given);
   }
-  return static_cast<LResult>(pos);
+  // Plain text with CR LF line ends, made a block at a time: the text is
+  // never copied whole.
+  std::string block;
+  block.reserve(kStreamBlock + 1);
+  for (int i = a; i < b;) {
+    block.clear();
+    while (i < b && block.size() < static_cast<size_t>(kStreamBlock)) {
+      const char c = s.text[static_cast<size_t>(i++)];
+      block += c;
+      if (c == '\r' && !s.crlf) block += '\n';
+    }
+    if (!give(block)) break;
+  }
+  return static_cast<LResult>(given);
 }
 
 // ------------------------------------------------------------ drawing text

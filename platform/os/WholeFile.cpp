@@ -215,10 +215,10 @@ bool LockedByWriter(int fd) {
 }
 
 
-int Flush(WholeFileWriter& w) {
+int WriteOut(WholeFileWriter& w, std::string_view bytes) {
   size_t done = 0;
-  while (w.error == 0 && done < w.buffer.size()) {
-    const ssize_t n = ::write(w.fd, w.buffer.data() + done, w.buffer.size() - done);
+  while (w.error == 0 && done < bytes.size()) {
+    const ssize_t n = ::write(w.fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       w.error = n < 0 ? ErrnoOr(EIO) : ENOSPC;
@@ -226,6 +226,11 @@ int Flush(WholeFileWriter& w) {
     }
     done += static_cast<size_t>(n);
   }
+  return w.error;
+}
+
+int Flush(WholeFileWriter& w) {
+  WriteOut(w, w.buffer);
   w.buffer.clear();
   return w.error;
 }
@@ -330,10 +335,8 @@ int WholeFileWrite(WholeFileWriter& w, std::string_view bytes) {
   if (w.fd < 0) return w.error != 0 ? w.error : EBADF;
   if (w.error != 0) return w.error;
   if (w.buffer.size() + bytes.size() > kWriteBuffer && Flush(w) != 0) return w.error;
-  if (bytes.size() >= kWriteBuffer) {
-    w.buffer.assign(bytes.begin(), bytes.end());
-    return Flush(w);
-  }
+  // large bytes go out as they are, without a copy
+  if (bytes.size() >= kWriteBuffer) return WriteOut(w, bytes);
   w.buffer.append(bytes.data(), bytes.size());
   return 0;
 }

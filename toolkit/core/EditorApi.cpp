@@ -7,6 +7,7 @@
 #include "platform/bars/StatusBar.h"
 #include "platform/bars/Toolbar.h"
 #include "platform/ctl/Controls.h"
+#include "platform/os/Os.h"
 #include "platform/print/Printer.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
@@ -417,6 +418,17 @@ uint32_t YYEditorOutChunk(uintptr_t cookie, uint8_t* buffer, int32_t count, int3
   *done = k;
   // a block that does not fit ends the stream instead of running past the memory
   return k < count ? 1 : 0;
+}
+
+uint32_t YYEditorWriteChunk(uintptr_t cookie, uint8_t* buffer, int32_t count, int32_t* done) {
+  plat::WholeFileWriter& w = *reinterpret_cast<plat::WholeFileWriter*>(cookie);
+  const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+  if (plat::WholeFileWrite(w, std::string_view(reinterpret_cast<const char*>(buffer), n)) != 0) {
+    *done = 0;
+    return static_cast<uint32_t>(n);
+  }
+  *done = count;
+  return 0;
 }
 
 uint32_t YYEditorInChunk(uintptr_t cookie, uint8_t* buffer, int32_t count, int32_t* done) {

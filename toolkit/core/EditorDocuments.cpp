@@ -55,17 +55,13 @@ EditorRecord* EditorOf(int32_t window, Hwnd* frame = nullptr) {
 
 plat::LResult Send(Hwnd w, uint32_t m, WParam wp = 0, LParam lp = 0) { return plat::sendMessage(w, m, wp, lp); }
 
-uint32_t Collect(uintptr_t cookie, uint8_t* buf, int32_t n, int32_t* done) {
-  reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
-  *done = n;
-  return 0;
-}
-
-std::string StreamOut(const EditorRecord& r, bool rich) {
-  std::string out;
-  plat::EditStream es{reinterpret_cast<uintptr_t>(&out), 0, Collect};
+// The text streamed straight into the file being written: no copy of the
+// whole of it is made on the way.
+int StreamOutTo(const EditorRecord& r, bool rich, plat::WholeFileWriter& w) {
+  plat::EditStream es{reinterpret_cast<uintptr_t>(&w), 0, YYEditorWriteChunk};
   Send(r.EditControl, plat::emr::StreamOut, rich ? plat::sf::Rtf : plat::sf::Text, reinterpret_cast<LParam>(&es));
-  return out;
+  if (es.error != 0 && w.error == 0) plat::WholeFileFail(w, EIO);
+  return w.error;
 }
 uint32_t StreamIn(const EditorRecord& r, bool rich, const uint8_t* data, size_t size) {
   EditorStreamMemory m{const_cast<uint8_t*>(data), static_cast<int32_t>(std::min<size_t>(size, INT32_MAX))};
@@ -384,7 +380,7 @@ int32_t YYEditorSave(Hwnd frame, int32_t dialog) {
       return 0;
     }
   }
-  plat::WholeFileWrite(w, StreamOut(*r, r->RichText && IsRtfName(r->FileName)));
+  StreamOutTo(*r, r->RichText && IsRtfName(r->FileName), w);
   err = plat::WholeFileCommit(w);
   if (err != 0) {
     Warn(frame, ReasonAndName(err, r->FileName), "Write Error");

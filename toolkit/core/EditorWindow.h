@@ -226,6 +226,9 @@ struct EditorStreamMemory {
 uint32_t YYEditorMeasureChunk(uintptr_t cookie, uint8_t* buffer, int32_t count, int32_t* done);
 uint32_t YYEditorOutChunk(uintptr_t cookie, uint8_t* buffer, int32_t count, int32_t* done);
 uint32_t YYEditorInChunk(uintptr_t cookie, uint8_t* buffer, int32_t count, int32_t* done);
+// The save's stream-out callback: the cookie is the plat::WholeFileWriter
+// the file is written through; 0 on success, else the count not written.
+uint32_t YYEditorWriteChunk(uintptr_t cookie, uint8_t* buffer, int32_t count, int32_t* done);
 
 // ------------------------------------------------------ command line
 void YYEditorSetPrompt(int32_t& status, const std::string& text);
