@@ -16,6 +16,7 @@
 #include "engine/SoundingHandler.h"
 #include "engine/SuiteResults.h"
 #include "toolkit/core/CommonDialogs.h"
+#include "toolkit/core/OsLayerCore.h"
 #include "toolkit/core/WindowApi.h"
 
 namespace {
@@ -56,7 +57,7 @@ void ResetDataExportForTest() {
 
 std::string ExportFailure(std::string_view text, std::string_view file) {
   const int error = RecordLastSystemError();
-  return std::string(text) + std::string(file) + "\r\n" + std::strerror(error != 0 ? error : EIO);
+  return std::string(text) + std::string(file) + "\r\n" + YYOsErrorText(error != 0 ? error : EIO);
 }
 
 void WRITEDATA() {

@@ -4,7 +4,9 @@
 
 #include <utility>
 #include <algorithm>
+#include <climits>
 #include <filesystem>
+#include <system_error>
 
 #include "platform/os/Os.h"
 #include "platform/dlg/CommonInternal.h"
@@ -75,6 +77,15 @@ std::string dialogTitle(const OpenFileName& o, bool save) {
   return o.title.empty() ? (save ? "Save As" : "Open") : o.title;
 }
 
+std::string folderProblem(const std::string& folder) {
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return {};
+  if (ec == std::errc::filename_too_long)
+    return "The path is too long for the system (" + std::to_string(folder.size()) + " characters, at most " +
+           std::to_string(PATH_MAX - 1) + ").\nChoose a shorter name.";
+  return "The path does not exist.\nCheck the path and try again.";
+}
+
 FileChoice acceptFiles(OpenFileName& o, bool save, const std::string& base, const std::vector<std::string>& paths,
                        int filterIndex, Hwnd boxOwner, bool shownNotices) {
   const std::string title = dialogTitle(o, save);
@@ -95,9 +106,15 @@ FileChoice acceptFiles(OpenFileName& o, bool save, const std::string& base, cons
       if (!ext.empty()) full += "." + ext;
     }
     const std::string name = full.string();
+    // A name the caller has no room for is refused first, whether or not
+    // its folder must exist: cut, it would name another file.
+    if (name.size() + 1 > o.maxFile)
+      return refuse(name + "\nThe name is too long (" + std::to_string(name.size()) + " characters, at most " +
+                    std::to_string(o.maxFile > 0 ? o.maxFile - 1 : 0) + " fit).\nChoose a shorter name.");
     const bool exists = PathExists(name);
-    if ((o.flags & ofn::PathMustExist) && !IsDirectory(full.parent_path().string()))
-      return refuse(name + "\nThe path does not exist.\nCheck the path and try again.");
+    if (o.flags & ofn::PathMustExist)
+      if (const std::string problem = folderProblem(full.parent_path().string()); !problem.empty())
+        return refuse(name + "\n" + problem);
     if (!save && (o.flags & ofn::FileMustExist) && !exists)
       return refuse(name + "\nFile not found.\nCheck the file name and try again.");
     if (save && (o.flags & ofn::OverwritePrompt) && exists &&

@@ -86,6 +86,11 @@ void setLastDialogError(uint32_t error);
 // logged for a queued answer (whose next answer is the user's retry).
 enum class FileChoice : int { Again = 0, Accepted = 1, Cancelled = 2, Failed = 3 };
 std::string dialogTitle(const OpenFileName& o, bool save);
+// Why a folder that a chosen name lies in cannot be used, as the notice's
+// lines after the name: empty when it is a folder. A path the system
+// refuses for its length is said to be too long, not missing (it may
+// well exist).
+std::string folderProblem(const std::string& folder);
 FileChoice acceptFiles(OpenFileName& o, bool save, const std::string& base, const std::vector<std::string>& paths,
                        int filterIndex, Hwnd boxOwner, bool shownNotices);
 FileChoice takeFileAnswer(OpenFileName& o, bool save, const std::string& base, const test::FileAnswer& answer,

@@ -224,8 +224,8 @@ void confirm(Hwnd dialog, FileDialogContext& c) {
     std::error_code ec;
     // A pattern lists the files it matches (in its folder, when it names one).
     if (hasWildcard(p.filename().string())) {
-      if (!fs::is_directory(p.parent_path(), ec)) {
-        notice(dialog, c, names[0] + "\nThe path does not exist.\nCheck the path and try again.");
+      if (const std::string problem = folderProblem(p.parent_path().string()); !problem.empty()) {
+        notice(dialog, c, names[0] + "\n" + problem);
         return;
       }
       c.folder = p.parent_path();
@@ -242,7 +242,7 @@ void confirm(Hwnd dialog, FileDialogContext& c) {
       return;
     }
     if (!raw.empty() && raw.back() == '/') {
-      notice(dialog, c, names[0] + "\nThe path does not exist.\nCheck the path and try again.");
+      notice(dialog, c, names[0] + "\n" + folderProblem(p.string()));
       return;
     }
     c.lastName = names[0];

@@ -239,8 +239,9 @@ unsigned codePoint(Family family, unsigned char ch) {
   return ch;
 }
 
-// A control code without a glyph of its own shows nothing.
-bool shows(const FontRec& f, unsigned char c) { return c >= 32 || f.glyph[c] != 0; }
+// A control code (below 32, and DEL) without a glyph of its own shows
+// nothing, where a face would draw its missing-glyph box.
+bool shows(const FontRec& f, unsigned char c) { return (c >= 32 && c != 127) || f.glyph[c] != 0; }
 
 bool loadGlyph(FontRec& f, unsigned glyph) {
   FT_Face face = f.file->face;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +118,12 @@ int WholeFileCommit(WholeFileWriter& w);
 void WholeFileAbandon(WholeFileWriter& w);
 // A whole file in one call.
 int FileWriteWhole(const std::string& path, std::string_view bytes, int mode = -1);
+// The refusal of a save whose folder does not take the new file written
+// first, though the file itself may be writable: no errno says that.
+inline constexpr int kErrFolderTakesNoNewFile = 0x10000 + EACCES;
+// The words for an error of these file functions: the system's, or the
+// program's own for the code above.
+std::string FileErrorText(int error);
 
 // A temporary file of the program's own in `directory` ("" the current
 // one): <prefix><process id>-<start>-<letters><suffix>, made new (never

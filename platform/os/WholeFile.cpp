@@ -314,7 +314,8 @@ int WholeFileBegin(WholeFileWriter& w, const std::string& path, int mode) {
   err = CreateOwnTemporary(dir, ".qv", ".new", w.temp, fd);
   if (err != 0) {
     w.temp.clear();
-    return w.error = err;
+    // The file may be writable: it is its folder that refuses.
+    return w.error = err == EACCES || err == EPERM ? kErrFolderTakesNoNewFile : err;
   }
   w.fd = fd;
   // A replaced file keeps what the user set on it: its owner where the
@@ -420,6 +421,11 @@ int FileWriteWhole(const std::string& path, std::string_view bytes, int mode) {
     return err;
   }
   return WholeFileCommit(w);
+}
+
+std::string FileErrorText(int error) {
+  if (error == kErrFolderTakesNoNewFile) return "The folder does not take a new file (a save first writes a new file there)";
+  return std::strerror(error);
 }
 
 }  // namespace plat

@@ -430,7 +430,7 @@ int startDoc(Hdc dc, const std::string& docName, const std::string& output) {
     j->finalPath = !output.empty() ? output : !j->output.empty() ? j->output : filePrinterOutput();
     cat().lastTarget = wholePath(j->finalPath);
     if (const int err = WholeFileBegin(j->outputFile, j->finalPath); err != 0)
-      return fail("cannot create " + j->finalPath + ": " + std::strerror(err), err);
+      return fail("cannot create " + j->finalPath + ": " + FileErrorText(err), err);
     j->outputFile.noReplace = isAutomaticPrintName(j->finalPath);
     j->surface = cairo_pdf_surface_create_for_stream(writeOutput, &j->outputFile, j->widthPt, j->heightPt);
   } else {
@@ -516,7 +516,7 @@ int endDoc(Hdc dc) {
     const int err = j->printer.filePrinter ? j->outputFile.error : 0;
     dropDocument(*j);
     return fail(std::string("the PDF could not be written: ") +
-                    (err != 0 ? std::strerror(err) : cairo_status_to_string(st)),
+                    (err != 0 ? FileErrorText(err) : cairo_status_to_string(st)),
                 err);
   }
   int result = 1;
@@ -524,7 +524,7 @@ int endDoc(Hdc dc) {
     // nothing was printed: no file and no job
   } else if (j->printer.filePrinter) {
     if (const int err = keepDocument(j->outputFile, j->finalPath); err != 0)
-      result = fail("cannot write " + j->finalPath + ": " + std::strerror(err), err);
+      result = fail("cannot write " + j->finalPath + ": " + FileErrorText(err), err);
     cat().lastTarget = wholePath(j->finalPath);
     if (result > 0) cat().lastFile = cat().lastTarget;
   } else {

@@ -4,6 +4,7 @@
 // drawn as a picture.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
@@ -21,6 +22,17 @@
 namespace {
 
 using apptest::AppTest;
+
+// What a command writes on its standard output.
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  ::pclose(p);
+  return out;
+}
 
 // Which picture of the computed page is held to a golden: the readers'
 // pictures are the same from run to run. None for HP-GL/2 (hp2xx sizes
@@ -126,6 +138,53 @@ TEST_F(HardcopyPage, TheFieldDisplayThroughEveryDriver) {
   ASSERT_TRUE(SuiteResults().Snapshot.Valid);
   ASSERT_EQ(SuiteResults().Snapshot.IDisplay, 3);
   EveryDriver("field", false);
+}
+
+// A DEL (0x7F) in a caption, which the settings file keeps as it is given,
+// is treated as the other control characters are: on the screen it shows
+// nothing (a face would draw its missing-glyph box), the PDF (read back by
+// pdftotext) and the SVG (read back by xmllint) hold the caption without
+// it, and no driver writes it into a text. The page with a DEL is the page
+// with another control character in its place, pixel for pixel and text
+// for text; every file is taken by its readers.
+TEST_F(HardcopyPage, ADeleteInACaptionIsAControlCharacterOnTheScreenAndInEveryFile) {
+  struct Page {
+    plat::Surface screen;
+    std::string pdf, svg;  // the texts their readers find
+  };
+  const auto run = [&](const std::string& caption) {
+    if (started_) EndRun();
+    SetUp();
+    testsupport::WriteFile(dir_ / "quillon.INI", "CTIMES=" + caption + "\r\n");
+    Start();
+    EXPECT_EQ(TrimTrailingBlanks(AxisCaptionTable().CTIMES), caption);
+    Page page{Picture(), {}, {}};
+    for (const DriverCase& d : Drivers()) {
+      SCOPED_TRACE(d.name);
+      const std::string path = PrintThrough(d);
+      EXPECT_EQ(vdtest::ReadersVerdict(d.format, path), "");
+      const std::string_view f = d.format;
+      if (f == "hpgl" || f == "ps" || f == "eps" || f == "svg" || f == "dxf") {
+        EXPECT_EQ(File(d.name).find('\x7f'), std::string::npos);
+      }
+    }
+    for (char c : Output("pdftotext " + (dir_ / "page.pdf") + " -"))
+      if (c != ' ' && c != '\n') page.pdf += c;
+    // Each character of a caption is a text element of its own.
+    for (char c : Output("xmllint --xpath \"//*[local-name()='text']/text()\" " + (dir_ / "page.svg")))
+      if (c != '\n') page.svg += c;
+    return page;
+  };
+  const Page control = run("Time\x03(Sec)");
+  const Page del = run("Time\x7f(Sec)");
+  EXPECT_TRUE(del.screen.width == control.screen.width && del.screen.pixels == control.screen.pixels)
+      << "the DEL shows on the screen";
+  for (const Page* p : {&control, &del}) {
+    EXPECT_NE(p->pdf.find("Time(Sec)"), std::string::npos) << p->pdf;
+    EXPECT_NE(p->svg.find("Time(Sec)"), std::string::npos) << p->svg;
+  }
+  EXPECT_EQ(del.pdf, control.pdf);
+  EXPECT_EQ(del.svg, control.svg);
 }
 
 }  // namespace

@@ -6,14 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/app/AppFixture.h"
+#include "tests/support/OrdinaryUser.h"
 
 namespace {
 
 using apptest::AppTest;
+using apptest::Notices;
 
 class Messages : public AppTest {
  protected:
@@ -215,6 +221,107 @@ TEST_F(Messages, ARefusedTextStaysAsTypedWhileItsBoxIsUp) {
   Start();
   EXPECT_EQ(shown, (std::vector<std::string>{"0,5", "0,5"}));
   EXPECT_FALSE(SuiteResults().Snapshot.Valid);
+}
+
+// Folders that exist, nested until a file in them has a path of `length`
+// characters, more than the system takes in one path; made and removed
+// one level at a time, relative to the current folder.
+class DeepFolders {
+ public:
+  DeepFolders(const std::string& base, size_t length) {
+    const std::string file = "/suite.PRT";
+    path_ = base;
+    while (path_.size() + file.size() < length) {
+      const size_t left = length - path_.size() - file.size() - 1;
+      const std::string name(std::min<size_t>(left, 200), 'd');
+      if (::mkdir(name.c_str(), 0755) != 0 || ::chdir(name.c_str()) != 0) break;
+      names_.push_back(name);
+      path_ += "/" + name;
+    }
+    for (size_t i = 0; i < names_.size(); ++i) EXPECT_EQ(::chdir(".."), 0);
+  }
+  ~DeepFolders() {
+    for (const std::string& n : names_)
+      if (::chdir(n.c_str()) != 0) return;
+    for (auto n = names_.rbegin(); n != names_.rend(); ++n) {
+      if (::chdir("..") != 0) return;
+      ::rmdir(n->c_str());
+    }
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::vector<std::string> names_;
+};
+
+// A file in an existing folder whose path is too long for the system: the
+// file dialogs of both exports say the name is too long, alike (the .PRT
+// export's said its folder did not exist), and nothing is written.
+TEST_F(Messages, BothExportsSayAPathTooLongForTheSystemIsTooLong) {
+  const DeepFolders deep(dir_.path(), 4856);
+  const std::string prt = deep.path() + "/suite.PRT", dat = deep.path() + "/suite.DAT";
+  ASSERT_EQ(prt.size(), 4856u);
+  std::error_code ec;
+  ASSERT_TRUE(std::filesystem::is_directory(std::filesystem::path(dir_.path()) / std::string(200, 'd'), ec));
+  const std::vector<std::string> boxes = Run(R"(key Alt+N
+key Alt+N
+key Alt+N
+key Alt+F
+wait 500
+file ")" + prt + R"("
+file cancel
+menu 40016
+file ")" + dat + R"("
+file cancel
+menu 40004
+menu 40001
+)");
+  const std::string tooLong = "The name is too long (4856 characters, at most 4095 fit).\nChoose a shorter name.";
+  EXPECT_EQ(boxes, (std::vector<std::string>{prt + "\n" + tooLong, dat + "\n" + tooLong}));
+  EXPECT_EQ(Status(1), "");
+}
+
+// A file the user may write, in a folder that takes no new file: a save
+// writes its new file beside the old one first, so both exports refuse
+// it, and the message says the folder is the reason, not the file (the
+// system's "Permission denied" read as if the file were protected). The
+// old file is kept. Checked as an ordinary user: root may write anywhere.
+TEST_F(Messages, AWritableFileInAFolderThatTakesNoNewFileNamesTheFolder) {
+  Start();
+  const std::string folder = dir_ / "kept";
+  std::filesystem::create_directory(folder);
+  const std::string prt = folder + "/suite.PRT", dat = folder + "/suite.DAT";
+  testsupport::WriteFile(prt, "old printout\n");
+  testsupport::WriteFile(dat, "old data\n");
+  ::chmod(prt.c_str(), 0666);
+  ::chmod(dat.c_str(), 0666);
+  testsupport::GiveToOrdinaryUser(dir_.path());
+  ::chmod(folder.c_str(), 0555);
+  const std::string reason = "\r\nThe folder does not take a new file (a save first writes a new file there)";
+  const auto outcome = testsupport::CheckAsOrdinaryUser([&] {
+    Notices().clear();
+    // Each export asks first whether to replace the file: yes.
+    plat::test::answerFileDialog({true, {prt}});
+    plat::test::answerMessageBox(6);
+    Steps({[] {
+      plat::test::typeText("kept");
+      plat::test::key(plat::vk::Return);
+    }});
+    Menu(40016);
+    plat::test::answerFileDialog({true, {dat}});
+    plat::test::answerMessageBox(6);
+    Steps({[] { plat::test::key(plat::vk::Return); }});
+    Menu(40004);
+    const std::vector<std::string> want = {"Cannot open file :" + prt + reason, "CANNOT OPEN FILE: " + dat + reason};
+    if (Notices() != want)
+      for (const std::string& n : Notices()) std::fprintf(stderr, "notice: %s\n", n.c_str());
+    return Notices() == want && testsupport::ReadFile(prt) == "old printout\n" &&
+           testsupport::ReadFile(dat) == "old data\n" && Status(1).find("Exported") == std::string::npos;
+  });
+  ::chmod(folder.c_str(), 0755);
+  if (outcome == testsupport::UserCheck::kNoOrdinaryUser) GTEST_SKIP() << "no ordinary user to run as";
+  EXPECT_EQ(outcome, testsupport::UserCheck::kPassed);
 }
 
 }  // namespace

@@ -102,7 +102,8 @@ TEST_F(ProgramTest, APrintThatCannotBeWrittenIsToldWithTheSystemsReason) {
     if (!plat::test::chooseMenu(Frame(), 40023)) return false;
     Drain();
     const bool told = FileNotices().size() == 1 &&
-                      FileNotices()[0] == "The file could not be written:\r" + pdf + "\r" + std::strerror(EACCES);
+                      FileNotices()[0] == "The file could not be written:\r" + pdf +
+                                                "\rThe folder does not take a new file (a save first writes a new file there)";
     if (!told) std::fprintf(stderr, "notices: %zu %s\n", FileNotices().size(), FileNotices().empty() ? "" : FileNotices()[0].c_str());
     return told && !Exists("quillon-print-1.pdf") && Status(1).rfind("Printed", 0) == std::string::npos &&
            !DisplaySettings().LPRINTING;

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/os/Os.h"
+
 namespace {
 
 // Allocates nothing: it also serves when memory has run out.
@@ -56,7 +58,7 @@ void YYExitProcess(int32_t code) {
 
 std::string YYOsErrorText(int32_t error, size_t size) {
   if (error == 0 || size == 0) return std::string();
-  std::string text = std::strerror(error);
+  std::string text = plat::FileErrorText(error);
   if (text.size() > size - 1) text.resize(size - 1);
   return text;
 }

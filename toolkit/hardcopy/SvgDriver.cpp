@@ -247,7 +247,8 @@ void Shape(int32_t op) {
 
 // XML takes "&" and "<" only as references; codes from 128 on are written
 // as references too, since the document declares no encoding, and control
-// characters, which XML forbids, are left out.
+// characters, which XML forbids, are left out, DEL with them (it shows
+// nothing on the screen either).
 std::string Escaped(std::string_view text) {
   std::string out;
   for (char ch : text) {
@@ -255,7 +256,7 @@ std::string Escaped(std::string_view text) {
     if (c == '&') out += "&#38;";
     else if (c == '<') out += "&#60;";
     else if (c >= 128) out += "&#" + std::to_string(c) + ";";
-    else if (c >= 32) out += ch;
+    else if (c >= 32 && c != 127) out += ch;
   }
   return out;
 }
