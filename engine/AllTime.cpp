@@ -21,6 +21,11 @@ thread_local AllTimeSearchRecord gSearch;
 // late-time one.
 constexpr double kLargestEarlyRhoU = 1.6136328;
 
+// The latest induction number of an all-time value: 100 / 10 ohm-m over
+// 200 m at 1000 m keeps 10.02 ohm-m at u = 6.3e-5 and drifts to 10.06 at
+// 4.5e-5, 10.17 at 3.2e-5 and 17 at 1.1e-5.
+constexpr double kLatestAllTimeInduction = 5.0e-5;
+
 // Early-time apparent resistivity of a half-space of resistivity rho at
 // time t: its impulse Hz with the early-time scaling (sin phi = 1).
 double HalfSpaceEarlyRho(double rho, float t, float r) {
@@ -171,7 +176,10 @@ void ALLTIME(CurveSpectra& spectra) {
     double lo = std::log(kAllTimeLowestRho), hi = std::log(kAllTimeHighestRho);
     const double flo = field(std::exp(lo)) - target, fhi = field(std::exp(hi)) - target;
     float rho = kMissingValue;
-    const bool backed = fc.Response[k] != kMissingValue && std::isfinite(on[k]) && std::isfinite(off[k]);
+    // The step fields carry their own missing marks (NaN); the curve of
+    // dBz/dt may be missing where they hold (its late times, where the
+    // cosine filter loses them and the sine filter does not).
+    const bool backed = std::isfinite(on[k]) && std::isfinite(off[k]);
     if (backed && target > 0.0 && flo * fhi < 0.0) {
       const bool risingInRho = fhi > flo;
       for (int32_t it = 0; it < 100 && hi - lo > 1.0e-9; ++it) {
@@ -182,6 +190,10 @@ void ALLTIME(CurveSpectra& spectra) {
           lo = mid;
       }
       rho = static_cast<float>(std::exp(0.5 * (lo + hi)));
+      // Past this induction number of the matched half-space the step
+      // fields of a layered model are no longer held (their spectrum's
+      // lowest frequencies are): the value is missing.
+      if (InductionNumber(rho, r, t) < kLatestAllTimeInduction) rho = kMissingValue;
     }
     fc.AllTimeRho[k] = rho;
   }

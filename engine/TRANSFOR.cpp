@@ -80,8 +80,9 @@ constexpr int32_t kInterp = 6;
 double FrequencyAt(const LaggedSpectrum& s, int32_t n) { return s.Filter->Base[0] * std::exp(n * s.Delta) / s.TauTop; }
 
 // The filter's sum for lagged time j with the given weights: the band
-// itself, and the direct-current value times the weights below it; size
-// gets the sum of the magnitudes of its terms.
+// itself, the value above it times the weights above, and the
+// direct-current value below; size gets the sum of the magnitudes of its
+// terms.
 double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine, double& size) {
   const Weights& w = FilterWeights(*s.Filter);
   const int32_t last = static_cast<int32_t>(s.Filter->Base.size()) - 1;
@@ -274,7 +275,9 @@ const LaggedSpectrum& WholeHz(LaggedSpectrum& reduced) {
     w.Low = 0;
     w.High = static_cast<int32_t>(w.Value.size()) - 1;
     for (int32_t n = 0; n <= w.High; ++n) {
-      const double v = n >= reduced.Low && n <= reduced.High ? reduced.Value[static_cast<size_t>(n)] : 0.0;
+      const double v = n < reduced.Low    ? reduced.DirectCurrent
+                       : n > reduced.High ? reduced.Above
+                                          : reduced.Value[static_cast<size_t>(n)];
       w.Value[static_cast<size_t>(n)] = v + HalfSpaceHzSpectrum(rho, r, fc.SinPhi, FrequencyAt(w, n)).real();
     }
     // Hz vanishes at high frequencies: less its direct-current value it
@@ -291,6 +294,22 @@ constexpr double kLostPart = 1.0e-13;
 // Where the top layer's closed form exceeds the value by more than this,
 // the value comes from the whole field instead of the reduced one.
 constexpr double kCancellation = 100.0;
+
+// The induction number of the half-space whose late-time dBz/dt (step-off,
+// T/s per unit moment) is v at time t: there dBz/dt = C rho u^5 with
+// C = 3 |sin phi| / (2 pi r^4) 8 / (15 sqrt(pi)) and rho = mu0 r^2 / (4 t u^2).
+double LateInductionNumber(double v, double r, double sinPhi, double t) {
+  const double c = 3.0 * std::fabs(sinPhi) / (2.0 * std::numbers::pi * r * r * r * r) * 8.0 /
+                   (15.0 * std::sqrt(std::numbers::pi));
+  return std::cbrt(4.0 * t * std::fabs(v) / (c * r * r * kMu0));
+}
+// Below this induction number the 601-point cosine filter loses the late
+// dBz/dt of a half-space (measured: 2.7e-3 at u = 2.5e-4, 1.5e-2 at 1.4e-4,
+// 0.24 at 5.6e-5), and with it the whole field's: the late times of 0.317
+// over 4290 ohm-m at 100 m went noisy by 10 % beyond u = 1e-4, those of 10 m
+// of 100 over 10000 ohm-m at 100 m were 3 % low at u = 1.6e-4. (The sine
+// filter holds the step fields there: the all-time value stays.)
+constexpr double kLatestInduction = 2.0e-4;
 
 // A value as the curve keeps it (a 32-bit real): missing where it is none,
 // or where a field that is there would be stored as 0 or beyond the range.
@@ -377,7 +396,11 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
   const FilterSums wholeSums(whole, at, false);
   for (size_t k = 0; k < cancelled.size(); ++k) {
     const double v = Backed(0.0, front * wholeSums.value[k], front * wholeSums.size[k]);
-    response[cancelled[k]] = whole.Complete ? CurveValue(v) : kMissingValue;
+    // The cosine filter does not hold the late dBz/dt of a whole field
+    // whose induction number is below kLatestInduction (that of the
+    // half-space whose late dBz/dt it is).
+    const bool late = LateInductionNumber(v, fc.R, fc.SinPhi, at[k]) < kLatestInduction;
+    response[cancelled[k]] = whole.Complete && !late ? CurveValue(v) : kMissingValue;
   }
 }
 

@@ -12,14 +12,16 @@ class Driver : public EngineTest {
   SoundingRecord rec_;
   float Syn(int32_t i, int32_t c) const { return rec_.Synthetics(i, c); }
   // Rows 1..n of an apparent-resistivity display of Hz: the early-time
-  // (column 1), late-time (2) and, on display 6, all-time (3) values are
-  // all missing where the curve is, and positive elsewhere.
+  // (column 1) and late-time (2) values, taken from the curve, are missing
+  // where it is; they and, on display 6, the all-time value (3, from the
+  // model's step fields, which hold some late times where dBz/dt does not)
+  // are positive where present.
   void ExpectMissingCarriedThrough(int32_t n) const {
     const int32_t columns = SuiteSettings().IDisplay == 6 ? 3 : 2;
     for (int32_t i = 1; i <= n; ++i) {
       const bool missing = ForwardCommon().Response[static_cast<size_t>(i - 1)] == 1.0e20f;
       for (int32_t c = 1; c <= columns; ++c) {
-        if (missing) {
+        if (missing && c <= 2) {
           EXPECT_EQ(Syn(i, c), 1.0e20f) << "row " << i << " column " << c;
         } else if (Syn(i, c) != 1.0e20f) {
           EXPECT_GT(Syn(i, c), 0.0f) << "row " << i << " column " << c;
