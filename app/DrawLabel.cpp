@@ -54,13 +54,22 @@ float Distance(float x1, float y1, float x2, float y2) {
 // this share of the text's height in width.
 constexpr float kCharWidth = 0.456f;
 // The box around the text: its height and the room beside the text, per
-// text height; the margin inside the frame. A suite's labels stand in rows
-// and columns whose boxes touch, so that the block is one white panel: no
-// piece of a curve shows between two labels.
+// text height. A suite's labels stand in rows and columns whose boxes
+// touch, so that the block is one white panel: no piece of a curve shows
+// between two labels.
 constexpr float kBoxHeight = 1.25f;
 constexpr float kBoxPad = 0.6f;
 constexpr float kRowPitch = kBoxHeight;
-constexpr float kMargin = 0.08f;
+// Between a label's box and the frame's line: a clearance, and half the
+// line's width (the line is LineWidth pixels wide on the screen, where the
+// page is about 64 pixels to the inch at the window's default size).
+constexpr float kEdgeClear = 0.04f;
+constexpr float kScreenPixelsPerInch = 64.0f;
+// The map of where the curves run, for placing a suite's labels: its cells
+// and how far from a curve's middle a label must stay (half the line at
+// the default window, and a pixel).
+constexpr float kCell = 0.025f;
+constexpr float kCurveClear = 0.03f;
 
 // Characters of a label's text, without trailing blanks.
 float TextUnits(std::string_view text) {
@@ -99,13 +108,55 @@ LabelBox PlottedBox(const LabelRecord& l, const GraphFrame& f) {
   return b;
 }
 
-// Whether a box lies within the frame (a hair's tolerance).
-bool InsideFrame(const LabelBox& b, const GraphFrame& f) {
+// The frame's rectangle, in inches from its origin.
+LabelRoomBox FrameBox(const GraphFrame& f) {
   const float w = static_cast<float>(f.XDivisions) * f.XDivLength;
   const float h = static_cast<float>(f.YDivisions) * f.YDivLength;
+  return {std::min(0.0f, w), std::max(0.0f, w), std::min(0.0f, h), std::max(0.0f, h)};
+}
+
+bool RoomUsable(const LabelRoomBox& r) {
+  return std::isfinite(r.x1) && std::isfinite(r.x2) && std::isfinite(r.y1) && std::isfinite(r.y2) &&
+         r.Width() > 0.0f && r.Height() > 0.0f;
+}
+
+// An extent [lo, hi] with its middle c moved (and, when longer, cut) into
+// [a, z].
+void FitExtent(float& lo, float& hi, float& c, float a, float z) {
+  const float half = std::min(hi - lo, z - a) / 2.0f;
+  c = std::clamp((lo + hi) / 2.0f, a + half, z - half);
+  lo = c - half;
+  hi = c + half;
+}
+
+// A label's box as it is drawn and picked: where its centre lies on the
+// frame, the plotted box moved into the label room (a zoom or the user's
+// own drag may have left it across an edge), so that a label is never
+// lost at an edge nor painted over the frame; not drawn (invalid) where
+// its centre lies off the frame, its data out of view.
+LabelBox DrawnBox(const LabelRecord& l, const GraphFrame& f) {
+  LabelBox b = PlottedBox(l, f);
+  if (!b.valid) return b;
+  const LabelRoomBox frame = FrameBox(f), room = LabelRoom(f);
   constexpr float e = 0.002f;
-  return b.x1 >= std::min(0.0f, w) - e && b.x2 <= std::max(0.0f, w) + e && b.y1 >= std::min(0.0f, h) - e &&
-         b.y2 <= std::max(0.0f, h) + e;
+  const bool onFrame =
+      b.cx >= frame.x1 - e && b.cx <= frame.x2 + e && b.cy >= frame.y1 - e && b.cy <= frame.y2 + e;
+  if (!onFrame || !RoomUsable(room)) {
+    b.valid = false;
+    return b;
+  }
+  FitExtent(b.x1, b.x2, b.cx, room.x1, room.x2);
+  FitExtent(b.y1, b.y2, b.cy, room.y1, room.y2);
+  return b;
+}
+
+// A box (inches from the frame's origin) stored into a label: its centre
+// and its sizes in the frame's user terms.
+void StoreBox(LabelRecord& l, const LabelBox& b, const GraphFrame& f) {
+  l.LabelX = XOFPL((b.x1 + b.x2) / 2.0f + f.OriginX, f);
+  l.LabelY = YOFPL((b.y1 + b.y2) / 2.0f + f.OriginY, f);
+  l.LabelSizeX = SizeOfInches(b.Width(), f.XLog, f.XDivLength, f.XScale);
+  l.LabelSizeY = SizeOfInches(b.Height(), f.YLog, f.YDivLength, f.YScale);
 }
 
 // The text's height in a box: the box's height allows it, and its width
@@ -114,94 +165,82 @@ float TextHeight(const LabelBox& b, float units) {
   return std::max(0.0f, std::min(b.Height() / kBoxHeight, b.Width() / (kCharWidth * units + kBoxPad)));
 }
 
-// Where the suite's labels go, in inches from the block's top left: the
-// caption (label 0) on row 0, then the values in columns of rows 1..
+// ---------------------------------------------------------------- a suite's labels
+
+// Where a suite's labels go, in inches from the block's top left: the
+// heading rows (the caption, and the note of which members are labelled)
+// across the block, then the values in columns beneath them.
 struct Slot {
   int32_t row = 0;
-  float left = 0.0f, width = 0.0f;  // the column (the block for the caption)
+  float left = 0.0f, width = 0.0f;  // the column (the block for a heading)
 };
 struct Layout {
-  float text = 0.0f;   // text height
-  size_t placed = 0;   // labels that fit, from the first
-  int32_t rows = 0;    // rows of the block
-  float width = 0.0f;  // the block's width
+  float text = 0.0f;     // text height
+  size_t heads = 1;      // heading rows
+  size_t placed = 0;     // labels that fit, from the first
+  int32_t rows = 0;      // rows of the block
+  float width = 0.0f;    // the block's width
   float columns = 0.0f;  // the columns' width together
+  int32_t columnCount = 0;
   std::vector<Slot> slots;
+  float Height() const { return static_cast<float>(rows) * kRowPitch * text; }
 };
 
-Layout LayOut(std::span<const SuiteLabel> labels, float text, float W, float H) {
+// The labels (headings first) laid out in columns of at most perColumn
+// rows within a room of W x H inches.
+Layout LayOut(std::span<const SuiteLabel> labels, size_t heads, float text, float W, float H, int32_t perColumn) {
   Layout out;
   out.text = text;
+  out.heads = heads;
   const float pitch = kRowPitch * text;
-  const int32_t rows = static_cast<int32_t>(std::floor((H - 2.0f * kMargin) / pitch));
-  const float room = W - 2.0f * kMargin;
+  const int32_t rows = static_cast<int32_t>(std::floor(H / pitch + 1.0e-4f));
   const size_t n = std::min(labels.size(), static_cast<size_t>(kMaxLabels));
-  if (rows < 1 || !(room > 0.0f)) return out;
+  if (rows < 1 || !(W > 0.0f) || n == 0) return out;
   out.slots.resize(n);
-  // The caption.
-  const float captionWidth = BoxWidth(labels[0].text, text);
-  if (captionWidth > room) return out;
-  out.slots[0] = {0, 0.0f, captionWidth};
-  out.placed = 1;
-  out.rows = 1;
-  out.width = captionWidth;
-  const int32_t perColumn = rows - 1;
-  if (perColumn < 1) return out;
+  for (size_t j = 0; j < std::min(heads, n); ++j) {
+    const float w = BoxWidth(labels[j].text, text);
+    if (static_cast<int32_t>(j) >= rows || w > W) return out;
+    out.slots[j] = {static_cast<int32_t>(j), 0.0f, w};
+    out.placed = j + 1;
+    out.rows = static_cast<int32_t>(j + 1);
+    out.width = std::max(out.width, w);
+  }
+  perColumn = std::min(perColumn, rows - static_cast<int32_t>(heads));
   float columnLeft = 0.0f;
-  for (size_t first = 1; first < n; first += static_cast<size_t>(perColumn)) {
-    const size_t last = std::min(n, first + static_cast<size_t>(perColumn));
-    float width = 0.0f;
-    for (size_t j = first; j < last; ++j) width = std::max(width, BoxWidth(labels[j].text, text));
-    if (columnLeft + width > room) break;
-    for (size_t j = first; j < last; ++j)
-      out.slots[j] = {1 + static_cast<int32_t>(j - first), columnLeft, width};
-    out.placed = last;
-    out.rows = std::max(out.rows, 1 + static_cast<int32_t>(last - first));
-    out.width = std::max(out.width, columnLeft + width);
-    columnLeft += width;
-    out.columns = columnLeft;
+  if (perColumn >= 1 && out.placed == heads) {
+    for (size_t first = heads; first < n; first += static_cast<size_t>(perColumn)) {
+      const size_t last = std::min(n, first + static_cast<size_t>(perColumn));
+      float width = 0.0f;
+      for (size_t j = first; j < last; ++j) width = std::max(width, BoxWidth(labels[j].text, text));
+      if (columnLeft + width > W) break;
+      for (size_t j = first; j < last; ++j)
+        out.slots[j] = {static_cast<int32_t>(heads + j - first), columnLeft, width};
+      out.placed = last;
+      out.rows = std::max(out.rows, static_cast<int32_t>(heads + last - first));
+      out.width = std::max(out.width, columnLeft + width);
+      columnLeft += width;
+      out.columns = columnLeft;
+      ++out.columnCount;
+    }
   }
-  // The caption spans the block.
-  out.slots[0].width = out.width;
+  // The headings span the block.
+  for (size_t j = 0; j < std::min(heads, out.placed); ++j) out.slots[j].width = out.width;
   return out;
 }
 
-// The layouts a suite's labels may take on a frame: a little larger than
-// the numbers when all fit so, then as large as the numbers.
-std::vector<Layout> SuiteLayouts(std::span<const SuiteLabel> labels, const GraphFrame& frame) {
-  const float W = std::fabs(static_cast<float>(frame.XDivisions) * frame.XDivLength);
-  const float H = std::fabs(static_cast<float>(frame.YDivisions) * frame.YDivLength);
-  const float smallest = LabelTextMinimum(frame);
-  std::vector<Layout> out;
-  for (const float text : {1.15f * smallest, smallest}) {
-    Layout l = LayOut(labels, text, W, H);
-    if (l.placed == std::min(labels.size(), static_cast<size_t>(kMaxLabels)) || text == smallest)
-      out.push_back(std::move(l));
-  }
-  return out;
-}
-
-// The boxes of the placed labels in a corner (1 bottom left, 2 top left, 3
-// top right, 4 bottom right), in inches from the frame's origin: the
-// caption across the block, the columns beneath it flush with the corner's
-// side. Every box spans its column, its text centred in it.
-std::vector<LabelBox> SuiteBoxes(const Layout& layout, int32_t corner, const GraphFrame& frame) {
-  const float W = std::fabs(static_cast<float>(frame.XDivisions) * frame.XDivLength);
-  const float H = std::fabs(static_cast<float>(frame.YDivisions) * frame.YDivLength);
-  const float left0 = std::min(0.0f, static_cast<float>(frame.XDivisions) * frame.XDivLength);
-  const float bottom0 = std::min(0.0f, static_cast<float>(frame.YDivisions) * frame.YDivLength);
-  const bool left = corner == 1 || corner == 2, top = corner == 2 || corner == 3;
+// The boxes of a block whose top left corner is (left, top), in inches
+// from the frame's origin; the columns flush with the block's right side
+// when flushRight (the block stands at the right), else with its left.
+std::vector<LabelBox> BlockBoxes(const Layout& layout, float left, float top, bool flushRight) {
   const float pitch = kRowPitch * layout.text, h = kBoxHeight * layout.text;
-  const float blockLeft = left ? left0 + kMargin : left0 + W - kMargin - layout.width;
-  const float columnsLeft = left ? blockLeft : blockLeft + layout.width - layout.columns;
-  const float blockTop = top ? bottom0 + H - kMargin : bottom0 + kMargin + static_cast<float>(layout.rows) * pitch;
+  const float columnsLeft = flushRight ? left + layout.width - layout.columns : left;
   std::vector<LabelBox> boxes(layout.placed);
   for (size_t j = 0; j < layout.placed; ++j) {
     const Slot& p = layout.slots[j];
     LabelBox& b = boxes[j];
-    b.x1 = (j == 0 ? blockLeft : columnsLeft) + p.left;
+    b.x1 = (j < layout.heads ? left : columnsLeft) + p.left;
     b.x2 = b.x1 + p.width;
-    b.y2 = blockTop - static_cast<float>(p.row) * pitch;
+    b.y2 = top - static_cast<float>(p.row) * pitch;
     b.y1 = b.y2 - h;
     b.cx = (b.x1 + b.x2) / 2.0f;
     b.cy = (b.y1 + b.y2) / 2.0f;
@@ -210,12 +249,15 @@ std::vector<LabelBox> SuiteBoxes(const Layout& layout, int32_t corner, const Gra
   return boxes;
 }
 
-// Whether the segment (x1, y1)-(x2, y2) passes through a box (the segment
-// clipped to each of the box's four sides in turn).
-bool SegmentMeetsBox(float x1, float y1, float x2, float y2, const LabelBox& b) {
-  float t0 = 0.0f, t1 = 1.0f;
+// Whether the segment (x1, y1)-(x2, y2) passes through the rectangle
+// [bx1, bx2] x [by1, by2]; when it does, t0 and t1 give the part inside
+// (the segment clipped to each of the four sides in turn).
+bool ClipSegment(float x1, float y1, float x2, float y2, float bx1, float bx2, float by1, float by2, float& t0,
+                 float& t1) {
+  t0 = 0.0f;
+  t1 = 1.0f;
   const float p[4] = {x1 - x2, x2 - x1, y1 - y2, y2 - y1};
-  const float q[4] = {x1 - b.x1, b.x2 - x1, y1 - b.y1, b.y2 - y1};
+  const float q[4] = {x1 - bx1, bx2 - x1, y1 - by1, by2 - y1};
   for (int i = 0; i < 4; ++i) {
     if (p[i] == 0.0f) {
       if (q[i] < 0.0f) return false;
@@ -233,31 +275,165 @@ bool SegmentMeetsBox(float x1, float y1, float x2, float y2, const LabelBox& b) 
   return true;
 }
 
-// Segments of the curves that pass under any of the boxes.
-size_t SegmentsUnder(std::span<const LabelBox> boxes, std::span<const PlottedCurve> curves) {
-  if (boxes.empty()) return 0;
-  LabelBox block = boxes.front();
-  for (const LabelBox& b : boxes) {
-    block.x1 = std::min(block.x1, b.x1);
-    block.x2 = std::max(block.x2, b.x2);
-    block.y1 = std::min(block.y1, b.y1);
-    block.y2 = std::max(block.y2, b.y2);
-  }
-  size_t n = 0;
-  for (const PlottedCurve& c : curves) {
-    const size_t points = std::min(c.x.size(), c.y.size());
-    for (size_t i = 1; i < points; ++i) {
-      const float x1 = c.x[i - 1], y1 = c.y[i - 1], x2 = c.x[i], y2 = c.y[i];
-      if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) continue;
-      if (!SegmentMeetsBox(x1, y1, x2, y2, block)) continue;
-      for (const LabelBox& b : boxes)
-        if (SegmentMeetsBox(x1, y1, x2, y2, b)) {
-          ++n;
-          break;
+// Where the curves run over the label room: cells of kCell inches, marked
+// wherever a curve passes within kCurveClear, with running sums so that the
+// marked cells under any rectangle cost four look-ups.
+class CurveMap {
+ public:
+  CurveMap(const LabelRoomBox& room, std::span<const PlottedCurve> curves) : room_(room) {
+    if (!RoomUsable(room)) return;
+    nx_ = std::max(1, static_cast<int32_t>(std::ceil(room.Width() / kCell)));
+    ny_ = std::max(1, static_cast<int32_t>(std::ceil(room.Height() / kCell)));
+    std::vector<uint8_t> marked(static_cast<size_t>(nx_) * static_cast<size_t>(ny_), 0);
+    const float ex1 = room.x1 - kCurveClear, ex2 = room.x2 + kCurveClear;
+    const float ey1 = room.y1 - kCurveClear, ey2 = room.y2 + kCurveClear;
+    auto mark = [&](float x, float y) {
+      const int32_t i1 = std::max(0, static_cast<int32_t>(std::floor((x - kCurveClear - room.x1) / kCell)));
+      const int32_t i2 = std::min(nx_ - 1, static_cast<int32_t>(std::floor((x + kCurveClear - room.x1) / kCell)));
+      const int32_t j1 = std::max(0, static_cast<int32_t>(std::floor((y - kCurveClear - room.y1) / kCell)));
+      const int32_t j2 = std::min(ny_ - 1, static_cast<int32_t>(std::floor((y + kCurveClear - room.y1) / kCell)));
+      for (int32_t j = j1; j <= j2; ++j)
+        for (int32_t i = i1; i <= i2; ++i) marked[static_cast<size_t>(j) * static_cast<size_t>(nx_) + static_cast<size_t>(i)] = 1;
+    };
+    for (const PlottedCurve& c : curves) {
+      const size_t points = std::min(c.x.size(), c.y.size());
+      for (size_t k = 1; k < points; ++k) {
+        const float x1 = c.x[k - 1], y1 = c.y[k - 1], x2 = c.x[k], y2 = c.y[k];
+        if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) continue;
+        float t0 = 0.0f, t1 = 0.0f;
+        if (!ClipSegment(x1, y1, x2, y2, ex1, ex2, ey1, ey2, t0, t1)) continue;
+        // Samples half a cell apart along the part over the room.
+        const float ax = x1 + t0 * (x2 - x1), ay = y1 + t0 * (y2 - y1);
+        const float bx = x1 + t1 * (x2 - x1), by = y1 + t1 * (y2 - y1);
+        const float length = std::hypot(bx - ax, by - ay);
+        const int32_t steps = 1 + static_cast<int32_t>(std::ceil(length / (0.5f * kCell)));
+        for (int32_t s = 0; s <= steps; ++s) {
+          const float t = static_cast<float>(s) / static_cast<float>(steps);
+          mark(ax + t * (bx - ax), ay + t * (by - ay));
         }
+      }
     }
+    sums_.assign(static_cast<size_t>(nx_ + 1) * static_cast<size_t>(ny_ + 1), 0);
+    for (int32_t j = 0; j < ny_; ++j)
+      for (int32_t i = 0; i < nx_; ++i)
+        Sum(i + 1, j + 1) = Sum(i, j + 1) + Sum(i + 1, j) - Sum(i, j) +
+                            marked[static_cast<size_t>(j) * static_cast<size_t>(nx_) + static_cast<size_t>(i)];
   }
-  return n;
+  // Marked cells under the rectangle (inches from the frame's origin; the
+  // cells it touches count whole).
+  int64_t Under(float x1, float x2, float y1, float y2) const {
+    if (sums_.empty()) return 0;
+    auto cell = [](float v, float origin, int32_t n, bool up) {
+      const float c = (v - origin) / kCell;
+      const float e = up ? std::ceil(c - 1.0e-3f) : std::floor(c + 1.0e-3f);
+      return std::clamp(static_cast<int32_t>(std::clamp(e, -1.0f, static_cast<float>(n) + 1.0f)), 0, n);
+    };
+    const int32_t i1 = cell(x1, room_.x1, nx_, false), i2 = cell(x2, room_.x1, nx_, true);
+    const int32_t j1 = cell(y1, room_.y1, ny_, false), j2 = cell(y2, room_.y1, ny_, true);
+    if (i2 <= i1 || j2 <= j1) return 0;
+    return Sum(i2, j2) - Sum(i1, j2) - Sum(i2, j1) + Sum(i1, j1);
+  }
+  int64_t Under(const LabelBox& b) const { return Under(b.x1, b.x2, b.y1, b.y2); }
+
+ private:
+  int64_t& Sum(int32_t i, int32_t j) { return sums_[static_cast<size_t>(j) * static_cast<size_t>(nx_ + 1) + static_cast<size_t>(i)]; }
+  int64_t Sum(int32_t i, int32_t j) const {
+    return sums_[static_cast<size_t>(j) * static_cast<size_t>(nx_ + 1) + static_cast<size_t>(i)];
+  }
+  LabelRoomBox room_;
+  int32_t nx_ = 0, ny_ = 0;
+  std::vector<int64_t> sums_;
+};
+
+// A place for a block: its top left corner, the corner of the room it is
+// nearest, and how far it stands from that corner.
+struct Place {
+  float left = 0.0f, top = 0.0f;
+  int32_t corner = 0;
+  float distance = 0.0f;
+};
+
+// The corner (1 bottom left, 2 top left, 3 top right, 4 bottom right) of a
+// block at (left, top) of w x h that it stands nearest, and how far.
+Place PlaceOf(const LabelRoomBox& r, float left, float top, float w, float h) {
+  const float dl = left - r.x1, dr = r.x2 - (left + w), db = (top - h) - r.y1, dt = r.y2 - top;
+  const bool atLeft = dl <= dr, atBottom = db <= dt;
+  Place p{left, top, atLeft ? (atBottom ? 1 : 2) : (atBottom ? 4 : 3), 0.0f};
+  p.distance = std::max(0.0f, std::min(dl, dr)) + std::max(0.0f, std::min(db, dt));
+  return p;
+}
+
+// The rank of a corner on a tie: the one asked for first.
+int32_t CornerRank(int32_t c, int32_t asked) { return c == asked ? 0 : c; }
+
+// Whether place p is no better than `best`: farther from its corner (by
+// more than rounding), or as far and at a corner that ranks no higher.
+bool NoBetter(const Place& p, const Place& best, int32_t asked) {
+  constexpr float e = 1.0e-4f;
+  if (p.distance > best.distance + e) return true;
+  if (p.distance < best.distance - e) return false;
+  return CornerRank(p.corner, asked) >= CornerRank(best.corner, asked);
+}
+
+// The place of a w x h block nearest a corner of the room where no curve
+// runs under it; false when there is none.
+bool FreePlace(const CurveMap& map, const LabelRoomBox& r, float w, float h, int32_t asked, Place& best) {
+  if (!(w <= r.Width() + 1.0e-4f) || !(h <= r.Height() + 1.0e-4f)) return false;
+  auto positions = [](float lo, float span) {
+    std::vector<float> v;
+    const int32_t n = static_cast<int32_t>(std::floor(std::max(0.0f, span) / kCell));
+    for (int32_t i = 0; i <= n; ++i) v.push_back(lo + static_cast<float>(i) * kCell);
+    v.push_back(lo + std::max(0.0f, span));  // flush with the far side
+    return v;
+  };
+  const std::vector<float> lefts = positions(r.x1, r.Width() - w);
+  const std::vector<float> bottoms = positions(r.y1, r.Height() - h);
+  bool found = false;
+  for (const float b : bottoms)
+    for (const float l : lefts) {
+      const Place p = PlaceOf(r, l, b + h, w, h);
+      if (found && NoBetter(p, best, asked)) continue;
+      if (map.Under(l, l + w, b, b + h) != 0) continue;
+      best = p;
+      found = true;
+    }
+  return found;
+}
+
+// The place of a block in a corner of the room.
+Place CornerPlace(const LabelRoomBox& r, const Layout& layout, int32_t corner) {
+  const bool left = corner == 1 || corner == 2, top = corner == 2 || corner == 3;
+  const float x = left ? r.x1 : r.x2 - layout.width;
+  const float y = top ? r.y2 : r.y1 + layout.Height();
+  return {x, y, corner, 0.0f};
+}
+
+// The labels of every stride-th member (from the first) under the caption
+// and, when that is not every member, a row that says so.
+std::vector<SuiteLabel> EveryKth(std::span<const SuiteLabel> labels, int32_t stride, size_t& heads) {
+  const int32_t members = static_cast<int32_t>(labels.size()) - 1;
+  std::vector<SuiteLabel> out{labels[0]};
+  heads = 1;
+  if (stride > 1) {
+    out.push_back({"every " + OrdinalText(stride) + " of " + std::to_string(members) + " labelled", labels[0].colour, 0});
+    heads = 2;
+  }
+  for (int32_t j = 1; j <= members; j += stride) out.push_back(labels[static_cast<size_t>(j)]);
+  return out;
+}
+
+// The strides to try for a suite of `members`: 1 where every label fits
+// the store, else the round ones from the smallest that fits it (the
+// caption and the note take two slots).
+std::vector<int32_t> Strides(int32_t members) {
+  if (members + 1 <= kMaxLabels) return {1};
+  static constexpr int32_t kRound[] = {2, 3, 4, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000};
+  const int32_t least = (members + kMaxLabels - 3) / (kMaxLabels - 2);
+  std::vector<int32_t> out;
+  for (const int32_t k : kRound)
+    if (k >= least) out.push_back(k);
+  if (out.empty() || out.back() < members) out.push_back(std::max(least, members));
+  return out;
 }
 
 }  // namespace
@@ -282,6 +458,14 @@ void RemoveLabel(int32_t i) {
   --s.LabelCount;
 }
 
+int32_t RaiseLabel(int32_t i) {
+  LabelStoreRecord& s = LabelStore();
+  if (i < 1 || i >= s.LabelCount) return i;
+  std::rotate(s.Labels.begin() + (i - 1), s.Labels.begin() + i, s.Labels.begin() + s.LabelCount);
+  std::rotate(gNanSaid.begin() + (i - 1), gNanSaid.begin() + i, gNanSaid.begin() + s.LabelCount);
+  return s.LabelCount;
+}
+
 bool LabelAtItsAnchor(const LabelRecord& l) {
   return std::fabs(l.AnchorY - l.LabelY) < 0.0001f && std::fabs(l.AnchorX - l.LabelX) < 0.0001f;
 }
@@ -301,7 +485,9 @@ void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame) {
   if (i < 1 || i > s.LabelCount) return;
   LabelRecord& l = s.Slot(i);
   l.LabelSizeY = std::fabs(l.LabelSizeY);
-  const LabelBox b = PlottedBox(l, frame);
+  const LabelBox b = DrawnBox(l, frame);
+  // A label whose place a zoom or new axes put off its graph is not drawn:
+  // it would cover the other graph or the numbers.
   if (!b.valid) return;
   const bool atAnchor = LabelAtItsAnchor(l);
   const float hText = TextHeight(b, TextUnits(l.LabelText));
@@ -313,9 +499,6 @@ void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame) {
     BOX(b.cx, b.cy, b.Width() / 2.0f, b.Height() / 2.0f, false, frame);
     XOROFF();
   } else {
-    // A label that a zoom or a drag has moved off its graph is not drawn:
-    // it would cover the other graph or the numbers.
-    if (!InsideFrame(b, frame)) return;
     std::string text = l.LabelText;
     text.resize(kLabelTextLength, ' ');
     CHR_CHK(text, static_cast<int32_t>(text.size()));
@@ -357,14 +540,14 @@ void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t point
     const LabelRecord& l = s.Slot(i);
     if (l.LabelOwner != owner) continue;
     bool& said = gNanSaid[static_cast<size_t>(i - 1)];
-    const LabelBox b = PlottedBox(l, frame);
-    if (std::isnan(l.LabelX) || std::isnan(l.LabelY) || !b.valid) {
+    if (std::isnan(l.LabelX) || std::isnan(l.LabelY) || !PlottedBox(l, frame).valid) {
       if (!said) WINMSG(std::isnan(l.LabelX) || std::isnan(l.LabelY) ? "nan in testlab 1" : "nan in testlab 2");
       said = true;
       continue;
     }
     said = false;
-    if (!InsideFrame(b, frame)) continue;  // not drawn, so not picked
+    const LabelBox b = DrawnBox(l, frame);
+    if (!b.valid) continue;  // not drawn, so not picked
     // Edges and corners within the tolerance, but never deeper than a
     // quarter of the box: a small label keeps its middle for moving it.
     const float t = std::min(tolerance, 0.25f * std::min(b.Width(), b.Height()));
@@ -416,6 +599,50 @@ void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t point
   }
 }
 
+LabelRoomBox LabelRoom(const GraphFrame& frame) {
+  const LabelRoomBox f = FrameBox(frame);
+  const float line = 0.5f * static_cast<float>(std::clamp(DisplaySettings().LineWidth, kMinLineWidth, kMaxLineWidth)) /
+                     kScreenPixelsPerInch;
+  const float clear = kEdgeClear + line;
+  // The frame's ticks point inwards from its top and right edges, as long
+  // as its numbers are high.
+  const float tick = AxisNumberHeight(frame);
+  return {f.x1 + clear, f.x2 - clear - tick, f.y1 + clear, f.y2 - clear - tick};
+}
+
+bool LabelBoxDrawn(const LabelRecord& label, const GraphFrame& frame, std::array<float, 4>& box) {
+  const LabelBox b = DrawnBox(label, frame);
+  if (!b.valid) return false;
+  box = {b.x1, b.x2, b.y1, b.y2};
+  return true;
+}
+
+void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
+  LabelBox b = DrawnBox(l, frame);
+  if (!b.valid) b = PlottedBox(l, frame);
+  const LabelRoomBox room = LabelRoom(frame);
+  if (!b.valid || !RoomUsable(room) || !std::isfinite(pageX) || !std::isfinite(pageY)) return;
+  // The centre follows the pointer; the box stops at the room's sides.
+  const float hw = b.Width() / 2.0f, hh = b.Height() / 2.0f;
+  const float px = pageX - frame.OriginX, py = pageY - frame.OriginY;
+  b.x1 = px - hw;
+  b.x2 = px + hw;
+  b.y1 = py - hh;
+  b.y2 = py + hh;
+  FitExtent(b.x1, b.x2, b.cx, room.x1, room.x2);
+  FitExtent(b.y1, b.y2, b.cy, room.y1, room.y2);
+  StoreBox(l, b, frame);
+}
+
+void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
+  const LabelRoomBox f = FrameBox(frame);
+  if (!RoomUsable(f) || !std::isfinite(pageX) || !std::isfinite(pageY)) return;
+  const float ax = std::clamp(pageX - frame.OriginX, f.x1, f.x2);
+  const float ay = std::clamp(pageY - frame.OriginY, f.y1, f.y2);
+  l.AnchorX = XOFPL(ax + frame.OriginX, frame);
+  l.AnchorY = YOFPL(ay + frame.OriginY, frame);
+}
+
 float LabelTextMinimum(const GraphFrame& frame) {
   // As tall as the taller numbers of the two axes.
   return std::max(AxisNumberTextHeight(frame, true), AxisNumberTextHeight(frame, false));
@@ -425,18 +652,16 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
                  const GraphFrame& frame) {
   const bool sizeX = handle == 1 || handle == -1 || handle == 2;
   const bool sizeY = handle == 1 || handle == -1 || handle == -2;
-  LabelBox b = PlottedBox(l, frame);
+  LabelBox b = DrawnBox(l, frame);
+  const LabelRoomBox room = LabelRoom(frame);
   if (!b.valid) return;
   // Never smaller than its text at a legible height.
   const float text = LabelTextMinimum(frame);
   const float wMin = (kCharWidth * TextUnits(l.LabelText) + kBoxPad) * text, hMin = kBoxHeight * text;
-  const float W = static_cast<float>(frame.XDivisions) * frame.XDivLength;
-  const float H = static_cast<float>(frame.YDivisions) * frame.YDivLength;
   // The picked edge follows the pointer, the opposite edge stays where it
-  // is, and the box stays within the frame: a label is only drawn whole
-  // inside its graph, so a box pushed past an edge would be lost.
-  auto follow = [](float& lo, float& hi, int32_t side, float p, float edge1, float edge2, float least) {
-    const float a = std::min(edge1, edge2), z = std::max(edge1, edge2);
+  // is, and the box stays within the room: it never covers the frame's
+  // line or ticks, nor passes an edge.
+  auto follow = [](float& lo, float& hi, int32_t side, float p, float a, float z, float least) {
     if (!std::isfinite(p) || z - a < least) return;
     if (side > 0) {
       hi = std::clamp(std::max(p, lo + least), a, z);
@@ -446,66 +671,114 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
       hi = std::min(z, std::max(hi, lo + least));
     }
   };
-  if (sizeX) {
-    follow(b.x1, b.x2, sides[0], PLOFX(gx, frame), 0.0f, W, wMin);
-    l.LabelX = XOFPL((b.x1 + b.x2) / 2.0f + frame.OriginX, frame);
-    l.LabelSizeX = SizeOfInches(b.Width(), frame.XLog, frame.XDivLength, frame.XScale);
-  }
-  if (sizeY) {
-    follow(b.y1, b.y2, sides[1], PLOFY(gy, frame), 0.0f, H, hMin);
-    l.LabelY = YOFPL((b.y1 + b.y2) / 2.0f + frame.OriginY, frame);
-    l.LabelSizeY = SizeOfInches(b.Height(), frame.YLog, frame.YDivLength, frame.YScale);
-  }
+  if (sizeX) follow(b.x1, b.x2, sides[0], PLOFX(gx, frame), room.x1, room.x2, wMin);
+  if (sizeY) follow(b.y1, b.y2, sides[1], PLOFY(gy, frame), room.y1, room.y2, hMin);
+  // The box as drawn is stored whole: an axis not sized keeps what the
+  // drawing showed of it.
+  StoreBox(l, b, frame);
 }
 
 std::array<int32_t, 2> LabelSidesAt(const LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
-  const LabelBox b = PlottedBox(l, frame);
+  LabelBox b = DrawnBox(l, frame);
+  if (!b.valid) b = PlottedBox(l, frame);
   return {pageX - frame.OriginX >= b.cx ? 1 : -1, pageY - frame.OriginY >= b.cy ? 1 : -1};
 }
 
-int32_t PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corner, const GraphFrame& frame,
-                         std::span<const PlottedCurve> curves, int32_t* cornerTaken) {
+SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corner, const GraphFrame& frame,
+                                std::span<const PlottedCurve> curves) {
   LabelStoreRecord& store = LabelStore();
   store.LabelCount = 0;
-  if (cornerTaken) *cornerTaken = corner;
-  if (labels.empty()) return 0;
-  const std::vector<Layout> layouts = SuiteLayouts(labels, frame);
-  // The corner and size whose boxes lie over the fewest segments of the
-  // curves; on a tie the larger text, then the corner asked for.
-  std::vector<int32_t> corners{corner};
-  if (!curves.empty())
-    for (int32_t c = 1; c <= 4; ++c)
-      if (c != corner) corners.push_back(c);
-  const Layout* chosen = &layouts.back();
-  std::vector<LabelBox> boxes;
-  size_t fewest = SIZE_MAX;
-  for (const Layout& layout : layouts)
-    for (const int32_t c : corners) {
-      std::vector<LabelBox> b = SuiteBoxes(layout, c, frame);
-      const size_t n = SegmentsUnder(b, curves);
-      if (n < fewest) {
-        fewest = n;
-        chosen = &layout;
-        boxes = std::move(b);
-        if (cornerTaken) *cornerTaken = c;
+  SuitePlacement out;
+  out.corner = corner;
+  if (labels.empty()) return out;
+  corner = corner >= 1 && corner <= 4 ? corner : 1;
+  const LabelRoomBox room = LabelRoom(frame);
+  const int32_t members = static_cast<int32_t>(labels.size()) - 1;
+  const float smallest = LabelTextMinimum(frame);
+  const CurveMap map(room, curves);
+
+  // The block and its place, once chosen.
+  std::vector<SuiteLabel> chosenLabels;
+  Layout chosen;
+  Place where;
+  bool found = false;
+  const std::vector<int32_t> strides = Strides(members);
+  // The smallest stride that leaves a free place; for it the larger text,
+  // then the place nearest a corner, then the fewest columns.
+  for (const int32_t stride : strides) {
+    size_t heads = 1;
+    const std::vector<SuiteLabel> subset = EveryKth(labels, stride, heads);
+    const size_t values = subset.size() - heads;
+    for (const float text : {1.15f * smallest, smallest}) {
+      int32_t lastPerColumn = -1;
+      for (size_t c = 1; c <= std::max<size_t>(values, 1); ++c) {
+        const int32_t perColumn = static_cast<int32_t>(values == 0 ? 1 : (values + c - 1) / c);
+        if (perColumn == lastPerColumn) continue;
+        lastPerColumn = perColumn;
+        const Layout layout = LayOut(subset, heads, text, room.Width(), room.Height(), perColumn);
+        if (layout.placed != subset.size()) continue;
+        Place p;
+        if (!FreePlace(map, room, layout.width, layout.Height(), corner, p)) continue;
+        if (found && NoBetter(p, where, corner)) continue;
+        chosen = layout;
+        chosenLabels = subset;
+        where = p;
+        found = true;
+        out.stride = stride;
       }
+      if (found) break;
     }
-  for (size_t j = 0; j < chosen->placed; ++j) {
-    const LabelBox& b = boxes[j];
+    if (found) break;
+  }
+  if (!found) {
+    // No place is free of curves: the first stride's block, as tall as the
+    // room allows, in the corner whose labels lie over the least of them.
+    size_t heads = 1;
+    chosenLabels = EveryKth(labels, strides.front(), heads);
+    out.stride = strides.front();
+    int64_t fewest = INT64_MAX;
+    for (const float text : {1.15f * smallest, smallest}) {
+      const Layout layout = LayOut(chosenLabels, heads, text, room.Width(), room.Height(), INT32_MAX);
+      if (layout.placed != chosenLabels.size() && text != smallest) continue;
+      for (int32_t c = 1; c <= 4; ++c) {
+        const int32_t k = c == 1 ? corner : (c == corner ? 1 : c);
+        if (k < 1 || k > 4) continue;
+        const Place p = CornerPlace(room, layout, k);
+        int64_t covered = 0;
+        for (const LabelBox& b : BlockBoxes(layout, p.left, p.top, k == 3 || k == 4)) covered += map.Under(b);
+        if (covered < fewest) {
+          fewest = covered;
+          chosen = layout;
+          where = p;
+        }
+      }
+      if (fewest != INT64_MAX) break;
+    }
+  }
+  out.corner = where.corner;
+  const std::vector<LabelBox> boxes =
+      BlockBoxes(chosen, where.left, where.top, where.corner == 3 || where.corner == 4);
+  for (size_t j = 0; j < chosen.placed; ++j) {
     LabelRecord l;
     l.LabelType = DisplaySettings().LabelType;
-    l.LabelMember = labels[j].member;
+    l.LabelMember = chosenLabels[j].member;
     l.LabelOwner = DisplaySettings().LabelPageOwner;
-    l.LabelColour = labels[j].colour;
-    l.LabelX = l.AnchorX = XOFPL(b.cx + frame.OriginX, frame);
-    l.LabelY = l.AnchorY = YOFPL(b.cy + frame.OriginY, frame);
-    l.LabelSizeX = SizeOfInches(b.Width(), frame.XLog, frame.XDivLength, frame.XScale);
-    l.LabelSizeY = SizeOfInches(b.Height(), frame.YLog, frame.YDivLength, frame.YScale);
-    l.LabelText = labels[j].text;
+    l.LabelColour = chosenLabels[j].colour;
+    StoreBox(l, boxes[j], frame);
+    l.AnchorX = l.LabelX;
+    l.AnchorY = l.LabelY;
+    l.LabelText = chosenLabels[j].text;
     l.LabelText.resize(kLabelTextLength, ' ');
     store.Labels[static_cast<size_t>(store.LabelCount++)] = l;
   }
-  return static_cast<int32_t>(labels.size() - chosen->placed);
+  out.leftOut = static_cast<int32_t>(chosenLabels.size() - chosen.placed);
+  return out;
+}
+
+std::string OrdinalText(int32_t k) {
+  const int32_t tens = k % 100, last = k % 10;
+  const char* suffix = (tens >= 11 && tens <= 13) ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+  return std::to_string(k) + suffix;
 }
 
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after) {

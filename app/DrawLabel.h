@@ -19,15 +19,21 @@
 bool AddLabel(const LabelRecord& label);
 // Removes slot i (1-based), moving the later slots down.
 void RemoveLabel(int32_t i);
+// Moves label i (1-based) to the last slot, the later ones down one: it is
+// drawn last, over any label it lies on, and picked first. Gives its new
+// number.
+int32_t RaiseLabel(int32_t i);
 // True when the label sits at its anchor point (no leader line).
 bool LabelAtItsAnchor(const LabelRecord& label);
 
 // Every label of `owner`, in slot order, with the pen colour of each.
 void DRAWLABELS(int32_t owner, GraphFrame& frame);
 // One label: normally (a white box, its text centred in it and a leader to
-// the anchor when moved away; nothing when the box leaves the frame) or,
-// with xorMode, its outline and leader in XOR. The plot origin must be the
-// frame's origin for normal drawing.
+// the anchor when moved away) or, with xorMode, its outline and leader in
+// XOR. A label is drawn where its centre lies on the frame, its box moved
+// (or made smaller) into the room the frame leaves it (LabelRoom); a label
+// whose centre a zoom or new axes put off the frame is not drawn. The plot
+// origin must be the frame's origin for normal drawing.
 void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame);
 // The label part under the pointer (event units 0..9999): the nearest
 // edge, corner or anchor within the tolerance, else the body the pointer
@@ -39,6 +45,24 @@ void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame);
 void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t pointerY, const GraphFrame& frame,
                GraphFrame& frameCopy, bool& anchorPicked, int32_t& handle, int32_t owner);
 
+// The rectangle of a frame that label boxes may take, in inches from the
+// frame's origin: inside the frame, clear of its line and of the ticks
+// that point inwards from its top and right edges.
+struct LabelRoomBox {
+  float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  float Width() const { return x2 - x1; }
+  float Height() const { return y2 - y1; }
+};
+LabelRoomBox LabelRoom(const GraphFrame& frame);
+// A label's box as DRAWLABEL draws it (left, right, bottom, top, in inches
+// from the frame's origin); false when the label is not drawn on the frame.
+bool LabelBoxDrawn(const LabelRecord& label, const GraphFrame& frame, std::array<float, 4>& box);
+// Moves a label's box so that its centre follows the pointer's page point
+// (inches) as far as the room allows: the box stops at the frame.
+void MoveLabelTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
+// Moves a label's anchor to the pointer's page point, held on the frame.
+void MoveAnchorTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
+
 // The smallest text height of a label on a frame: as tall as its axis
 // numbers.
 float LabelTextMinimum(const GraphFrame& frame);
@@ -46,7 +70,8 @@ float LabelTextMinimum(const GraphFrame& frame);
 // picked edge (handle 2 or -2) or corner (1 or -1) follows the pointer
 // while the opposite edge stays; sides says which edges were picked (x:
 // 1 right, -1 left; y: 1 top, -1 bottom, as plotted). The box stays inside
-// the frame and never gets smaller than its text at the smallest height.
+// the label room and never gets smaller than its text at the smallest
+// height.
 void SizeLabelTo(LabelRecord& label, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
                  const GraphFrame& frame);
 // The sides of a label that a press at the page point (inches) picks: the
@@ -65,17 +90,30 @@ struct SuiteLabel {
 struct PlottedCurve {
   std::vector<float> x, y;
 };
-// Empties the store and places the labels in a corner of the frame (1
-// bottom left, 2 top left, 3 top right, 4 bottom right): the caption on the
-// first row, the values in columns beneath it, every box inside the frame,
-// none over another, the boxes touching so that no curve shows between
-// them, the text at least as tall as the axis numbers. Of the four corners
-// the one whose labels lie over the fewest segments of `curves` is taken
-// (`corner` without curves or on a tie), given back in cornerTaken. Labels
-// that cannot be placed so (or beyond the store's 50) are left out; gives
-// how many. The frame's scales must be current (FINDAS).
-int32_t PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corner, const GraphFrame& frame,
-                         std::span<const PlottedCurve> curves = {}, int32_t* cornerTaken = nullptr);
+// How a suite's labels were placed: the corner nearest the block (1
+// bottom left, 2 top left, 3 top right, 4 bottom right); every how many
+// members a label names (1: each; more when the suite has more members
+// than the store holds labels, the others told by their colours, and a
+// second heading row says so); labels that found no room.
+struct SuitePlacement {
+  int32_t corner = 0;
+  int32_t stride = 1;
+  int32_t leftOut = 0;
+};
+// Empties the store and places the labels as one block inside the label
+// room: the caption on the first row (then, when not every member gets a
+// label, a row that says which do), the values in columns beneath it, none
+// over another, the boxes touching so that no curve shows between them,
+// the text at least as tall as the axis numbers. The block goes where none
+// of `curves` runs under it, as near a corner as it can (`corner`
+// first); a suite with more members than the store holds labels every
+// k-th member, k the smallest that leaves a place free of curves. Where no
+// place is free, the corner whose labels lie over the least of the curves
+// is taken. The frame's scales must be current (FINDAS).
+SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corner, const GraphFrame& frame,
+                                std::span<const PlottedCurve> curves = {});
+// "2nd", "3rd", "25th": as the page names a stride.
+std::string OrdinalText(int32_t k);
 
 // After the frame's scales changed (a zoom, an unzoom), every label of
 // `owner` keeps its size on the page: its place stays at its data values,

@@ -58,7 +58,10 @@ constexpr int32_t kExit = 40001, kExportSynthetics = 40004, kCurveMajor = 40008,
 
 SoundingPair& Base() { return SuiteBaseModel(); }
 
-void Redraw() { REFRESHSUITE(Base().Primary, Base().Partner); }
+void Redraw() {
+  REFRESHSUITE(Base().Primary, Base().Partner);
+  gMain.OutlineLabel = 0;  // the new page has no outline on it
+}
 
 float PageX(int32_t u) { return 10.0f * static_cast<float>(u) / 10000.0f; }
 float PageY(int32_t v) { return 8.0f * (10000.0f - static_cast<float>(v)) / 10000.0f; }
@@ -328,28 +331,41 @@ void EraseZoomBox() {
   m.ZoomBoxShown = false;
 }
 
-// The picked label changed by the pointer's user values (gx, gy).
-void UpdateLabel(float gx, float gy) {
+// The outline of label i drawn on the page in XOR, in place of any other.
+void HideOutline() {
+  MainStateRecord& m = gMain;
+  if (m.OutlineLabel >= 1 && m.OutlineLabel <= LabelStore().LabelCount)
+    DRAWLABEL(m.OutlineLabel, true, m.OutlineFrame);
+  m.OutlineLabel = 0;
+}
+void ShowOutline(int32_t i, const GraphFrame& frame) {
+  MainStateRecord& m = gMain;
+  if (m.OutlineLabel == i) return;
+  HideOutline();
+  m.OutlineFrame = frame;
+  DRAWLABEL(i, true, m.OutlineFrame);
+  m.OutlineLabel = i;
+}
+
+// The picked label changed by the pointer's page point (inches): its
+// anchor, its size or its place, each held on the graph's frame.
+void UpdateLabel(float pageX, float pageY) {
   MainStateRecord& m = gMain;
   LabelStoreRecord& s = LabelStore();
   if (m.PickedLabel < 1 || m.PickedLabel > s.LabelCount) return;
   LabelRecord& l = s.Slot(m.PickedLabel);
   if (m.AnchorPicked) {
-    l.AnchorX = gx;
-    l.AnchorY = gy;
-  } else if (m.HandleMode != 0) {
-    SizeLabelTo(l, m.HandleMode, m.SizeSides, gx, gy, m.PickedFrame);
-    if (m.LabelAtAnchor) {
-      l.AnchorX = l.LabelX;
-      l.AnchorY = l.LabelY;
-    }
+    MoveAnchorTo(l, pageX, pageY, m.PickedFrame);
+    return;
+  }
+  if (m.HandleMode != 0) {
+    SizeLabelTo(l, m.HandleMode, m.SizeSides, XOFPL(pageX, m.PickedFrame), YOFPL(pageY, m.PickedFrame), m.PickedFrame);
   } else {
-    l.LabelX = gx;
-    l.LabelY = gy;
-    if (m.LabelAtAnchor) {
-      l.AnchorX = gx;
-      l.AnchorY = gy;
-    }
+    MoveLabelTo(l, pageX, pageY, m.PickedFrame);
+  }
+  if (m.LabelAtAnchor) {
+    l.AnchorX = l.LabelX;
+    l.AnchorY = l.LabelY;
   }
 }
 
@@ -371,8 +387,6 @@ void MouseMotion(const EventRecord& r) {
   m.LastPointer = {r[5], r[6]};
   const float x = PageX(r[5]), y = PageY(r[6]);
   SOUNDODOM(x, y, CurrentSounding(), CurveGraphFrame(), ModelGraphFrame());
-  m.PreviousLabel = m.PickedLabel;
-  m.PreviousFrame = m.PickedFrame;
   if (!m.LabelDragging) m.PickedLabel = 0;
   if (!m.ZoomBoxShown && !m.LabelDragging) {
     float tolerance = kPickTolerance;
@@ -383,9 +397,9 @@ void MouseMotion(const EventRecord& r) {
   const int32_t held = static_cast<int32_t>(static_cast<uint32_t>(r[11]) - static_cast<uint32_t>(m.PressTime));
   if (m.PressButton == 1 && held > kHoldTime) {
     if (m.LabelDragging) {
-      DRAWLABEL(m.PickedLabel, true, m.PickedFrame);
-      UpdateLabel(XOFPL(x, m.PickedFrame), YOFPL(y, m.PickedFrame));
-      DRAWLABEL(m.PickedLabel, true, m.PickedFrame);
+      HideOutline();
+      UpdateLabel(x, y);
+      ShowOutline(m.PickedLabel, m.PickedFrame);
     } else if (DisplaySettings().LZOOM) {
       if (m.ZoomBoxShown) RUBBERBOX(m.PressPoint[0], m.PressPoint[1], m.BoxCorner[0], m.BoxCorner[1]);
       else SETPENCOLOR(kZoomBoxColour);
@@ -394,19 +408,17 @@ void MouseMotion(const EventRecord& r) {
       RUBBERBOX(m.PressPoint[0], m.PressPoint[1], m.BoxCorner[0], m.BoxCorner[1]);
     }
   }
+  // The label under the pointer outlined, and only it: the outline of one
+  // the pointer left goes, however far the pointer went.
   if (m.PickedLabel != 0) {
-    if (m.PreviousLabel != 0 && m.PreviousLabel != m.PickedLabel) {
-      DRAWLABEL(m.PreviousLabel, true, m.PreviousFrame);
-      m.PreviousLabel = 0;
-    }
     const int32_t shape = m.HandleMode == 1 ? 9 : m.HandleMode == -1 ? 10 : m.HandleMode == 2 ? 8
                                                  : m.HandleMode == -2 ? 7
                                                                       : 6;
     WCursorShape(shape);
-    if (m.PreviousLabel == 0) DRAWLABEL(m.PickedLabel, true, m.PickedFrame);
+    ShowOutline(m.PickedLabel, m.PickedFrame);
   } else {
     WCursorShape(0);
-    if (m.PreviousLabel != 0) DRAWLABEL(m.PreviousLabel, true, m.PreviousFrame);
+    HideOutline();
   }
 }
 
@@ -414,8 +426,11 @@ void MouseUp(const EventRecord& r) {
   MainStateRecord& m = gMain;
   m.PressButton = 0;
   if (m.LabelDragging) {
-    DRAWLABEL(m.PickedLabel, true, m.PickedFrame);
-    UpdateLabel(XOFPL(PageX(m.LastPointer[0]), m.PickedFrame), YOFPL(PageY(m.LastPointer[1]), m.PickedFrame));
+    HideOutline();
+    UpdateLabel(PageX(m.LastPointer[0]), PageY(m.LastPointer[1]));
+    // The label the user placed lies over any other it was put on, and is
+    // picked there again.
+    RaiseLabel(m.PickedLabel);
     Redraw();
     m.ZoomBoxShown = m.LabelDragging = false;
     m.PickedLabel = 0;
@@ -647,7 +662,7 @@ void QuillonStartup() {
   RunModelSuite();
   m.PressButton = 0;
   m.ZoomBoxShown = m.LabelDragging = false;
-  m.PickedLabel = m.PreviousLabel = 0;
+  m.PickedLabel = m.OutlineLabel = 0;
 }
 
 void QuillonSaveSettings() {

@@ -45,8 +45,11 @@ struct MainStateRecord {
   bool LabelAtAnchor = false;
   int32_t PickedLabel = 0;
   GraphFrame PickedFrame{};
-  int32_t PreviousLabel = 0;
-  GraphFrame PreviousFrame{};
+  // The label whose outline is on the page in XOR now (0 none), and the
+  // frame it was drawn on: drawing it once more removes it. A redraw of
+  // the page leaves none.
+  int32_t OutlineLabel = 0;
+  GraphFrame OutlineFrame{};
   bool AnchorPicked = false;
   int32_t HandleMode = 0;
   // The label's edges that follow the pointer while it is sized (x: 1

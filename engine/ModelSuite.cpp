@@ -216,8 +216,9 @@ std::vector<PlottedCurve> MemberCurves() {
   return out;
 }
 
-// The caption label and one label per member, placed in the corner that
-// keeps them off the curves; one notice says how many could not be placed.
+// The caption label and one label per member, placed where they keep off
+// the curves; a suite with more members than the graph can label gets a
+// label every few members. One notice says what is not labelled.
 void MakeLabels() {
   SuiteResultsRecord& r = SuiteResults();
   const SuiteSettingsRecord& s = SuiteSettings();
@@ -231,12 +232,18 @@ void MakeLabels() {
     labels.push_back({ValueLabelText(s.VParam[static_cast<size_t>(j - 1)]), colour, j});
     colour = NextMemberColour(colour);
   }
-  const int32_t leftOut =
-      PlaceSuiteLabels(labels, r.LabelCorner, CurveGraphFrame()[0], MemberCurves(), &r.LabelCorner);
+  const SuitePlacement placed = PlaceSuiteLabels(labels, r.LabelCorner, CurveGraphFrame()[0], MemberCurves());
+  r.LabelCorner = placed.corner;
   d.LLABELS = true;
-  if (leftOut > 0)
-    WINMSG("Too many labels: " + std::to_string(leftOut) + " of the " + std::to_string(n + 1) +
-           " labels of this suite do not fit on the graph and are not drawn.");
+  std::string notice;
+  if (placed.stride > 1)
+    notice = "Too many labels: the graph labels every " + OrdinalText(placed.stride) + " of the " + std::to_string(n) +
+             " models of this suite; the others are told by their colours.";
+  if (placed.leftOut > 0)
+    notice += std::string(notice.empty() ? "Too many labels: " : " ") + std::to_string(placed.leftOut) + " of the " +
+              std::to_string(static_cast<int32_t>(LabelStore().LabelCount) + placed.leftOut) +
+              " labels do not fit on the graph and are not drawn.";
+  if (!notice.empty()) WINMSG(notice);
 }
 
 // The definition the results were computed with.

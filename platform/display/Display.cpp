@@ -381,6 +381,11 @@ void windowEvent(const SDL_WindowEvent& e) {
       SDL_UpdateWindowSurface(s->win);
       backend().counts.exposures++;
       return;
+    case SDL_WINDOWEVENT_LEAVE:
+      // the desktop moves no pointer outside the windows: the window that
+      // asked to be told learns here that the pointer went
+      pointerLeftWindows();
+      return;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       if (s->kind != Kind::Normal || getActiveWindow() == w) return;
       if (isWindowEnabled(w)) {

@@ -31,6 +31,9 @@ struct BackendHooks {
 };
 
 BackendHooks& backendHooks();
+// The desktop's pointer left the program's windows: the window that asked
+// to be told (trackMouseLeave) gets its MouseLeave.
+void pointerLeftWindows();
 // The desktop's work area (the screen less its panels), which workArea()
 // gives from then on; an empty rectangle gives the whole screen again.
 void setDesktopWorkArea(const Rect& area);

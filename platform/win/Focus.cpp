@@ -2,6 +2,7 @@
 #include <utility>
 #include <algorithm>
 
+#include "platform/win/Backend.h"
 #include "platform/win/WinState.h"
 
 namespace plat {
@@ -137,6 +138,16 @@ bool releaseCapture() {
 }
 
 Hwnd getCapture() { return state().capture; }
+
+void trackMouseLeave(Hwnd w) { state().leaveTracked = find(w) ? w : Hwnd{}; }
+
+void pointerLeftWindows() {
+  WinState& s = state();
+  if (s.capture && find(s.capture)) return;  // the holder still gets the moves
+  const Hwnd w = s.leaveTracked;
+  s.leaveTracked = {};
+  if (find(w)) postMessage(w, wm::MouseLeave);
+}
 
 bool enableWindow(Hwnd w, bool enable) {
   WindowRecord* r = find(w);

@@ -37,6 +37,7 @@ std::string messageName(uint32_t message) {
       {wm::LButtonUp, "LButtonUp"}, {wm::LButtonDblClk, "LButtonDblClk"}, {wm::RButtonDown, "RButtonDown"},
       {wm::RButtonUp, "RButtonUp"}, {wm::RButtonDblClk, "RButtonDblClk"}, {wm::MButtonDown, "MButtonDown"},
       {wm::MButtonUp, "MButtonUp"}, {wm::MButtonDblClk, "MButtonDblClk"}, {wm::MouseWheel, "MouseWheel"},
+      {wm::MouseLeave, "MouseLeave"},
       {wm::SysTimer, "SysTimer"},
   };
   for (const Entry& e : kNames)

@@ -112,6 +112,10 @@ constexpr uint32_t MButtonDown = 0x00A7;
 constexpr uint32_t MButtonUp = 0x00A8;
 constexpr uint32_t MButtonDblClk = 0x00A9;
 constexpr uint32_t MouseWheel = 0x00AA;       // wParam: low MouseKeys, high signed delta; lParam: screen point
+// The pointer left the client area of a window that asked to be told
+// (trackMouseLeave): for another window, a frame, or off the program's
+// windows on the desktop. Posted once per asking.
+constexpr uint32_t MouseLeave = 0x00AB;
 
 // The platform's own timer message. It is never generated here; the
 // toolkit's event loop still filters it.

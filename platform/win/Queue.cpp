@@ -135,6 +135,10 @@ bool convertMouse(const QueueEntry& e, Msg& out) {
     target = s.capture;
   } else {
     target = windowAt(pt, hit);
+    // A window that asked is told when the pointer is no longer over its
+    // client area, however far the pointer jumped.
+    if (s.leaveTracked && e.kind == QueueEntry::MouseMoveInput && (target != s.leaveTracked || hit != kHtClient))
+      pointerLeftWindows();
     if (!find(target) || hit == kHtNowhere) return false;
     if (disabledChain(find(target))) return false;   // a disabled window takes no mouse input
   }

@@ -49,6 +49,7 @@ struct WinState {
   Hwnd focus;
   Hwnd active;
   Hwnd capture;
+  Hwnd leaveTracked;                    // told with MouseLeave when the pointer leaves it
   uint32_t clock = 0;
   uint32_t lastMsgTime = 0;
   Point lastMsgPos;

@@ -168,6 +168,10 @@ Hwnd getActiveWindow();
 Hwnd setCapture(Hwnd w);        // returns the previous capture window
 bool releaseCapture();
 Hwnd getCapture();
+// One MouseLeave posted to `w` when the pointer next leaves its client area
+// while no window holds the capture (a window that asks again after each
+// move is told whenever the pointer goes).
+void trackMouseLeave(Hwnd w);
 
 // ---------------------------------------------------------------- messages
 

@@ -273,10 +273,15 @@ TEST_F(EndToEnd, TheWholeRoad) {
     Down(lx, ly);
     EXPECT_TRUE(MainState().LabelDragging);
     plat::test::advance(400);
-    Move(lx + 1.0f, ly - 0.5f);
+    // Towards the graph's middle, so that the frame does not stop it.
+    const float tx = lx + 0.5f * (c.OriginX + 2.5f - lx), ty = ly + 0.5f * (c.OriginY + 3.0f - ly);
+    Move(tx, ty);
     const std::array<int32_t, 2> last = MainState().LastPointer;
-    Up(lx + 1.0f, ly - 0.5f);
-    const LabelRecord& after = LabelStore().Slot(picked);
+    Up(tx, ty);
+    // The label placed lies over the others: the last slot.
+    const LabelRecord& after = LabelStore().Slot(LabelStore().LabelCount);
+    EXPECT_EQ(after.LabelText, before.LabelText);
+    EXPECT_NE(picked, 0);
     EXPECT_FLOAT_EQ(after.LabelX, XOFPL(10.0f * static_cast<float>(last[0]) / 10000.0f, c));
     EXPECT_FLOAT_EQ(after.LabelY, YOFPL(8.0f * (10000.0f - static_cast<float>(last[1])) / 10000.0f, c));
     EXPECT_FLOAT_EQ(after.AnchorX, after.LabelX);

@@ -473,28 +473,49 @@ TEST_F(GraphsTest, SuiteLabelsAreLegibleInsideTheirGraphAndApart) {
   DisplaySettings().LLABELS = true;
   for (bool logY : {true, false})
     for (int32_t decades : {2, 10})
-      for (int32_t n : {1, 5, 20, 50})
+      for (int32_t n : {1, 5, 20, 49, 50, 120})
         for (int32_t corner = 1; corner <= 4; ++corner) {
           SCOPED_TRACE(std::string(logY ? "log" : "linear") + " " + std::to_string(decades) + " decades, " +
                        std::to_string(n) + " members, corner " + std::to_string(corner));
           const GraphFrame f = SuiteFrame(logY, decades);
           const std::vector<SuiteLabel> labels = SuiteLabels(n);
-          const int32_t leftOut = PlaceSuiteLabels(labels, corner, f);
+          const SuitePlacement placed = PlaceSuiteLabels(labels, corner, f);
           const LabelStoreRecord& s = LabelStore();
-          EXPECT_EQ(leftOut, std::max(0, n + 1 - kMaxLabels));
-          ASSERT_EQ(s.LabelCount, n + 1 - leftOut);
+          // Without curves to keep off, the corner asked for.
+          EXPECT_EQ(placed.corner, corner);
+          EXPECT_EQ(placed.leftOut, 0);
+          // Every member labelled while the store holds them all; beyond,
+          // every k-th (the fewest that fit), under a row that says so.
+          std::vector<SuiteLabel> expected{labels[0]};
+          if (n + 1 <= kMaxLabels) {
+            EXPECT_EQ(placed.stride, 1);
+          } else {
+            EXPECT_EQ(placed.stride, n == 50 ? 2 : 3);
+            expected.push_back({"every " + OrdinalText(placed.stride) + " of " + std::to_string(n) + " labelled",
+                                labels[0].colour, 0});
+          }
+          for (int32_t j = 1; j <= n; j += std::max(placed.stride, 1)) expected.push_back(labels[static_cast<size_t>(j)]);
+          ASSERT_EQ(s.LabelCount, static_cast<int32_t>(expected.size()));
           // The axis numbers: 1.3 hn high on a log axis, 1.5 hn on a linear one.
           const float numbers = (logY ? 1.3f : 1.5f) * AxisNumberHeight(f);
+          // Inside the frame, clear of its line and of the ticks on its top
+          // and right edges.
+          const LabelRoomBox room = LabelRoom(f);
+          EXPECT_GT(room.x1, 0.04f);
+          EXPECT_LT(room.x2, 5.0f - AxisNumberHeight(f) - 0.04f);
+          EXPECT_GT(room.y1, 0.04f);
+          EXPECT_LT(room.y2, 6.0f - AxisNumberHeight(f) - 0.04f);
           std::vector<Box> boxes;
           for (int32_t i = 1; i <= s.LabelCount; ++i) {
             const LabelRecord& l = s.Slot(i);
-            EXPECT_EQ(TrimTrailingBlanks(l.LabelText), labels[static_cast<size_t>(i - 1)].text);
-            EXPECT_EQ(l.LabelColour, labels[static_cast<size_t>(i - 1)].colour);
+            EXPECT_EQ(TrimTrailingBlanks(l.LabelText), expected[static_cast<size_t>(i - 1)].text);
+            EXPECT_EQ(l.LabelColour, expected[static_cast<size_t>(i - 1)].colour);
+            EXPECT_EQ(l.LabelMember, expected[static_cast<size_t>(i - 1)].member);
             const Box b = BoxOf(l, f);
-            EXPECT_GE(b.x1, 0.0f) << i;
-            EXPECT_LE(b.x2, 5.0f) << i;
-            EXPECT_GE(b.y1, 0.0f) << i;
-            EXPECT_LE(b.y2, 6.0f) << i;
+            EXPECT_GE(b.x1, room.x1 - 1e-3f) << i;
+            EXPECT_LE(b.x2, room.x2 + 1e-3f) << i;
+            EXPECT_GE(b.y1, room.y1 - 1e-3f) << i;
+            EXPECT_LE(b.y2, room.y2 + 1e-3f) << i;
             // The text's height the box gives: its height, and its width
             // for the text's characters.
             const float chars = static_cast<float>(TrimTrailingBlanks(l.LabelText).size());
@@ -512,12 +533,12 @@ TEST_F(GraphsTest, SuiteLabelsAreLegibleInsideTheirGraphAndApart) {
           // side edge, the caption against the top or the last label
           // against the bottom.
           const Box& caption = boxes.front();
-          if (corner <= 2) EXPECT_LT(caption.x1, 0.2f);
-          else EXPECT_GT(caption.x2, 4.8f);
-          if (corner == 2 || corner == 3) EXPECT_GT(caption.y2, 5.8f);
-          else EXPECT_LT(std::min_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
-                           return a.y1 < b.y1;
-                         })->y1, 0.2f);
+          const float lowest = std::min_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
+                                 return a.y1 < b.y1;
+                               })->y1;
+          EXPECT_NEAR(corner <= 2 ? caption.x1 : caption.x2, corner <= 2 ? room.x1 : room.x2, 2e-3f);
+          EXPECT_NEAR(corner == 2 || corner == 3 ? caption.y2 : lowest, corner == 2 || corner == 3 ? room.y2 : room.y1,
+                      2e-3f);
           // Every placed label is drawn: one text each.
           GraphFrame g = f;
           PLOTXY(g.OriginX, g.OriginY, -3, g);
@@ -527,6 +548,81 @@ TEST_F(GraphsTest, SuiteLabelsAreLegibleInsideTheirGraphAndApart) {
         }
 }
 
+// Whether a segment passes through a box: the segment cut by each of the
+// box's four sides in turn.
+bool SegmentMeets(float x1, float y1, float x2, float y2, const Box& b) {
+  float t0 = 0.0f, t1 = 1.0f;
+  const float p[4] = {x1 - x2, x2 - x1, y1 - y2, y2 - y1};
+  const float q[4] = {x1 - b.x1, b.x2 - x1, y1 - b.y1, b.y2 - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0f) {
+      if (q[i] < 0.0f) return false;
+      continue;
+    }
+    const float r = q[i] / p[i];
+    if (p[i] < 0.0f) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// A fan of curves over the graph, leaving one region free: the labels go
+// there and none lies over a curve; a suite of 120 members labels every
+// few, the fewest that fit a free place. Curves everywhere: the labels
+// still all find a corner.
+TEST_F(GraphsTest, SuiteLabelsGoWhereNoCurveRuns) {
+  DisplaySettings().LLABELS = true;
+  const GraphFrame f = SuiteFrame(true, 10);
+  // Lines falling from the top left to the bottom right, all through the
+  // upper right half of the graph (5 by 6 inches): the lower left
+  // triangle stays free.
+  std::vector<PlottedCurve> fan;
+  for (int32_t k = 0; k < 120; ++k) {
+    PlottedCurve c;
+    const float x0 = 0.5f + 0.03f * static_cast<float>(k);
+    for (int32_t i = 0; i <= 30; ++i) {
+      const float t = static_cast<float>(i) / 30.0f;
+      c.x.push_back(x0 + t * (5.5f - x0));
+      c.y.push_back(6.5f - t * 7.0f * (5.5f - x0) / 5.0f);
+    }
+    fan.push_back(c);
+  }
+  for (const int32_t n : {5, 120}) {
+    SCOPED_TRACE(std::to_string(n) + " members");
+    const std::vector<SuiteLabel> labels = SuiteLabels(n);
+    const SuitePlacement placed = PlaceSuiteLabels(labels, 3, f, fan);
+    EXPECT_EQ(placed.leftOut, 0);
+    EXPECT_EQ(placed.corner, 1);
+    const LabelStoreRecord& s = LabelStore();
+    if (n == 5) {
+      EXPECT_EQ(placed.stride, 1);
+      EXPECT_EQ(s.LabelCount, 6);
+    } else {
+      EXPECT_GE(placed.stride, 3);
+      EXPECT_EQ(TrimTrailingBlanks(s.Slot(2).LabelText).rfind("every ", 0), 0u);
+      EXPECT_EQ(s.LabelCount, 2 + (n + placed.stride - 1) / placed.stride);
+    }
+    for (int32_t i = 1; i <= s.LabelCount; ++i) {
+      const Box b = BoxOf(s.Slot(i), f);
+      for (const PlottedCurve& c : fan)
+        for (size_t p = 1; p < c.x.size(); ++p)
+          ASSERT_FALSE(SegmentMeets(c.x[p - 1], c.y[p - 1], c.x[p], c.y[p], b))
+              << TrimTrailingBlanks(s.Slot(i).LabelText) << " lies over a curve";
+    }
+  }
+  // No place free: every label placed all the same, in a corner.
+  std::vector<PlottedCurve> everywhere;
+  for (int32_t k = 0; k <= 240; ++k) {
+    const float y = 6.0f * static_cast<float>(k) / 240.0f;
+    everywhere.push_back({{-1.0f, 6.0f}, {y, y}});
+  }
+  const SuitePlacement placed = PlaceSuiteLabels(SuiteLabels(5), 2, f, everywhere);
+  EXPECT_EQ(placed.leftOut, 0);
+  EXPECT_EQ(placed.stride, 1);
+  EXPECT_EQ(LabelStore().LabelCount, 6);
+}
+
 TEST_F(GraphsTest, LabelsOffTheirGraphAfterAZoomAreNotDrawnNorPicked) {
   GraphicsTestSetUp(1001, 801);
   ResetPenPlotState();
@@ -534,7 +630,7 @@ TEST_F(GraphsTest, LabelsOffTheirGraphAfterAZoomAreNotDrawnNorPicked) {
   PLOTXY(1.0f, 0.0f, 1, page);
   DisplaySettings().LLABELS = true;
   GraphFrame f = SuiteFrame(true, 10);
-  ASSERT_EQ(PlaceSuiteLabels(SuiteLabels(5), 2, f), 0);
+  ASSERT_EQ(PlaceSuiteLabels(SuiteLabels(5), 2, f).leftOut, 0);
   auto texts = [&](GraphFrame& g) {
     PLOTXY(g.OriginX, g.OriginY, -3, g);
     Recording().clear();
@@ -557,7 +653,7 @@ TEST_F(GraphsTest, LabelsOffTheirGraphAfterAZoomAreNotDrawnNorPicked) {
 TEST_F(GraphsTest, ASmallLabelKeepsItsBodyAndNeverShrinksBelowItsText) {
   DisplaySettings().LLABELS = true;
   const GraphFrame f = SuiteFrame(true, 10);
-  ASSERT_EQ(PlaceSuiteLabels(SuiteLabels(1), 2, f), 0);
+  ASSERT_EQ(PlaceSuiteLabels(SuiteLabels(1), 2, f).leftOut, 0);
   LabelRecord& l = LabelStore().Slot(2);  // "10"
   const Box b = BoxOf(l, f);
   const float cx = 1.25f + (b.x1 + b.x2) / 2.0f, cy = 1.25f + (b.y1 + b.y2) / 2.0f;

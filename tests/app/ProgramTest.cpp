@@ -466,13 +466,15 @@ TEST_F(ProgramTest, AThousandMemberSuiteReachesItsPageWithOneClick) {
   ASSERT_TRUE(s.Valid);
   EXPECT_EQ(s.NSuite, 1000);
   EXPECT_EQ(s.Computed, 1000);
-  // One box, the labels' notice, for the 951 labels beyond the store's 50.
+  // One box, the labels' notice: the store holds 50 labels, so every few
+  // members get one, and the page says which.
   std::vector<std::string> boxes;
   for (const plat::test::ShownDialog& d : plat::test::shownDialogs())
     if (d.kind == "message box") boxes.push_back(d.text);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].rfind("Too many labels: 951 of the 1001 labels", 0), 0u) << boxes[0];
-  EXPECT_EQ(LabelStore().LabelCount, kMaxLabels);
+  EXPECT_EQ(boxes[0].rfind("Too many labels: the graph labels every ", 0), 0u) << boxes[0];
+  EXPECT_LE(LabelStore().LabelCount, kMaxLabels);
+  EXPECT_EQ(TrimTrailingBlanks(LabelStore().Slot(2).LabelText).rfind("every ", 0), 0u);
   // The page is there: curves and labels drawn, the loop running.
   const plat::Surface page = Picture();
   int32_t inked = 0;
@@ -483,24 +485,31 @@ TEST_F(ProgramTest, AThousandMemberSuiteReachesItsPageWithOneClick) {
 
 }  // namespace
 
-// The page inches of a label's box (left, right, bottom, top) on a frame.
+// The page inches of a label's box as drawn (left, right, bottom, top) on a
+// frame.
 std::array<float, 4> LabelOnPage(const LabelRecord& l, const GraphFrame& f) {
-  auto ends = [&f](float v, float s, bool log, float (*plot)(float, const GraphFrame&), float o) {
-    const float a = log ? plot(v / std::sqrt(s), f) : plot(v - s / 2.0f, f);
-    const float b = log ? plot(v * std::sqrt(s), f) : plot(v + s / 2.0f, f);
-    return std::array<float, 2>{std::min(a, b) + o, std::max(a, b) + o};
-  };
-  const std::array<float, 2> x = ends(l.LabelX, l.LabelSizeX, f.XLog, PLOFX, f.OriginX);
-  const std::array<float, 2> y = ends(l.LabelY, l.LabelSizeY, f.YLog, PLOFY, f.OriginY);
-  return {x[0], x[1], y[0], y[1]};
+  std::array<float, 4> b{};
+  EXPECT_TRUE(LabelBoxDrawn(l, f, b));
+  return {b[0] + f.OriginX, b[1] + f.OriginX, b[2] + f.OriginY, b[3] + f.OriginY};
+}
+
+// The slot of the label with this text (a label the user placed moves to
+// the last slot, drawn over the others).
+LabelRecord& LabelNamed(std::string_view text) {
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
+    if (TrimTrailingBlanks(LabelStore().Slot(i).LabelText) == text) return LabelStore().Slot(i);
+  ADD_FAILURE() << "no label " << text;
+  return LabelStore().Slot(1);
 }
 
 TEST_F(ProgramTest, ALabelSizedBySidesAndCornersKeepsItsPlaceOnThePage) {
   Start();
   ASSERT_TRUE(DisplaySettings().LLABELS);
   const GraphFrame& f = CurveGraphFrame()[0];
-  const float left = f.OriginX, right = f.OriginX + static_cast<float>(f.XDivisions) * f.XDivLength;
-  const float bottom = f.OriginY, top = f.OriginY + static_cast<float>(f.YDivisions) * f.YDivLength;
+  // The room labels take: inside the frame, clear of its line and ticks.
+  const LabelRoomBox room = LabelRoom(f);
+  const float left = f.OriginX + room.x1, right = f.OriginX + room.x2;
+  const float bottom = f.OriginY + room.y1, top = f.OriginY + room.y2;
   plat::Rect client;
   plat::getClientRect(Client(), client);
   const float inchPerPixel = 10.0f / static_cast<float>(client.width());
@@ -519,21 +528,26 @@ TEST_F(ProgramTest, ALabelSizedBySidesAndCornersKeepsItsPlaceOnThePage) {
   };
   // The suite's caption, "Resistivity of layer 1", moved by its body to the
   // middle of the graph, clear of the other labels.
-  const LabelRecord& caption = LabelStore().Slot(1);
-  ASSERT_EQ(TrimTrailingBlanks(caption.LabelText), "Resistivity of layer 1");
+  const std::string_view name = "Resistivity of layer 1";
+  ASSERT_EQ(TrimTrailingBlanks(LabelStore().Slot(1).LabelText), name);
   {
-    const std::array<float, 4> b = LabelOnPage(caption, f);
+    const std::array<float, 4> b = LabelOnPage(LabelNamed(name), f);
     drag((b[0] + b[1]) / 2.0f, (b[2] + b[3]) / 2.0f, 3.5f, 4.0f);
   }
   // Picked at its middle: drawn, and drawn whole inside the graph.
   auto shown = [&] {
-    const std::array<float, 4> b = LabelOnPage(caption, f);
+    const std::array<float, 4> b = LabelOnPage(LabelNamed(name), f);
     pointer((b[0] + b[1]) / 2.0f, (b[2] + b[3]) / 2.0f);
-    const bool picked = MainState().PickedLabel == 1;
+    const int32_t i = MainState().PickedLabel;
+    const bool picked = i >= 1 && TrimTrailingBlanks(LabelStore().Slot(i).LabelText) == name;
     pointer(0.2f, 0.2f);
     return picked;
   };
   ASSERT_TRUE(shown());
+  // The caption alone on the page: no edge of another label lies nearer
+  // the pointer wherever the sizing takes the caption.
+  while (LabelStore().LabelCount > 1)
+    RemoveLabel(TrimTrailingBlanks(LabelStore().Slot(1).LabelText) == name ? 2 : 1);
 
   // The side or corner picked (x: -1 left, 1 right, 0 neither; y likewise)
   // and the pointer's way in window pixels (y up).
@@ -555,16 +569,18 @@ TEST_F(ProgramTest, ALabelSizedBySidesAndCornersKeepsItsPlaceOnThePage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::array<float, 4> b = LabelOnPage(caption, f);
+    const std::array<float, 4> b = LabelOnPage(LabelNamed(name), f);
     const float x = c.sx < 0 ? b[0] : c.sx > 0 ? b[1] : (b[0] + b[1]) / 2.0f;
     const float y = c.sy < 0 ? b[2] : c.sy > 0 ? b[3] : (b[2] + b[3]) / 2.0f;
     pointer(x, y);
-    ASSERT_EQ(MainState().PickedLabel, 1);
-    const int32_t handle = MainState().HandleMode;
-    ASSERT_EQ(handle, c.sx == 0 ? -2 : c.sy == 0 ? 2 : handle);
-    ASSERT_NE(handle, 0);
+    ASSERT_EQ(MainState().PickedLabel, LabelStore().LabelCount);  // the caption, placed last
+    // The part picked: a lower or upper side -2, a left or right side 2, a
+    // corner 1 where its sides lie the same way from the middle (bottom
+    // left, top right), else -1.
+    ASSERT_EQ(MainState().HandleMode, c.sx == 0 ? -2 : c.sy == 0 ? 2 : c.sx == c.sy ? 1 : -1);
     const float tx = x + c.dx * inchPerPixel, ty = y + c.dy * inchPerPixel;
     drag(x, y, tx, ty);
+    const LabelRecord& caption = LabelNamed(name);
     const std::array<float, 4> a = LabelOnPage(caption, f);
     constexpr float e = 0.004f;
     // Inside the graph.

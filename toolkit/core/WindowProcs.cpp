@@ -729,7 +729,14 @@ LResult YYClientProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
       YYEventStore(EventMouseUp, ButtonValue(message), wp, lp, w);
       return 0;
     case plat::wm::MouseMove:
+      plat::trackMouseLeave(w);
       YYEventStore(EventMouseMotion, 0, wp, lp, w);
+      return 0;
+    case plat::wm::MouseLeave:
+      // The pointer left the drawing area, perhaps in one jump to another
+      // window or off the program: a move to just outside it, so that what
+      // the program showed under the pointer (a label's outline) goes.
+      YYEventStore(EventMouseMotion, 0, 0, plat::pointToParam({-1, -1}), w);
       return 0;
     case plat::wm::MouseWheel: {
       const int16_t delta = static_cast<int16_t>(plat::hiWord(wp));

@@ -293,17 +293,24 @@ TEST_F(SuiteTest, LabelsTextsColoursAndTheFiftyLimit) {
   EXPECT_GT(l.Labels[1].LabelSizeY, 1.0f);
   EXPECT_GT(l.Labels[1].LabelY, l.Labels[2].LabelY);
 
-  // Sixty members: the caption and members 1..49, then one notice for the
-  // eleven labels that do not fit.
+  // Sixty members, more than the store's 50 labels: every second member is
+  // labelled, in its own colour, under a row that says so; one notice.
   std::vector<float> sixty(60);
   for (size_t k = 0; k < sixty.size(); ++k) sixty[k] = 1.0f + static_cast<float>(k);
   Define(3, 1, 1, 1, sixty);
   ShownMessages().clear();
   ASSERT_EQ(ComputeSuite(), kSuiteComputed);
-  EXPECT_EQ(LabelStore().LabelCount, 50);
+  ASSERT_EQ(LabelStore().LabelCount, 32);
   ASSERT_EQ(ShownMessages().size(), 1u);
-  EXPECT_EQ(ShownMessages()[0].rfind("Too many labels: 11 of the 61 labels", 0), 0u) << ShownMessages()[0];
-  EXPECT_EQ(TrimTrailingBlanks(LabelStore().Labels[49].LabelText), "49");
+  EXPECT_EQ(ShownMessages()[0].rfind("Too many labels: the graph labels every 2nd of the 60 models", 0), 0u)
+      << ShownMessages()[0];
+  EXPECT_EQ(TrimTrailingBlanks(LabelStore().Labels[1].LabelText), "every 2nd of 60 labelled");
+  EXPECT_EQ(LabelStore().Labels[1].LabelMember, 0);
+  for (int32_t j = 2; j < 32; ++j) {
+    const int32_t member = 1 + 2 * (j - 2);
+    EXPECT_EQ(LabelStore().Labels[j].LabelMember, member);
+    EXPECT_EQ(TrimTrailingBlanks(LabelStore().Labels[j].LabelText), std::to_string(member));
+  }
 }
 
 TEST_F(SuiteTest, LabelCornerFarthestFromTheCurves) {

@@ -129,7 +129,9 @@ TEST_F(ToolkitTest, InputGivesTheEventsOfTheMainWindow) {
   // Menu commands and toolbar buttons.
   for (uint32_t command : {40014u, 40001u, 40012u}) {
     ASSERT_TRUE(plat::test::chooseMenu(Frame(), command));
-    e = Next(type);
+    do {
+      e = Next(type);
+    } while (type == EventMouseMotion);  // the pointer leaves the client for the menu bar
     EXPECT_EQ(type, EventMenuCommand);
     EXPECT_EQ(e[0], 0);
     EXPECT_EQ(e[1], static_cast<int32_t>(command));

@@ -1,0 +1,378 @@
+// The page's labels as a user handles them with the pointer: moved by their
+// body across every edge of the curve graph, hidden by a zoom and back at
+// Unzoom, outlined under the pointer and no longer once it has gone; and the
+// labels of a suite too large to label every member. Each picture is the
+// program's own page, read back pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "VOZUVar/Gngrid.h"
+#include "VOZUVar/Strings.h"
+#include "app/DrawLabel.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/GoldenPicture.h"
+
+namespace {
+
+using apptest::AppTest;
+
+class PageLabels : public AppTest {
+ protected:
+  // The slot of the label with this text; 0 when there is none.
+  static int32_t Slot(const std::string& text) {
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
+      if (TrimTrailingBlanks(LabelStore().Slot(i).LabelText) == text) return i;
+    return 0;
+  }
+  // A label's box as drawn, in page inches (left, right, bottom, top);
+  // false when it is not drawn.
+  static bool Drawn(const std::string& text, std::array<float, 4>& box) {
+    const int32_t i = Slot(text);
+    const GraphFrame& f = CurveGraphFrame()[0];
+    if (i == 0 || !LabelBoxDrawn(LabelStore().Slot(i), f, box)) return false;
+    box = {box[0] + f.OriginX, box[1] + f.OriginX, box[2] + f.OriginY, box[3] + f.OriginY};
+    return true;
+  }
+  void Pointer(float x, float y) {
+    plat::test::mouseMove(At(x, y));
+    Drain();
+  }
+  // The label the pointer picks at a page point, by its text ("" none);
+  // the pointer then leaves the page again.
+  std::string PickedAt(float x, float y) {
+    Pointer(x, y);
+    const int32_t i = MainState().PickedLabel;
+    const std::string text = i >= 1 && i <= LabelStore().LabelCount
+                                 ? std::string(TrimTrailingBlanks(LabelStore().Slot(i).LabelText))
+                                 : std::string();
+    Pointer(0.1f, 0.1f);
+    return text;
+  }
+  // A held drag of the left button from one page point to another.
+  void Drag(float x1, float y1, float x2, float y2) {
+    Pointer(x1, y1);
+    plat::test::mouseDown(plat::test::Button::Left, At(x1, y1));
+    Drain();
+    plat::test::advance(400);
+    Pointer((x1 + x2) / 2.0f, (y1 + y2) / 2.0f);
+    Pointer(x2, y2);
+    plat::test::mouseUp(plat::test::Button::Left, At(x2, y2));
+    Drain();
+  }
+  // Inches per pixel of the drawing area.
+  float InchPerPixel() const {
+    plat::Rect r;
+    plat::getClientRect(Client(), r);
+    return 10.0f / static_cast<float>(r.width());
+  }
+  // The pixels of a page rectangle (inches), widened by `grow` pixels.
+  plat::Rect Pixels(float left, float right, float bottom, float top, int grow) const {
+    plat::Rect r;
+    plat::getClientRect(Client(), r);
+    const float w = static_cast<float>(r.width()), h = static_cast<float>(r.height());
+    return {static_cast<int>(std::floor(left / 10.0f * w)) - grow, static_cast<int>(std::floor((8.0f - top) / 8.0f * h)) - grow,
+            static_cast<int>(std::ceil(right / 10.0f * w)) + grow, static_cast<int>(std::ceil((8.0f - bottom) / 8.0f * h)) + grow};
+  }
+  // Pixels that differ between two pictures inside (or, with outside,
+  // outside) a rectangle.
+  static int Differ(const plat::Surface& a, const plat::Surface& b, const plat::Rect& r, bool outside) {
+    int n = 0;
+    for (int y = 0; y < std::min(a.height, b.height); ++y)
+      for (int x = 0; x < std::min(a.width, b.width); ++x) {
+        const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        if (in != outside) n += (a.at(x, y) & 0xFFFFFF) != (b.at(x, y) & 0xFFFFFF);
+      }
+    return n;
+  }
+  // The room labels may take on the curve graph, in page inches.
+  static std::array<float, 4> Room() {
+    const GraphFrame& f = CurveGraphFrame()[0];
+    const LabelRoomBox r = LabelRoom(f);
+    return {r.x1 + f.OriginX, r.x2 + f.OriginX, r.y1 + f.OriginY, r.y2 + f.OriginY};
+  }
+  static std::array<float, 4> GraphBox() {
+    const GraphFrame& f = CurveGraphFrame()[0];
+    return {f.OriginX, f.OriginX + static_cast<float>(f.XDivisions) * f.XDivLength, f.OriginY,
+            f.OriginY + static_cast<float>(f.YDivisions) * f.YDivLength};
+  }
+};
+
+// A label moved by its body across each edge and corner of the curve graph
+// (just across, and far beyond with the pointer off the window) stops at
+// the frame: it keeps its size, lies whole inside, is drawn, is picked at
+// its middle and survives View, Labels off and on; nothing is painted over
+// the frame's line, its ticks or anything else outside the labels' room.
+TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickable) {
+  Start();
+  ASSERT_TRUE(DisplaySettings().LLABELS);
+  const std::array<float, 4> frame = GraphBox(), room = Room();
+  const float px = InchPerPixel();
+  const std::string caption = "Resistivity of layer 1";
+  const std::string member = std::string(TrimTrailingBlanks(LabelStore().Slot(3).LabelText));
+  ASSERT_NE(Slot(caption), 0);
+  struct Case {
+    const char* what;
+    int sx, sy;      // the edge: -1 left or bottom, 1 right or top, 0 neither
+    float beyond;    // pixels the box (or, when far, the pointer) passes it
+    bool far;
+  };
+  const Case cases[] = {
+      {"right, 7 px across", 1, 0, 7, false},      {"right, the pointer 290 px beyond", 1, 0, 290, true},
+      {"top, 7 px across", 0, 1, 7, false},        {"top, the pointer off the window", 0, 1, 400, true},
+      {"left, 7 px across", -1, 0, 7, false},      {"left, the pointer off the window", -1, 0, 300, true},
+      {"bottom, 7 px across", 0, -1, 7, false},    {"bottom, the pointer 290 px beyond", 0, -1, 290, true},
+      {"top-right corner", 1, 1, 40, true},        {"bottom-left corner", -1, -1, 7, false},
+      {"bottom-right corner", 1, -1, 7, false},    {"top-left corner", -1, 1, 500, true},
+  };
+  for (const std::string& text : {member, caption})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(text + ": " + c.what);
+      std::array<float, 4> b{};
+      ASSERT_TRUE(Drawn(text, b));
+      const float cx = (b[0] + b[1]) / 2.0f, cy = (b[2] + b[3]) / 2.0f;
+      const float hw = (b[1] - b[0]) / 2.0f, hh = (b[3] - b[2]) / 2.0f;
+      // Where the pointer takes the label's middle.
+      auto target = [&](int s, float lo, float hi, float half, float now) {
+        if (s == 0) return now;
+        const float edge = s > 0 ? hi : lo, way = static_cast<float>(s) * c.beyond * px;
+        return c.far ? edge + way : edge + way - static_cast<float>(s) * half;
+      };
+      const float tx = target(c.sx, frame[0], frame[1], hw, cx), ty = target(c.sy, frame[2], frame[3], hh, cy);
+      ASSERT_EQ(PickedAt(cx, cy), text);
+      Drag(cx, cy, tx, ty);
+      std::array<float, 4> a{};
+      ASSERT_TRUE(Drawn(text, a)) << "the label is no longer drawn";
+      constexpr float e = 2e-3f;
+      // As large as before, whole inside the room, against the edge it was
+      // moved across; the other way it went with the pointer.
+      EXPECT_NEAR(a[1] - a[0], 2.0f * hw, e);
+      EXPECT_NEAR(a[3] - a[2], 2.0f * hh, e);
+      EXPECT_GE(a[0], room[0] - e);
+      EXPECT_LE(a[1], room[1] + e);
+      EXPECT_GE(a[2], room[2] - e);
+      EXPECT_LE(a[3], room[3] + e);
+      const float ex = c.sx > 0 ? room[1] : c.sx < 0 ? room[0] : cx;
+      const float gotX = c.sx > 0 ? a[1] : c.sx < 0 ? a[0] : (a[0] + a[1]) / 2.0f;
+      const float ey = c.sy > 0 ? room[3] : c.sy < 0 ? room[2] : cy;
+      const float gotY = c.sy > 0 ? a[3] : c.sy < 0 ? a[2] : (a[2] + a[3]) / 2.0f;
+      EXPECT_NEAR(gotX, ex, c.sx == 0 ? 0.02f : e);
+      EXPECT_NEAR(gotY, ey, c.sy == 0 ? 0.02f : e);
+      EXPECT_TRUE(LabelAtItsAnchor(LabelStore().Slot(Slot(text))));
+      // Picked at its middle (it lies over any label it was put on).
+      const float mx = (a[0] + a[1]) / 2.0f, my = (a[2] + a[3]) / 2.0f;
+      EXPECT_EQ(PickedAt(mx, my), text);
+      // Drawn: the page with labels differs from the page without them in
+      // its box, and nowhere outside the labels' room, the frame's line and
+      // ticks included.
+      const plat::Surface with = Picture();
+      Menu(40019);
+      ASSERT_FALSE(Checked(40019));
+      const plat::Surface without = Picture();
+      Menu(40019);
+      EXPECT_GT(Differ(with, without, Pixels(a[0], a[1], a[2], a[3], -2), false), 0);
+      EXPECT_EQ(Differ(with, without, Pixels(room[0], room[1], room[2], room[3], 1), true), 0);
+      // Labels off and on: the same page, the label picked where it was.
+      EXPECT_EQ(Picture().pixels, with.pixels);
+      EXPECT_EQ(PickedAt(mx, my), text);
+    }
+}
+
+// A zoom that leaves a label's place out of view hides it (neither drawn
+// nor picked, even after Labels off and on); Unzoom brings it back where it
+// was, as large as it was. A label whose place a zoom keeps in view but
+// whose box would cross the new frame is drawn whole inside it.
+TEST_F(PageLabels, ALabelAZoomHidesComesBackAtUnzoom) {
+  Start();
+  ASSERT_TRUE(Checked(40024));  // the pointer zooms
+  const std::string text = std::string(TrimTrailingBlanks(LabelStore().Slot(3).LabelText));
+  std::array<float, 4> b{};
+  ASSERT_TRUE(Drawn(text, b));
+  const std::array<float, 4> frame = GraphBox();
+  const float cx = (b[0] + b[1]) / 2.0f, cy = (b[2] + b[3]) / 2.0f;
+  // A zoom box on the half of the graph away from the label.
+  const float midX = (frame[0] + frame[1]) / 2.0f;
+  const bool labelLeft = cx < midX;
+  const float zx1 = labelLeft ? midX + 0.3f : frame[0] + 0.3f, zx2 = labelLeft ? frame[1] - 0.3f : midX - 0.3f;
+  Drag(zx1, frame[2] + 0.5f, zx2, frame[3] - 0.5f);
+  EXPECT_FALSE(Drawn(text, b));
+  EXPECT_EQ(PickedAt(cx, cy), "");
+  Menu(40019);
+  Menu(40019);
+  EXPECT_FALSE(Drawn(text, b));
+  Menu(40018);  // UnZoom
+  std::array<float, 4> back{};
+  ASSERT_TRUE(Drawn(text, back));
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(back[k], b[k], 2e-3f) << k;
+  EXPECT_EQ(PickedAt(cx, cy), text);
+
+  // A zoom whose left edge passes through the label, its middle inside:
+  // drawn whole inside the zoomed frame, picked there; Unzoom puts it back.
+  const float left = cx - 0.3f * (b[1] - b[0]);
+  Drag(left, std::max(frame[2] + 0.2f, b[2] - 1.0f), std::min(frame[1] - 0.2f, left + 2.5f),
+       std::min(frame[3] - 0.2f, b[3] + 1.5f));
+  std::array<float, 4> zoomed{};
+  ASSERT_TRUE(Drawn(text, zoomed));
+  const std::array<float, 4> room = Room();
+  EXPECT_NEAR(zoomed[0], room[0], 2e-3f);
+  EXPECT_EQ(PickedAt((zoomed[0] + zoomed[1]) / 2.0f, (zoomed[2] + zoomed[3]) / 2.0f), text);
+  Menu(40018);
+  ASSERT_TRUE(Drawn(text, back));
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(back[k], b[k], 2e-3f) << k;
+}
+
+// The outline of the label under the pointer goes when the pointer leaves
+// it in one jump: to another label, onto the status bar, the toolbar, or off
+// the program's windows; and a page redrawn under an outline never gets it
+// back drawn the wrong way.
+TEST_F(PageLabels, TheOutlineGoesWhenThePointerLeavesFast) {
+  Start();
+  Pointer(0.1f, 0.1f);
+  const plat::Surface clean = Picture();
+  std::array<float, 4> b{}, o{};
+  const std::string text = std::string(TrimTrailingBlanks(LabelStore().Slot(2).LabelText));
+  const std::string other = std::string(TrimTrailingBlanks(LabelStore().Slot(1).LabelText));
+  ASSERT_TRUE(Drawn(text, b));
+  ASSERT_TRUE(Drawn(other, o));
+  const float cx = (b[0] + b[1]) / 2.0f, cy = (b[2] + b[3]) / 2.0f;
+  plat::Rect bar;
+  plat::getClientRect(StatusBar(), bar);
+  plat::Rect tools;
+  plat::getClientRect(Toolbar(), tools);
+  plat::Rect whole;
+  plat::getWindowRect(Frame(), whole);
+  const struct {
+    const char* what;
+    plat::Point to;
+  } leaves[] = {
+      {"onto the status bar", plat::test::at(StatusBar(), {bar.width() / 2, bar.height() / 2})},
+      {"onto the toolbar", plat::test::at(Toolbar(), {tools.width() - 5, tools.height() / 2})},
+      {"off the program's windows", {whole.right + 40, whole.bottom + 40}},
+  };
+  for (const auto& leave : leaves) {
+    SCOPED_TRACE(leave.what);
+    Pointer(cx, cy);
+    ASSERT_EQ(MainState().PickedLabel, Slot(text));
+    EXPECT_NE(Picture().pixels, clean.pixels);  // outlined
+    plat::test::mouseMove(leave.to);
+    Drain();
+    EXPECT_EQ(Picture().pixels, clean.pixels);
+  }
+  // From one label to the other in one move: only the other is outlined.
+  Pointer(cx, cy);
+  Pointer((o[0] + o[1]) / 2.0f, (o[2] + o[3]) / 2.0f);
+  Pointer(0.1f, 0.1f);
+  EXPECT_EQ(Picture().pixels, clean.pixels);
+  // The page redrawn (a repaint, a command) while a label is outlined: the
+  // pointer's next move leaves a clean page.
+  Pointer(cx, cy);
+  HandleEvent(EventRepaint, EventRecord{0});
+  Menu(40008);
+  Menu(40008);
+  Pointer(0.1f, 0.1f);
+  EXPECT_EQ(Picture().pixels, clean.pixels);
+}
+
+// The start model's suite of 200 members at the default window: the curves
+// fill the graph but for its lower left, where the labels go; every tenth
+// or so member is labelled, in its curve's colour, and the page says so.
+// No label box lies over any curve between 0.7 and 12 s (the boxes and the
+// curves' points read back); one notice tells the user. The page is the
+// golden picture.
+TEST_F(PageLabels, TwoHundredMembersLeaveTheLateCurvesReadable) {
+  // The notice as a user meets it: a box with an OK button to click.
+  SetWinMsgHook(nullptr);
+  plat::test::clearShownDialogs();
+  int clicks = 0;
+  auto clickOk = [&clicks] {
+    const plat::Hwnd box = plat::getActiveWindow();
+    const plat::Hwnd ok = box ? plat::getDlgItem(box, 1) : plat::Hwnd{};
+    ASSERT_TRUE(ok) << "no box with an OK button is open";
+    plat::Rect r;
+    plat::getClientRect(ok, r);
+    plat::test::click(plat::test::Button::Left, plat::test::at(ok, {r.width() / 2, r.height() / 2}));
+    ++clicks;
+  };
+  Steps({[] {
+           ClickField(1351);
+           plat::test::key(plat::vk::Home);
+           plat::test::key(plat::vk::End, plat::test::kShift);
+           plat::test::typeText("200");
+           ClickField(kNext);
+         },
+         Press(kNext), Press(kNext), Press(kNext), clickOk});
+  QuillonStartup();
+  started_ = true;
+  Drain();
+  ASSERT_TRUE(StepsDone());
+  EXPECT_EQ(clicks, 1);
+  const SuiteResultsRecord& r = SuiteResults();
+  ASSERT_EQ(r.Snapshot.NSuite, 200);
+  ASSERT_EQ(r.Snapshot.Computed, 200);
+  // One notice, the box clicked above: what the page does not label.
+  std::vector<std::string> boxes;
+  for (const plat::test::ShownDialog& d : plat::test::shownDialogs())
+    if (d.kind == "message box") boxes.push_back(d.text);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("Too many labels: the graph labels every ", 0), 0u) << boxes[0];
+  const LabelStoreRecord& s = LabelStore();
+  // The caption, the row that says which members are labelled, and those.
+  ASSERT_GE(s.LabelCount, 3);
+  EXPECT_EQ(TrimTrailingBlanks(s.Slot(1).LabelText), "Resistivity of layer 1");
+  const std::string note(TrimTrailingBlanks(s.Slot(2).LabelText));
+  ASSERT_EQ(note.rfind("every ", 0), 0u) << note;
+  EXPECT_TRUE(note.ends_with(" of 200 labelled")) << note;
+  const int32_t stride = std::atoi(note.c_str() + 6);
+  ASSERT_GE(stride, 5);
+  EXPECT_EQ(s.LabelCount, 2 + (200 + stride - 1) / stride);
+  for (int32_t i = 3; i <= s.LabelCount; ++i) {
+    const int32_t member = 1 + (i - 3) * stride;
+    EXPECT_EQ(s.Slot(i).LabelMember, member);
+    EXPECT_EQ(TrimTrailingBlanks(s.Slot(i).LabelText), std::to_string(static_cast<int>(r.Snapshot.VParam[member - 1])));
+  }
+  // No label over a late-time curve: every segment of every member's curve
+  // that reaches into 0.7..12 s, against every label's box as drawn.
+  const GraphFrame& f = CurveGraphFrame()[0];
+  std::vector<std::array<float, 4>> drawn;
+  for (int32_t i = 1; i <= s.LabelCount; ++i) {
+    std::array<float, 4> b{};
+    ASSERT_TRUE(LabelBoxDrawn(s.Slot(i), f, b)) << i;
+    drawn.push_back(b);
+  }
+  auto meets = [](float x1, float y1, float x2, float y2, const std::array<float, 4>& b) {
+    float t0 = 0.0f, t1 = 1.0f;
+    const float p[4] = {x1 - x2, x2 - x1, y1 - y2, y2 - y1};
+    const float q[4] = {x1 - b[0], b[1] - x1, y1 - b[2], b[3] - y1};
+    for (int k = 0; k < 4; ++k) {
+      if (p[k] == 0.0f) {
+        if (q[k] < 0.0f) return false;
+        continue;
+      }
+      const float t = q[k] / p[k];
+      if (p[k] < 0.0f) t0 = std::max(t0, t);
+      else t1 = std::min(t1, t);
+      if (t0 > t1) return false;
+    }
+    return true;
+  };
+  int late = 0;
+  const std::vector<float>& times = r.Snapshot.Times;
+  for (int32_t k = 1; k <= 200; ++k)
+    for (int32_t i = 2; i <= r.SuiteNT; ++i) {
+      const float t1 = times[static_cast<size_t>(i - 2)], t2 = times[static_cast<size_t>(i - 1)];
+      const float v1 = r.Curve(i - 1, 1, k), v2 = r.Curve(i, 1, k);
+      if (!(t2 >= 0.7f && t1 <= 12.0f) || std::fabs(v1) > 1e10f || std::fabs(v2) > 1e10f) continue;
+      ++late;
+      for (const std::array<float, 4>& b : drawn)
+        ASSERT_FALSE(meets(PLOFX(t1, f), PLOFY(v1, f), PLOFX(t2, f), PLOFY(v2, f), b))
+            << "member " << k << " at " << t1 << " s lies under a label";
+    }
+  EXPECT_GT(late, 200 * 5);
+  testsupport::ExpectGoldenPicture(Picture(), "app/page_two_hundred_members.png");
+}
+
+}  // namespace
