@@ -148,9 +148,38 @@ void StatusMessage(const std::string& text) {
   w.CurrentWindow = current;
 }
 
+// The width in pixels of a text in the status bar's font; 0 when it cannot
+// be measured.
+int32_t StatusTextWidth(const std::string& text) {
+  const plat::Hdc dc = plat::createCompatibleDc(0);
+  plat::Size s{};
+  const bool measured = dc && plat::getTextExtent(dc, text, s);
+  if (dc) plat::deleteDc(dc);
+  return measured ? s.cx : 0;
+}
+
+// The status bar's parts, in units of the drawing area's width as it is
+// now, so that they come out the same in pixels whatever the window's size
+// at start-up: the odometer's two as wide as their longest readouts, the
+// last two narrow; the message part stretches over the rest.
+void LayOutStatusParts() {
+  MainStateRecord& m = gMain;
+  const int32_t area = WInfoWindowItem(1);
+  auto units = [area](int32_t pixels) {
+    return static_cast<int32_t>((static_cast<int64_t>(pixels) * 9999 + area - 2) / (area - 1));
+  };
+  const int32_t readout = StatusTextWidth("-0.000E-00 nV/m");
+  if (area > 1 && readout > 0) {
+    m.StatusPartWidths[1] = m.StatusPartWidths[2] = units(readout + 10);
+    m.StatusPartWidths[3] = m.StatusPartWidths[4] = units(12);
+  }
+  WindowStatusParts(5, m.StatusPartWidths);
+}
+
 // The status bar's first part naming a file: where the whole path does not
-// fit the part, its folders give way to "..." from the left; the file's
-// name itself is never cut.
+// fit the part, its folders give way to "..." from the left, then the lead
+// goes; the file's name itself is cut only where the part has no room for
+// it.
 void StatusNamingFile(const std::string& lead, const std::string& path) {
   const plat::Hwnd bar = WindowTables().StatusBar[0];
   const int room = bar ? plat::statusBarPartRect(bar, 0).width() - 10 : 0;
@@ -162,7 +191,7 @@ void StatusNamingFile(const std::string& lead, const std::string& path) {
   std::string text = lead + path;
   if (dc && room > 0 && !fits(text)) {
     // The folders from the left, then all of them, then the lead: what
-    // stays is at least the name, whole.
+    // stays is the name, which only a part too narrow for it cuts.
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::vector<std::string> shorter;
@@ -170,7 +199,7 @@ void StatusNamingFile(const std::string& lead, const std::string& path) {
       shorter.push_back(lead + "..." + path.substr(cut));
     shorter.push_back(lead + name);
     shorter.push_back(name);
-    text = lead + name;
+    text = name;
     for (const std::string& t : shorter)
       if (fits(t)) {
         text = t;
@@ -187,7 +216,7 @@ template <class Run>
 void Exporting(Run&& run) {
   LastExportFile().clear();
   run();
-  if (!LastExportFile().empty()) StatusMessage("Exported to " + LastExportFile());
+  if (!LastExportFile().empty()) StatusNamingFile("Exported to ", LastExportFile());
 }
 
 void ExportPrintout() {
@@ -644,7 +673,7 @@ void QuillonStartup() {
   WindowTextSettings(text);
   WindowOpenRecord(record, 256);
   WindowPlace(d.WindowW, d.WindowH, d.WindowX, d.WindowY, d.WindowState);
-  WindowStatusParts(5, m.StatusPartWidths);
+  LayOutStatusParts();
   WMenuToolbar(kMainToolbar, 0, 1);
   // What the frame, the menu and the bars take of the normal height, from
   // the normal client height: a window that starts maximised has the

@@ -33,7 +33,12 @@ struct MainStateRecord {
   bool FirstSuiteCall = true;
   bool Ended = false;
   bool WindowOpen = false;   // the main window is open and the settings read
-  std::array<int32_t, 5> StatusPartWidths{2800, 2800, 4500, 500, 500};
+  // The status bar's parts in units of the drawing area's width: the
+  // message part (-1) takes what the others leave, so that a file's name
+  // shows whole wherever the window has room for it; the start-up gives
+  // the others their widths in pixels (the odometer's two as wide as its
+  // longest readouts).
+  std::array<int32_t, 5> StatusPartWidths{-1, 2800, 2800, 250, 250};
   // Pointer tracking.
   std::array<int32_t, 2> LastPointer{};
   std::array<int32_t, 2> PressPoint{};
