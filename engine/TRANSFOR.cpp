@@ -73,6 +73,9 @@ constexpr double kLowestOmegaTau = 1.0e-3;
 // and 1e-3 to 10 s, move by at most 1.2e-5).
 constexpr int32_t kStride = 4;
 constexpr double kStrideFrom = 1.0e-1;
+// The spectrum toward direct current ends, past its least frequency, where
+// its departure from the direct-current value is this part of its largest.
+constexpr double kTailPart = 1.0e-6;
 
 // Points of the interpolation between the lagged times.
 constexpr int32_t kInterp = 6;
@@ -218,19 +221,30 @@ void SampleBand(LaggedSpectrum& s, const auto& field) {
     quiet = away <= kBandTol * largest ? quiet + 1 : 0;
     if (quiet >= 3 || FrequencyAt(s, n) * s.TauTop <= fullTo) break;
   }
-  if (quiet < 3 && n > 0) {
-    int32_t end = 0;
-    while (end < n && FrequencyAt(s, end) * s.TauTop < stridedTo) ++end;
-    std::vector<int32_t> at;
-    for (int32_t m = n; m > end; m -= kStride) at.push_back(m);
-    at.push_back(end);
-    for (size_t a = 1; a < at.size(); ++a) {
-      const size_t k = static_cast<size_t>(at[a]);
-      s.Value[k] = field(FrequencyAt(s, at[a]));
+  // Below that every kStride-th point down to stridedTo, and on until the
+  // field's departure from its direct-current value is a small part of its
+  // largest: a curve whose times all lie before the field's own
+  // frequencies (its early plateau at long offsets) takes all of them.
+  auto done = [&](int32_t m) {
+    const double away = std::fabs(s.Value[static_cast<size_t>(m)] - s.DirectCurrent);
+    return FrequencyAt(s, m) * s.TauTop <= stridedTo && away <= kTailPart * largest;
+  };
+  if (quiet < 3 && n > 0 && !done(n)) {
+    std::vector<int32_t> at{n};
+    int32_t m = n;
+    while (m > 0) {
+      m = std::max(m - kStride, 0);
+      const double v = field(FrequencyAt(s, m));
+      s.Value[static_cast<size_t>(m)] = v;
+      at.push_back(m);
+      const double away = std::fabs(v - s.DirectCurrent);
+      largest = std::max({largest, std::fabs(v), away});
+      quiet = away <= kBandTol * largest ? quiet + 1 : 0;
+      if (quiet >= 3 || done(m)) break;
     }
     for (size_t a = 0; a + 1 < at.size(); ++a)
-      for (int32_t m = at[a] - 1; m > at[a + 1]; --m) s.Value[static_cast<size_t>(m)] = Interpolated(s, at, a, m);
-    n = end;
+      for (int32_t k = at[a] - 1; k > at[a + 1]; --k) s.Value[static_cast<size_t>(k)] = Interpolated(s, at, a, k);
+    n = m;
   }
   s.Low = std::max(n, 0);
   // Upward until the field stays where it is: at 0 where the top layer

@@ -322,7 +322,11 @@ TEST_F(ForwardReference, HardCurvesMatchTheReference) {
                                std::to_string(int(r0.angle)) + " degrees";
       SCOPED_TRACE(name);
       const int32_t component = r0.component == "ex" ? 1 : (r0.component == "ey" ? 2 : 3);
-      Compute(r0.rho, r0.thick, component, component == 3 ? 6 : 3, r0.offset, r0.angle, first, last);
+      // Hz alone (display 1) samples less of its spectrum than with the
+      // all-time value (display 6): both are checked.
+      for (const int32_t display : component == 3 ? std::vector<int32_t>{6, 1} : std::vector<int32_t>{3}) {
+      SCOPED_TRACE("display " + std::to_string(display));
+      Compute(r0.rho, r0.thick, component, display, r0.offset, r0.angle, first, last);
       const ForwardCommonRecord& fc = ForwardCommon();
       for (const HardRow* r : curve) {
         for (int32_t i = 0; i < fc.NTimes; ++i) {
@@ -337,7 +341,7 @@ TEST_F(ForwardReference, HardCurvesMatchTheReference) {
             }
             ++compared;
           }
-          if (component == 3 && r->alltimeTrusted) {
+          if (display == 6 && r->alltimeTrusted) {
             const double error = std::fabs(fc.AllTimeRho[static_cast<size_t>(i)] / r->alltime - 1.0);
             worst[name + " all-time"] = std::max(worst[name + " all-time"], error);
             EXPECT_LT(error, 0.02) << "all-time at t " << r->time << " value " << fc.AllTimeRho[static_cast<size_t>(i)]
@@ -345,6 +349,7 @@ TEST_F(ForwardReference, HardCurvesMatchTheReference) {
             ++comparedAllTime;
           }
         }
+      }
       }
     }
   }
