@@ -6,8 +6,10 @@
 // conductive over resistive earths, late Hz at short offsets, the all-time
 // value's first times, thin tops): one Hz curve (3 layers) and the all-time
 // display (display 6) at most 0.8 times its time, one Ex or Ey curve at most
-// 0.5 times (measured by instruction counts for 3 and 5 layers: Hz 0.70,
-// display 6 0.73 and 0.72, Ex 0.45 and 0.44, Ey 0.50 and 0.48).
+// 0.5 times (measured on one core, interleaved, median of three: Hz 0.70
+// and 0.69 for 3 and 5 layers, display 4 0.70, display 6 0.72, Ex 0.43,
+// Ey 0.47 and 0.46; by instruction counts for 3 layers Hz 0.70, display 6
+// 0.73, Ex 0.43, Ey 0.46).
 #include <benchmark/benchmark.h>
 
 #include <string_view>
