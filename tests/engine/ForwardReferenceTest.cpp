@@ -24,7 +24,7 @@ struct ReferenceRow {
   std::vector<float> rho, thick;
   float offset = 0, angle = 0;
   std::string component;
-  double time = 0, value = 0, alltime = 0;
+  double time = 0, value = 0, alltime = 0, spread = 0;
 };
 
 std::vector<float> Numbers(const std::string& text) {
@@ -59,6 +59,7 @@ std::map<std::tuple<std::string, float, float, std::string>, std::vector<Referen
     r.time = std::stod(c[7]);
     r.value = std::stod(c[8]);
     r.alltime = c.size() > 10 && !c[10].empty() ? std::stod(c[10]) : 0.0;
+    r.spread = c.size() > 11 && !c[11].empty() ? std::stod(c[11]) : 0.0;
     curves[{c[1], r.offset, r.angle, r.component}].push_back(r);
   }
   return curves;
@@ -87,12 +88,13 @@ class ForwardReference : public EngineTest {
   SoundingRecord rec_;
 };
 
-// Every row of the reference on the default grid (1e-4 to 12.6 s): Hz within
-// 1 %, Ex and Ey within 1.5 %.
+// Every row of the reference on the default grid (1e-4 to 12.6 s) within
+// ten times its spread (its difference under a second filter) and 1e-5
+// (3e-5 for Ex of the layered models, where the reference is off itself).
 TEST_F(ForwardReference, CurvesMatchTheReference) {
   const auto curves = ReadReference();
   ASSERT_EQ(curves.size(), 45u);
-  double worst[4] = {};
+  double worst[4] = {}, worstOfSpread = 0.0;
   for (const auto& [key, rows] : curves) {
     const ReferenceRow& r0 = rows.front();
     SCOPED_TRACE(std::get<0>(key) + " " + r0.component + " at " + std::to_string(r0.offset) + " m, " +
@@ -105,10 +107,17 @@ TEST_F(ForwardReference, CurvesMatchTheReference) {
       EXPECT_NEAR(fc.Times[i] / rows[i].time, 1.0, 1.0e-6);
       const double error = std::fabs(fc.Response[i] / rows[i].value - 1.0);
       worst[component] = std::max(worst[component], error);
-      EXPECT_LT(error, component == 3 ? 0.01 : 0.015) << "t " << rows[i].time;
+      // Ex of the three- and four-layer models at 1000 and 4000 m: the
+      // reference itself is 1e-5 to 2.2e-5 low there (its spread reads 0),
+      // against quadrature over wavenumber inverted from the Laplace domain,
+      // which the curve meets within 5e-7 (FourLayerExMeetsIndependentValues).
+      const double bound = 10.0 * rows[i].spread + (component == 1 && std::get<0>(key) != "hs100" ? 3.0e-5 : 1.0e-5);
+      worstOfSpread = std::max(worstOfSpread, error / bound);
+      EXPECT_LT(error, bound) << "t " << rows[i].time << " spread " << rows[i].spread;
     }
   }
-  std::printf("reference transients, worst relative error: Ex %.2g, Ey %.2g, Hz %.2g\n", worst[1], worst[2], worst[3]);
+  std::printf("reference transients, worst relative error: Ex %.2g, Ey %.2g, Hz %.2g; worst part of the bound: %.2g\n",
+              worst[1], worst[2], worst[3], worstOfSpread);
 }
 
 // The all-time apparent resistivity of every Hz curve of the reference, from
@@ -437,6 +446,25 @@ TEST_F(ForwardReference, ThinResistiveTopsAreNearlyInvisible) {
         EXPECT_NEAR(v / exact, 1.0, component == 3 ? 0.01 : 0.015) << "t " << t;
       }
     }
+  }
+}
+
+
+// Ex of the four-layer reference model (50 / 5 / 500 / 20 ohm-m over 80,
+// 300 and 150 m) at 1000 m and 0 degrees against independent values:
+// wavenumber integrals by Gauss-Legendre quadrature over half periods of
+// the Bessel functions, inverted from the Laplace domain by the fixed
+// Talbot contour (24 nodes), the top layer's half-space in closed form.
+TEST_F(ForwardReference, FourLayerExMeetsIndependentValues) {
+  const std::pair<double, double> kept[] = {{1.0e-3, 1.89289981e-09},      {2.511886e-3, 1.42305316e-09},
+                                            {6.309573e-3, 1.21510968e-09}, {1.584893e-2, 1.63663791e-09},
+                                            {3.981072e-2, 2.26408037e-09}, {1.0e-1, 2.58693268e-09}};
+  Compute({50.0f, 5.0f, 500.0f, 20.0f}, {80.0f, 300.0f, 150.0f}, 1, 3, 1000.0f, 0.0f, 1.0e-4f, 10.0f);
+  const ForwardCommonRecord& fc = ForwardCommon();
+  for (const auto& [t, value] : kept) {
+    const auto i = static_cast<size_t>(std::lround(10.0 * std::log10(t / 1.0e-4)));
+    ASSERT_NEAR(fc.Times[i] / t, 1.0, 1.0e-6);
+    EXPECT_NEAR(fc.Response[i] / value, 1.0, 2.0e-6) << "t " << t;
   }
 }
 
