@@ -60,12 +60,14 @@ inline void Stop(Process& p, int sig = SIGTERM) {
   p.out = -1;
 }
 
-// An X server of the test's own, `size` like "1024x768".
+// An X server of the test's own, `size` like "1024x768". Its keys do not
+// repeat: a key arrives once however long xdotool holds it (on a loaded
+// machine a press and its release can lie further apart than the delay).
 struct OwnXServer {
   Process server;
   std::string display;   // ":N", empty when it did not start
   explicit OwnXServer(const std::string& size = "1024x768") {
-    server = Start({"Xvfb", "-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp"});
+    server = Start({"Xvfb", "-displayfd", "1", "-screen", "0", size + "x24", "-nolisten", "tcp", "-r"});
     if (server.pid <= 0) return;
     std::string number = FirstLine(server);
     if (number.empty() || number.back() != '\n') return;
@@ -122,7 +124,9 @@ inline plat::Surface Screen(const std::string& display) {
 // server `display`, its socket and its configuration in a runtime folder of
 // its own. The configuration is the test's: the panel on top in one colour
 // without a clock, the background in another, and no animations, so that
-// the screen shows only what the windows draw, and shows it at once.
+// the screen shows only what the windows draw, and shows it at once; and
+// no key repeat, which a Wayland client makes itself from the compositor's
+// rate (rate 0: none), so that a key arrives once however long it is held.
 struct NestedCompositor {
   static constexpr uint32_t kPanel = 0x102030, kBackground = 0x405060;
   Process weston;
@@ -138,7 +142,8 @@ struct NestedCompositor {
       std::fprintf(f,
                    "[core]\nidle-time=0\n[shell]\nbackground-color=0xff%06x\npanel-color=0xff%06x\n"
                    "panel-position=top\nclock-format=none\nlocking=false\nanimation=none\n"
-                   "close-animation=none\nstartup-animation=none\nfocus-animation=none\n",
+                   "close-animation=none\nstartup-animation=none\nfocus-animation=none\n"
+                   "[keyboard]\nrepeat-rate=0\n",
                    kBackground, kPanel);
       std::fclose(f);
     }

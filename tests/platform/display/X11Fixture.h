@@ -178,6 +178,11 @@ class X11Test : public wmtest::ToolkitTest {
     std::string why;
     ASSERT_TRUE(plat::display::open(&why)) << "no X server (run under xvfb-run): " << why;
     ASSERT_EQ(plat::display::driverName(), "x11");
+    // A key arrives once however long xdotool holds it: on a loaded machine
+    // a press and its release can lie further apart than the repeat delay.
+    int status = -1;
+    RunProgram({X_HELPER, "norepeat"}, &status);
+    ASSERT_EQ(status, 0) << "the X server's key repeat could not be switched off";
   }
   // The display stays open to the end of the process, as the program's
   // does: SDL's shutdown of the desktop libraries it loaded (D-Bus) leaves

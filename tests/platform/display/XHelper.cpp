@@ -6,6 +6,11 @@
 //                                 xdotool types them with real keys instead of
 //                                 remapping a key for each one (which races
 //                                 with the program reading the keyboard map)
+//   x_helper norepeat             switches the server's key repeat off: a key
+//                                 that xdotool holds longer than the repeat
+//                                 delay (a loaded machine can keep it from
+//                                 running between a press and its release)
+//                                 would otherwise arrive several times
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -39,6 +44,8 @@ int bind(Display* d, int count, char** names) {
       std::fprintf(stderr, "x_helper: unknown keysym %s\n", names[i]);
       return 2;
     }
+    // a keysym a key already gives (an earlier run on this server) keeps it
+    if (XKeysymToKeycode(d, sym) != 0) continue;
     // the highest keycode that has no symbol yet
     while (next >= low) {
       bool empty = true;
@@ -56,11 +63,20 @@ int bind(Display* d, int count, char** names) {
   return 0;
 }
 
+int noRepeat(Display* d) {
+  XAutoRepeatOff(d);
+  XSync(d, False);
+  XKeyboardState state{};
+  XGetKeyboardControl(d, &state);
+  return state.global_auto_repeat == AutoRepeatModeOff ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || (std::strcmp(argv[1], "delete") != 0 && std::strcmp(argv[1], "bind") != 0)) {
-    std::fprintf(stderr, "usage: x_helper delete WINDOW-ID | x_helper bind KEYSYM...\n");
+  const bool norepeat = argc == 2 && std::strcmp(argv[1], "norepeat") == 0;
+  if (!norepeat && (argc < 3 || (std::strcmp(argv[1], "delete") != 0 && std::strcmp(argv[1], "bind") != 0))) {
+    std::fprintf(stderr, "usage: x_helper delete WINDOW-ID | x_helper bind KEYSYM... | x_helper norepeat\n");
     return 2;
   }
   Display* d = XOpenDisplay(nullptr);
@@ -68,7 +84,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "x_helper: no display\n");
     return 1;
   }
-  const int status = std::strcmp(argv[1], "delete") == 0 ? deleteWindow(d, argv[2]) : bind(d, argc - 2, argv + 2);
+  const int status = norepeat                              ? noRepeat(d)
+                     : std::strcmp(argv[1], "delete") == 0 ? deleteWindow(d, argv[2])
+                                                           : bind(d, argc - 2, argv + 2);
   XCloseDisplay(d);
   return status;
 }
