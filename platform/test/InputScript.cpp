@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,9 @@ struct Action {
 // line was checked when it was loaded), so what it holds follows its size.
 struct Script {
   std::string text;
+  std::string folder;               // where the run started
+  std::string name;                 // the script's file, for messages
+  int line = 0;                     // the number of the last line read
   size_t next = 0;                  // where the next line starts
   std::optional<Action> current;    // a line still giving its input
 };
@@ -134,6 +138,14 @@ Hwnd activeFrame() {
   return a;
 }
 
+std::string printable(std::string_view s, size_t most);
+
+// A window's caption for a message: ` "Caption"`, or nothing.
+std::string named(Hwnd w) {
+  const std::string caption = getWindowText(w);
+  return caption.empty() ? std::string() : " \"" + printable(caption, kMaxQuoted) + "\"";
+}
+
 // Client coordinates of the active window, on the screen.
 Point point(const std::vector<std::string>& w, size_t i) {
   int x = number(w, i, -32768, 32767), y = number(w, i + 1, -32768, 32767);
@@ -148,7 +160,18 @@ Hwnd toolbarWith(Hwnd w, int command) {
   return {};
 }
 
-Action parseLine(const std::vector<std::string>& w) {
+// A name the script gives that is not absolute names a file of the folder
+// the run started in: the program may change its working folder meanwhile
+// (to the last folder its settings file holds), and the files a script
+// names do not follow it there.
+std::string inFolder(const std::string& path, const std::string& folder) {
+  if (path.empty() || path[0] == '/' || folder.empty()) return path;
+  return (std::filesystem::path(folder) / path).string();
+}
+
+// `where` names the line ("file:line") in the messages of a run that
+// cannot go on.
+Action parseLine(const std::vector<std::string>& w, const std::string& folder, const std::string& where) {
   const std::string cmd = lower(w[0]);
   auto expect = [&](size_t n) {
     if (w.size() > n) throw LineError{"unexpected \"" + w[n] + "\""};
@@ -210,25 +233,31 @@ Action parseLine(const std::vector<std::string>& w) {
   if (cmd == "menu") {
     int id = number(w, 1, 1, 65535);
     expect(2);
-    return {[id] {
-      if (!chooseMenu(activeFrame(), static_cast<uint32_t>(id))) fatal("input script: no menu command " + std::to_string(id));
+    return {[id, where] {
+      const Hwnd a = activeFrame();
+      if (!chooseMenu(a, static_cast<uint32_t>(id)))
+        fatal(where + ": no menu command " + std::to_string(id) + " in the active window" + named(a));
     }};
   }
   if (cmd == "toolbar") {
     int id = number(w, 1, 1, 65535);
     expect(2);
-    return {[id] {
-      Hwnd t = toolbarWith(activeFrame(), id);
-      if (!t || !clickToolbarButton(t, id)) fatal("input script: no toolbar button " + std::to_string(id));
+    return {[id, where] {
+      const Hwnd a = activeFrame();
+      Hwnd t = toolbarWith(a, id);
+      if (!t || !clickToolbarButton(t, id))
+        fatal(where + ": no toolbar button " + std::to_string(id) + " in the active window" + named(a));
     }};
   }
   if (cmd == "close" || cmd == "minimize" || cmd == "maximize") {
     expect(1);
     return {[cmd] {
       Hwnd f = activeFrame();
+      // A window maximised already stays so (its box would restore it): a
+      // script means the same whichever state the settings file restored.
       if (cmd == "close") clickCloseBox(f);
       else if (cmd == "minimize") clickMinimizeBox(f);
-      else clickMaximizeBox(f);
+      else if (!isZoomed(f)) clickMaximizeBox(f);
     }};
   }
   if (cmd == "resize") {
@@ -258,7 +287,7 @@ Action parseLine(const std::vector<std::string>& w) {
     if (w.size() == 2 && lower(w[1]) == "cancel") return {[] { answerFileDialog({false, {}, 0, 0}); }};
     FileAnswer a;
     size_t i = 1;
-    while (i < w.size() && !w[i].empty() && w[i][0] == '"') a.paths.push_back(quoted(w, i++));
+    while (i < w.size() && !w[i].empty() && w[i][0] == '"') a.paths.push_back(inFolder(quoted(w, i++), folder));
     if (a.paths.empty()) throw LineError{"file takes a path in quotes or cancel"};
     if (i < w.size()) {
       if (lower(w[i]) != "filter") throw LineError{"unexpected \"" + w[i] + "\""};
@@ -301,16 +330,16 @@ Action parseLine(const std::vector<std::string>& w) {
   }
   if (cmd == "folder") {
     if (w.size() == 2 && lower(w[1]) == "cancel") return {[] { answerFolder(false); }};
-    std::string p = quoted(w, 1);
+    std::string p = inFolder(quoted(w, 1), folder);
     expect(2);
     return {[p] { answerFolder(true, p); }};
   }
   if (cmd == "picture") {
-    std::string path = quoted(w, 1);
+    std::string path = inFolder(quoted(w, 1), folder);
     expect(2);
     // The active window as it stands, frame included.
-    return {[path] {
-      if (!writeWindowPng(activeFrame(), true, path)) fatal("input script: cannot write the picture " + path);
+    return {[path, where] {
+      if (!writeWindowPng(activeFrame(), true, path)) fatal(where + ": cannot write the picture " + path);
     }, false};
   }
   throw LineError{"unknown action " + w[0]};
@@ -382,7 +411,7 @@ bool install(std::string&& text, std::string_view name, std::string& error) {
     try {
       if (std::optional<std::string> c = controlByte(line)) throw LineError{"not text (the byte " + *c + ")"};
       std::vector<std::string> w = words(line);
-      if (!w.empty()) parseLine(w);
+      if (!w.empty()) parseLine(w, {}, {});
     } catch (const LineError& e) {
       error = std::string(name) + ":" + std::to_string(n) + ": " + printable(e.message, kMaxQuoted);
       return false;
@@ -390,14 +419,20 @@ bool install(std::string&& text, std::string_view name, std::string& error) {
   }
   auto script = std::make_shared<Script>();
   script->text = std::move(text);
+  script->name = std::string(name);
+  std::error_code ec;
+  script->folder = std::filesystem::current_path(ec).string();
   setIdleHook([script] {
     for (;;) {
       if (!script->current) {
         std::vector<std::string> w;
         std::string_view l;
-        while (w.empty() && nextLine(script->text, script->next, l)) w = words(l);
+        while (w.empty() && nextLine(script->text, script->next, l)) {
+          ++script->line;
+          w = words(l);
+        }
         if (w.empty()) return false;
-        script->current = parseLine(w);
+        script->current = parseLine(w, script->folder, script->name + ":" + std::to_string(script->line));
       }
       // Taken out before it runs: it may lead to a wait that runs the lines
       // after it.

@@ -160,16 +160,52 @@ TEST_F(ProgramRun, BadArgumentsAndScriptsEndWithAMessage) {
   EXPECT_NE(o.output.find("starved"), std::string::npos) << o.output;
 }
 
+std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes);
+
+// The demonstration in a new folder, and beside a settings file that a
+// user's own run left: its last folder is another one (holding a file of
+// the demonstration's name) and its window was maximised. The script's
+// files are its folder's all the same, the other folder's file stays as it
+// was, and the page is pictured maximised.
 TEST_F(ProgramRun, TheDemonstrationScriptMakesItsFiles) {
-  const Outcome o = Quillon("--script '" QUILLON_SOURCE_DIR "/scripts/demo.qis'");
-  ASSERT_EQ(o.status, 0) << o.output;
-  for (const char* f : {"suite.PRT", "suite.DAT", "quillon-print-1.pdf", "quillon-page.png", "quillon-window.png"})
-    EXPECT_TRUE(std::filesystem::exists(dir_ / f)) << f;
-  EXPECT_NE(testsupport::ReadFile(dir_ / "suite.PRT").find("Quillon demonstration suite"), std::string::npos);
-  EXPECT_EQ(testsupport::ReadFile(dir_ / "suite.DAT").rfind("Parameter to vary is Resistivity of layer           2", 0), 0u);
-  EXPECT_NE(testsupport::ReadFile(dir_ / "suite.DAT").find("Late Rho-A"), std::string::npos);
-  EXPECT_EQ(Shell("qpdf --check '" + (dir_ / "quillon-print-1.pdf") + "'").status, 0);
-  EXPECT_EQ(testsupport::ReadFile(dir_ / "quillon-page.png").substr(1, 3), "PNG");
+  const std::filesystem::path elsewhere = dir_ / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  testsupport::WriteFile(elsewhere / "suite.PRT", "the user's own printout\n");
+  for (const bool settings : {false, true}) {
+    SCOPED_TRACE(settings ? "a settings file of another run" : "a new folder");
+    const std::filesystem::path run = dir_ / (settings ? "again" : "new");
+    std::filesystem::create_directory(run);
+    std::filesystem::create_symlink(QUILLON_PROGRAM, run / "quillon");
+    if (settings)
+      testsupport::WriteFile(run / "quillon.INI", "[Directories]\r\nLastDir=" + elsewhere.string() +
+                                                      "\r\n \r\n[Windows]\r\nDialog X=  389\r\nDialog Y=  295\r\n"
+                                                      "Window X=  320\r\nWindow Y=  256\r\nWindow W=  640\r\n"
+                                                      "Window H=  512\r\nWindow State=    2\r\n");
+    const Outcome o = Shell("cd '" + run.string() + "' && ./quillon --script '" QUILLON_SOURCE_DIR "/scripts/demo.qis'");
+    ASSERT_EQ(o.status, 0) << o.output;
+    for (const char* f : {"suite.PRT", "suite.DAT", "quillon-print-1.pdf", "quillon-page.png", "quillon-window.png"})
+      EXPECT_TRUE(std::filesystem::exists(run / f)) << f;
+    EXPECT_NE(testsupport::ReadFile(run / "suite.PRT").find("Quillon demonstration suite"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(run / "suite.DAT").rfind("Parameter to vary is Resistivity of layer           2", 0),
+              0u);
+    EXPECT_NE(testsupport::ReadFile(run / "suite.DAT").find("Late Rho-A"), std::string::npos);
+    EXPECT_EQ(Shell("qpdf --check '" + (run / "quillon-print-1.pdf").string() + "'").status, 0);
+    // the screen (1280 x 1024) and the maximised frame's borders beyond it
+    EXPECT_EQ(PngSize(testsupport::ReadFile(run / "quillon-page.png")), std::make_pair(1288u, 1032u));
+  }
+  EXPECT_EQ(testsupport::ReadFile(elsewhere / "suite.PRT"), "the user's own printout\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere), std::filesystem::directory_iterator()), 1);
+}
+
+// A script whose next line does not fit what the program shows stops, and
+// says where: the line, and the window that was active.
+TEST_F(ProgramRun, AScriptLineThatDoesNotFitSaysWhereAndWhatWasActive) {
+  testsupport::WriteFile(dir_ / "run.qis", "wait 100\n# the suite pages are open\nmenu 40023\n");
+  const Outcome o = Quillon("--script run.qis");
+  EXPECT_NE(o.status, 0);
+  EXPECT_NE(o.output.find("run.qis:3: no menu command 40023 in the active window \"Model Suite Parameters\""),
+            std::string::npos)
+      << o.output;
 }
 
 // Memory that runs out after start-up (the test switch leaves the program
