@@ -238,6 +238,22 @@ void GNGRID(GraphFrame& f) {
   f.ExtentMinY = gExtent.minY;
 }
 
+void GNBORDER(GraphFrame& f) {
+  const int64_t nx = std::llabs(int64_t{f.XDivisions}), ny = std::llabs(int64_t{f.YDivisions});
+  const float W = std::fabs(f.XDivLength) * static_cast<float>(nx);
+  const float H = std::fabs(f.YDivLength) * static_cast<float>(ny);
+  if (!(W * H > 0.0f) || !std::isfinite(W * H)) return;
+  const bool single = (H <= 7.0f && W <= 12.0f) || f.SingleFrameLines;
+  const float x0 = f.XDivLength < 0.0f ? static_cast<float>(nx) * f.XDivLength : 0.0f;
+  const float y0 = f.YDivLength < 0.0f ? static_cast<float>(ny) * f.YDivLength : 0.0f;
+  FrameLine(x0, y0, x0, y0 + H, 0.01f, 0.0f, single, f);
+  FrameLine(x0 + W, y0 + H, x0 + W, y0, 0.01f, 0.0f, single, f);
+  if (f.XDivisions > 0) {
+    FrameLine(x0, y0, x0 + W, y0, 0.0f, 0.01f, single, f);
+    FrameLine(x0 + W, y0 + H, x0, y0 + H, 0.0f, 0.01f, single, f);
+  }
+}
+
 void LNHAX(float x, float y, float T, float vstart, float step, float len, float hn, int32_t E,
            int32_t n, GraphFrame& frame) {
   gExtent.minY = 1.0e30f;

@@ -138,6 +138,10 @@ float AxisNumberTextHeight(const GraphFrame& frame, bool xAxis);
 // Border, inward ticks on the top and right edges and the numbered axes the
 // frame's flags ask for; the extents grow to cover lines and numbers.
 void GNGRID(GraphFrame& frame);
+// The border alone, as GNGRID draws it: drawn again over what was drawn
+// inside the frame, it is the edge where curves and staircases end (their
+// pens are as wide as its own, so no ink of theirs crosses it).
+void GNBORDER(GraphFrame& frame);
 // Numbered axes from (x, y), n divisions of len inches, ticks of length T
 // (towards y - T or x - T), minor count E (0 or less: geometric numbering).
 void LNHAX(float x, float y, float T, float vstart, float step, float len, float hn, int32_t E,

@@ -18,6 +18,7 @@
 #include "engine/SuiteSettings.h"
 #include "toolkit/core/WindowApi.h"
 #include "toolkit/core/WindowDrawing.h"
+#include "toolkit/graphics/Lines.h"
 #include "toolkit/graphics/StrokeFont.h"
 
 namespace {
@@ -173,6 +174,16 @@ void REFRESHSUITE(SoundingRecord& record, SoundingRecord& partner) {
   }
   if (s.Valid && s.LDifference && (s.ISuiteType <= 0 || members <= 1))
     PLOTRHOCURVES(curves[0], second, partner, true);
+  // The borders once more, over the curves and staircases: a curve that
+  // leaves its graph ends at the border line, with no ink across it.
+  if (SuiteSettings().LDataDisplay || members >= 1) {
+    SETPENCOLOR(d.KGRID);
+    IGrLineThickness(d.LineWidth, 5 * d.LineWidth);
+    for (GraphFrame* f : {&curves[0], &models[0]}) {
+      PLOTXY(f->OriginX, f->OriginY, -3, *f);
+      GNBORDER(*f);
+    }
+  }
   if (d.LLABELS) {
     GraphFrame scratch;
     PLOTXY(curves[0].OriginX, curves[0].OriginY, -3, scratch);

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -180,6 +183,68 @@ TEST_F(PageGolden, GridLinesLieBeneathTheCurvesAndTheStaircases) {
     }
     EXPECT_GT(curves, 0) << "no curve along the line at " << t << " s";
   }
+}
+
+// Where a curve or a staircase leaves its graph, its line ends at the
+// frame's border: every pixel of each border line is the frame's colour,
+// on the start model's page and zoomed into the middle of the curves
+// (where they cross every edge); read back from the program's page.
+TEST_F(PageGolden, CurvesAndStaircasesEndAtTheFrameLine) {
+  Start();
+  ASSERT_TRUE(SuiteResults().Snapshot.Valid);
+  Menu(40019);  // no labels: the borders alone are looked at
+  auto check = [&](const char* what) {
+    const plat::Surface page = Picture();
+    auto px = [&](float x) { return static_cast<int>(std::lround(x / 10.0f * static_cast<float>(page.width))); };
+    auto py = [&](float y) { return static_cast<int>(std::lround((8.0f - y) / 8.0f * static_cast<float>(page.height))); };
+    for (const GraphFrame* f : {&CurveGraphFrame()[0], &ModelGraphFrame()[0]}) {
+      const int left = px(f->OriginX), right = px(f->OriginX + static_cast<float>(f->XDivisions) * f->XDivLength);
+      const int bottom = py(f->OriginY), top = py(f->OriginY + static_cast<float>(f->YDivisions) * f->YDivLength);
+      // the frame's colour: the commonest along its bottom edge
+      std::map<uint32_t, int> seen;
+      for (int d = -3; d <= 3; ++d)
+        for (int k = left + 3; k < right - 3; ++k) ++seen[page.at(k, bottom + d) & 0xFFFFFFu];
+      seen.erase(0xFFFFFFu);
+      ASSERT_FALSE(seen.empty()) << what << ": no frame";
+      const uint32_t colour =
+          std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+      // Each edge: the rows (columns) near it that are mostly the frame's
+      // colour are its line, and all of their pixels between the corners are.
+      for (const bool horizontal : {true, false})
+        for (const int edge : horizontal ? std::vector<int>{bottom, top} : std::vector<int>{left, right}) {
+          const int from = horizontal ? left + 3 : top + 3, to = horizontal ? right - 3 : bottom - 3;
+          int lines = 0;
+          for (int d = -3; d <= 3; ++d) {
+            auto at = [&](int k) { return (horizontal ? page.at(k, edge + d) : page.at(edge + d, k)) & 0xFFFFFFu; };
+            int framed = 0;
+            for (int k = from; k < to; ++k) framed += at(k) == colour;
+            if (framed < (to - from) * 4 / 5) continue;
+            ++lines;
+            for (int k = from; k < to; ++k)
+              if (at(k) != colour) {
+                ADD_FAILURE() << what << ": the " << (horizontal ? "row " : "column ") << edge + d
+                              << " of a border is crossed at " << k << " (0x" << std::hex << at(k) << ")";
+                break;
+              }
+          }
+          EXPECT_GE(lines, 1) << what << ": no border line near " << edge;
+        }
+    }
+  };
+  check("the start model's page");
+  const GraphFrame& c = CurveGraphFrame()[0];
+  const float w = static_cast<float>(c.XDivisions) * c.XDivLength, h = static_cast<float>(c.YDivisions) * c.YDivLength;
+  const plat::Point from = At(c.OriginX + 0.3f * w, c.OriginY + 0.7f * h), to = At(c.OriginX + 0.7f * w, c.OriginY + 0.3f * h);
+  plat::test::mouseMove(from);
+  Drain();
+  plat::test::mouseDown(plat::test::Button::Left, from);
+  Drain();
+  plat::test::advance(400);
+  plat::test::mouseMove(to);
+  Drain();
+  plat::test::mouseUp(plat::test::Button::Left, to);
+  Drain();
+  check("zoomed into the middle of the curves");
 }
 
 }  // namespace
