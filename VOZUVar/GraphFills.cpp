@@ -54,6 +54,15 @@ void Dashed(std::span<const float> vx, std::span<const float> vy, int32_t n, flo
   const double period = static_cast<double>(dash) + static_cast<double>(gap);
   // A dash plus gap of 0 or less never advances: such a line is solid.
   const bool solid = !(period > 0.0);
+  // A gap narrower than a pixel of the drawing is drawn through: lifted,
+  // the pen would leave the pixel where a dash ends undrawn whenever the
+  // gap crosses into the next one (a line meant to read as solid, with gaps
+  // of 0.0001 inch, showed a blank row there).
+  float ax = 0.0f, ay = 0.0f, bx = 0.0f, by = 0.0f;
+  XYIPIX(ax, ay, 1, 1);
+  XYIPIX(bx, by, 2, 2);
+  const double pixel = std::min(std::fabs(static_cast<double>(bx) - ax), std::fabs(static_cast<double>(by) - ay));
+  const bool bridged = std::isfinite(pixel) && static_cast<double>(gap) < pixel;
   double dashLeft = 0.0, gapLeft = 0.0;
   bool inDash = true;
   for (int32_t i = 1; i < n; ++i) {
@@ -90,7 +99,8 @@ void Dashed(std::span<const float> vx, std::span<const float> vy, int32_t n, flo
           x += gapLeft * ux;
           y += gapLeft * uy;
           left -= gapLeft;
-          PLOTXY(static_cast<float>(x), static_cast<float>(y), 3, frame);
+          if (bridged) DrawOrMove(x, y, w, frame);
+          else PLOTXY(static_cast<float>(x), static_cast<float>(y), 3, frame);
           gapLeft = gap;
           inDash = true;
         } else {

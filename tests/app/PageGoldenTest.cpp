@@ -247,4 +247,38 @@ TEST_F(PageGolden, CurvesAndStaircasesEndAtTheFrameLine) {
   check("zoomed into the middle of the curves");
 }
 
+// A staircase reads as a solid line: on the start model's page (a half-space
+// of five resistivities) each member's line runs from the model graph's top
+// to its bottom without a blank pixel (its dashes, 0.0001 inch apart, left
+// one wherever a gap crossed into the next pixel row).
+TEST_F(PageGolden, AStaircaseHasNoBlankPixelAlongIt) {
+  Start();
+  ASSERT_TRUE(SuiteResults().Snapshot.Valid);
+  const plat::Surface page = Picture();
+  const GraphFrame& m = ModelGraphFrame()[0];
+  auto px = [&](float x) { return static_cast<int>(std::lround(x / 10.0f * static_cast<float>(page.width))); };
+  auto py = [&](float y) { return static_cast<int>(std::lround((8.0f - y) / 8.0f * static_cast<float>(page.height))); };
+  const int top = py(m.OriginY + static_cast<float>(m.YDivisions) * m.YDivLength), bottom = py(m.OriginY);
+  const SuiteSnapshotRecord& s = SuiteResults().Snapshot;
+  ASSERT_EQ(s.NSuite, 5);
+  for (int k = 0; k < s.NSuite; ++k) {
+    const float rho = s.VParam[static_cast<size_t>(k)];
+    SCOPED_TRACE(rho);
+    const int x = px(m.OriginX + PLOFX(rho, m));
+    // the line's columns: those beside x that it covers at mid-depth
+    int columns = 0;
+    for (int dx = -2; dx <= 2; ++dx) {
+      const int c = x + dx;
+      if ((page.at(c, (top + bottom) / 2) & 0xFFFFFFu) == 0xFFFFFFu) continue;
+      ++columns;
+      for (int y = top + 3; y < bottom - 3; ++y)
+        if ((page.at(c, y) & 0xFFFFFFu) == 0xFFFFFFu) {
+          ADD_FAILURE() << "a blank pixel at column " << c << ", row " << y;
+          break;
+        }
+    }
+    EXPECT_GE(columns, 1) << "no staircase at " << rho;
+  }
+}
+
 }  // namespace
