@@ -38,6 +38,8 @@ constexpr bool kSanitized = false;
 // The program's own colours: its active caption, and its menu bar's text.
 constexpr uint32_t kActiveCaption = 0x000080;
 constexpr uint32_t kMenuText = 0x000000;
+// The labels' colour (3), which no curve, frame or text of the page has.
+constexpr uint32_t kLabelColour = 0xFF00FF;
 
 // The active window's caption bar on the screen: where it is, and a digest
 // of what it shows, so that the next page's caption is told from this one's
@@ -305,60 +307,96 @@ TEST(ProgramOnWayland, TheSuitePagesMenusAndADialogWorkAndTheMenuEndsIt) {
   EXPECT_TRUE(std::filesystem::exists(dir / "quillon.INI"));
 }
 
-// A box over a page closes, and the keyboard is the page's again, as on
-// X11: a value the variation grid refuses ("1,5") brings its box; Return
-// closes it, and the values typed next mend the cell (the box's text is
-// selected there) and fill the rows; Alt+N goes on, and Return on the last
-// page computes the suite. The pages close, and the main window has the
-// keyboard without a click: Alt+F, X ends the program.
-TEST(ProgramOnWayland, AfterABoxOrThePagesCloseTheKeysReachTheWindowBelow) {
+// A box over a page closes, and the keyboard is the page's again, on X11
+// (with and without a window manager) and on Wayland: a value the
+// variation grid refuses ("1,5") brings its box; Return closes it, and the
+// values typed next mend the cell (the box's text is selected there) and
+// fill the rows; Alt+N goes on, and Return on the last page computes the
+// suite. The pages close, and the main window has the keyboard without a
+// click: Alt+F, Right, L switches the labels off (the page changes), and
+// Alt+F, X ends the program. Keys only.
+TEST(ProgramOnADesktop, AfterABoxOrThePagesCloseTheKeysReachTheWindowBelow) {
   SKIP_WHEN_SANITIZED();
-  if (!HaveProgram("weston")) GTEST_SKIP() << "weston is not installed";
-  testsupport::ScratchDir dir;
-  std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
-  OwnXServer x("1280x1024");
-  ASSERT_FALSE(x.display.empty());
-  NestedCompositor c(x.display, 1280, 1024);
-  ASSERT_TRUE(c.ready) << c.weston.output;
-  RunningProgram program;
-  {
-    OnCompositor env(c);
-    program.p = Start({dir / "quillon"}, {}, true);
+  enum class Desktop { X11, X11WithWindowManager, Wayland };
+  for (const Desktop desktop : {Desktop::X11, Desktop::X11WithWindowManager, Desktop::Wayland}) {
+    SCOPED_TRACE(desktop == Desktop::X11 ? "X11" : desktop == Desktop::Wayland ? "Wayland" : "X11 with openbox");
+    if (desktop == Desktop::Wayland && !HaveProgram("weston")) GTEST_SKIP() << "weston is not installed";
+    testsupport::ScratchDir dir;
+    std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
+    OwnXServer x("1280x1024");
+    ASSERT_FALSE(x.display.empty());
+    std::unique_ptr<WindowManager> wm;
+    std::unique_ptr<NestedCompositor> c;
+    if (desktop == Desktop::X11WithWindowManager) wm = std::make_unique<WindowManager>(x.display);
+    if (desktop == Desktop::Wayland) {
+      c = std::make_unique<NestedCompositor>(x.display, 1280, 1024);
+      ASSERT_TRUE(c->ready) << c->weston.output;
+    }
+    RunningProgram program;
+    if (c) {
+      OnCompositor env(*c);
+      program.p = Start({dir / "quillon"}, {}, true);
+    } else {
+      OnXServer env(x.display);
+      program.p = Start({dir / "quillon"}, {}, true);
+    }
+    const User user{x.display};
+    auto pages = NextPage(x.display);
+    ASSERT_TRUE(pages) << "the suite pages did not show; " << KeptScreen(x.display, "pages") << "\n"
+                       << program.p.output;
+    user.keys("alt+n");
+    auto model = NextPage(x.display, pages);
+    ASSERT_TRUE(model) << "the model page did not show";
+    user.enter({"100", "Right", "150", "Down", "Left", "10", "Right", "100", "Down", "Left", "300", "Down"});
+    user.keys("shift+Tab shift+Tab shift+Tab shift+Tab");
+    user.type("2");
+    user.keys("alt+n");
+    auto values = NextPage(x.display, model);
+    ASSERT_TRUE(values) << "the variation page did not show";
+
+    user.type("1,5");
+    user.keys("Down");
+    auto box = NextPage(x.display, values);
+    ASSERT_TRUE(box) << "no box for the refused cell; " << KeptScreen(x.display, "refused");
+    user.keys("Return");
+    ASSERT_TRUE(CaptionBack(x.display, *values)) << "the box did not close; " << KeptScreen(x.display, "box");
+    user.enter({"1", "Down", "3", "Down", "10", "Down", "30", "Down", "100"});
+    user.keys("alt+n");
+    // the time page, not a box refusing the cell again
+    auto times = CaptionWhen(x.display, [&](const plat::Surface& s, const Caption& t) {
+      return !(t == *values) && !IsMainWindow(s, t) && t.look != box->look;
+    });
+    ASSERT_TRUE(times) << "the keys after the box did not reach the page; " << KeptScreen(x.display, "after-box");
+    user.keys("Return");
+    std::optional<plat::Surface> page;
+    auto main = CaptionWhen(x.display, [&](const plat::Surface& s, const Caption& t) {
+      if (!ShowsCurves(s, t)) return false;
+      page = s;
+      return true;
+    });
+    ASSERT_TRUE(main) << "the suite was not computed; " << KeptScreen(x.display, "page");
+
+    // View, Labels: the labels go (their colour, which nothing else on the
+    // page has, leaves the window)
+    const plat::Rect window{main->bar.left, main->bar.bottom, main->bar.right, page->height};
+    auto labelPixels = [&](const plat::Surface& s) {
+      int n = 0;
+      for (int y = window.top; y < std::min(window.bottom, s.height); ++y)
+        for (int xx = window.left; xx < std::min(window.right, s.width); ++xx) n += s.at(xx, y) == kLabelColour;
+      return n;
+    };
+    ASSERT_GT(labelPixels(*page), 50) << "no labels on the page; " << KeptScreen(x.display, "page");
+    user.keys("alt+f Right l");
+    EXPECT_TRUE(ScreenWhen(x.display, [&](const plat::Surface& s) {
+      const auto active = ActiveCaption(s);
+      return active && active->bar == main->bar && labelPixels(s) == 0;
+    })) << "Alt+F, Right, L did not switch the labels off; " << KeptScreen(x.display, "labels");
+    user.keys("alt+f x");
+    ASSERT_TRUE(Finish(program.p)) << "the main window did not take Alt+F, X; " << KeptScreen(x.display, "exit")
+                                   << "\n"
+                                   << program.p.output;
+    EXPECT_EQ(program.p.status, 0) << program.p.output;
   }
-  const User user{x.display};
-  auto pages = NextPage(x.display);
-  ASSERT_TRUE(pages) << "the suite pages did not show";
-  user.keys("alt+n");
-  auto model = NextPage(x.display, pages);
-  ASSERT_TRUE(model) << "the model page did not show";
-  user.enter({"100", "Right", "150", "Down", "Left", "10", "Right", "100", "Down", "Left", "300", "Down"});
-  user.keys("shift+Tab shift+Tab shift+Tab shift+Tab");
-  user.type("2");
-  user.keys("alt+n");
-  auto values = NextPage(x.display, model);
-  ASSERT_TRUE(values) << "the variation page did not show";
-
-  user.type("1,5");
-  user.keys("Down");
-  auto box = NextPage(x.display, values);
-  ASSERT_TRUE(box) << "no box for the refused cell; " << KeptScreen(x.display, "refused");
-  user.keys("Return");
-  ASSERT_TRUE(CaptionBack(x.display, *values)) << "the box did not close; " << KeptScreen(x.display, "box");
-  user.enter({"1", "Down", "3", "Down", "10", "Down", "30", "Down", "100"});
-  user.keys("alt+n");
-  // the time page, not a box refusing the cell again
-  auto times = CaptionWhen(x.display, [&](const plat::Surface& s, const Caption& t) {
-    return !(t == *values) && !IsMainWindow(s, t) && t.look != box->look;
-  });
-  ASSERT_TRUE(times) << "the keys after the box did not reach the page; " << KeptScreen(x.display, "after-box");
-  user.keys("Return");
-  auto main = CaptionWhen(x.display, [&](const plat::Surface& s, const Caption& t) { return ShowsCurves(s, t); });
-  ASSERT_TRUE(main) << "the suite was not computed; " << KeptScreen(x.display, "page");
-
-  user.keys("alt+f x");
-  ASSERT_TRUE(Finish(program.p)) << "the main window did not take Alt+F, X; " << KeptScreen(x.display, "exit") << "\n"
-                                 << program.p.output;
-  EXPECT_EQ(program.p.status, 0) << program.p.output;
 }
 
 // The outer rectangle of the shown X window with exactly this title on the

@@ -139,7 +139,9 @@ inline bool RunUntil(const std::function<bool()>& done, int ms = kPatience) {
 }
 
 // Reads an X window dump (xwd's format: a big-endian header, the colour map,
-// then the pixel rows) of a 24-bit TrueColor window into a surface.
+// then the pixel rows) of a 24-bit TrueColor or DirectColor window into a
+// surface, its pixels 32 bits or packed in 24 (xwd writes the root window
+// so once a program on the X11 backend runs there).
 inline bool ReadXwd(const std::string& data, plat::Surface& out, std::string& why) {
   auto word = [&](size_t i) -> uint32_t {
     const auto* b = reinterpret_cast<const unsigned char*>(data.data()) + i * 4;
@@ -148,16 +150,17 @@ inline bool ReadXwd(const std::string& data, plat::Surface& out, std::string& wh
   if (data.size() < 100) return why = "short dump", false;
   const uint32_t headerSize = word(0), format = word(2), width = word(4), height = word(5), byteOrder = word(7),
                  bpp = word(11), bytesPerLine = word(12), red = word(14), ncolors = word(19);
-  if (format != 2 || bpp != 32 || red != 0xFF0000) return why = "not a 32-bit ZPixmap dump", false;
+  if (format != 2 || (bpp != 32 && bpp != 24) || red != 0xFF0000) return why = "not a 24- or 32-bit ZPixmap dump", false;
+  const uint32_t bytes = bpp / 8;
   const size_t start = headerSize + static_cast<size_t>(ncolors) * 12;
   if (width > 8192 || height > 8192 || data.size() < start + static_cast<size_t>(bytesPerLine) * height)
     return why = "truncated dump", false;
   out.resize(static_cast<int>(width), static_cast<int>(height));
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
-      const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + start + y * bytesPerLine + x * 4;
-      const uint32_t v = byteOrder == 0 ? (uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0])
-                                        : (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]);
+      const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + start + y * bytesPerLine + x * bytes;
+      uint32_t v = 0;
+      for (uint32_t k = 0; k < bytes; ++k) v |= uint32_t{p[byteOrder == 0 ? k : bytes - 1 - k]} << (8 * k);
       out.at(static_cast<int>(x), static_cast<int>(y)) = v & 0xFFFFFF;
     }
   }
