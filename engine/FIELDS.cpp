@@ -287,6 +287,62 @@ void Admittances(V2 lambda, bool electric, C2& Y, C2& Z) {
   Z = Div(zNum, zDen);
 }
 
+// Far from the source against the depths the field reaches (r |k_j| large
+// for every layer it sees, k_j^2 = i omega mu0 / rho_j), Hz is the
+// expansion of its wavenumber integral at small wavenumbers: with the
+// kernel lambda^2 / (lambda + Y(lambda)) and Y = Y0 + Y2 lambda^2 + ...,
+// only odd powers of lambda contribute, and
+//   Hz = sin(phi) / (2 pi) [3 / (Y0^2 r^4) + 45 (2 Y2 / Y0^3 - 1 / Y0^4) / r^6 + ...],
+// each term (r |k|)^-2 of the one before (a half-space's second term is 0,
+// and the rest of its closed form falls as e^(-k r)). There the Hankel
+// filter's sum is a small remainder of terms far larger (its error grows
+// as r |k|): 1 m of 0.3 over 0.1 ohm-m at 10 km wandered by 3 % before
+// 0.1 ms, where the expansion holds to 1e-7.
+constexpr double kFarFieldKr = 60.0;
+// The second term may be at most this part of the first: the third, left
+// out, is then below about 1e-5 of the field.
+constexpr double kFarFieldSecond = 1.0e-3;
+
+// The surface admittance of the kernel's layers at one wavenumber, by the
+// plain recursion; the layers below the first whose tanh is 1 do not count.
+Complex PlaneAdmittance(double lambda, int32_t seen) {
+  const FieldsRecord& f = gFields;
+  const auto u = [&](int32_t j) { return std::sqrt(Complex(lambda * lambda, f.OmegaMu * f.InvRho[static_cast<size_t>(j)])); };
+  Complex y = u(seen);
+  for (int32_t j = seen - 1; j >= 0; --j) {
+    const Complex uj = u(j), z = uj * f.Thick[static_cast<size_t>(j)];
+    const Complex w = std::exp(-2.0 * z);
+    const Complex t = (1.0 - w) / (1.0 + w);
+    y = uj * (y + uj * t) / (uj + y * t);
+  }
+  return y;
+}
+
+// Hz less the top layer's half-space by the expansion, where it holds.
+bool FarFieldHz(double r, double sinPhi, Complex& out) {
+  const FieldsRecord& f = gFields;
+  const int32_t nl = static_cast<int32_t>(f.InvRho.size());
+  int32_t seen = nl - 1;
+  for (int32_t j = 0; j < nl; ++j) {
+    const Complex k = std::sqrt(Complex(0.0, f.OmegaMu * f.InvRho[static_cast<size_t>(j)]));
+    if (!(r * std::abs(k) >= kFarFieldKr)) return false;
+    if (j + 1 < nl && k.real() * f.Thick[static_cast<size_t>(j)] > kTanhIsOne) {
+      seen = j;
+      break;
+    }
+  }
+  const Complex y0 = PlaneAdmittance(0.0, seen);
+  const double step = 1.0e-3 * std::abs(y0);
+  const Complex y2 = (PlaneAdmittance(step, seen) - y0) / (step * step);
+  const double r2 = r * r, r4 = r2 * r2;
+  const Complex first = 3.0 / (y0 * y0 * r4);
+  const Complex second = 45.0 * (2.0 * y2 / (y0 * y0 * y0) - 1.0 / (y0 * y0 * y0 * y0)) / (r4 * r2);
+  if (!(std::abs(second) <= kFarFieldSecond * std::abs(first))) return false;
+  const Complex k1sq(0.0, f.OmegaMu * f.InvRho[0]);
+  out = sinPhi / (2.0 * std::numbers::pi) * (first + second - 3.0 / (k1sq * r4));
+  return true;
+}
+
 // The Hankel sums of one frequency: the kernels of the field less that of
 // the top layer's half-space at the filter's wavenumbers b_k / r, walked
 // from the largest downward two at a time.
@@ -380,6 +436,12 @@ void SetKernelFrequency(double omega) { gFields.OmegaMu = omega * kMu0; }
 
 Complex FieldLessTopHalfSpace(int32_t component, double omega) {
   if (gFields.InvRho.size() < 2) return {};
+  if (component == 3 && omega > 0.0) {
+    SetKernelFrequency(omega);
+    Complex far;
+    const ForwardCommonRecord& fc = ForwardCommon();
+    if (FarFieldHz(fc.R, fc.SinPhi, far)) return far;
+  }
   return HankelSums(component, omega);
 }
 

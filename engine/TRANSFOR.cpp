@@ -73,6 +73,14 @@ constexpr double kLowestOmegaTau = 1.0e-3;
 // and 1e-3 to 10 s, move by at most 1.2e-5).
 constexpr int32_t kStride = 4;
 constexpr double kStrideFrom = 1.0e-1;
+// Hz is computed at every point until its departure from the direct-current
+// value is also this part of its largest: below, it falls as a power of the
+// frequency, which the interpolation holds. (Where a curve's times all lie
+// before the field's own frequencies, the early plateau at long offsets,
+// those frequencies are below omega tau = kLowestOmegaTau of the latest
+// time: interpolated across its turns, 1 m of 0.3 over 0.1 ohm-m at 10 km
+// wandered by 1.9 % before 0.1 ms.)
+constexpr double kStridePart = 1.0e-3;
 // The spectrum toward direct current ends, past its least frequency, where
 // its departure from the direct-current value is this part of its largest.
 constexpr double kTailPart = 1.0e-6;
@@ -219,7 +227,7 @@ void SampleBand(LaggedSpectrum& s, const auto& field) {
     const double away = std::fabs(v - s.DirectCurrent);
     largest = std::max({largest, std::fabs(v), away});
     quiet = away <= kBandTol * largest ? quiet + 1 : 0;
-    if (quiet >= 3 || FrequencyAt(s, n) * s.TauTop <= fullTo) break;
+    if (quiet >= 3 || (FrequencyAt(s, n) * s.TauTop <= fullTo && (electric || away <= kStridePart * largest))) break;
   }
   // Below that every kStride-th point down to stridedTo, and on until the
   // field's departure from its direct-current value is a small part of its
@@ -341,6 +349,20 @@ double Backed(double closedForm, double sum, double size) {
   return std::fabs(v) >= kLostPart * (std::fabs(closedForm) + size) ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
+// The sine filter's sum of the step fields is held to about 3e-10 to 7e-10
+// of the sizes of its terms (measured on the early step-on fields at long
+// offsets, where the field is a small remainder of a spectrum that is near
+// its direct-current value below the field's own frequencies): a step-on
+// field below this part of them is not held to the 2 % of the all-time
+// value matched to it. 1 m of 0.3 over 0.1 ohm-m at 10 km, Hz 90 degrees,
+// read 0.0018, 0.137 and 0.179 ohm-m at 10 to 16 us, where the value is
+// 0.245 to 0.222 and the step-on field 6e-10 to 1e-9 of the sizes, and was
+// 5 % off at 0.1 ms (1.2e-8).
+constexpr double kStepOnHeld = 4.0e-8;
+double StepOnHeld(double v, double size) {
+  return std::fabs(v) >= kStepOnHeld * size ? v : std::numeric_limits<double>::quiet_NaN();
+}
+
 }  // namespace
 
 const SineCosineFilter& TimeFilterFor(int32_t /*component*/) {
@@ -433,7 +455,7 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
     // The step-on field is (2 / pi) integral of Re(Hz) sin(omega t) / omega d omega.
     const double x = front * sums.value[i], size = front * sums.size[i];
     const double on = HalfSpaceHzStepOn(rho, r, fc.SinPhi, t), off = HalfSpaceHzStepOff(rho, r, fc.SinPhi, t);
-    stepOn[i] = spectrum.Complete ? Backed(on, x, size) : nan;
+    stepOn[i] = spectrum.Complete ? StepOnHeld(Backed(on, x, size), size) : nan;
     stepOff[i] = spectrum.Complete ? Backed(off, -x, size) : nan;
     if (layered && !(std::fabs(on) <= kCancellation * std::fabs(stepOn[i]) &&
                      std::fabs(off) <= kCancellation * std::fabs(stepOff[i])))
@@ -450,7 +472,7 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
     // Re(Hz - Hz(0)) sin(omega t) / omega; step-off: the direct-current value less that.
     const double x = front * wholeSums.value[k], size = front * wholeSums.size[k];
     const size_t i = cancelled[k];
-    stepOn[i] = whole.Complete ? Backed(dc, x, size) : nan;
+    stepOn[i] = whole.Complete ? StepOnHeld(Backed(dc, x, size), size) : nan;
     stepOff[i] = whole.Complete ? Backed(0.0, -x, size) : nan;
   }
 }

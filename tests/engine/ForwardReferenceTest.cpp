@@ -450,6 +450,48 @@ TEST_F(ForwardReference, ThinResistiveTopsAreNearlyInvisible) {
 }
 
 
+// Single values of hard cases against values computed independently
+// (tests/data/engine/independent_points.csv, each row with its origin):
+// within 1 % (Hz) or 2 % (all-time), present unless the row allows it to
+// be missing.
+TEST_F(ForwardReference, HardCasesMeetIndependentValues) {
+  std::ifstream in(std::string(QUILLON_TEST_DATA) + "/engine/independent_points.csv");
+  std::string line, header;
+  while (std::getline(in, line) && line.starts_with("#")) {
+  }  // the origins, then the header
+  int32_t rows = 0;
+  std::string computed;
+  while (std::getline(in, line)) {
+    std::vector<std::string> c;
+    std::stringstream s(line);
+    std::string cell;
+    while (std::getline(s, cell, ',')) c.push_back(cell);
+    ASSERT_GE(c.size(), 13u) << line;
+    const std::string curve = c[0] + " " + c[5] + " " + c[6] + " " + c[7] + " " + c[8];
+    SCOPED_TRACE(curve);
+    if (curve != computed) {
+      Compute(Numbers(c[1]), Numbers(c[2]), std::stoi(c[5]), std::stoi(c[6]), std::stof(c[3]), std::stof(c[4]),
+              std::stof(c[7]), std::stof(c[8]));
+      computed = curve;
+    }
+    const ForwardCommonRecord& fc = ForwardCommon();
+    const double t = std::stod(c[9]), expected = std::stod(c[11]);
+    const bool allTime = c[10] == "alltime";
+    int32_t at = -1;
+    for (int32_t i = 0; i < fc.NTimes; ++i)
+      if (std::fabs(fc.Times[static_cast<size_t>(i)] / t - 1.0) < 1.0e-6) at = i;
+    ASSERT_GE(at, 0) << "t " << t;
+    const float v = allTime ? fc.AllTimeRho[static_cast<size_t>(at)] : fc.Response[static_cast<size_t>(at)];
+    ++rows;
+    if (v == kMissingValue) {
+      EXPECT_EQ(c[12], "1") << (allTime ? "all-time" : "value") << " missing at t " << t;
+      continue;
+    }
+    EXPECT_NEAR(v / expected, 1.0, allTime ? 0.02 : 0.01) << (allTime ? "all-time" : "value") << " at t " << t;
+  }
+  EXPECT_GT(rows, 0);
+}
+
 // Ex of the four-layer reference model (50 / 5 / 500 / 20 ohm-m over 80,
 // 300 and 150 m) at 1000 m and 0 degrees against independent values:
 // wavenumber integrals by Gauss-Legendre quadrature over half periods of
