@@ -49,6 +49,7 @@ constexpr std::array<int32_t, 6> kDisplayButtons = {1381, 1066, 1067, 1068, 1069
 constexpr int32_t kVariationPage = 102;
 constexpr int32_t kValueGrid = 1006;
 constexpr int32_t kCaptionField = 1367;
+constexpr int32_t kUnitsField = 1255;
 constexpr int32_t kAddTo = 1019;
 constexpr int32_t kMultiplyBy = 1020;
 constexpr int32_t kGenerate = 1378;
@@ -260,6 +261,19 @@ std::string MemberValuesAllowed(int32_t kind, int32_t kindConstant) {
   return "from 0 to 100";
 }
 
+// The unit of the member values of the kind, shown under "Units:".
+std::string MemberUnit(int32_t kind) {
+  switch (kind) {
+    case 1: return "ohm-m";
+    case 2:
+    case 3:
+    case 4: return "m";
+    case 5: return "degrees";
+    case kFadeInKind: return "per cent";
+    default: return {};
+  }
+}
+
 // A stored value the page opens with as its member number instead: for
 // the kinds below the fade one that is not above 0 (a new settings file
 // holds zeros), for the fade one outside 0..100; one that is no finite
@@ -409,6 +423,7 @@ void MODELSUITEVARY(float start, float increment, float end, int32_t kindConstan
   WGridColumnAllowed(kValueGrid, 2, MemberValuesAllowed(s.ISuiteType, kindConstant));
   ComposeParameterCaption();
   WDialogPutString(kCaptionField, TrimTrailingBlanks(SuiteParameterCaption()));
+  WDialogPutString(kUnitsField, MemberUnit(s.ISuiteType));
   ShowPage(3);
   StorePosition();
   WEventOptionSet(EventFieldChange, 1);

@@ -222,6 +222,26 @@ TEST_F(SuitePages, TypePageComponentRuleAndRefusals) {
   EXPECT_FALSE(plat::isWindowVisible(Dialog()));
 }
 
+// The variation page names the unit of the values it varies.
+TEST_F(SuitePages, TheVariationPageNamesTheUnitOfItsValues) {
+  SuiteSettingsRecord& s = SuiteSettings();
+  SetBase({100.0f, 10.0f, 1000.0f}, {100.0f, 200.0f});
+  s.NSuite = 3;
+  const std::pair<int32_t, std::string> kinds[] = {{1, "ohm-m"}, {2, "m"},       {3, "m"},
+                                                    {4, "m"},     {5, "degrees"}, {kFadeInKind, "per cent"}};
+  for (const auto& [kind, unit] : kinds) {
+    SCOPED_TRACE(kind);
+    s.ISuiteType = kind;
+    s.ILayer = 2;
+    Steps({[this, unit] { EXPECT_EQ(plat::getWindowText(Field(1255)), unit); }, Press(kBack)});
+    int32_t exit = 0;
+    bool cancelled = true;
+    MODELSUITEVARY(0.0f, 5.0f, 100.0f, 8, false, 20, exit, cancelled);
+    EXPECT_TRUE(ScriptDone());
+    EXPECT_EQ(exit, kBack);
+  }
+}
+
 TEST_F(SuitePages, VariationValuesGenerateAndArithmetic) {
   SuiteSettingsRecord& s = SuiteSettings();
   SetBase({100.0f, 10.0f, 1000.0f}, {100.0f, 200.0f});
