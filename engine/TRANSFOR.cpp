@@ -133,16 +133,23 @@ double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine, double& size) {
 // outside the lagged grid are NaN.
 struct FilterSums {
   std::vector<double> value, size;
+  // The lagged sums (those computed), and per time the first of the
+  // kInterp lagged times its value is interpolated from (-1: none).
+  std::vector<double> lagged;
+  std::vector<int64_t> start;
   FilterSums(const LaggedSpectrum& s, std::span<const float> times, bool sine)
       : value(times.size(), 0.0), size(times.size(), 0.0) {
-    std::vector<double> lagged(static_cast<size_t>(std::max(s.NTau, 0)), 0.0), laggedSize(lagged.size(), 0.0);
+    lagged.assign(static_cast<size_t>(std::max(s.NTau, 0)), 0.0);
+    std::vector<double> laggedSize(lagged.size(), 0.0);
     std::vector<bool> done(lagged.size(), false);
+    start.assign(times.size(), -1);
     for (size_t i = 0; i < times.size(); ++i) {
       // A time that is no positive number, or a spectrum that was never
       // sampled, has no place on the lagged grid.
       const double x = std::log(s.TauTop / times[i]) / s.Delta;
       const int64_t from =
           std::isfinite(x) && times[i] > 0.0f ? int64_t{TruncSaturated(std::floor(x))} - (kInterp / 2 - 1) : -1;
+      start[i] = from;
       if (from < 0 || from > s.NTau - kInterp) {
         value[i] = size[i] = std::numeric_limits<double>::quiet_NaN();
         continue;
@@ -167,6 +174,48 @@ struct FilterSums {
     }
   }
 };
+
+// How far the lagged sums around a time stray from a smooth curve: the
+// largest residual of the quadratic in the lattice index fitted to the
+// logarithm of the whole value (closed form plus sum) at the kInterp lagged
+// times that the time's value is interpolated from.
+template <typename ClosedForm>
+double Roughness(const LaggedSpectrum& s, const FilterSums& sums, size_t i, double front, const ClosedForm& closed) {
+  const int64_t f = sums.start[i];
+  if (f < 0) return 0.0;
+  double y[kInterp];
+  for (int32_t a = 0; a < kInterp; ++a) {
+    const size_t j = static_cast<size_t>(f + a);
+    const double tau = s.TauTop * std::exp(-static_cast<double>(j) * s.Delta);
+    const double v = closed(tau) + front * sums.lagged[j];
+    if (!(v != 0.0)) return 1.0;
+    y[a] = std::log(std::fabs(v));
+  }
+  // The quadratic by least squares over a = 0 .. kInterp - 1 (normal
+  // equations, eliminated in place).
+  double m[3][4] = {};
+  for (int32_t a = 0; a < kInterp; ++a) {
+    const double p[3] = {1.0, static_cast<double>(a), static_cast<double>(a) * a};
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) m[r][c] += p[r] * p[c];
+      m[r][3] += p[r] * y[a];
+    }
+  }
+  for (int r = 0; r < 3; ++r)
+    for (int q = r + 1; q < 3; ++q) {
+      const double k = m[q][r] / m[r][r];
+      for (int c = r; c < 4; ++c) m[q][c] -= k * m[r][c];
+    }
+  double c[3];
+  for (int r = 2; r >= 0; --r) {
+    double acc = m[r][3];
+    for (int q = r + 1; q < 3; ++q) acc -= m[r][q] * c[q];
+    c[r] = acc / m[r][r];
+  }
+  double worst = 0.0;
+  for (int32_t a = 0; a < kInterp; ++a) worst = std::max(worst, std::fabs(y[a] - (c[0] + c[1] * a + c[2] * a * a)));
+  return worst;
+}
 
 // The value at lattice point m between the computed points at[a] and
 // at[a + 1] (descending): the cubic through the four computed points
@@ -317,6 +366,19 @@ constexpr double kLostPart = 1.0e-13;
 // the value comes from the whole field instead of the reduced one.
 constexpr double kCancellation = 100.0;
 
+// The cosine filter's sums of dBz/dt at the lagged times around a time
+// lie on a smooth curve where they hold it; where they stray from it by
+// more than this (in the logarithm) the value is missing. Measured on the
+// late times of 900 layered models at 100 m to 3 km against the basement's
+// half-space, where the rest of the model no longer counts: every value
+// whose sums strayed by less than 4e-3 was within 0.55 %; resistive tops at
+// short offsets went 1 to 14 % off at the basement's induction numbers
+// 2e-5 to 1.5e-4 where they strayed by 0.01 to 0.3 (10540 / 2975 / 10.33 /
+// 3515 ohm-m over 84, 0.11 and 2.3 m at 112 m: -14 % at 1259 s, 0.36),
+// and 10000 over 5000 ohm-m (100 m top) at 100 m, right to 0.5 % at 1000 s,
+// strays by 1e-2 there.
+constexpr double kRoughest = 1.0e-2;
+
 // The induction number of the half-space whose late-time dBz/dt (step-off,
 // T/s per unit moment) is v at time t: there dBz/dt = C rho u^5 with
 // C = 3 |sin phi| / (2 pi r^4) 8 / (15 sqrt(pi)) and rho = mu0 r^2 / (4 t u^2).
@@ -419,7 +481,14 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
     const double closed = hz                          ? HalfSpaceHzRate(rho, r, fc.SinPhi, t)
                           : spectrum.Component == 1 ? HalfSpaceExStepOn(rho, r, fc.CosPhi, t)
                                                     : HalfSpaceEyStepOn(rho, r, fc.CosPhi, fc.SinPhi);
-    const double v = Backed(closed, front * sums.value[i], front * sums.size[i]);
+    double v = Backed(closed, front * sums.value[i], front * sums.size[i]);
+    // dBz/dt of a layered model less its top layer's half-space: not held
+    // where the lagged sums it is interpolated from are not smooth; the
+    // whole field is then transformed instead (below), under the same test.
+    if (hz && layered && std::isfinite(v) && v != 0.0 &&
+        !(Roughness(spectrum, sums, i, front, [&](double tau) { return HalfSpaceHzRate(rho, r, fc.SinPhi, tau); }) <=
+          kRoughest))
+      v = std::numeric_limits<double>::quiet_NaN();
     if (hz && layered && !(std::fabs(closed) <= kCancellation * std::fabs(v))) cancelled.push_back(i);
     response[i] = spectrum.Complete ? CurveValue(v) : kMissingValue;
   }
@@ -434,8 +503,10 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
     const double v = Backed(0.0, front * wholeSums.value[k], front * wholeSums.size[k]);
     // The cosine filter does not hold the late dBz/dt of a whole field
     // whose induction number is below kLatestInduction (that of the
-    // half-space whose late dBz/dt it is).
-    const bool late = LateInductionNumber(v, fc.R, fc.SinPhi, at[k]) < kLatestInduction;
+    // half-space whose late dBz/dt it is), nor where its lagged sums are
+    // not smooth.
+    const bool late = LateInductionNumber(v, fc.R, fc.SinPhi, at[k]) < kLatestInduction ||
+                      !(Roughness(whole, wholeSums, k, front, [](double) { return 0.0; }) <= kRoughest);
     response[cancelled[k]] = whole.Complete && !late ? CurveValue(v) : kMissingValue;
   }
 }
