@@ -139,7 +139,7 @@ void ALLTIME(CurveSpectra& spectra) {
   const size_t n = static_cast<size_t>(nt);
   const std::span<const float> times(fc.Times.data(), n);
   HzStepFields(spectra.Model, times, std::span<double>(on.data(), n), std::span<double>(off.data(), n));
-  if (spectra.Part >= 0.0) {
+  if (spectra.Thin) {
     // A top layer thinner than the filters resolve: interpolated in its
     // thickness, as the curve is.
     std::array<double, kMaxTimes> onThick{}, offThick{};

@@ -177,24 +177,43 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
     const double resolvedFrom = (fc.ComponentF == 3 ? kResolvedTopHz : kResolvedTopElectric) * fc.R / f.Hankel->Base.back();
     const double h1 = f.Thick[0];
     if (h1 < resolvedFrom || !spectra.Model.Complete) {
-      // The model's own layers, then without its top layer and with the
-      // top thickened until the frequency grid holds its spectrum.
+      // The model's own layers; the top is thickened until the frequency
+      // grid holds the spectrum of the model so changed.
       std::vector<double> rho(f.InvRho.size()), thick = f.Thick;
       for (size_t j = 0; j < rho.size(); ++j) rho[j] = 1.0 / f.InvRho[j];
+      const double rhoTop = rho[0];
+      // A top more conductive than the layer below acts by its
+      // conductance: it is thickened at that conductance (its resistivity
+      // grown with its thickness), to hStar and twice hStar, and the curve
+      // is carried linearly back to its own thickness. A more resistive top
+      // is thickened as it is, and the curve interpolated between the
+      // model without it and with it thickened.
+      const bool conductive = rhoTop < rho[1];
       std::vector<float> without(static_cast<size_t>(nt)), thickened(static_cast<size_t>(nt));
+      auto sampleWithTop = [&](double h) {
+        thick[0] = h;
+        rho[0] = conductive ? rhoTop * h / h1 : rhoTop;
+        SetKernelLayers(rho, thick);
+        return SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
+      };
       double hStar = std::max(resolvedFrom, 2.0 * h1);
       CurveSpectra thin;
-      for (int32_t attempt = 0; attempt < kThickenings; ++attempt, hStar *= 2.0) {
-        thick[0] = hStar;
-        SetKernelLayers(rho, thick);
-        thin.Thickened = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
+      for (int32_t attempt = 0; attempt < kThickenings; ++attempt) {
+        thin.Thickened = sampleWithTop(conductive ? 2.0 * hStar : hStar);
         if (thin.Thickened.Complete) break;
+        if (attempt + 1 < kThickenings) hStar *= 2.0;
       }
       TransientCurve(thin.Thickened, times, thickened);
-      SetKernelLayers(std::span<const double>(rho).subspan(1), std::span<const double>(thick).subspan(1));
-      thin.Model = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
+      if (conductive) {
+        thin.Model = sampleWithTop(hStar);
+        thin.Part = (h1 - hStar) / hStar;
+      } else {
+        SetKernelLayers(std::span<const double>(rho).subspan(1), std::span<const double>(thick).subspan(1));
+        thin.Model = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
+        thin.Part = h1 / hStar;
+      }
       TransientCurve(thin.Model, times, without);
-      thin.Part = h1 / hStar;
+      thin.Thin = true;
       for (size_t i = 0; i < times.size(); ++i)
         response[i] = ThinTopValue(without[i], thickened[i], thin.Part);
       spectra = std::move(thin);

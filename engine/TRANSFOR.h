@@ -49,15 +49,20 @@ struct LaggedSpectrum {
 
 // The spectra a curve was computed from. A top layer thinner than the
 // filters resolve (the Hankel filter does not reach the wavenumbers where it
-// hides what lies below, or the frequency grid the frequencies) is
-// computed as the model without it and the model with it thickened to what
-// they resolve: a layer that thin acts in proportion to its thickness, so
-// the curve is interpolated between the two in its thickness, where the
-// thickened layer changes the field by little enough for that to hold.
+// hides what lies below, or the frequency grid the frequencies) is computed
+// from two models whose top is thick enough for them: a layer that thin
+// acts in proportion to its thickness, so the curve is carried linearly in
+// its thickness from those two, where they differ by little enough for that
+// to hold. A top more resistive than the layer below: the model without it
+// (Model) and with it thickened (Thickened, Part = thickness over the
+// thickened one). A more conductive top, which acts by its conductance:
+// the top thickened at that conductance to hStar (Model) and to twice
+// hStar (Thickened), Part = (thickness - hStar) / hStar.
 struct CurveSpectra {
-  LaggedSpectrum Model;      // the model's, or without its top layer
-  LaggedSpectrum Thickened;  // with the top layer thickened
-  double Part = -1.0;        // top thickness over the thickened one; < 0: Model alone
+  LaggedSpectrum Model;      // the model's, or the first of the two above
+  LaggedSpectrum Thickened;  // the second
+  double Part = 0.0;         // value = Model + Part (Thickened - Model)
+  bool Thin = false;         // false: Model alone
 };
 
 // The largest change of a value by the thickened top layer (part of the
@@ -85,7 +90,6 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
                   std::span<double> stepOff);
 
 // A value of a curve whose top layer is thinner than the filters resolve:
-// interpolated in the thickness between the model without the layer and
-// with it thickened (part = thickness over the thickened one), or missing
-// where the thickened layer changes the value by more than kThinTopChange.
+// first + part (second - first) from the values of the two models above, or
+// missing where they differ by more than kThinTopChange of the first.
 float ThinTopValue(float without, float thickened, double part);

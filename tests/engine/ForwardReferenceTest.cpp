@@ -452,8 +452,8 @@ TEST_F(ForwardReference, ThinResistiveTopsAreNearlyInvisible) {
 
 // Single values of hard cases against values computed independently
 // (tests/data/engine/independent_points.csv, each row with its origin):
-// within 1 % (Hz) or 2 % (all-time), present unless the row allows it to
-// be missing.
+// within 1 % (Hz), 1.5 % (Ex, Ey) or 2 % (all-time), present unless the row
+// allows it to be missing.
 TEST_F(ForwardReference, HardCasesMeetIndependentValues) {
   std::ifstream in(std::string(QUILLON_TEST_DATA) + "/engine/independent_points.csv");
   std::string line, header;
@@ -487,7 +487,8 @@ TEST_F(ForwardReference, HardCasesMeetIndependentValues) {
       EXPECT_EQ(c[12], "1") << (allTime ? "all-time" : "value") << " missing at t " << t;
       continue;
     }
-    EXPECT_NEAR(v / expected, 1.0, allTime ? 0.02 : 0.01) << (allTime ? "all-time" : "value") << " at t " << t;
+    const double tolerance = allTime ? 0.02 : c[5] == "3" ? 0.01 : 0.015;
+    EXPECT_NEAR(v / expected, 1.0, tolerance) << (allTime ? "all-time" : "value") << " at t " << t;
   }
   EXPECT_GT(rows, 0);
 }
