@@ -6,10 +6,13 @@
 // conductive over resistive earths, late Hz at short offsets, the all-time
 // value's first times, thin tops): one Hz curve (3 layers) and the all-time
 // display (display 6) at most 0.8 times its time, one Ex or Ey curve at most
-// 0.5 times (measured on one core, interleaved, median of three: Hz 0.70
-// and 0.69 for 3 and 5 layers, display 4 0.70, display 6 0.72, Ex 0.43,
-// Ey 0.47 and 0.46; by instruction counts for 3 layers Hz 0.70, display 6
-// 0.73, Ex 0.43, Ey 0.46).
+// 0.5 times. Measured by instruction counts of one call: Hz 0.65 and 0.66
+// for 3 and 5 layers, display 4 0.65, display 6 0.69, Ex 0.44, Ey 0.46 (Hz
+// far from the source against its diffusion depths takes a closed
+// expansion in place of the Hankel sums, and computes more of its spectrum
+// toward direct current); on one core, interleaved, median of three on a
+// loaded machine: Hz 0.60 and 0.65, display 4 0.64, display 6 0.74, Ex
+// 0.43, Ey 0.45.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
