@@ -109,12 +109,13 @@ TEST_F(X11Test, TypingIntoADialogsEditFieldAndTabMoveThroughIt) {
   ASSERT_TRUE(dialog);
   plat::display::flush();   // shown, and the active window: the keyboard's
   // Latin-1 text arrives as typed; a character beyond Latin-1 is refused
-  // (xdotool reads its commands from standard input: "type" takes every word after it)
+  // (xdotool reads its commands from standard input: "type" takes every word after it;
+  // it decodes them by the locale, so a UTF-8 one is named whatever the test run's is)
   const int beeps = plat::test::beepCount();
   int bound = -1;
   RunProgram({X_HELPER, "bind", "udiaeresis", "ssharp", "lstroke"}, &bound);
   ASSERT_EQ(bound, 0);
-  Process user = Start({"xdotool", "-"}, "type --delay 40 Grüße\nkey Tab\ntype --delay 40 zł!\nkey Return\n");
+  Process user = Start({"env", "LC_ALL=C.UTF-8", "xdotool", "-"}, "type --delay 40 Grüße\nkey Tab\ntype --delay 40 zł!\nkey Return\n");
   const auto end = Clock::now() + std::chrono::milliseconds(kPatience);
   while (plat::isWindow(dialog) && Clock::now() < end) {
     plat::Msg m;
