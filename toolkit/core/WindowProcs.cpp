@@ -198,6 +198,16 @@ void MenuSelectHelp(Hwnd frame, int32_t n, WParam wp, LParam lp) {
 
 // ---------------------------------------------------------------- tooltips
 
+namespace {
+// A tooltip's text, cut to its buffer and always ended.
+template <size_t N>
+void CopyTip(char (&to)[N], const char* from) {
+  const size_t n = std::min(std::strlen(from), N - 1);
+  std::memcpy(to, from, n);
+  to[n] = '\0';
+}
+}  // namespace
+
 void TooltipText(plat::ToolTipText* ttt) {
   if (ttt == nullptr) return;
   for (int32_t n = 0; n <= kLastWindow; ++n) {
@@ -210,15 +220,13 @@ void TooltipText(plat::ToolTipText* ttt) {
       const std::vector<TooltipEntry>& table = T().Tooltips[static_cast<size_t>(n)];
       for (auto it = table.rbegin(); it != table.rend(); ++it) {
         if (it->Command == command) {
-          std::strncpy(ttt->text, it->Text.data(), sizeof ttt->text - 1);
-          ttt->text[sizeof ttt->text - 1] = '\0';
+          CopyTip(ttt->text, it->Text.data());
           return;
         }
       }
       std::string text;
       if (plat::res::loadString(command, text)) {
-        std::strncpy(ttt->text, text.c_str(), sizeof ttt->text - 1);
-        ttt->text[sizeof ttt->text - 1] = '\0';
+        CopyTip(ttt->text, text.c_str());
       }
       return;
     }
