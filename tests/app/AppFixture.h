@@ -179,6 +179,28 @@ class AppTest : public ::testing::Test {
   static std::function<void()> Press(int32_t id) {
     return [id] { ClickField(id); };
   }
+  // A click on the OK button of the box the program shows, counted.
+  static std::function<void()> ClickOk(int32_t& clicks) {
+    return [&clicks] {
+      const plat::Hwnd box = plat::getActiveWindow();
+      const plat::Hwnd ok = box ? plat::getDlgItem(box, 1) : plat::Hwnd{};
+      ASSERT_TRUE(ok) << "no box with an OK button is open";
+      plat::Rect r;
+      plat::getClientRect(ok, r);
+      plat::test::click(plat::test::Button::Left, plat::test::at(ok, {r.width() / 2, r.height() / 2}));
+      ++clicks;
+    };
+  }
+  // The type page with the member count typed over the one it shows, then Next.
+  static std::function<void()> MemberCount(std::string count) {
+    return [count] {
+      ClickField(1351);
+      plat::test::key(plat::vk::Home);
+      plat::test::key(plat::vk::End, plat::test::kShift);
+      plat::test::typeText(count);
+      ClickField(kNext);
+    };
+  }
   // Types a value into a grid cell and leaves it downwards, as a user does.
   static std::function<void()> TypeInto(int32_t grid, int32_t column, int32_t row, std::string text) {
     return [grid, column, row, text] {

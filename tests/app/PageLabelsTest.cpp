@@ -287,24 +287,9 @@ TEST_F(PageLabels, TwoHundredMembersLeaveTheLateCurvesReadable) {
   // The notice as a user meets it: a box with an OK button to click.
   SetWinMsgHook(nullptr);
   plat::test::clearShownDialogs();
-  int clicks = 0;
-  auto clickOk = [&clicks] {
-    const plat::Hwnd box = plat::getActiveWindow();
-    const plat::Hwnd ok = box ? plat::getDlgItem(box, 1) : plat::Hwnd{};
-    ASSERT_TRUE(ok) << "no box with an OK button is open";
-    plat::Rect r;
-    plat::getClientRect(ok, r);
-    plat::test::click(plat::test::Button::Left, plat::test::at(ok, {r.width() / 2, r.height() / 2}));
-    ++clicks;
-  };
-  Steps({[] {
-           ClickField(1351);
-           plat::test::key(plat::vk::Home);
-           plat::test::key(plat::vk::End, plat::test::kShift);
-           plat::test::typeText("200");
-           ClickField(kNext);
-         },
-         Press(kNext), Press(kNext), Press(kNext), clickOk});
+  int32_t clicks = 0;
+  Steps({MemberCount("200"),
+         Press(kNext), Press(kNext), Press(kNext), ClickOk(clicks)});
   QuillonStartup();
   started_ = true;
   Drain();

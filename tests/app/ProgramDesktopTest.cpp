@@ -24,17 +24,6 @@ namespace {
 
 using namespace x11test;
 
-// These runs drive the whole program by input from outside; under the
-// sanitizers it computes and paints many times slower than a user sees, so
-// they run in the normal build only.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#define SKIP_WHEN_SANITIZED() \
-  if (kSanitized) GTEST_SKIP() << "runs of the whole program: normal build only"
-
 // The program's own colours: its active caption, and its menu bar's text.
 constexpr uint32_t kActiveCaption = 0x000080;
 constexpr uint32_t kMenuText = 0x000000;
@@ -207,6 +196,18 @@ struct User {
   void click(plat::Point p) const { xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}); }
 };
 
+// The model page as the demonstration fills it: three layers, the middle
+// one's resistivity to be varied (typed into its field, reached from the
+// grid back over Cancel, Next and Back); then Next. The variation page, once
+// it shows.
+std::optional<Caption> ModelPageFilled(const User& user, const std::optional<Caption>& model) {
+  user.enter({"100", "Right", "150", "Down", "Left", "10", "Right", "100", "Down", "Left", "300", "Down"});
+  user.keys("shift+Tab shift+Tab shift+Tab shift+Tab");
+  user.type("2");
+  user.keys("alt+n");
+  return NextPage(user.display, model);
+}
+
 struct RunningProgram {
   Process p;
   ~RunningProgram() { Stop(p, SIGKILL); }
@@ -236,12 +237,7 @@ TEST(ProgramOnWayland, TheSuitePagesMenusAndADialogWorkAndTheMenuEndsIt) {
   user.keys("alt+n");
   auto model = NextPage(x.display, pages);
   ASSERT_TRUE(model) << "the model page did not show";
-  user.enter({"100", "Right", "150", "Down", "Left", "10", "Right", "100", "Down", "Left", "300", "Down"});
-  // from the grid back over Cancel, Next and Back to the layer's field
-  user.keys("shift+Tab shift+Tab shift+Tab shift+Tab");
-  user.type("2");
-  user.keys("alt+n");
-  auto values = NextPage(x.display, model);
+  auto values = ModelPageFilled(user, model);
   ASSERT_TRUE(values) << "the variation page did not show";
   user.enter({"1", "Down", "3", "Down", "10", "Down", "30", "Down", "100"});
   user.keys("alt+n");
@@ -347,11 +343,7 @@ TEST(ProgramOnADesktop, AfterABoxOrThePagesCloseTheKeysReachTheWindowBelow) {
     user.keys("alt+n");
     auto model = NextPage(x.display, pages);
     ASSERT_TRUE(model) << "the model page did not show";
-    user.enter({"100", "Right", "150", "Down", "Left", "10", "Right", "100", "Down", "Left", "300", "Down"});
-    user.keys("shift+Tab shift+Tab shift+Tab shift+Tab");
-    user.type("2");
-    user.keys("alt+n");
-    auto values = NextPage(x.display, model);
+    auto values = ModelPageFilled(user, model);
     ASSERT_TRUE(values) << "the variation page did not show";
 
     user.type("1,5");

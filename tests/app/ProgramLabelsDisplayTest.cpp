@@ -18,12 +18,6 @@ namespace {
 
 using namespace x11test;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // The suite's caption label is drawn in the labels' colour (3), which no
 // curve, frame or text of the page has.
 constexpr uint32_t kCaptionColour = 0xFF00FF;
@@ -86,7 +80,7 @@ std::string Trimmed(std::string s) {
 }
 
 TEST(LabelsOnX11, TheOutlineGoesWithThePointerAndADraggedLabelStopsAtTheFrame) {
-  if (kSanitized) GTEST_SKIP() << "runs of the whole program: normal build only";
+  SKIP_WHEN_SANITIZED();
   if (!HaveProgram("Xvfb") || !HaveProgram("xdotool") || !HaveProgram("xwd")) GTEST_SKIP() << "needs Xvfb, xdotool, xwd";
   OwnXServer x("1280x1024");
   ASSERT_FALSE(x.display.empty());

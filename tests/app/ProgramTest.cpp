@@ -436,27 +436,12 @@ TEST_F(ProgramTest, AThousandMemberSuiteReachesItsPageWithOneClick) {
   SetWinMsgHook(nullptr);
   plat::test::clearShownDialogs();
   int32_t clicks = 0;
-  auto clickOk = [&clicks] {
-    const plat::Hwnd box = plat::getActiveWindow();
-    const plat::Hwnd ok = box ? plat::getDlgItem(box, 1) : plat::Hwnd{};
-    ASSERT_TRUE(ok) << "no box with an OK button is open";
-    plat::Rect r;
-    plat::getClientRect(ok, r);
-    plat::test::click(plat::test::Button::Left, plat::test::at(ok, {r.width() / 2, r.height() / 2}));
-    ++clicks;
-  };
   // The type page with its member count typed; the base model and the
   // member values (1..1000) as they open; the time range, and Finish.
-  Steps({[] {
-           ClickField(1351);
-           plat::test::key(plat::vk::Home);
-           plat::test::key(plat::vk::End, plat::test::kShift);
-           plat::test::typeText("1000");
-           ClickField(kNext);
-         },
+  Steps({MemberCount("1000"),
          Press(kNext), Press(kNext), Press(kNext),
          // Whatever waits for the user after the computation: one click.
-         clickOk});
+         ClickOk(clicks)});
   QuillonStartup();
   started_ = true;
   Drain();

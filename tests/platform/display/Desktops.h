@@ -22,6 +22,17 @@
 
 namespace x11test {
 
+// Runs of the whole program driven by input from outside: under the
+// sanitizers it computes and paints many times slower than a user sees, so
+// they run in the normal build only.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#define SKIP_WHEN_SANITIZED() \
+  if (x11test::kSanitized) GTEST_SKIP() << "runs of the whole program: normal build only"
+
 // Reads what a program prints up to its first line end, at most `ms`.
 inline std::string FirstLine(Process& p, int ms = kPatience) {
   std::string line;
