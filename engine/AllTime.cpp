@@ -21,10 +21,16 @@ thread_local AllTimeSearchRecord gSearch;
 // late-time one.
 constexpr double kLargestEarlyRhoU = 1.6136328;
 
-// The latest induction number of an all-time value: 100 / 10 ohm-m over
-// 200 m at 1000 m keeps 10.02 ohm-m at u = 6.3e-5 and drifts to 10.06 at
-// 4.5e-5, 10.17 at 3.2e-5 and 17 at 1.1e-5.
-constexpr double kLatestAllTimeInduction = 5.0e-5;
+// The latest induction number of an all-time value: the sine filter's
+// late step fields of a layered model drift from the value as u falls
+// (100 / 10 ohm-m over 200 m at 1000 m keeps 10.02 ohm-m at u = 6.3e-5 and
+// drifts to 10.06 at 4.5e-5, 10.17 at 3.2e-5 and 17 at 1.1e-5). Measured
+// on the late times of 3600 layered models at 100 m to 3 km against the
+// basement's resistivity: at most 1.2 % off at u = 8e-5 to 1e-4, 1.6 % at
+// 7e-5 to 8e-5, 1.9 % at 6.5e-5 to 7e-5, and up to 3 % from 5e-5 to 6.5e-5
+// (29890 / 2868 / 9963 ohm-m over 1.2 and 22.6 m at 245 m: -2.5 % at
+// 501 s, -4.8 % at 794 s).
+constexpr double kLatestAllTimeInduction = 7.0e-5;
 
 // Early-time apparent resistivity of a half-space of resistivity rho at
 // time t: its impulse Hz with the early-time scaling (sin phi = 1).

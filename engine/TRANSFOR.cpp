@@ -379,6 +379,21 @@ constexpr double kCancellation = 100.0;
 // strays by 1e-2 there.
 constexpr double kRoughest = 1.0e-2;
 
+// dBz/dt carries the error of the wavenumber sums of the field less the
+// top layer's half-space (its closed forms are exact). Measured on the late
+// times of 3600 layered models at 100 m to 3 km against the basement's
+// half-space: the values off by more than 1 % were off by 3e-12 to 1.5e-11
+// (one 4.7e-11) of the sizes of the cosine filter's terms of that field,
+// and lay below 1.2e-9 of them (one 4.4e-9). A value below this part of
+// those sizes is missing: resistive tops at short offsets at their latest
+// times (24110 over 8038 ohm-m, 0.33 m top, at 106 m: -9.9 % at 1259 s),
+// conductive tops whose whole field is transformed (0.1005 over 2395
+// ohm-m, 1.29 cm top, at 1283 m: +-1.5 % from 126 s to 251 s). It is not
+// set higher: 0.317 over 4290 ohm-m (45.1 m top) at 1750 m, whose sums
+// hold 2.5e-12 of their sizes, is within 0.45 % of independent values at
+// 5.1e-10 of them (1259 s).
+constexpr double kRateHeld = 5.0e-10;
+
 // The induction number of the half-space whose late-time dBz/dt (step-off,
 // T/s per unit moment) is v at time t: there dBz/dt = C rho u^5 with
 // C = 3 |sin phi| / (2 pi r^4) 8 / (15 sqrt(pi)) and rho = mu0 r^2 / (4 t u^2).
@@ -423,6 +438,18 @@ double Backed(double closedForm, double sum, double size) {
 constexpr double kStepOnHeld = 4.0e-8;
 double StepOnHeld(double v, double size) {
   return std::fabs(v) >= kStepOnHeld * size ? v : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The late step-off field comes from the same wavenumber sums as dBz/dt,
+// whose error (about 1e-11 of the sizes of the sine filter's terms of the
+// field less the top layer's half-space) it carries; below this part of
+// those sizes it is not held to the 3 % that keep the all-time value
+// within 2 %. 0.116 / 663.8 / 8988 ohm-m over 1.1 cm and 0.36 m at 361.5 m,
+// step-off 1.5e-10 to 3e-10 of them from 30 s on, read the basement's 8988
+// ohm-m 2 to 3.9 % high and low by turns from 200 s to 1000 s.
+constexpr double kStepOffHeld = 5.0e-10;
+double StepOffHeld(double v, double size) {
+  return std::fabs(v) >= kStepOffHeld * size ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
 }  // namespace
@@ -483,11 +510,13 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
                                                     : HalfSpaceEyStepOn(rho, r, fc.CosPhi, fc.SinPhi);
     double v = Backed(closed, front * sums.value[i], front * sums.size[i]);
     // dBz/dt of a layered model less its top layer's half-space: not held
-    // where the lagged sums it is interpolated from are not smooth; the
-    // whole field is then transformed instead (below), under the same test.
+    // where the lagged sums it is interpolated from are not smooth, or
+    // where it is below kRateHeld of the sizes of its terms; the whole
+    // field is then transformed instead (below), under the same tests.
     if (hz && layered && std::isfinite(v) && v != 0.0 &&
         !(Roughness(spectrum, sums, i, front, [&](double tau) { return HalfSpaceHzRate(rho, r, fc.SinPhi, tau); }) <=
-          kRoughest))
+              kRoughest &&
+          std::fabs(v) >= kRateHeld * front * sums.size[i]))
       v = std::numeric_limits<double>::quiet_NaN();
     if (hz && layered && !(std::fabs(closed) <= kCancellation * std::fabs(v))) cancelled.push_back(i);
     response[i] = spectrum.Complete ? CurveValue(v) : kMissingValue;
@@ -504,9 +533,11 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
     // The cosine filter does not hold the late dBz/dt of a whole field
     // whose induction number is below kLatestInduction (that of the
     // half-space whose late dBz/dt it is), nor where its lagged sums are
-    // not smooth.
+    // not smooth, nor below kRateHeld of the sizes of the terms of the
+    // field less the top layer's half-space, whose error it carries.
     const bool late = LateInductionNumber(v, fc.R, fc.SinPhi, at[k]) < kLatestInduction ||
-                      !(Roughness(whole, wholeSums, k, front, [](double) { return 0.0; }) <= kRoughest);
+                      !(Roughness(whole, wholeSums, k, front, [](double) { return 0.0; }) <= kRoughest) ||
+                      !(std::fabs(v) >= kRateHeld * front * sums.size[cancelled[k]]);
     response[cancelled[k]] = whole.Complete && !late ? CurveValue(v) : kMissingValue;
   }
 }
@@ -527,7 +558,7 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
     const double x = front * sums.value[i], size = front * sums.size[i];
     const double on = HalfSpaceHzStepOn(rho, r, fc.SinPhi, t), off = HalfSpaceHzStepOff(rho, r, fc.SinPhi, t);
     stepOn[i] = spectrum.Complete ? StepOnHeld(Backed(on, x, size), size) : nan;
-    stepOff[i] = spectrum.Complete ? Backed(off, -x, size) : nan;
+    stepOff[i] = spectrum.Complete ? StepOffHeld(Backed(off, -x, size), layered ? size : 0.0) : nan;
     if (layered && !(std::fabs(on) <= kCancellation * std::fabs(stepOn[i]) &&
                      std::fabs(off) <= kCancellation * std::fabs(stepOff[i])))
       cancelled.push_back(i);
@@ -544,7 +575,7 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
     const double x = front * wholeSums.value[k], size = front * wholeSums.size[k];
     const size_t i = cancelled[k];
     stepOn[i] = whole.Complete ? StepOnHeld(Backed(dc, x, size), size) : nan;
-    stepOff[i] = whole.Complete ? Backed(0.0, -x, size) : nan;
+    stepOff[i] = whole.Complete ? StepOffHeld(Backed(0.0, -x, size), front * sums.size[i]) : nan;
   }
 }
 

@@ -397,6 +397,63 @@ TEST_F(ForwardReference, LateHzOverAResistiveBasementAtShortOffsets) {
   }
 }
 
+// Late times of layered models where the layers above the basement no
+// longer count (t at least 1e6 times mu0 H^2 over the least resistivity
+// above it and mu0 rho_basement S^2, H their thickness, S their
+// conductance): dBz/dt within 1 % of the basement half-space's closed
+// form and the all-time value within 2 % of its resistivity, or missing.
+// Each model drew a wrong value there: 24110 over 8038 ohm-m, dBz/dt
+// -9.9 % at 1259 s; 0.1005 over 2395 ohm-m, dBz/dt +-1.5 % from 126 s to
+// 251 s; 29890 / 2868 / 9963 ohm-m, all-time -2.5 % to -4.8 % from 501 s to
+// 794 s; 0.116 / 663.8 / 8988 ohm-m, all-time 2 % to 3.9 % high and low by
+// turns from 200 s to 1000 s.
+TEST_F(ForwardReference, LateTimesAreTheBasementsOrMissing) {
+  struct LateCase {
+    std::vector<float> rho, thick;
+    float r, angle;
+  };
+  const LateCase cases[] = {
+      {{24110.0f, 8038.0f}, {0.3321f}, 106.4f, -57.828f},
+      {{0.1005f, 2395.0f}, {0.0129f}, 1283.0f, -144.513f},
+      {{29890.0f, 2868.0f, 9963.0f}, {1.196f, 22.57f}, 245.0f, 74.416f},
+      {{0.116f, 663.8f, 8988.0f}, {0.011f, 0.3614f}, 361.5f, 163.178f},
+  };
+  int32_t rates = 0, allTimes = 0, present = 0, presentAllTime = 0;
+  for (const LateCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rho.front()) + " ohm-m on top at " + std::to_string(c.r) + " m");
+    const double basement = c.rho.back();
+    double h = 0.0, conductance = 0.0, least = 1.0e30;
+    for (size_t j = 0; j < c.thick.size(); ++j) {
+      h += c.thick[j];
+      conductance += c.thick[j] / c.rho[j];
+      least = std::min<double>(least, c.rho[j]);
+    }
+    const double tau = std::max(kMu0 * h * h / least, kMu0 * basement * conductance * conductance);
+    Compute(c.rho, c.thick, 3, 6, c.r, c.angle, 1.0f, 1000.0f);
+    const ForwardCommonRecord& fc = ForwardCommon();
+    for (int32_t i = 0; i < fc.NTimes; ++i) {
+      const size_t k = static_cast<size_t>(i);
+      const double t = fc.Times[k];
+      if (t < 1.0e6 * tau) continue;
+      ++rates;
+      ++allTimes;
+      if (fc.Response[k] != kMissingValue) {
+        EXPECT_NEAR(fc.Response[k] / HalfSpaceHzRate(basement, c.r, fc.SinPhi, t), 1.0, 0.01) << "t " << t;
+        ++present;
+      }
+      if (fc.AllTimeRho[k] != kMissingValue) {
+        EXPECT_NEAR(fc.AllTimeRho[k] / basement, 1.0, 0.02) << "all-time at t " << t;
+        ++presentAllTime;
+      }
+    }
+  }
+  EXPECT_EQ(rates, 101);
+  EXPECT_GE(present, 65);
+  EXPECT_GE(presentAllTime, 70);
+  std::printf("late times: %d of %d dBz/dt values and %d of %d all-time values present\n", present, rates,
+              presentAllTime, allTimes);
+}
+
 // The first times of the all-time display: 0.1 over 10000 ohm-m (30 m top),
 // Hz at 90 degrees, 1e-4 to 1 s, at 2, 5 and 10 km up to 2 ms: the top
 // layer's 0.1 ohm-m within 2 %, or missing where the step-off field departs
