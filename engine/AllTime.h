@@ -5,9 +5,11 @@
 // come from the curve's own spectrum through the sine filter (the whole
 // field where the top layer's half-space would cancel, the model without a
 // top layer too thin for the filters and with it thickened, interpolated,
-// as its curve is), and the smaller of the two is matched against the
-// half-space's closed form by bisection in log rho over kAllTimeLowestRho
-// .. kAllTimeHighestRho. RHOET_TO_HZ (the step-on field integrated from an
+// as its curve is; where the step-on field is too small a part of the sine
+// filter's terms to keep its digits, the time integral of the cosine
+// filter's dBz/dt from the same spectrum), and the smaller of the two is
+// matched against the half-space's closed form by bisection in log rho over
+// kAllTimeLowestRho .. kAllTimeHighestRho. RHOET_TO_HZ (the step-on field integrated from an
 // early-time apparent-resistivity curve), RTSAFE and HZ_LOTEM2 are the
 // routines of the older method, which integrated the curve in time: built
 // and tested, not used by the display.

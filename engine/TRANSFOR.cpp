@@ -452,6 +452,88 @@ double StepOffHeld(double v, double size) {
   return std::fabs(v) >= kStepOffHeld * size ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
+// The step-on field's sine sum is sure where it is at least this part of
+// the sizes of its terms; below, the step-on field is taken from the time
+// integral of dBz/dt where that holds it (StepOnByIntegral).
+constexpr double kStepOnSure = 1.0e-6;
+
+// The step-on Hz (A/m per unit moment) at times, where need says so, as the
+// time integral of its derivative from t = 0: the top layer's half-space in
+// closed form, plus the value the rest of the spectrum keeps above its band
+// (the field it adds at once), plus the integral of the cosine filter's
+// lagged sums of the rest over the logarithm of time, from lagged times
+// early enough that they have vanished (the top layer hides the rest
+// there) up to each time. Where the step-on field is a small remainder of
+// its spectrum, its sine sum keeps few digits; dBz/dt keeps them, and
+// its integral with it. Kept as it was (the sine sum's value, or missing)
+// where the integral is a smaller part than kIntegralHeld of the sizes it
+// is summed from: its lagged sums and their integration hold about 1e-6 of
+// those (measured at long offsets at early times: 6384 / 0.176 / 5473 /
+// 2285 / 0.1222 ohm-m at 4892 m, where the step-on field is 1.3e-5 to
+// 2.4e-5 of them, took the all-time value 2 to 9 % off).
+constexpr double kIntegralHeld = 1.0e-4;
+void StepOnByIntegral(const LaggedSpectrum& s, std::span<const float> times, std::span<const uint8_t> need,
+                      std::span<double> stepOn) {
+  const ForwardCommonRecord& fc = ForwardCommon();
+  // The latest lagged time needed (its index the smallest), one more for
+  // the integration's stencil.
+  int64_t first = std::numeric_limits<int64_t>::max();
+  for (size_t i = 0; i < times.size(); ++i) {
+    if (!need[i]) continue;
+    const double x = std::log(s.TauTop / times[i]) / s.Delta;
+    if (!std::isfinite(x) || !(times[i] > 0.0f)) continue;
+    first = std::min<int64_t>(first, int64_t{TruncSaturated(std::floor(x))} - (kInterp / 2 - 1));
+  }
+  if (first == std::numeric_limits<int64_t>::max() || first < 1 || s.High < 0) return;
+  const int32_t from = static_cast<int32_t>(first) - 1;
+  // Lagged sums from there toward t = 0 until they have vanished: beyond
+  // the band's upper end, or a long run far below their largest.
+  std::vector<double> c;
+  double largest = 0.0;
+  int32_t quiet = 0;
+  for (int32_t j = from; j <= s.High + 2; ++j) {
+    double size = 0.0;
+    const double v = LaggedSum(s, j, false, size);
+    c.push_back(v);
+    largest = std::max(largest, std::fabs(v));
+    quiet = std::fabs(v) <= 1.0e-12 * largest ? quiet + 1 : 0;
+    if (quiet >= 8 && static_cast<int32_t>(c.size()) >= 3 * kInterp) break;
+  }
+  const size_t m = c.size();
+  if (m < static_cast<size_t>(kInterp + 3)) return;
+  // Cumulative integral from the earliest lagged time to each one, each
+  // step by the cubic through four lagged sums (the end steps by the
+  // trapezoid), in units of the log step.
+  std::vector<double> integral(m, 0.0), magnitude(m, 0.0);
+  for (size_t k = m - 1; k-- > 0;) {
+    const double step = k >= 1 && k + 2 < m ? (13.0 * (c[k] + c[k + 1]) - c[k - 1] - c[k + 2]) / 24.0
+                                            : 0.5 * (c[k] + c[k + 1]);
+    integral[k] = integral[k + 1] + step;
+    magnitude[k] = magnitude[k + 1] + std::fabs(step);
+  }
+  const double front = 2.0 / std::numbers::pi * s.Delta;
+  for (size_t i = 0; i < times.size(); ++i) {
+    if (!need[i]) continue;
+    const double x = std::log(s.TauTop / times[i]) / s.Delta;
+    if (!std::isfinite(x) || !(times[i] > 0.0f)) continue;
+    const int64_t lo = int64_t{TruncSaturated(std::floor(x))} - (kInterp / 2 - 1);
+    if (lo < from || lo - from + kInterp > static_cast<int64_t>(m)) continue;
+    double v = 0.0, size = 0.0;
+    for (int32_t a = 0; a < kInterp; ++a) {
+      const size_t k = static_cast<size_t>(lo - from + a);
+      double l = 1.0;
+      for (int32_t q = 0; q < kInterp; ++q)
+        if (q != a) l *= (x - static_cast<double>(lo + q)) / static_cast<double>(a - q);
+      v += l * integral[k];
+      size += std::fabs(l) * magnitude[k];
+    }
+    const double closed = HalfSpaceHzStepOn(s.TopRho, fc.R, fc.SinPhi, times[i]);
+    const double on = closed + s.Above + front * v;
+    const double held = std::fabs(closed) + std::fabs(s.Above) + front * size;
+    if (std::fabs(on) >= kIntegralHeld * held) stepOn[i] = on;
+  }
+}
+
 }  // namespace
 
 const SineCosineFilter& TimeFilterFor(int32_t /*component*/) {
@@ -552,6 +634,7 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
   const FilterSums sums(spectrum, times.first(nt), true);
   const bool layered = spectrum.Layered;
   std::vector<size_t> cancelled;
+  std::vector<uint8_t> sure(nt, 1);
   for (size_t i = 0; i < nt; ++i) {
     const double t = times[i];
     // The step-on field is (2 / pi) integral of Re(Hz) sin(omega t) / omega d omega.
@@ -559,24 +642,33 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
     const double on = HalfSpaceHzStepOn(rho, r, fc.SinPhi, t), off = HalfSpaceHzStepOff(rho, r, fc.SinPhi, t);
     stepOn[i] = spectrum.Complete ? StepOnHeld(Backed(on, x, size), size) : nan;
     stepOff[i] = spectrum.Complete ? StepOffHeld(Backed(off, -x, size), layered ? size : 0.0) : nan;
+    sure[i] = !spectrum.Complete || !layered || std::fabs(stepOn[i]) >= kStepOnSure * (std::fabs(on) + size);
     if (layered && !(std::fabs(on) <= kCancellation * std::fabs(stepOn[i]) &&
                      std::fabs(off) <= kCancellation * std::fabs(stepOff[i])))
       cancelled.push_back(i);
   }
-  if (cancelled.empty()) return;
-  const LaggedSpectrum& whole = WholeHz(spectrum);
-  std::vector<float> at(cancelled.size());
-  for (size_t k = 0; k < cancelled.size(); ++k) at[k] = times[cancelled[k]];
-  const FilterSums wholeSums(whole, at, true);
-  const double dc = fc.SinPhi / (4.0 * std::numbers::pi * r * r);
-  for (size_t k = 0; k < cancelled.size(); ++k) {
-    // Step-on: the direct-current value plus (2 / pi) integral of
-    // Re(Hz - Hz(0)) sin(omega t) / omega; step-off: the direct-current value less that.
-    const double x = front * wholeSums.value[k], size = front * wholeSums.size[k];
-    const size_t i = cancelled[k];
-    stepOn[i] = whole.Complete ? StepOnHeld(Backed(dc, x, size), size) : nan;
-    stepOff[i] = whole.Complete ? StepOffHeld(Backed(0.0, -x, size), front * sums.size[i]) : nan;
+  if (!cancelled.empty()) {
+    const LaggedSpectrum& whole = WholeHz(spectrum);
+    std::vector<float> at(cancelled.size());
+    for (size_t k = 0; k < cancelled.size(); ++k) at[k] = times[cancelled[k]];
+    const FilterSums wholeSums(whole, at, true);
+    const double dc = fc.SinPhi / (4.0 * std::numbers::pi * r * r);
+    for (size_t k = 0; k < cancelled.size(); ++k) {
+      // Step-on: the direct-current value plus (2 / pi) integral of
+      // Re(Hz - Hz(0)) sin(omega t) / omega; step-off: the direct-current value less that.
+      const double x = front * wholeSums.value[k], size = front * wholeSums.size[k];
+      const size_t i = cancelled[k];
+      stepOn[i] = whole.Complete ? StepOnHeld(Backed(dc, x, size), size) : nan;
+      stepOff[i] = whole.Complete ? StepOffHeld(Backed(0.0, -x, size), front * sums.size[i]) : nan;
+      sure[i] = !whole.Complete || std::fabs(stepOn[i]) >= kStepOnSure * size;
+    }
   }
+  // Where the sine sum of the step-on field keeps too few digits, the time
+  // integral of dBz/dt takes its place.
+  std::vector<uint8_t> need(nt, 0);
+  bool any = false;
+  for (size_t i = 0; i < nt; ++i) any = (need[i] = sure[i] == 0) || any;
+  if (any) StepOnByIntegral(spectrum, times.first(nt), need, stepOn.first(nt));
 }
 
 float ThinTopValue(float without, float thickened, double part) {

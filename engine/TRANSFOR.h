@@ -84,8 +84,9 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
 void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response);
 
 // The step-on and step-off Hz (A/m per unit moment) at times, from the same
-// spectrum by the sine filter (closed forms for one layer); NaN where the
-// spectrum does not back them.
+// spectrum by the sine filter (closed forms for one layer; a step-on field
+// too small a part of the sine filter's terms from the time integral of
+// dBz/dt where that holds it); NaN where the spectrum does not back them.
 void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::span<double> stepOn,
                   std::span<double> stepOff);
 
