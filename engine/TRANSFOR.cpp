@@ -379,6 +379,75 @@ constexpr double kCancellation = 100.0;
 // strays by 1e-2 there.
 constexpr double kRoughest = 1.0e-2;
 
+// Where the lagged sums around a time scatter by more than this (their
+// Roughness), the value is taken from the least-squares quadratic in the
+// logarithm over kSmoothedPoints lagged times around it (half a decade)
+// instead of the kInterp-point interpolation through them, which passes
+// their scatter on (at late times that of the wavenumber sums, about 1e-11
+// of the sizes of their terms). Measured on the late times of 6000 layered
+// models against the basement's half-space: dBz/dt beyond 1 % 21 -> 8
+// (0.8878 over 5989 ohm-m, 3.1 cm top, at 526 m: +1.4 % at 126 s, now
+// -0.14 %; 10000 over 5000 ohm-m at 100 m: worst 0.52 % from 1 to 1000 s,
+// now 0.17 %); the random models against quadrature, the early times at
+// long offsets and the hard curves stay as they were.
+constexpr double kScattered = 3.0e-3;
+constexpr int32_t kSmoothedPoints = 12;
+
+// The value at time t from the least-squares quadratic in the lattice
+// index fitted to the logarithm of the whole value (closed form plus sum)
+// at the kSmoothedPoints lagged times around t, or fallback where they do
+// not all lie on the lagged grid, do not share a sign, or stray from the
+// quadratic by more than kRoughest in the root mean square (the curve bends
+// within them).
+template <typename ClosedForm>
+double Smoothed(const LaggedSpectrum& s, double t, double front, const ClosedForm& closed, double fallback) {
+  const double x = std::log(s.TauTop / t) / s.Delta;
+  if (!std::isfinite(x)) return fallback;
+  const int64_t lo = std::llround(x - 0.5 * (kSmoothedPoints - 1));
+  if (lo < 0 || lo + kSmoothedPoints > int64_t{s.NTau}) return fallback;
+  double y[kSmoothedPoints];
+  double sign = 0.0;
+  for (int32_t a = 0; a < kSmoothedPoints; ++a) {
+    const int32_t j = static_cast<int32_t>(lo + a);
+    const double tau = s.TauTop * std::exp(-static_cast<double>(j) * s.Delta);
+    double size = 0.0;
+    const double v = closed(tau) + front * LaggedSum(s, j, false, size) / tau;
+    if (!(v != 0.0) || !std::isfinite(v)) return fallback;
+    if (a == 0) sign = v < 0.0 ? -1.0 : 1.0;
+    if (v * sign < 0.0) return fallback;
+    y[a] = std::log(std::fabs(v));
+  }
+  // Normal equations of the quadratic in d = j - x, eliminated in place.
+  double m[3][4] = {};
+  for (int32_t a = 0; a < kSmoothedPoints; ++a) {
+    const double d = static_cast<double>(lo + a) - x;
+    const double p[3] = {1.0, d, d * d};
+    for (int q = 0; q < 3; ++q) {
+      for (int c = 0; c < 3; ++c) m[q][c] += p[q] * p[c];
+      m[q][3] += p[q] * y[a];
+    }
+  }
+  for (int q = 0; q < 3; ++q)
+    for (int w = q + 1; w < 3; ++w) {
+      const double k = m[w][q] / m[q][q];
+      for (int c = q; c < 4; ++c) m[w][c] -= k * m[q][c];
+    }
+  double c[3];
+  for (int q = 2; q >= 0; --q) {
+    double acc = m[q][3];
+    for (int w = q + 1; w < 3; ++w) acc -= m[q][w] * c[w];
+    c[q] = acc / m[q][q];
+  }
+  double squares = 0.0;
+  for (int32_t a = 0; a < kSmoothedPoints; ++a) {
+    const double d = static_cast<double>(lo + a) - x;
+    const double e = y[a] - (c[0] + c[1] * d + c[2] * d * d);
+    squares += e * e;
+  }
+  if (!(std::sqrt(squares / (kSmoothedPoints - 3)) <= kRoughest)) return fallback;
+  return sign * std::exp(c[0]);
+}
+
 // dBz/dt carries the error of the wavenumber sums of the field less the
 // top layer's half-space (its closed forms are exact). Measured on the late
 // times of 3600 layered models at 100 m to 3 km against the basement's
@@ -595,11 +664,14 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
     // where the lagged sums it is interpolated from are not smooth, or
     // where it is below kRateHeld of the sizes of its terms; the whole
     // field is then transformed instead (below), under the same tests.
-    if (hz && layered && std::isfinite(v) && v != 0.0 &&
-        !(Roughness(spectrum, sums, i, front, [&](double tau) { return HalfSpaceHzRate(rho, r, fc.SinPhi, tau); }) <=
-              kRoughest &&
-          std::fabs(v) >= kRateHeld * front * sums.size[i]))
-      v = std::numeric_limits<double>::quiet_NaN();
+    if (hz && layered && std::isfinite(v) && v != 0.0) {
+      auto closedAt = [&](double tau) { return HalfSpaceHzRate(rho, r, fc.SinPhi, tau); };
+      const double rough = Roughness(spectrum, sums, i, front, closedAt);
+      if (!(rough <= kRoughest && std::fabs(v) >= kRateHeld * front * sums.size[i]))
+        v = std::numeric_limits<double>::quiet_NaN();
+      else if (rough > kScattered)
+        v = Smoothed(spectrum, t, front, closedAt, v);
+    }
     if (hz && layered && !(std::fabs(closed) <= kCancellation * std::fabs(v))) cancelled.push_back(i);
     response[i] = spectrum.Complete ? CurveValue(v) : kMissingValue;
   }
@@ -611,15 +683,16 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
   for (size_t k = 0; k < cancelled.size(); ++k) at[k] = times[cancelled[k]];
   const FilterSums wholeSums(whole, at, false);
   for (size_t k = 0; k < cancelled.size(); ++k) {
-    const double v = Backed(0.0, front * wholeSums.value[k], front * wholeSums.size[k]);
+    double v = Backed(0.0, front * wholeSums.value[k], front * wholeSums.size[k]);
+    const double rough = Roughness(whole, wholeSums, k, front, [](double) { return 0.0; });
     // The cosine filter does not hold the late dBz/dt of a whole field
     // whose induction number is below kLatestInduction (that of the
     // half-space whose late dBz/dt it is), nor where its lagged sums are
     // not smooth, nor below kRateHeld of the sizes of the terms of the
     // field less the top layer's half-space, whose error it carries.
     const bool late = LateInductionNumber(v, fc.R, fc.SinPhi, at[k]) < kLatestInduction ||
-                      !(Roughness(whole, wholeSums, k, front, [](double) { return 0.0; }) <= kRoughest) ||
-                      !(std::fabs(v) >= kRateHeld * front * sums.size[cancelled[k]]);
+                      !(rough <= kRoughest) || !(std::fabs(v) >= kRateHeld * front * sums.size[cancelled[k]]);
+    if (!late && rough > kScattered) v = Smoothed(whole, at[k], front, [](double) { return 0.0; }, v);
     response[cancelled[k]] = whole.Complete && !late ? CurveValue(v) : kMissingValue;
   }
 }

@@ -406,7 +406,9 @@ TEST_F(ForwardReference, LateHzOverAResistiveBasementAtShortOffsets) {
 // -9.9 % at 1259 s; 0.1005 over 2395 ohm-m, dBz/dt +-1.5 % from 126 s to
 // 251 s; 29890 / 2868 / 9963 ohm-m, all-time -2.5 % to -4.8 % from 501 s to
 // 794 s; 0.116 / 663.8 / 8988 ohm-m, all-time 2 % to 3.9 % high and low by
-// turns from 200 s to 1000 s.
+// turns from 200 s to 1000 s; 0.8878 over 5989 ohm-m, dBz/dt +1.0 % and
+// +1.4 % at 79 s and 126 s; 14190 / 4544 / 4731 ohm-m, dBz/dt -1.4 % at
+// 1000 s.
 TEST_F(ForwardReference, LateTimesAreTheBasementsOrMissing) {
   struct LateCase {
     std::vector<float> rho, thick;
@@ -417,6 +419,8 @@ TEST_F(ForwardReference, LateTimesAreTheBasementsOrMissing) {
       {{0.1005f, 2395.0f}, {0.0129f}, 1283.0f, -144.513f},
       {{29890.0f, 2868.0f, 9963.0f}, {1.196f, 22.57f}, 245.0f, 74.416f},
       {{0.116f, 663.8f, 8988.0f}, {0.011f, 0.3614f}, 361.5f, 163.178f},
+      {{0.8878f, 5989.0f}, {0.03133f}, 525.9f, -166.452f},
+      {{14190.0f, 4544.0f, 4731.0f}, {1.111f, 8.083f}, 114.1f, 106.623f},
   };
   int32_t rates = 0, allTimes = 0, present = 0, presentAllTime = 0;
   for (const LateCase& c : cases) {
@@ -447,9 +451,9 @@ TEST_F(ForwardReference, LateTimesAreTheBasementsOrMissing) {
       }
     }
   }
-  EXPECT_EQ(rates, 101);
-  EXPECT_GE(present, 65);
-  EXPECT_GE(presentAllTime, 70);
+  EXPECT_EQ(rates, 165);
+  EXPECT_GE(present, 115);
+  EXPECT_GE(presentAllTime, 125);
   std::printf("late times: %d of %d dBz/dt values and %d of %d all-time values present\n", present, rates,
               presentAllTime, allTimes);
 }
