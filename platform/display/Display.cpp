@@ -881,6 +881,7 @@ void sync() {
   std::vector<Hwnd> tops = topLevelWindows();
   const std::vector<Hwnd> guests = b.wayland ? placeGuests(tops) : std::vector<Hwnd>{};
   std::reverse(tops.begin(), tops.end());   // bottom first: later ones map above
+  bool shownNow = false;
   for (Hwnd t : tops) {
     Shown* s = byHwnd(t);
     Rect r;
@@ -940,6 +941,7 @@ void sync() {
         }
         Parked inSdl;
         SDL_ShowWindow(s->win);
+        shownNow = true;
       }
       // a Wayland surface shows the first picture copied after the
       // compositor took it as a window, not the one before
@@ -960,12 +962,22 @@ void sync() {
       }
     }
   }
+  // The desktop's keyboard goes to the active window once it shows: a
+  // window activated before it is shown (a dialog between its creation and
+  // its showing) gets it at the flush that shows it, not never. Without a
+  // window manager SDL hands the keyboard to every window it shows: after
+  // another window showed, the active one takes it back.
   const Hwnd active = getActiveWindow();
-  if (active != b.activeShown) {
-    b.activeShown = active;
-    if (Shown* s = byHwnd(active); s && s->visible && s->kind == Kind::Normal) {
-      SDL_RaiseWindow(s->win);
-      SDL_SetWindowInputFocus(s->win);
+  const bool activated = active != b.activeShown;
+  if (activated || shownNow) {
+    Shown* s = byHwnd(active);
+    const bool notYetShown = active && (!s || (s->kind == Kind::Normal && !s->visible));
+    if (!notYetShown) {
+      b.activeShown = active;
+      if (s && s->kind == Kind::Normal) {
+        if (activated) SDL_RaiseWindow(s->win);
+        SDL_SetWindowInputFocus(s->win);
+      }
     }
   }
   showCursor();

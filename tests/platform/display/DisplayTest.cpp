@@ -99,6 +99,45 @@ TEST_F(X11Test, AResizeFromOutsideGivesOneSizeEventAndARepaint) {
   EXPECT_TRUE(shot.pixels == headless.pixels);
 }
 
+// A window shown without being activated leaves the keyboard with the
+// active window, also on a server without a window manager (where the
+// desktop library hands the keyboard to each window it maps); and a window
+// activated before it shows has it once it shows.
+TEST_F(X11Test, TheKeyboardStaysWithTheActiveWindowWhenAnotherShows) {
+  OpenShown();
+  plat::WindowClass wc;
+  wc.name = "SecondTopLevel";
+  wc.proc = plat::defWindowProc;
+  plat::registerClass(wc);
+  auto focusIs = [](plat::Hwnd w) {
+    uint64_t id = 0;
+    std::string focus;
+    const bool there = RunUntil([&] {
+      plat::display::flush();
+      id = plat::display::nativeWindow(w);
+      focus = RunProgram({"xdotool", "getwindowfocus"});
+      return id != 0 && std::strtoull(focus.c_str(), nullptr, 10) == id;
+    });
+    return there ? ::testing::AssertionSuccess()
+                 : ::testing::AssertionFailure() << "the keyboard is with " << focus << ", not " << id;
+  };
+  const plat::Hwnd page =
+      plat::createWindow("SecondTopLevel", "Page", plat::ws::OverlappedWindow, 100, 100, 300, 200, Frame());
+  const plat::Hwnd other = plat::createWindow("SecondTopLevel", "Other", plat::ws::OverlappedWindow, 500, 100, 300, 200);
+  ASSERT_TRUE(page && other);
+  plat::setActiveWindow(page);
+  plat::display::flush();   // the desktop hears of it while it is hidden
+  plat::showWindow(page, plat::ShowCmd::Show);
+  EXPECT_TRUE(focusIs(page));
+  plat::showWindow(other, plat::ShowCmd::ShowNoActivate);
+  plat::display::flush();
+  ASSERT_NE(plat::display::nativeWindow(other), 0u);
+  EXPECT_EQ(plat::getActiveWindow(), page);
+  EXPECT_TRUE(focusIs(page));
+  plat::destroyWindow(other);
+  plat::destroyWindow(page);
+}
+
 TEST_F(X11Test, TheDesktopsCloseIsTheCloseRequest) {
   OpenShown();
   int status = -1;
