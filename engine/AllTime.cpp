@@ -159,6 +159,30 @@ void ALLTIME(CurveSpectra& spectra) {
       on[k] = interpolate(on[k], onThick[k]);
       off[k] = interpolate(off[k], offThick[k]);
     }
+    // Where the interpolation does not hold, the model's own step fields
+    // may (see CurveSpectra).
+    bool any = false;
+    for (size_t k = 0; k < n && !any; ++k) any = !std::isfinite(on[k]) || !std::isfinite(off[k]);
+    if (any && !spectra.Doubt.Value.empty()) {
+      std::array<double, kMaxTimes> onDirect{}, offDirect{}, doubt{}, rateDoubt{};
+      HzStepFields(spectra.Direct, times, std::span<double>(onDirect.data(), n), std::span<double>(offDirect.data(), n));
+      ThinTopDoubts(spectra.Doubt, times, true, std::span<double>(doubt.data(), n));
+      // The step fields' doubt is also the time integral of that of dBz/dt
+      // (over mu0; before the first time as at it), which keeps its digits
+      // where the sine filter's sum of a step-on field far below the
+      // direct-current field does not: the smaller of the two holds.
+      ThinTopDoubts(spectra.Doubt, times, false, std::span<double>(rateDoubt.data(), n));
+      double integral = times[0] * rateDoubt[0] / kMu0;
+      for (size_t k = 0; k < n; ++k) {
+        if (k > 0) integral += 0.5 * (rateDoubt[k - 1] + rateDoubt[k]) * (times[k] - times[k - 1]) / kMu0;
+        doubt[k] = std::min(doubt[k], integral);
+      }
+      auto held = [&](double v, size_t k) { return std::fabs(v) * kThinTopDoubt >= doubt[k]; };
+      for (size_t k = 0; k < n; ++k) {
+        if (!std::isfinite(on[k]) && held(onDirect[k], k)) on[k] = onDirect[k];
+        if (!std::isfinite(off[k]) && held(offDirect[k], k)) off[k] = offDirect[k];
+      }
+    }
   }
 
   // The sign of the fields is the sign of the angle's sine: magnitudes are

@@ -214,10 +214,23 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       }
       TransientCurve(thin.Model, times, without);
       thin.Thin = true;
+      const std::vector<float> direct(response.begin(), response.end());
       for (size_t i = 0; i < times.size(); ++i)
         response[i] = ThinTopValue(without[i], thickened[i], thin.Part);
-      spectra = std::move(thin);
       PrepareKernelLayers();
+      if (fc.ComponentF == 3) {
+        // Where the interpolation does not hold, the model's own value may:
+        // see CurveSpectra.
+        thin.Direct = std::move(spectra.Model);
+        ThinTopDoubt(thin);
+        std::vector<double> doubt(times.size());
+        ThinTopDoubts(thin.Doubt, times, false, doubt);
+        for (size_t i = 0; i < times.size(); ++i)
+          if (response[i] == kMissingValue && direct[i] != kMissingValue &&
+              doubt[i] <= kThinTopDoubt * std::fabs(direct[i]))
+            response[i] = direct[i];
+      }
+      spectra = std::move(thin);
     }
   }
   // The electric curves are magnitudes.

@@ -445,6 +445,14 @@ Complex FieldLessTopHalfSpace(int32_t component, double omega) {
   return HankelSums(component, omega);
 }
 
+bool HzFromFarField(double omega) {
+  if (gFields.InvRho.size() < 2 || !(omega > 0.0)) return false;
+  SetKernelFrequency(omega);
+  Complex far;
+  const ForwardCommonRecord& fc = ForwardCommon();
+  return FarFieldHz(fc.R, fc.SinPhi, far);
+}
+
 void PrepareKernelLayers() {
   const ForwardCommonRecord& fc = ForwardCommon();
   const size_t nl = static_cast<size_t>(std::clamp<int32_t>(fc.KernelLayers, 0, static_cast<int32_t>(fc.RhoF.size())));

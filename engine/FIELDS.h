@@ -65,6 +65,10 @@ void SetKernelLayers(std::span<const double> rho, std::span<const double> thick)
 // run over the component's filter from the wavenumber where the top layer
 // hides the rest downward, until their terms are negligible.
 Complex FieldLessTopHalfSpace(int32_t component, double omega);
+// Whether FieldLessTopHalfSpace takes Hz at omega from the small-wavenumber
+// expansion (far from the source against the depths the field reaches),
+// which holds for layers of any thickness, and not from the Hankel filter.
+bool HzFromFarField(double omega);
 // Sets the angular frequency the kernel works at (OmegaMu = omega mu0), as
 // every Hankel sum does before its kernels.
 void SetKernelFrequency(double omega);

@@ -750,3 +750,53 @@ float ThinTopValue(float without, float thickened, double part) {
   if (!(std::fabs(change) <= kThinTopChange * std::fabs(without))) return kMissingValue;
   return static_cast<float>(without + part * change);
 }
+
+void ThinTopDoubt(CurveSpectra& spectra) {
+  const LaggedSpectrum& direct = spectra.Direct;
+  const LaggedSpectrum& a = spectra.Model;
+  const LaggedSpectrum& b = spectra.Thickened;
+  LaggedSpectrum& d = spectra.Doubt;
+  d = LaggedSpectrum{};
+  const size_t count = direct.Value.size();
+  if (!direct.Complete || !a.Complete || !b.Complete || direct.Component != 3 || a.Value.size() != count ||
+      b.Value.size() != count || count == 0)
+    return;
+  d.Component = 3;
+  d.Filter = direct.Filter;
+  d.Delta = direct.Delta;
+  d.TauTop = direct.TauTop;
+  d.NTau = direct.NTau;
+  d.First = direct.First;
+  d.Last = direct.Last;
+  d.TopRho = direct.TopRho;
+  d.Layered = true;
+  d.Value.assign(count, 0.0);
+  d.Low = 0;
+  d.High = static_cast<int32_t>(count) - 1;
+  // The expansion holds from some frequency upward: from the top of the
+  // lattice down to the first frequency where it does not.
+  int32_t far = static_cast<int32_t>(count);
+  while (far > 0 && HzFromFarField(FrequencyAt(direct, far - 1))) --far;
+  // The whole fields are compared: the three models' top layers differ.
+  const ForwardCommonRecord& fc = ForwardCommon();
+  auto at = [&](const LaggedSpectrum& s, int32_t n) {
+    const double v = n < s.Low ? s.DirectCurrent : n > s.High ? s.Above : s.Value[static_cast<size_t>(n)];
+    return v + HalfSpaceHzSpectrum(s.TopRho, fc.R, fc.SinPhi, FrequencyAt(s, n)).real();
+  };
+  for (int32_t n = 0; n < far; ++n) {
+    const double x = at(direct, n), u = at(a, n), v = at(b, n);
+    d.Value[static_cast<size_t>(n)] = x - (u + spectra.Part * (v - u));
+  }
+}
+
+void ThinTopDoubts(const LaggedSpectrum& spectrum, std::span<const float> times, bool stepFields, std::span<double> out) {
+  const size_t nt = std::min(times.size(), out.size());
+  if (spectrum.Value.empty()) {
+    std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(nt), std::numeric_limits<double>::infinity());
+    return;
+  }
+  const double front = (stepFields ? 1.0 : kMu0) * 2.0 / std::numbers::pi;
+  const FilterSums sums(spectrum, times.first(nt), stepFields);
+  for (size_t i = 0; i < nt; ++i)
+    out[i] = std::isfinite(sums.value[i]) ? std::fabs(front * sums.value[i]) : std::numeric_limits<double>::infinity();
+}

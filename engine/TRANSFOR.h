@@ -58,12 +58,33 @@ struct LaggedSpectrum {
 // thickened one). A more conductive top, which acts by its conductance:
 // the top thickened at that conductance to hStar (Model) and to twice
 // hStar (Thickened), Part = (thickness - hStar) / hStar.
+//
+// Hz of such a model is also taken from its own spectrum (Direct) where
+// the interpolation does not hold. At the frequencies of the
+// small-wavenumber expansion the model's own spectrum sees a top of any
+// thickness exactly: far from the source at early times the top is seen
+// by its resistance or conductance in the plane-wave admittance, and the
+// thickened top changes the field there by more than the interpolation
+// carries. At the other frequencies (the Hankel filter's) Doubt holds the
+// model's own spectrum less the interpolated one (0 at the expansion's
+// frequencies). A direct value is held where Doubt, through the time
+// filter, is within kThinTopDoubt of it: there the model's own sums and
+// the carry in thickness, each a check on the other, agree.
 struct CurveSpectra {
   LaggedSpectrum Model;      // the model's, or the first of the two above
   LaggedSpectrum Thickened;  // the second
   double Part = 0.0;         // value = Model + Part (Thickened - Model)
   bool Thin = false;         // false: Model alone
+  LaggedSpectrum Direct;     // Hz with Thin: the model's own spectrum
+  LaggedSpectrum Doubt;      // Hz with Thin: see above (no values: none held)
 };
+
+// The largest part of a direct Hz value (dBz/dt or a step field) that the
+// doubt of its spectrum may reach through the time filter. On 6300 random
+// layered models at 2 to 10 km, 10 us to 1 s, this held 579 dBz/dt values
+// and 1433 all-time values of thin tops that the interpolation left
+// missing, every one within 1 % (all-time 2 %) of the far-field expansion.
+inline constexpr double kThinTopDoubt = 2.0e-3;
 
 // The largest change of a value by the thickened top layer (part of the
 // value without it) over which the interpolation in its thickness holds.
@@ -94,3 +115,12 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
 // first + part (second - first) from the values of the two models above, or
 // missing where they differ by more than kThinTopChange of the first.
 float ThinTopValue(float without, float thickened, double part);
+
+// Hz of a thin top (spectra.Model, Thickened, Part and Direct set, the
+// kernel at the model's own layers): fills spectra.Doubt.
+void ThinTopDoubt(CurveSpectra& spectra);
+
+// The magnitude of a thin top's Doubt at times, through the
+// cosine filter as dBz/dt (T/s per unit moment) or through the sine filter
+// as the step fields (A/m per unit moment); infinite where none is held.
+void ThinTopDoubts(const LaggedSpectrum& spectrum, std::span<const float> times, bool stepFields, std::span<double> out);
