@@ -175,6 +175,32 @@ struct FilterSums {
   }
 };
 
+// The coefficients c0, c1, c2 of the quadratic c0 + c1 d + c2 d^2 fitted to
+// the points (d[a], y[a]) by least squares (normal equations, eliminated in
+// place).
+std::array<double, 3> QuadraticFit(std::span<const double> d, std::span<const double> y) {
+  double m[3][4] = {};
+  for (size_t a = 0; a < d.size(); ++a) {
+    const double p[3] = {1.0, d[a], d[a] * d[a]};
+    for (int r = 0; r < 3; ++r) {
+      for (int q = 0; q < 3; ++q) m[r][q] += p[r] * p[q];
+      m[r][3] += p[r] * y[a];
+    }
+  }
+  for (int r = 0; r < 3; ++r)
+    for (int q = r + 1; q < 3; ++q) {
+      const double k = m[q][r] / m[r][r];
+      for (int w = r; w < 4; ++w) m[q][w] -= k * m[r][w];
+    }
+  std::array<double, 3> c{};
+  for (int r = 2; r >= 0; --r) {
+    double acc = m[r][3];
+    for (int q = r + 1; q < 3; ++q) acc -= m[r][q] * c[static_cast<size_t>(q)];
+    c[static_cast<size_t>(r)] = acc / m[r][r];
+  }
+  return c;
+}
+
 // How far the lagged sums around a time stray from a smooth curve: the
 // largest residual of the quadratic in the lattice index fitted to the
 // logarithm of the whole value (closed form plus sum) at the kInterp lagged
@@ -191,27 +217,10 @@ double Roughness(const LaggedSpectrum& s, const FilterSums& sums, size_t i, doub
     if (!(v != 0.0)) return 1.0;
     y[a] = std::log(std::fabs(v));
   }
-  // The quadratic by least squares over a = 0 .. kInterp - 1 (normal
-  // equations, eliminated in place).
-  double m[3][4] = {};
-  for (int32_t a = 0; a < kInterp; ++a) {
-    const double p[3] = {1.0, static_cast<double>(a), static_cast<double>(a) * a};
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) m[r][c] += p[r] * p[c];
-      m[r][3] += p[r] * y[a];
-    }
-  }
-  for (int r = 0; r < 3; ++r)
-    for (int q = r + 1; q < 3; ++q) {
-      const double k = m[q][r] / m[r][r];
-      for (int c = r; c < 4; ++c) m[q][c] -= k * m[r][c];
-    }
-  double c[3];
-  for (int r = 2; r >= 0; --r) {
-    double acc = m[r][3];
-    for (int q = r + 1; q < 3; ++q) acc -= m[r][q] * c[q];
-    c[r] = acc / m[r][r];
-  }
+  // The quadratic by least squares over a = 0 .. kInterp - 1.
+  double d[kInterp];
+  for (int32_t a = 0; a < kInterp; ++a) d[a] = static_cast<double>(a);
+  const std::array<double, 3> c = QuadraticFit(d, y);
   double worst = 0.0;
   for (int32_t a = 0; a < kInterp; ++a) worst = std::max(worst, std::fabs(y[a] - (c[0] + c[1] * a + c[2] * a * a)));
   return worst;
@@ -417,30 +426,13 @@ double Smoothed(const LaggedSpectrum& s, double t, double front, const ClosedFor
     if (v * sign < 0.0) return fallback;
     y[a] = std::log(std::fabs(v));
   }
-  // Normal equations of the quadratic in d = j - x, eliminated in place.
-  double m[3][4] = {};
-  for (int32_t a = 0; a < kSmoothedPoints; ++a) {
-    const double d = static_cast<double>(lo + a) - x;
-    const double p[3] = {1.0, d, d * d};
-    for (int q = 0; q < 3; ++q) {
-      for (int c = 0; c < 3; ++c) m[q][c] += p[q] * p[c];
-      m[q][3] += p[q] * y[a];
-    }
-  }
-  for (int q = 0; q < 3; ++q)
-    for (int w = q + 1; w < 3; ++w) {
-      const double k = m[w][q] / m[q][q];
-      for (int c = q; c < 4; ++c) m[w][c] -= k * m[q][c];
-    }
-  double c[3];
-  for (int q = 2; q >= 0; --q) {
-    double acc = m[q][3];
-    for (int w = q + 1; w < 3; ++w) acc -= m[q][w] * c[w];
-    c[q] = acc / m[q][q];
-  }
+  // The quadratic in d = j - x by least squares.
+  double dj[kSmoothedPoints];
+  for (int32_t a = 0; a < kSmoothedPoints; ++a) dj[a] = static_cast<double>(lo + a) - x;
+  const std::array<double, 3> c = QuadraticFit(dj, y);
   double squares = 0.0;
   for (int32_t a = 0; a < kSmoothedPoints; ++a) {
-    const double d = static_cast<double>(lo + a) - x;
+    const double d = dj[a];
     const double e = y[a] - (c[0] + c[1] * d + c[2] * d * d);
     squares += e * e;
   }
