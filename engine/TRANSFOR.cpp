@@ -330,6 +330,22 @@ void SampleBand(LaggedSpectrum& s, const auto& field) {
   s.Complete = quiet >= 3;
 }
 
+// An Hz spectrum on the lattice of `from` (filter, step, times, top layer),
+// its values all 0 over the whole lattice, to be filled.
+void HzOnLatticeOf(LaggedSpectrum& to, const LaggedSpectrum& from) {
+  to.Component = 3;
+  to.Filter = from.Filter;
+  to.Delta = from.Delta;
+  to.TauTop = from.TauTop;
+  to.NTau = from.NTau;
+  to.First = from.First;
+  to.Last = from.Last;
+  to.TopRho = from.TopRho;
+  to.Value.assign(from.Value.size(), 0.0);
+  to.Low = 0;
+  to.High = static_cast<int32_t>(to.Value.size()) - 1;
+}
+
 // The whole Hz field's spectrum less its direct-current value, on the
 // lattice of the reduced one: the reduced values plus the top layer's
 // half-space in closed form, summed before they are filtered, so that what
@@ -340,20 +356,10 @@ const LaggedSpectrum& WholeHz(LaggedSpectrum& reduced) {
     const double rho = reduced.TopRho, r = fc.R;
     auto whole = std::make_unique<LaggedSpectrum>();
     LaggedSpectrum& w = *whole;
-    w.Component = 3;
-    w.Filter = reduced.Filter;
-    w.Delta = reduced.Delta;
-    w.TauTop = reduced.TauTop;
-    w.NTau = reduced.NTau;
-    w.First = reduced.First;
-    w.Last = reduced.Last;
+    HzOnLatticeOf(w, reduced);
     w.StepFields = reduced.StepFields;
     w.Complete = reduced.Complete;
-    w.TopRho = reduced.TopRho;
     w.Layered = reduced.Layered;
-    w.Value.assign(reduced.Value.size(), 0.0);
-    w.Low = 0;
-    w.High = static_cast<int32_t>(w.Value.size()) - 1;
     for (int32_t n = 0; n <= w.High; ++n) {
       const double v = n < reduced.Low    ? reduced.DirectCurrent
                        : n > reduced.High ? reduced.Above
@@ -753,18 +759,8 @@ void ThinTopDoubt(CurveSpectra& spectra) {
   if (!direct.Complete || !a.Complete || !b.Complete || direct.Component != 3 || a.Value.size() != count ||
       b.Value.size() != count || count == 0)
     return;
-  d.Component = 3;
-  d.Filter = direct.Filter;
-  d.Delta = direct.Delta;
-  d.TauTop = direct.TauTop;
-  d.NTau = direct.NTau;
-  d.First = direct.First;
-  d.Last = direct.Last;
-  d.TopRho = direct.TopRho;
+  HzOnLatticeOf(d, direct);
   d.Layered = true;
-  d.Value.assign(count, 0.0);
-  d.Low = 0;
-  d.High = static_cast<int32_t>(count) - 1;
   // The expansion holds from some frequency upward: from the top of the
   // lattice down to the first frequency where it does not.
   int32_t far = static_cast<int32_t>(count);
