@@ -346,6 +346,15 @@ void HzOnLatticeOf(LaggedSpectrum& to, const LaggedSpectrum& from) {
   to.High = static_cast<int32_t>(to.Value.size()) - 1;
 }
 
+// The whole Hz field less its direct-current value at lattice point n of a
+// reduced spectrum: the reduced value (below and above the band the values
+// it tends to) plus the top layer's half-space in closed form.
+double WholeHzAt(const LaggedSpectrum& s, int32_t n) {
+  const ForwardCommonRecord& fc = ForwardCommon();
+  const double v = n < s.Low ? s.DirectCurrent : n > s.High ? s.Above : s.Value[static_cast<size_t>(n)];
+  return v + HalfSpaceHzSpectrum(s.TopRho, fc.R, fc.SinPhi, FrequencyAt(s, n)).real();
+}
+
 // The whole Hz field's spectrum less its direct-current value, on the
 // lattice of the reduced one: the reduced values plus the top layer's
 // half-space in closed form, summed before they are filtered, so that what
@@ -353,19 +362,14 @@ void HzOnLatticeOf(LaggedSpectrum& to, const LaggedSpectrum& from) {
 const LaggedSpectrum& WholeHz(LaggedSpectrum& reduced) {
   if (reduced.Whole == nullptr) {
     const ForwardCommonRecord& fc = ForwardCommon();
-    const double rho = reduced.TopRho, r = fc.R;
+    const double r = fc.R;
     auto whole = std::make_unique<LaggedSpectrum>();
     LaggedSpectrum& w = *whole;
     HzOnLatticeOf(w, reduced);
     w.StepFields = reduced.StepFields;
     w.Complete = reduced.Complete;
     w.Layered = reduced.Layered;
-    for (int32_t n = 0; n <= w.High; ++n) {
-      const double v = n < reduced.Low    ? reduced.DirectCurrent
-                       : n > reduced.High ? reduced.Above
-                                          : reduced.Value[static_cast<size_t>(n)];
-      w.Value[static_cast<size_t>(n)] = v + HalfSpaceHzSpectrum(rho, r, fc.SinPhi, FrequencyAt(w, n)).real();
-    }
+    for (int32_t n = 0; n <= w.High; ++n) w.Value[static_cast<size_t>(n)] = WholeHzAt(reduced, n);
     // Hz vanishes at high frequencies: less its direct-current value it
     // tends to minus that value.
     w.Above = -fc.SinPhi / (4.0 * std::numbers::pi * r * r);
@@ -766,13 +770,8 @@ void ThinTopDoubt(CurveSpectra& spectra) {
   int32_t far = static_cast<int32_t>(count);
   while (far > 0 && HzFromFarField(FrequencyAt(direct, far - 1))) --far;
   // The whole fields are compared: the three models' top layers differ.
-  const ForwardCommonRecord& fc = ForwardCommon();
-  auto at = [&](const LaggedSpectrum& s, int32_t n) {
-    const double v = n < s.Low ? s.DirectCurrent : n > s.High ? s.Above : s.Value[static_cast<size_t>(n)];
-    return v + HalfSpaceHzSpectrum(s.TopRho, fc.R, fc.SinPhi, FrequencyAt(s, n)).real();
-  };
   for (int32_t n = 0; n < far; ++n) {
-    const double x = at(direct, n), u = at(a, n), v = at(b, n);
+    const double x = WholeHzAt(direct, n), u = WholeHzAt(a, n), v = WholeHzAt(b, n);
     d.Value[static_cast<size_t>(n)] = x - (u + spectra.Part * (v - u));
   }
 }
