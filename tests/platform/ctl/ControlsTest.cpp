@@ -314,6 +314,90 @@ TEST_F(ControlsTest, EditKeysAndClicksOnALongLineCostTheLineOnce) {
   }
 }
 
+// Text stands where its field's alignment puts it, each line of a
+// multi-line field on its own, as the field paints it; and a click lands
+// on the edge of the character under it that is nearer the point: on a
+// character's left quarter before it, on its right quarter after it.
+TEST_F(ControlsTest, EditTextStandsWhereItsAlignmentPutsItAndAClickTakesTheNearerEdge) {
+  struct Case {
+    const char* name;
+    uint32_t style;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"left", 0, "WmW m"},
+      {"right", es::Right, "WmW m"},
+      {"centre", es::Center, "WmW m"},
+      {"right, two lines", es::Right | es::MultiLine, "Wm\r\nWmW mW"},
+  };
+  int leftMargin = -1;
+  int id = 90;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool multi = c.style & es::MultiLine;
+    Hwnd e = make(kEditClass, c.style, id++, "", {10, 10, 210, multi ? 70 : 32});
+    setWindowText(e, c.text);
+    updateWindow(e);
+    Surface pic;
+    ASSERT_TRUE(test::windowPicture(e, false, pic));
+    const uint32_t paper = pic.at(0, 0);
+    Rect client;
+    getClientRect(e, client);
+    auto pos = [&](int i) {
+      Point p{};
+      const LResult r = sendMessage(e, em::PosFromChar, static_cast<WParam>(i));
+      p.x = xFromParam(static_cast<uintptr_t>(r));
+      p.y = yFromParam(static_cast<uintptr_t>(r));
+      return p;
+    };
+    const std::string text = c.text;
+    const int lines = static_cast<int>(sendMessage(e, em::GetLineCount));
+    ASSERT_EQ(lines, multi ? 2 : 1);
+    for (int line = 0; line < lines; ++line) {
+      const int a = static_cast<int>(sendMessage(e, em::LineIndex, static_cast<WParam>(line)));
+      const int b = a + static_cast<int>(sendMessage(e, em::LineLength, static_cast<WParam>(a)));
+      const int left = pos(a).x, right = pos(b).x, top = pos(a).y;
+      const int bottom = line + 1 < lines ? pos(b + 2).y : client.bottom;
+      ASSERT_LT(left, right);
+      // where the text stands
+      if (c.style == 0) {
+        leftMargin = left;
+        EXPECT_LE(left, 4);
+        EXPECT_GT(client.right - right, client.width() / 2);
+      } else if (c.style & es::Right) {
+        ASSERT_GE(leftMargin, 0);
+        EXPECT_EQ(client.right - right, leftMargin) << "line " << line;
+      } else {
+        EXPECT_LE(std::abs((left - client.left) - (client.right - right)), 1);
+      }
+      // the ink painted for the line lies between its two edges
+      int inkLeft = INT_MAX, inkRight = -1;
+      for (int y = std::max(0, top); y < std::min(pic.height, bottom); ++y)
+        for (int x = 0; x < pic.width; ++x)
+          if (pic.at(x, y) != paper) inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+      ASSERT_GE(inkRight, 0) << "line " << line;
+      EXPECT_GE(inkLeft, left - 1) << "line " << line;
+      EXPECT_LE(inkRight, right + 1) << "line " << line;
+      EXPECT_LT(inkLeft, left + 4) << "line " << line;
+      // clicks on each character's left and right quarters
+      for (int i = a; i < b; ++i) {
+        const int l = pos(i).x, r = pos(i + 1).x;
+        if (r - l < 4) continue;   // a blank too narrow for quarters
+        for (const auto& [x, want] : {std::pair{l + (r - l) / 4, i}, std::pair{l + 3 * (r - l) / 4, i + 1}}) {
+          test::advance(1000);
+          test::click(test::Button::Left, test::at(e, {x, top + 3}));
+          test::pump();
+          int s = -1, t = -1;
+          sendMessage(e, em::GetSel, reinterpret_cast<WParam>(&s), reinterpret_cast<LParam>(&t));
+          EXPECT_EQ(t, want) << "a click at " << x << " on '" << text[static_cast<size_t>(i)] << "' [" << l << ", " << r << ")";
+          EXPECT_EQ(s, t);
+        }
+      }
+    }
+    destroyWindow(e);
+  }
+}
+
 TEST_F(ControlsTest, EditCanBeSuperclassed) {
   WindowClass edit;
   ASSERT_TRUE(getClassInfo(kEditClass, edit));

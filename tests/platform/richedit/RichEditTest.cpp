@@ -710,4 +710,36 @@ TEST_F(RichEditTest, EditsLayOutAgainOnlyWhatTheyTouchAsAWholeLayoutWould) {
   }
 }
 
+// A paragraph far longer than a screen of lines, wrapped: the first words
+// of its lines well into it (past its first 64 KB) are made shorter one
+// line after another, so that a word may go up to the line before, which
+// can lie in the block of lines before. After each edit every line starts
+// where a whole new layout of the same text puts it.
+TEST_F(RichEditTest, AnEditFarIntoALongWrappedParagraphLaysOutAsAWholeLayoutWould) {
+  std::string text = "A short paragraph first.\n";
+  for (int w = 0; text.size() < 160000; ++w) text += std::string(static_cast<size_t>(1 + (w * 7) % 9), 'a' + static_cast<char>(w % 26)) + " ";
+  text += "\nAnd one after it.";
+  Hwnd e = Make(kRichEdit20Class, 0);
+  Hwnd fresh = Make(kRichEdit20Class, 0);
+  for (Hwnd c : {e, fresh}) sendMessage(c, emr::ExLimitText, 0, 1 << 20);
+  setWindowText(e, text);
+  const int first = static_cast<int>(sendMessage(e, em::LineFromChar, 100000));
+  for (int step = 0; step < 160; ++step) {
+    const int a = static_cast<int>(sendMessage(e, em::LineIndex, static_cast<WParam>(first + step)));
+    ASSERT_GT(a, 90000);
+    // the line's first word cut to its first letter (or taken away
+    // with its blank when it has one letter)
+    const std::string head = Range(e, a, a + 12);
+    const int word = static_cast<int>(head.find(' '));
+    Select(e, word > 1 ? a + 1 : a, word > 1 ? a + word : a + 2);
+    sendMessage(e, wm::Char, 8, 0);
+    ASSERT_TRUE(StreamIn(fresh, sf::Rtf, StreamOut(e, sf::Rtf))) << step;
+    const int count = static_cast<int>(sendMessage(e, em::GetLineCount));
+    ASSERT_EQ(count, sendMessage(fresh, em::GetLineCount)) << "step " << step;
+    for (int k = 0; k < count; ++k)
+      ASSERT_EQ(sendMessage(e, em::LineIndex, static_cast<WParam>(k)), sendMessage(fresh, em::LineIndex, static_cast<WParam>(k)))
+          << "line " << k << " step " << step;
+  }
+}
+
 }  // namespace
