@@ -1,0 +1,260 @@
+#!/usr/bin/python3
+"""enginecheck: the forward computation's curves against values computed
+independently of its code (see README.md in this folder).
+
+  enginecheck.py case COMPONENT DISPLAY OFFSET ANGLE FIRST LAST RHOS [THICKS] [--engine PROGRAM]
+      one case, as one call of the forward computation: component 1 Ex,
+      2 Ey, 3 Hz; display 1 (dBz/dt or E per unit moment), 3 (E field),
+      4 (early and late), 5 (all-time), 6 (early, late, all-time); offset m;
+      angle degrees; first and last time typed, s; resistivities and
+      thicknesses separated by ";". Prints the checker's value per time of
+      the curve's grid, its error estimate and method; with --engine (the
+      engine_curve program of a build) the engine's stored value beside it
+      and the verdict.
+  enginecheck.py sweep CASES.csv --engine PROGRAM [--jobs N] [--details OUT.csv] [--counts OUT.csv]
+      every case of a list (columns class, name, component, display,
+      offset_m, angle_deg, first_s, last_s, resistivities, thicknesses);
+      prints per class the values compared and how many the engine draws
+      wrong or leaves missing.
+  enginecheck.py validate [--quick]
+      the checker against the reference values in tests/data/engine and
+      against closed forms.
+"""
+
+import argparse
+import csv
+import math
+import multiprocessing
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import checker  # noqa: E402
+
+# The missing mark as the curves store it (a 32-bit 1e20).
+MISSING = 1.0000000200408773e20
+# A value outside the range of the curves' 32-bit reals cannot be stored:
+# the missing mark is then the right display.
+FLOAT_MAX = 3.4028234663852886e38
+FLOAT_MIN = 1.1754943508222875e-38
+
+COLUMNS = {
+    # display: the stored columns and the quantity each holds
+    1: ["value"],
+    3: ["value"],
+    4: ["early", "late"],
+    5: ["alltime"],
+    6: ["early", "late", "alltime"],
+}
+
+
+def parse_list(text):
+    text = (text or "").strip()
+    if text in ("", "-"):
+        return []
+    return [float(x) for x in text.split(";") if x.strip()]
+
+
+def run_engine(program, cases):
+    """The engine's stored curves for cases (dicts): name -> (times, rows of
+    three stored values) or the refusal's message."""
+    lines = []
+    for c in cases:
+        thick = ";".join(repr(x) for x in c["thick"]) or "-"
+        lines.append("%s %d %d %r %r %r %r %s %s" % (c["name"], c["component"], c["display"], c["offset"],
+                                                     c["angle"], c["first"], c["last"],
+                                                     ";".join(repr(x) for x in c["rho"]), thick))
+    out = subprocess.run([program], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
+    result = {}
+    it = iter(out.stdout.splitlines())
+    for line in it:
+        head = line.split(None, 2)
+        if head[0] == "refused":
+            result[head[1]] = head[2] if len(head) > 2 else ""
+            continue
+        name, n = head[1], int(head[2])
+        times, rows = [], []
+        for _ in range(n):
+            f = [float(x) for x in next(it).split()]
+            times.append(f[0])
+            rows.append(f[2:5])
+        result[name] = (times, rows)
+    return result
+
+
+def tolerance(component, quantity):
+    if quantity == "value":
+        return checker.TOLERANCE["value_hz" if component == 3 else "value_e"]
+    return checker.TOLERANCE[quantity]
+
+
+def verdicts(case, times, stored):
+    """Per stored value: (time, quantity, engine, checker, error estimate,
+    method, verdict), the verdict one of right, wrong, missing (the engine
+    leaves out a value the checker is sure of), absent (no value exists and
+    none is drawn), unsure (the checker is not sure: not counted)."""
+    comp, disp = case["component"], case["display"]
+    rows = checker.curve(comp, disp, case["offset"], case["angle"], case["rho"], case["thick"], times)
+    out = []
+    for t, row, values in zip(times, rows, stored):
+        for col, q in enumerate(COLUMNS[disp]):
+            e = values[col]
+            mine = row.get(q)
+            err = row.get(q + "_err", math.inf)
+            method = row.get("step_method" if q == "alltime" else "method", "")
+            tol = tolerance(comp, q)
+            engine_missing = e == MISSING or (isinstance(e, float) and math.isnan(e))
+            if not math.isfinite(e) and not engine_missing:
+                verdict = "wrong"  # a stored value that is no number
+            elif mine is not None and mine != 0.0 and not (FLOAT_MIN <= abs(mine) <= FLOAT_MAX):
+                verdict = "absent" if engine_missing else "wrong"
+            elif mine is None:
+                # No value exists (no half-space matches): the right display
+                # is the missing mark.
+                verdict = "unsure" if err > checker.TRUSTED else ("absent" if engine_missing else "wrong")
+            elif not (err <= checker.TRUSTED):
+                verdict = "unsure"
+            elif engine_missing:
+                verdict = "missing"
+            else:
+                ref = abs(mine) if q == "alltime" else mine
+                got = abs(e) if q == "alltime" else e
+                verdict = "right" if abs(got - ref) <= tol * abs(ref) else "wrong"
+            out.append((t, q, e, mine, err, method, verdict))
+    return out
+
+
+def _case_job(args):
+    case, engine = args
+    if isinstance(engine, str):
+        return case, engine, []
+    times, stored = engine
+    return case, None, verdicts(case, times, stored)
+
+
+def read_cases(path):
+    cases = []
+    with open(path) as f:
+        for row in csv.DictReader(ln for ln in f if not ln.startswith("#")):
+            cases.append({
+                "class": row["class"], "name": row["name"], "component": int(row["component"]),
+                "display": int(row["display"]), "offset": float(row["offset_m"]),
+                "angle": float(row["angle_deg"]), "first": float(row["first_s"]), "last": float(row["last_s"]),
+                "rho": parse_list(row["resistivities"]), "thick": parse_list(row["thicknesses"]),
+            })
+    return cases
+
+
+def cmd_case(a):
+    case = {"name": "case", "component": a.component, "display": a.display, "offset": a.offset,
+            "angle": a.angle, "first": a.first, "last": a.last, "rho": parse_list(a.rhos),
+            "thick": parse_list(a.thicks)}
+    if a.engine:
+        got = run_engine(a.engine, [case])["case"]
+        if isinstance(got, str):
+            print("refused:", got)
+            return 0
+        times, stored = got
+        print("%-12s %-8s %-16s %-16s %-9s %-8s %s" % ("time_s", "quantity", "engine", "checker", "estimate",
+                                                         "method", "verdict"))
+        for t, q, e, mine, err, method, verdict in verdicts(case, times, stored):
+            print("%-12.5e %-8s %-16.8e %-16s %-9.1e %-8s %s" % (
+                t, q, e, "none" if mine is None else "%.8e" % mine, err, method, verdict))
+        return 0
+    times = checker.curve_times(a.first, a.last)
+    rows = checker.curve(a.component, a.display, a.offset, a.angle, case["rho"], case["thick"], times)
+    print("%-12s %-8s %-16s %-9s %s" % ("time_s", "quantity", "checker", "estimate", "method"))
+    for t, row in zip(times, rows):
+        for q in COLUMNS[a.display]:
+            v = row.get(q)
+            method = row.get("step_method" if q == "alltime" else "method", "")
+            print("%-12.5e %-8s %-16s %-9.1e %s" % (t, q, "none" if v is None else "%.8e" % v,
+                                                    row.get(q + "_err", math.inf), method))
+    return 0
+
+
+def cmd_sweep(a):
+    cases = read_cases(a.cases)
+    engine = run_engine(a.engine, cases)
+    jobs = [(c, engine[c["name"]]) for c in cases]
+    counts = {}
+    details = []
+    refused = []
+    with multiprocessing.Pool(a.jobs) as pool:
+        for case, refusal, rows in pool.imap(_case_job, jobs):
+            k = counts.setdefault(case["class"], {"curves": 0, "refused": 0, "values": 0, "right": 0, "wrong": 0,
+                                                  "missing": 0, "absent": 0, "unsure": 0})
+            k["curves"] += 1
+            if refusal is not None:
+                k["refused"] += 1
+                refused.append((case["class"], case["name"], refusal))
+                continue
+            for t, q, e, mine, err, method, verdict in rows:
+                k["values"] += 1
+                k[verdict] += 1
+                details.append((case["class"], case["name"], "%.6e" % t, q, "%.8e" % e,
+                                "none" if mine is None else "%.8e" % mine, "%.1e" % err, method, verdict))
+    fields = ["curves", "refused", "values", "right", "wrong", "missing", "absent", "unsure"]
+    print("%-24s" % "class" + "".join("%9s" % f for f in fields))
+    total = {f: 0 for f in fields}
+    for cls in sorted(counts):
+        print("%-24s" % cls + "".join("%9d" % counts[cls][f] for f in fields))
+        for f in fields:
+            total[f] += counts[cls][f]
+    print("%-24s" % "all" + "".join("%9d" % total[f] for f in fields))
+    for cls, name, why in refused:
+        print("refused %s %s: %s" % (cls, name, why))
+    if a.details:
+        with open(a.details, "w", newline="") as f:
+            w = csv.writer(f)
+            w.writerow(["class", "name", "time_s", "quantity", "engine", "checker", "estimate", "method", "verdict"])
+            w.writerows(details)
+    if a.counts:
+        with open(a.counts, "w", newline="") as f:
+            w = csv.writer(f)
+            w.writerow(["class"] + fields)
+            for cls in sorted(counts):
+                w.writerow([cls] + [counts[cls][x] for x in fields])
+            w.writerow(["all"] + [total[x] for x in fields])
+    return 0
+
+
+def cmd_validate(a):
+    import validate
+    validate.closed_forms()
+    validate.independent_points()
+    with multiprocessing.Pool(a.jobs) as pool:
+        validate.reference_curves(pool=pool, only="hs100" if a.quick else None)
+    return 0
+
+
+def main(argv=None):
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = p.add_subparsers(dest="cmd", required=True)
+    c = sub.add_parser("case")
+    c.add_argument("component", type=int, choices=(1, 2, 3))
+    c.add_argument("display", type=int, choices=(1, 3, 4, 5, 6))
+    c.add_argument("offset", type=float)
+    c.add_argument("angle", type=float)
+    c.add_argument("first", type=float)
+    c.add_argument("last", type=float)
+    c.add_argument("rhos")
+    c.add_argument("thicks", nargs="?", default="")
+    c.add_argument("--engine")
+    s = sub.add_parser("sweep")
+    s.add_argument("cases")
+    s.add_argument("--engine", required=True)
+    s.add_argument("--jobs", type=int, default=4)
+    s.add_argument("--details")
+    s.add_argument("--counts")
+    v = sub.add_parser("validate")
+    v.add_argument("--jobs", type=int, default=4)
+    v.add_argument("--quick", action="store_true")
+    a = p.parse_args(argv)
+    return {"case": cmd_case, "sweep": cmd_sweep, "validate": cmd_validate}[a.cmd](a)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

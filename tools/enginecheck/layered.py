@@ -1,0 +1,468 @@
+"""Transients of a grounded point dipole over a layered earth, computed
+without the forward computation's code: closed forms of the half-space, the
+wavenumber integral of the field less the top layer's (or the basement's)
+half-space by quadrature with extrapolation, its small-wavenumber (far-field)
+expansion, all in the Laplace domain and inverted by a fixed Talbot contour.
+
+Arrangement: an x-directed electric dipole of unit moment (1 A*m) on the
+surface, the receiver at (r cos phi, r sin phi) on the surface, z up,
+quasi-static (no displacement currents, the air an insulator).
+
+Laplace-domain fields (s the Laplace variable, k_j^2 = s mu0 / rho_j,
+u_j = sqrt(lambda^2 + k_j^2)), with the surface admittance Y (TE) and
+impedance Z (TM) of the layers by the usual recursion from the basement up:
+
+  Hz(s) = sin(phi) / (2 pi) int lambda^2 / (lambda + Y) J1(lambda r) dlambda
+  Ex(s) = -1 / (4 pi) int lambda [(Z + E) J0 - cos(2 phi) (Z - E) J2] dlambda
+  Ey(s) = sin(2 phi) / (4 pi) int lambda (Z - E) J2 dlambda,
+  E = s mu0 / (lambda + Y)
+
+Time domain: dBz/dt as the forward computation shows it (the step-off's,
+positive over a half-space at phi = 90 degrees) is mu0 L^-1[Hz(s)]; the
+step-on field is L^-1[F(s) / s]; the step-off Hz is Hz(0) less the step-on.
+"""
+
+import math
+
+import mpmath
+import numpy as np
+from scipy import special
+
+MU0 = 4.0e-7 * math.pi
+SQRT_PI = math.sqrt(math.pi)
+
+# ---------------------------------------------------------------------------
+# Closed forms of the half-space (time domain), to 30 digits.
+
+mpmath.mp.dps = 30
+
+
+def induction_number(rho, r, t):
+    return r * math.sqrt(MU0 / (4.0 * rho * t))
+
+
+def hs_rate(rho, r, sinphi, t):
+    """dBz/dt of the step-off (T/s per A*m), the forward computation's sign."""
+    u = mpmath.mpf(r) * mpmath.sqrt(mpmath.mpf(MU0) / (4 * mpmath.mpf(rho) * mpmath.mpf(t)))
+    if u < 0.5:
+        # 3 erf(u) - 2/sqrt(pi) u (3 + 2 u^2) exp(-u^2) cancels: its series.
+        g = mpmath.mpf(0)
+        for n in range(2, 40):
+            g += (-1) ** n * 4 * n * (n - 1) * u ** (2 * n + 1) / (mpmath.factorial(n) * (2 * n + 1))
+        g *= 2 / mpmath.sqrt(mpmath.pi)
+    else:
+        g = 3 * mpmath.erf(u) - 2 / mpmath.sqrt(mpmath.pi) * u * (3 + 2 * u * u) * mpmath.exp(-u * u)
+    return float(mpmath.mpf(rho) * sinphi / (2 * mpmath.pi * mpmath.mpf(r) ** 4) * g)
+
+
+def hs_step_off(rho, r, sinphi, t):
+    """Hz after the current is switched off (A/m per A*m)."""
+    u = mpmath.mpf(r) * mpmath.sqrt(mpmath.mpf(MU0) / (4 * mpmath.mpf(rho) * mpmath.mpf(t)))
+    h0 = mpmath.mpf(sinphi) / (4 * mpmath.pi * mpmath.mpf(r) ** 2)
+    if u < 0.5:
+        # (1 - 3/(2u^2)) erf(u) + 3 exp(-u^2) / (sqrt(pi) u), by its series
+        # 2/sqrt(pi) sum (-1)^n c_n u^(2n+1) with the terms to u^1 cancelled.
+        g = mpmath.mpf(0)
+        for n in range(1, 40):
+            a = (-1) ** n / (mpmath.factorial(n) * (2 * n + 1))  # erf
+            b = -mpmath.mpf(3) / 2 * (-1) ** (n + 1) / (mpmath.factorial(n + 1) * (2 * n + 3))  # -3/(2u^2) erf
+            c = mpmath.mpf(3) / 2 * (-1) ** (n + 1) / mpmath.factorial(n + 1)  # 3 e^-u^2 / (sqrt(pi) u)
+            g += (a + b + c) * u ** (2 * n + 1)
+        g *= 2 / mpmath.sqrt(mpmath.pi)
+    else:
+        g = (1 - 3 / (2 * u * u)) * mpmath.erf(u) + 3 * mpmath.exp(-u * u) / (mpmath.sqrt(mpmath.pi) * u)
+    return float(h0 * g)
+
+
+def hs_step_on(rho, r, sinphi, t):
+    """Hz after the current is switched on (A/m per A*m)."""
+    u = mpmath.mpf(r) * mpmath.sqrt(mpmath.mpf(MU0) / (4 * mpmath.mpf(rho) * mpmath.mpf(t)))
+    h0 = mpmath.mpf(sinphi) / (4 * mpmath.pi * mpmath.mpf(r) ** 2)
+    if u < 0.5:
+        return float(h0) - hs_step_off(rho, r, sinphi, t)
+    g = 1 - (1 - 3 / (2 * u * u)) * mpmath.erf(u) - 3 * mpmath.exp(-u * u) / (mpmath.sqrt(mpmath.pi) * u)
+    return float(h0 * g)
+
+
+def hs_ex_on(rho, r, cosphi, t):
+    """Ex after the current is switched on (V/m per A*m)."""
+    u = mpmath.mpf(r) * mpmath.sqrt(mpmath.mpf(MU0) / (4 * mpmath.mpf(rho) * mpmath.mpf(t)))
+    c = mpmath.mpf(cosphi)
+    g = 3 * c * c - 2 + mpmath.erfc(u) + 2 / mpmath.sqrt(mpmath.pi) * u * mpmath.exp(-u * u)
+    return float(mpmath.mpf(rho) / (2 * mpmath.pi * mpmath.mpf(r) ** 3) * g)
+
+
+def hs_ey_on(rho, r, cosphi, sinphi):
+    return 3.0 * rho * cosphi * sinphi / (2.0 * math.pi * r ** 3)
+
+
+def hs_hz_laplace(rho, r, sinphi, s):
+    """Hz(s) of the half-space less its direct-current value (A/m per A*m),
+    for the inversion's own test: sin(phi) / (2 pi k^2 r^4) [3 - (3 + 3kr +
+    k^2 r^2) e^(-kr)] - sin(phi) / (4 pi r^2), by its series where kr is
+    small."""
+    k = np.sqrt(s * MU0 / rho)
+    x = k * r
+    big = sinphi / (2.0 * math.pi * k * k * r ** 4) * (3.0 - (3.0 + 3.0 * x + x * x) * np.exp(-x)) - sinphi / (
+        4.0 * math.pi * r * r)
+    # 3 - (3 + 3x + x^2) e^-x = -sum (-1)^n (n-1)(n-3) x^n / n!, n >= 2; less x^2 / 2.
+    small = np.zeros_like(x)
+    term = np.ones_like(x)
+    for n in range(1, 40):
+        term = term * (-x) / n
+        if n >= 3:
+            small = small - (n - 1) * (n - 3) * term
+    small = sinphi / (2.0 * math.pi * r ** 2) * small / (x * x)
+    return np.where(np.abs(x) < 1.0, small, big)
+
+
+# ---------------------------------------------------------------------------
+# The fixed Talbot contour (Abate and Valko): f(t) from F at M nodes.
+
+def talbot_nodes(t, m):
+    theta = np.arange(m) * math.pi / m
+    rt = 2.0 * m / (5.0 * t)
+    s = np.empty(m, dtype=complex)
+    w = np.empty(m, dtype=complex)
+    s[0] = rt
+    w[0] = 0.5 * math.exp(rt * t)
+    th = theta[1:]
+    cot = 1.0 / np.tan(th)
+    s[1:] = rt * th * (cot + 1j)
+    sigma = th + (th * cot - 1.0) * cot
+    w[1:] = np.exp(t * s[1:]) * (1.0 + 1j * sigma)
+    return s, w * rt / m
+
+
+def talbot(values, weights):
+    """f(t) = sum Re(w F) (F of a real function at the upper nodes)."""
+    return float(np.real(np.sum(weights * values)))
+
+
+# ---------------------------------------------------------------------------
+# The layers' kernels.
+
+class Model:
+    def __init__(self, rho, thick):
+        self.rho = np.asarray(rho, dtype=float)
+        self.thick = np.asarray(list(thick) + [0.0] * (len(rho) - 1 - len(thick)), dtype=float)[: len(rho) - 1]
+        self.n = len(self.rho)
+
+    def homogeneous(self):
+        return bool(np.all(self.rho == self.rho[0]))
+
+
+def kernels(model, lam, s, reference="top"):
+    """G = 1/(lambda + Y) - 1/(lambda + u_ref) and dZ = Z - Z_ref for the
+    lambda (1-D) and s (1-D) given, shape (len(s), len(lam)); the reference
+    is the top layer's half-space or the basement's."""
+    lam = lam[None, :]
+    s = s[:, None]
+    rho, h, n = model.rho, model.thick, model.n
+    u = [np.sqrt(lam * lam + s * (MU0 / rho[j])) for j in range(n)]
+    if n == 1:
+        z = np.zeros(np.broadcast(lam, s).shape, dtype=complex)
+        return z, z
+    y = u[n - 1]
+    zz = u[n - 1] * rho[n - 1]
+    for j in range(n - 2, 0, -1):
+        e = np.exp(-2.0 * u[j] * h[j])
+        rr = (u[j] - y) / (u[j] + y)
+        y = u[j] * (1.0 - rr * e) / (1.0 + rr * e)
+        zj = u[j] * rho[j]
+        q = (zj - zz) / (zj + zz)
+        zz = zj * (1.0 - q * e) / (1.0 + q * e)
+    u1 = u[0]
+    e = np.exp(-2.0 * u1 * h[0])
+    rr = (u1 - y) / (u1 + y)
+    dy = 2.0 * u1 * rr * e / (1.0 + rr * e)  # u1 - Y, small where the top hides the rest
+    y1 = u1 - dy
+    z1 = u1 * rho[0]
+    q = (z1 - zz) / (z1 + zz)
+    dz = -2.0 * z1 * q * e / (1.0 + q * e)  # Z - Z1
+    if reference == "top":
+        g = dy / ((lam + y1) * (lam + u1))
+        return g, dz
+    un = u[n - 1]
+    kn2 = s * (MU0 / rho[n - 1])
+    k12 = s * (MU0 / rho[0])
+    # u_N - Y = (u_N - u1) + (u1 - Y), the first without cancellation.
+    g = ((kn2 - k12) / (un + u1) + dy) / ((lam + y1) * (lam + un))
+    dzn = dz + z1 - un * rho[n - 1]
+    return g, dzn
+
+
+# ---------------------------------------------------------------------------
+# Quadrature over the wavenumber with extrapolation.
+
+_GL = {}
+
+
+def gauss_legendre(order):
+    if order not in _GL:
+        _GL[order] = np.polynomial.legendre.leggauss(order)
+    return _GL[order]
+
+
+def wynn_epsilon(partial):
+    """The epsilon algorithm's estimate of the limit of the partial sums
+    (axis 0), with the change of the estimate from the sums but the last."""
+    def estimate(seq):
+        e_prev = np.zeros_like(seq[1:])
+        e_cur = seq
+        best = seq[-1]
+        col = 0
+        with np.errstate(divide="ignore", invalid="ignore", over="ignore"):
+            while e_cur.shape[0] > 1:
+                diff = e_cur[1:] - e_cur[:-1]
+                e_next = e_prev[: diff.shape[0]] + 1.0 / diff
+                e_prev, e_cur = e_cur[1:], e_next
+                col += 1
+                if col % 2 == 0:
+                    ok = np.isfinite(e_cur[-1])
+                    best = np.where(ok, e_cur[-1], best)
+        return best
+    a = estimate(partial)
+    b = estimate(partial[:-1]) if partial.shape[0] > 2 else partial[-1]
+    return a, np.abs(a - b)
+
+
+def bessel_integrals(model, s, r, reference="top", order=16, rtol=1e-12, max_panels=6000):
+    """For each s: I1 = int lam^2 G J1, I0 = int lam (dZ + s mu0 G) J0,
+    I2 = int lam (dZ - s mu0 G) J2 (lam r). Returns (I, err, size) with I of
+    shape (3, len(s)): err the extrapolation's last change, size the largest
+    partial sum (the scale of the sums' rounding)."""
+    m = len(s)
+    absk = np.sqrt(np.abs(s)[:, None] * MU0 / model.rho[None, :])
+    depth = float(np.sum(model.thick)) if model.n > 1 else 0.0
+    scales = [float(absk.min()), 1.0 / r]
+    if depth > 0:
+        scales.append(1.0 / depth)
+    if model.n > 1:
+        scales.append(1.0 / max(float(model.thick.min()), 1e-30))
+    lo = 1e-4 * min(scales)
+    half = math.pi / r
+    # Log-spaced panels up to the first half period (ratio 1.25), then half
+    # periods.
+    edges = [0.0]
+    x = lo
+    while x < half:
+        edges.append(x)
+        x *= 1.25
+    edges.append(half)
+    xg, wg = gauss_legendre(order)
+
+    def panels_integral(a, b):
+        a = np.asarray(a)
+        b = np.asarray(b)
+        mid = 0.5 * (a + b)
+        hw = 0.5 * (b - a)
+        lam = (mid[:, None] + hw[:, None] * xg[None, :]).ravel()
+        wts = (hw[:, None] * wg[None, :]).ravel()
+        g, dz = kernels(model, lam, s, reference)
+        lr = lam * r
+        j0 = special.j0(lr)
+        j1 = special.j1(lr)
+        j2 = special.jv(2, lr)
+        smg = (s[:, None] * MU0) * g
+        f1 = lam * lam * g * j1
+        f0 = lam * (dz + smg) * j0
+        f2 = lam * (dz - smg) * j2
+        npan = len(a)
+        out = np.empty((3, m, npan), dtype=complex)
+        for idx, f in enumerate((f1, f0, f2)):
+            out[idx] = (f * wts[None, :]).reshape(m, npan, order).sum(axis=2)
+        return out
+
+    e = np.asarray(edges)
+    head = panels_integral(e[:-1], e[1:]).sum(axis=2)  # (3, m)
+    # Half periods from there, in batches; the partial sums extrapolated.
+    sums = [head]
+    start = half
+    batch = 32
+    total = 0
+    est = head
+    err = np.full((3, m), np.inf)
+    size = np.abs(head)
+    converged = False
+    while total < max_panels:
+        a = start + half * np.arange(batch)
+        parts = panels_integral(a, a + half)  # (3, m, batch)
+        start += half * batch
+        total += batch
+        cum = sums[-1][:, :, None] + np.cumsum(parts, axis=2)
+        for k in range(batch):
+            sums.append(cum[:, :, k])
+        size = np.maximum(size, np.abs(cum).max(axis=2))
+        seq = np.array(sums[-40:])
+        est, err = wynn_epsilon(seq)
+        floor = 1e-15 * size
+        tail = np.abs(parts[:, :, -8:]).max(axis=2)
+        done = (err <= rtol * np.abs(est) + floor) | (tail <= 1e-17 * size)
+        if np.all(done) and total >= 64:
+            converged = True
+            break
+        if np.all(tail == 0.0):
+            est = sums[-1]
+            err = np.zeros_like(err)
+            converged = True
+            break
+    if not converged:
+        err = np.maximum(err, np.abs(est))  # no trust
+    return est, err, size
+
+
+# ---------------------------------------------------------------------------
+# Small-wavenumber (far-field) expansion: the kernels as power series in
+# lambda, whose odd (Hz) and low powers (E) give exact powers of 1/r.
+
+class Series:
+    """A truncated power series in x (coefficients along axis 0)."""
+
+    def __init__(self, c):
+        self.c = np.asarray(c, dtype=complex)
+
+    @property
+    def n(self):
+        return self.c.shape[0]
+
+    def __add__(self, o):
+        if isinstance(o, Series):
+            return Series(self.c + o.c)
+        c = self.c.copy()
+        c[0] = c[0] + o
+        return Series(c)
+
+    __radd__ = __add__
+
+    def __neg__(self):
+        return Series(-self.c)
+
+    def __sub__(self, o):
+        return self + (-o)
+
+    def __rsub__(self, o):
+        return (-self) + o
+
+    def __mul__(self, o):
+        if not isinstance(o, Series):
+            return Series(self.c * o)
+        n = self.n
+        c = np.zeros_like(self.c)
+        for i in range(n):
+            for j in range(n - i):
+                c[i + j] = c[i + j] + self.c[i] * o.c[j]
+        return Series(c)
+
+    __rmul__ = __mul__
+
+    def __truediv__(self, o):
+        if not isinstance(o, Series):
+            return Series(self.c / o)
+        n = self.n
+        c = np.zeros_like(self.c)
+        for i in range(n):
+            acc = self.c[i]
+            for j in range(1, i + 1):
+                acc = acc - o.c[j] * c[i - j]
+            c[i] = acc / o.c[0]
+        return Series(c)
+
+    def __rtruediv__(self, o):
+        one = np.zeros_like(self.c)
+        one[0] = o
+        return Series(one) / self
+
+    def exp(self):
+        n = self.n
+        c = np.zeros_like(self.c)
+        c[0] = np.exp(self.c[0])
+        for i in range(1, n):
+            acc = 0
+            for j in range(1, i + 1):
+                acc = acc + j * self.c[j] * c[i - j]
+            c[i] = acc / i
+        return Series(c)
+
+
+def far_field(model, s, r, cosphi, sinphi, terms=6):
+    """Hz, Ex, Ey (s-domain, per unit moment) from the expansion, with the
+    size of the last term kept (its truncation), each shape (len(s),)."""
+    n_x = terms + 1  # powers of lambda^2 for Y and Z
+    rho, h, n = model.rho, model.thick, model.n
+    ns = len(s)
+
+    def u_series(j):
+        k2 = s * MU0 / rho[j]
+        k = np.sqrt(k2)
+        c = np.zeros((n_x, ns), dtype=complex)
+        for i in range(n_x):
+            c[i] = float(special.binom(0.5, i)) * k / k2 ** i
+        return Series(c)
+
+    u = [u_series(j) for j in range(n)]
+    y = u[n - 1]
+    zz = u[n - 1] * rho[n - 1]
+    for j in range(n - 2, -1, -1):
+        e = (u[j] * (-2.0 * h[j])).exp()
+        rr = (u[j] - y) / (u[j] + y)
+        y = u[j] * ((1.0 - rr * e) / (1.0 + rr * e))
+        zj = u[j] * rho[j]
+        q = (zj - zz) / (zj + zz)
+        zz = zj * ((1.0 - q * e) / (1.0 + q * e))
+    # To series in lambda: even powers from x = lambda^2.
+    nl = 2 * n_x
+    yl = np.zeros((nl, ns), dtype=complex)
+    zl = np.zeros((nl, ns), dtype=complex)
+    yl[0::2] = y.c
+    zl[0::2] = zz.c
+    denom = Series(yl.copy())
+    denom.c[1] = denom.c[1] + 1.0  # lambda + Y
+    inv = 1.0 / denom
+    # int lambda^mu J_nu(lambda r) = 2^mu Gamma((nu+mu+1)/2) / (r^(mu+1) Gamma((nu-mu+1)/2))
+    def moment(mu, nu):
+        return 2.0 ** mu * special.gamma((nu + mu + 1) / 2.0) * special.rgamma((nu - mu + 1) / 2.0) / r ** (mu + 1)
+
+    hz_terms = []
+    for p in range(nl - 2):  # kernel lambda^2 inv: lambda^(p+2)
+        mu = p + 2
+        w = moment(mu, 1)
+        if w != 0.0:
+            hz_terms.append(inv.c[p] * w)
+    e_te = inv * (s * MU0)
+    ex_terms, ey_terms = [], []
+    cos2 = cosphi * cosphi - sinphi * sinphi
+    sin2 = 2.0 * sinphi * cosphi
+    for p in range(nl - 1):  # kernel lambda (Z + E): lambda^(p+1)
+        mu = p + 1
+        w0, w2 = moment(mu, 0), moment(mu, 2)
+        tp, ep = zl[p], e_te.c[p]
+        tx = -(1.0 / (4.0 * math.pi)) * ((tp + ep) * w0 - cos2 * (tp - ep) * w2)
+        ty = (sin2 / (4.0 * math.pi)) * (tp - ep) * w2
+        if w0 != 0.0 or w2 != 0.0:
+            ex_terms.append(tx)
+            ey_terms.append(ty)
+    hz = sinphi / (2.0 * math.pi) * np.sum(hz_terms, axis=0)
+    hz_last = abs(sinphi) / (2.0 * math.pi) * np.abs(hz_terms[-1])
+    ex = np.sum(ex_terms, axis=0)
+    ey = np.sum(ey_terms, axis=0)
+    ex_last = np.abs(ex_terms[-1]) + np.abs(ex_terms[-2])
+    ey_last = np.abs(ey_terms[-1]) + np.abs(ey_terms[-2])
+    return (hz, hz_last), (ex, ex_last), (ey, ey_last)
+
+
+def far_field_leak(model, s, r):
+    """The expansion leaves out terms of order (1 + |k r|) exp(-r Re k) of
+    every layer the field sees (relative to the field's direct-current
+    size), each weakened by the layers above it (exp(-2 Re k h) each):
+    their largest size at every node."""
+    rho, h = model.rho, model.thick
+    worst = np.zeros(len(s))
+    att = np.ones(len(s))
+    for j in range(model.n):
+        k = np.sqrt(s * MU0 / rho[j])
+        leak = att * np.abs(1.0 + k * r) * np.exp(-r * np.real(k))
+        worst = np.maximum(worst, leak)
+        if j < model.n - 1:
+            att = att * np.exp(-2.0 * np.real(k) * h[j])
+    return worst
