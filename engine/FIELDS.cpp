@@ -166,13 +166,14 @@ constexpr SplitConstant kHalfPi = Split(std::numbers::pi_v<long double> / 2.0L);
 
 // Keeps a fraction's numerator and denominator within the double range; each
 // layer multiplies both by about |u|.
-[[gnu::always_inline]] inline void KeepInRange(C2& num, C2& den) {
+[[gnu::always_inline]] inline void KeepInRange(C2& num, C2& den, C2* other = nullptr) {
   const V2 size = Abs(den.re) + Abs(den.im);
   const Mask2 outside = (size > 1.0e100) | (size < 1.0e-100);
   if (Any(outside)) [[unlikely]] {
     const V2 scale = outside ? 1.0 / size : V2{} + 1.0;
     num = scale * num;
     den = scale * den;
+    if (other != nullptr) *other = scale * *other;
   }
 }
 
@@ -180,8 +181,10 @@ constexpr SplitConstant kHalfPi = Split(std::numbers::pi_v<long double> / 2.0L);
 // Re z is beyond kTanhIsOne, and the ratio (1 - w) / (1 + w) with
 // w = e^(-2z) between. (The ratio is kept beyond |z| = 4 too: 1 - 2w is off
 // by 2 w^2 there, which a strong contrast below the layer multiplies by
-// up to the ratio of the resistivities.)
-[[gnu::always_inline]] inline C2 Tanh(C2 z) {
+// up to the ratio of the resistivities.) With rest, 1 - tanh z as well,
+// 2w / (1 + w) = w (1 + tanh z) between, without the cancellation of 1
+// less the ratio.
+[[gnu::always_inline]] inline C2 Tanh(C2 z, C2* rest = nullptr) {
   // |z| compared through its square: the same regimes without a root.
   const V2 size2 = z.re * z.re + z.im * z.im;
   const Mask2 small = size2 < 0.01;
@@ -194,6 +197,7 @@ constexpr SplitConstant kHalfPi = Split(std::numbers::pi_v<long double> / 2.0L);
     SinCos(2.0 * z.im, sin2y, cos2y);
     const C2 w{e * cos2y, -e * sin2y};
     t = Div(OneMinus(w), OnePlus(w));
+    if (rest != nullptr) *rest = Mul(w, OnePlus(t));  // 2w / (1 + w) = w (1 + T)
   }
   if (Any(small)) {
     const C2 w2 = Mul(z, z);
@@ -202,25 +206,33 @@ constexpr SplitConstant kHalfPi = Split(std::numbers::pi_v<long double> / 2.0L);
     const C2 series =
         Mul(z, OneMinus((1.0 / 3.0) * Mul(w2, OneMinus(0.4 * Mul(w2, OneMinus((17.0 / 42.0) * Mul(w2, inner)))))));
     t = Select(small, series, t);
+    if (rest != nullptr) *rest = Select(small, OneMinus(series), *rest);
   }
-  if (Any(one)) t = Select(one, C2{V2{} + 1.0, V2{}}, t);
+  if (Any(one)) {
+    t = Select(one, C2{V2{} + 1.0, V2{}}, t);
+    if (rest != nullptr) *rest = Select(one, C2{V2{}, V2{}}, *rest);
+  }
   return t;
 }
 
 // The surface admittances Y and (electric only) Z at two wavenumbers, by
 // recursion from the bottom half-space up:
 //   Y' = (Y + u T) / (1 + Y T / u),  Z' = (Z + q u T) / (q + Z T / u)
-// with T = tanh(u h) and q = rho_j / rho_(j+1).
-void Admittances(V2 lambda, bool electric, C2& Y, C2& Z) {
+// with T = tanh(u h) and q = rho_j / rho_(j+1). With Precise, also
+// lessTop = Y - u of the top layer, without the cancellation of the two
+// (see below).
+template <bool Precise>
+void Admittances(V2 lambda, bool electric, C2& Y, C2& Z, C2* lessTop) {
   const V2 lam2 = lambda * lambda;
   const double omegaMu = gFields.OmegaMu;
   const int32_t nl = static_cast<int32_t>(gFields.InvRho.size());
   const double* invRho = gFields.InvRho.data();
   const double* rhoRatio = gFields.RhoRatio.data();
   const double* thick = gFields.Thick.data();
-  std::array<double, 8>* work = gFields.LayerWork.data();
+  std::array<double, 12>* work = gFields.LayerWork.data();
   const auto u = [&](int32_t j) { return C2{V2{work[j][0], work[j][1]}, V2{work[j][2], work[j][3]}}; };
   const auto t = [&](int32_t j) { return C2{V2{work[j][4], work[j][5]}, V2{work[j][6], work[j][7]}}; };
+  const auto rest = [&](int32_t j) { return C2{V2{work[j][8], work[j][9]}, V2{work[j][10], work[j][11]}}; };
 
   // Top down to the first layer whose tanh is 1 to double precision: both
   // admittances there equal its wavenumber, (Y + u) / (1 + Y / u) = u,
@@ -250,8 +262,10 @@ void Admittances(V2 lambda, bool electric, C2& Y, C2& Z) {
     const C2 uj = u(j);
     C2 z = thick[j] * C2{uj.re, uj.im};
     if (j >= first) z = Select(laneLater, z, C2{Swapped(z.re), Swapped(z.im)});
-    const C2 tj = Tanh(z);
+    C2 rj{};
+    const C2 tj = Tanh(z, Precise ? &rj : nullptr);
     work[j][4] = tj.re[0], work[j][5] = tj.re[1], work[j][6] = tj.im[0], work[j][7] = tj.im[1];
+    if constexpr (Precise) work[j][8] = rj.re[0], work[j][9] = rj.re[1], work[j][10] = rj.im[0], work[j][11] = rj.im[1];
   }
 
   // The recursion on numerator and denominator, Y = yNum / yDen and
@@ -261,11 +275,29 @@ void Admittances(V2 lambda, bool electric, C2& Y, C2& Z) {
   const C2 u0 = u(start[0]), u1 = u(start[1]);
   C2 yNum{V2{u0.re[0], u1.re[1]}, V2{u0.im[0], u1.im[1]}}, yDen{V2{} + 1.0, V2{}};
   C2 zNum = yNum, zDen = yDen;
+  // Y - u of the layer above, where both are nearly lambda (low
+  // frequencies, small wavenumbers), is a small difference of large
+  // numbers: its real part, second order in omega, kept no digit there
+  // (the late field of a resistive basement at a short offset is in that
+  // part). It is carried through the recursion as yNum - u yDen instead:
+  //   yNum' - u yDen' = u (1 - T) (yNum - u yDen)
+  //                   = u (1 - T) ((yNum - u_below yDen) + (u_below - u) yDen),
+  // with 1 - T = 2 e^(-2uh) / (1 + e^(-2uh)) and
+  // u_below - u = i omega mu0 (1 / rho_below - 1 / rho) / (u_below + u).
+  C2 away{V2{}, V2{}};
   for (int32_t j = last - 1; j >= 0; --j) {
     const C2 uj = u(j), tj = t(j);
     const C2 ut = Mul(uj, tj);
     C2 yNumNext = Mul(uj, yNum + Mul(ut, yDen));
     C2 yDenNext = Mul(uj, yDen) + Mul(tj, yNum);
+    C2 awayNext = away;
+    if constexpr (Precise) {
+      const C2 below = u(j + 1);
+      const C2 sum = below + uj;
+      const V2 step = (omegaMu * (invRho[j + 1] - invRho[j])) / (sum.re * sum.re + sum.im * sum.im);
+      const C2 belowLess{sum.im * step, sum.re * step};
+      awayNext = Mul(Mul(uj, rest(j)), away + Mul(belowLess, yDen));
+    }
     C2 zNumNext = zNum, zDenNext = zDen;
     if (electric) {
       const double q = rhoRatio[j];
@@ -276,15 +308,17 @@ void Admittances(V2 lambda, bool electric, C2& Y, C2& Z) {
       // only the lane that starts further down has reached its layers
       yNumNext = Select(laneLater, yNumNext, yNum);
       yDenNext = Select(laneLater, yDenNext, yDen);
+      if constexpr (Precise) awayNext = Select(laneLater, awayNext, away);
       zNumNext = Select(laneLater, zNumNext, zNum);
       zDenNext = Select(laneLater, zDenNext, zDen);
     }
-    yNum = yNumNext, yDen = yDenNext, zNum = zNumNext, zDen = zDenNext;
-    KeepInRange(yNum, yDen);
+    yNum = yNumNext, yDen = yDenNext, zNum = zNumNext, zDen = zDenNext, away = awayNext;
+    KeepInRange(yNum, yDen, Precise ? &away : nullptr);
     KeepInRange(zNum, zDen);
   }
   Y = Div(yNum, yDen);
   Z = Div(zNum, zDen);
+  if constexpr (Precise) *lessTop = Div(away, yDen);
 }
 
 // Far from the source against the depths the field reaches (r |k_j| large
@@ -343,6 +377,14 @@ bool FarFieldHz(double r, double sinPhi, Complex& out) {
   return true;
 }
 
+// Below omega mu0 r^2 / rho = this for the least resistivity of the
+// layers, Hz is in its quasi-static range: the real part of its kernel is
+// a small second-order remainder of the imaginary part there, and the
+// difference Y - u1 is taken without cancellation. Above it, the plain
+// difference keeps that part to about 1e-16 (lambda^2 / (omega mu0 /
+// rho))^2, 1e-12 at lambda = 1 / r.
+constexpr double kQuasiStatic = 1.0e-2;
+
 // The Hankel sums of one frequency: the kernels of the field less that of
 // the top layer's half-space at the filter's wavenumbers b_k / r, walked
 // from the largest downward two at a time.
@@ -365,6 +407,9 @@ Complex HankelSums(int32_t component, double omega) {
   // the largest, past the wavenumbers where the top layer hides the rest.
   constexpr double kQuiet = 1.0e-12;
   const double settledBelow = 0.5 / h1;
+  // Hz in the quasi-static range takes Y - u1 without cancellation (see
+  // Admittances).
+  const bool precise = component == 3 && f.OmegaMu * r * r * f.LargestInvRho < kQuasiStatic;
 
   C2 sum0{V2{}, V2{}}, sum1{V2{}, V2{}};
   double largest = 0.0;
@@ -376,13 +421,17 @@ Complex HankelSums(int32_t component, double omega) {
     // The lower lane of a last single point repeats it with no weight.
     const V2 w0{j0[i0], j == i ? 0.0 : j0[i1]};
     const V2 w1{j1[i0], j == i ? 0.0 : j1[i1]};
-    C2 y, z;
-    Admittances(lam, component != 3, y, z);
-    const std::array<double, 8>& w = f.LayerWork[0];
+    C2 y, z, lessTop;
+    if (precise)
+      Admittances<true>(lam, false, y, z, &lessTop);
+    else
+      Admittances<false>(lam, component != 3, y, z, nullptr);
+    const std::array<double, 12>& w = f.LayerWork[0];
     const C2 u1{V2{w[0], w[1]}, V2{w[2], w[3]}};
     // 1 / (lambda + Y) - 1 / (lambda + u1) = (u1 - Y) / ((lambda + Y) (lambda + u1))
     const C2 ly{lam + y.re, y.im}, lu{lam + u1.re, u1.im};
-    const C2 dInv = Div(C2{u1.re - y.re, u1.im - y.im}, Mul(ly, lu));
+    const C2 less = precise ? C2{-lessTop.re, -lessTop.im} : C2{u1.re - y.re, u1.im - y.im};
+    const C2 dInv = Div(less, Mul(ly, lu));
     C2 t0{V2{}, V2{}}, t1{V2{}, V2{}};
     if (component == 3) {
       t1 = (w1 * lam * lam) * dInv;
@@ -482,6 +531,8 @@ void SetKernelLayers(std::span<const double> rhoIn, std::span<const double> thic
   f.Thick = thick;
   f.LayerWork.assign(n, {});
   f.TopRho = n > 0 ? rho[0] : 0.0;
+  f.LargestInvRho = 0.0;
+  for (size_t j = 0; j < n; ++j) f.LargestInvRho = std::max(f.LargestInvRho, 1.0 / rho[j]);
   f.Hankel = &HankelFilterFor(fc.ComponentF, fc.R, n > 1 ? thick[0] : 0.0);
   for (size_t j = 0; j < n; ++j) {
     f.InvRho[j] = 1.0 / rho[j];
@@ -491,7 +542,7 @@ void SetKernelLayers(std::span<const double> rhoIn, std::span<const double> thic
 
 void ADMITT(float lambda, Complex& Y, Complex& Z, bool electric) {
   C2 y, z;
-  Admittances(V2{lambda, lambda}, electric, y, z);
+  Admittances<false>(V2{lambda, lambda}, electric, y, z, nullptr);
   Y = {y.re[0], y.im[0]};
   if (electric) Z = {z.re[0], z.im[0]};
 }

@@ -28,10 +28,12 @@ struct FieldsRecord {
   std::vector<double> RhoRatio;
   std::vector<double> Thick;
   double TopRho = 0.0;  // the resistivity of the top kernel layer
+  double LargestInvRho = 0.0;  // 1 / the least resistivity of the kernel layers
   const HankelFilter* Hankel = &KeyHankel201;  // the filter of the wavenumber sums
   // Work space of the recursion, which takes two wavenumbers at once: per
-  // layer u (real parts, imaginary parts) and tanh(u h) (the same).
-  std::vector<std::array<double, 8>> LayerWork;
+  // layer u (real parts, imaginary parts), tanh(u h) and 1 - tanh(u h)
+  // (the same).
+  std::vector<std::array<double, 12>> LayerWork;
 };
 
 // The calling thread's (each thread computes with its own).

@@ -20,6 +20,25 @@ double LogStep(const SineCosineFilter& f) {
   return (std::log(f.Base.back()) - std::log(f.Base.front())) / static_cast<double>(f.Base.size() - 1);
 }
 
+// The cosine weights of dBz/dt are taken through a taper above omega t =
+// kTaperFrom: the factor erfc(ln(omega t / kTaperFrom) / kTaperWidth) / 2.
+// The field is analytic off the imaginary frequency axis, so the part of
+// its spectrum the taper takes away (none below omega t = kTaperFrom / 20)
+// has a cosine transform of about e^(-20) of its size and less; the filter's
+// weights up there, which alternate from point to point, only carry the
+// filter's error on it. That error was all there was of the late dBz/dt at
+// short offsets, where the field falls from its direct-current value around
+// omega = rho / (mu0 r^2), decades above the frequencies of the time
+// (its step is then a millionth and less of the sizes of the terms):
+// measured on the closed-form half-space, the untapered weights lose the
+// late dBz/dt by 1.5e-3 at the induction number u = 3e-4, 4 % at 1e-4 and
+// 150 % at 3e-5; the tapered ones keep it to 2e-10, 4e-10 and 3e-8 (down
+// to u = 1e-6), and to 3e-11 at early times (u = 0.1 to 100, where the
+// untapered hold 2e-10). The sizes of the terms stay those of the
+// untapered weights: the guards below were measured on them.
+constexpr double kTaperFrom = 1.0e3;
+constexpr double kTaperWidth = 0.5;
+
 // The sine weights divided by their abscissae (the step fields take the
 // field over omega), and the sums of each kind of weight below every point:
 // the part of a sum over which the field is at its direct-current value.
@@ -30,6 +49,7 @@ double LogStep(const SineCosineFilter& f) {
 // out with that value.
 struct Weights {
   std::vector<double> sineOverBase, sineBelow, cosineBelow;
+  std::vector<double> tapered, taperedBelow;  // the cosine weights tapered
   double sineExcess = 0.0;
 };
 Weights MakeWeights(const SineCosineFilter& f) {
@@ -38,10 +58,14 @@ Weights MakeWeights(const SineCosineFilter& f) {
   v.sineOverBase.assign(n, 0.0);
   v.sineBelow.assign(n + 1, 0.0);
   v.cosineBelow.assign(n + 1, 0.0);
+  v.tapered.assign(n, 0.0);
+  v.taperedBelow.assign(n + 1, 0.0);
   for (size_t k = 0; k < n; ++k) {
     v.sineOverBase[k] = f.Sine[k] / f.Base[k];
     v.sineBelow[k + 1] = v.sineBelow[k] + v.sineOverBase[k];
     v.cosineBelow[k + 1] = v.cosineBelow[k] + f.Cosine[k];
+    v.tapered[k] = f.Cosine[k] * 0.5 * std::erfc(std::log(f.Base[k] / kTaperFrom) / kTaperWidth);
+    v.taperedBelow[k + 1] = v.taperedBelow[k] + v.tapered[k];
   }
   v.sineExcess = v.sineBelow[n] - std::numbers::pi / 2.0;
   return v;
@@ -98,7 +122,7 @@ double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine, double& size) {
   const Weights& w = FilterWeights(*s.Filter);
   const int32_t last = static_cast<int32_t>(s.Filter->Base.size()) - 1;
   const int32_t from = std::max(s.Low, j), to = std::min(s.High, j + last);
-  const std::span<const double> cosine = s.Filter->Cosine;
+  const std::span<const double> cosine = s.Filter->Cosine, tapered = w.tapered;
   // Summed as departures from the direct-current value, which the weights
   // of the whole filter carry at once (the sine weights over their
   // abscissae to pi/2, less their excess; the cosine weights to 0): the
@@ -107,20 +131,21 @@ double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine, double& size) {
   double sum = 0.0, magnitude = 0.0;
   for (int32_t n = from; n <= to; ++n) {
     const size_t k = static_cast<size_t>(n - j);
-    const double term = (sine ? w.sineOverBase[k] : cosine[k]) * (s.Value[static_cast<size_t>(n)] - s.DirectCurrent);
-    sum += term;
+    const double away = s.Value[static_cast<size_t>(n)] - s.DirectCurrent;
+    const double term = (sine ? w.sineOverBase[k] : cosine[k]) * away;
+    sum += sine ? term : tapered[k] * away;
     magnitude += std::fabs(term);
   }
   if (s.Above != s.DirectCurrent) {
     const size_t above = static_cast<size_t>(std::clamp(s.High + 1 - j, 0, last + 1));
     const double term = (s.Above - s.DirectCurrent) *
                         (sine ? w.sineBelow[points] - w.sineBelow[above] : w.cosineBelow[points] - w.cosineBelow[above]);
-    sum += term;
+    sum += sine ? term : (s.Above - s.DirectCurrent) * (w.taperedBelow[points] - w.taperedBelow[above]);
     magnitude += std::fabs(term);
   }
   if (s.DirectCurrent != 0.0) {
     const double term = s.DirectCurrent * (sine ? w.sineBelow[points] - w.sineExcess : w.cosineBelow[points]);
-    sum += term;
+    sum += sine ? term : s.DirectCurrent * w.taperedBelow[points];
     magnitude += std::fabs(term);
   }
   size = magnitude;

@@ -458,6 +458,77 @@ TEST_F(ForwardReference, LateTimesAreTheBasementsOrMissing) {
               presentAllTime, allTimes);
 }
 
+// Late times from 5 m to 3 km, on the grid 1e-5 to 1000 s: where the layers
+// above the basement no longer count (t at least 1e6 times mu0 H^2 over the
+// least resistivity of the model and mu0 rho_basement S^2, H the thickness
+// and S the conductance above the basement, and the basement's induction
+// number below 0.1), dBz/dt within 1 % of the basement half-space's closed
+// form and the all-time value within 2 % of its resistivity, or missing;
+// dBz/dt present from 200 s where the first cases say so. Each model drew a
+// late dBz/dt 1 to 4.5 % off or left it missing: 10000 over 10 ohm-m at
+// 10 m, -1.5 % at 1000 s and -3.2 % at 1259 s; the three layers at 5.2 m,
+// +4.4 % at 1259 s; 128 over 2380 ohm-m at 137 m, missing from 200 s on;
+// the rest 1 to 2 % off somewhere from 2 s to 1259 s.
+TEST_F(ForwardReference, LateTimesFromFiveMetresToThreeKilometres) {
+  struct LateCase {
+    std::vector<float> rho, thick;
+    float r, angle;
+    bool presentFrom200s;
+  };
+  const LateCase cases[] = {
+      {{10000.0f, 10.0f}, {2.0f}, 10.0f, 90.0f, true},
+      {{18690.0f, 581.7f, 1.248f}, {0.7954f, 0.05185f}, 5.163f, -10.0f, true},
+      {{128.0f, 2380.0f}, {5.68f}, 137.0f, 90.0f, true},
+      {{10000.0f, 5000.0f}, {100.0f}, 100.0f, 90.0f, true},
+      {{312.3f, 106.9f}, {0.05286f}, 6.174f, 18.37f, false},
+      {{9758.0f, 4207.0f, 1271.0f, 620.5f}, {0.0516f, 0.5377f, 0.04281f}, 25.93f, 60.4f, false},
+      {{563.3f, 54.8f, 14.52f}, {2.657f, 0.8256f}, 7.049f, 40.91f, false},
+      {{1.226e4f, 4517.0f}, {0.3417f}, 14.57f, 106.5f, false},
+      {{2062.0f, 0.1987f, 191.9f}, {1.139f, 0.0449f}, 9.796f, -162.6f, false},
+      {{648.2f, 181.3f}, {0.01371f}, 22.41f, -131.9f, false},
+      {{113.2f, 1189.0f}, {0.15f}, 52.81f, -163.8f, false},
+      {{100.0f, 10000.0f}, {10.0f}, 3000.0f, 30.0f, false},
+  };
+  int32_t compared = 0, present = 0, presentAllTime = 0;
+  double worst = 0.0, worstAllTime = 0.0;
+  for (const LateCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rho.front()) + " ohm-m on top at " + std::to_string(c.r) + " m");
+    const double basement = c.rho.back();
+    double h = 0.0, conductance = 0.0, least = basement;
+    for (size_t j = 0; j < c.thick.size(); ++j) {
+      h += c.thick[j];
+      conductance += c.thick[j] / c.rho[j];
+      least = std::min<double>(least, c.rho[j]);
+    }
+    const double tau = std::max(kMu0 * h * h / least, kMu0 * basement * conductance * conductance);
+    Compute(c.rho, c.thick, 3, 6, c.r, c.angle, 1.0e-5f, 1000.0f);
+    const ForwardCommonRecord& fc = ForwardCommon();
+    for (int32_t i = 0; i < fc.NTimes; ++i) {
+      const size_t k = static_cast<size_t>(i);
+      const double t = fc.Times[k];
+      if (t < 1.0e6 * tau || InductionNumber(basement, c.r, t) > 0.1) continue;
+      ++compared;
+      if (fc.Response[k] != kMissingValue) {
+        const double error = fc.Response[k] / HalfSpaceHzRate(basement, c.r, fc.SinPhi, t) - 1.0;
+        worst = std::max(worst, std::fabs(error));
+        EXPECT_LT(std::fabs(error), 0.01) << "t " << t;
+        ++present;
+      } else {
+        EXPECT_FALSE(c.presentFrom200s && t > 199.0) << "missing at t " << t;
+      }
+      if (fc.AllTimeRho[k] != kMissingValue) {
+        worstAllTime = std::max(worstAllTime, std::fabs(fc.AllTimeRho[k] / basement - 1.0));
+        EXPECT_NEAR(fc.AllTimeRho[k] / basement, 1.0, 0.02) << "all-time at t " << t;
+        ++presentAllTime;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 524);
+  EXPECT_GE(present, 470);
+  std::printf("late times from 5 m to 3 km: %d of %d dBz/dt values present (worst %.2g), %d all-time (worst %.2g)\n",
+              present, compared, worst, presentAllTime, worstAllTime);
+}
+
 // The first times of the all-time display: 0.1 over 10000 ohm-m (30 m top),
 // Hz at 90 degrees, 1e-4 to 1 s, at 2, 5 and 10 km up to 2 ms: the top
 // layer's 0.1 ohm-m within 2 %, or missing where the step-off field departs
