@@ -129,6 +129,19 @@ void FitExtent(float& lo, float& hi, float& c, float a, float z) {
   hi = c + half;
 }
 
+LabelBox DrawnBox(const LabelRecord& l, const GraphFrame& f);
+
+// Whether a label of a suite's member is drawn on the frame among the
+// owner's labels.
+bool MemberLabelDrawn(int32_t owner, const GraphFrame& f) {
+  const LabelStoreRecord& s = LabelStore();
+  for (int32_t i = 1; i <= s.LabelCount; ++i) {
+    const LabelRecord& m = s.Slot(i);
+    if (m.LabelOwner == owner && m.LabelMember > 0 && DrawnBox(m, f).valid) return true;
+  }
+  return false;
+}
+
 // A label's box as it is drawn and picked: where its centre lies on the
 // frame, the plotted box moved into the label room (a zoom or the user's
 // own drag may have left it across an edge), so that a label is never
@@ -137,6 +150,12 @@ void FitExtent(float& lo, float& hi, float& c, float a, float z) {
 LabelBox DrawnBox(const LabelRecord& l, const GraphFrame& f) {
   LabelBox b = PlottedBox(l, f);
   if (!b.valid) return b;
+  // The row that says which members are labelled speaks of labels on the
+  // page: where a zoom shows none of them, it goes too.
+  if (l.LabelMember == kLabelNoteRow && !MemberLabelDrawn(l.LabelOwner, f)) {
+    b.valid = false;
+    return b;
+  }
   const LabelRoomBox frame = FrameBox(f), room = LabelRoom(f);
   constexpr float e = 0.002f;
   const bool onFrame =
@@ -409,13 +428,18 @@ Place CornerPlace(const LabelRoomBox& r, const Layout& layout, int32_t corner) {
 }
 
 // The labels of every stride-th member (from the first) under the caption
-// and, when that is not every member, a row that says so.
-std::vector<SuiteLabel> EveryKth(std::span<const SuiteLabel> labels, int32_t stride, size_t& heads) {
+// and, when that is not every member or there is a note, a row that says
+// so.
+std::vector<SuiteLabel> EveryKth(std::span<const SuiteLabel> labels, int32_t stride, std::string_view note,
+                                 size_t& heads) {
   const int32_t members = static_cast<int32_t>(labels.size()) - 1;
   std::vector<SuiteLabel> out{labels[0]};
   heads = 1;
-  if (stride > 1) {
-    out.push_back({"every " + OrdinalText(stride) + " of " + std::to_string(members) + " labelled", labels[0].colour, 0});
+  std::string row;
+  if (stride > 1) row = "every " + OrdinalText(stride) + " of " + std::to_string(members) + " labelled";
+  if (!note.empty()) row += (row.empty() ? "" : ", ") + std::string(note);
+  if (!row.empty()) {
+    out.push_back({row, labels[0].colour, kLabelNoteRow});
     heads = 2;
   }
   for (int32_t j = 1; j <= members; j += stride) out.push_back(labels[static_cast<size_t>(j)]);
@@ -425,8 +449,8 @@ std::vector<SuiteLabel> EveryKth(std::span<const SuiteLabel> labels, int32_t str
 // The strides to try for a suite of `members`: 1 where every label fits
 // the store, else the round ones from the smallest that fits it (the
 // caption and the note take two slots).
-std::vector<int32_t> Strides(int32_t members) {
-  if (members + 1 <= kMaxLabels) return {1};
+std::vector<int32_t> Strides(int32_t members, bool note) {
+  if (members + (note ? 2 : 1) <= kMaxLabels) return {1};
   static constexpr int32_t kRound[] = {2, 3, 4, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000};
   const int32_t least = (members + kMaxLabels - 3) / (kMaxLabels - 2);
   std::vector<int32_t> out;
@@ -685,7 +709,7 @@ std::array<int32_t, 2> LabelSidesAt(const LabelRecord& l, float pageX, float pag
 }
 
 SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corner, const GraphFrame& frame,
-                                std::span<const PlottedCurve> curves) {
+                                std::span<const PlottedCurve> curves, std::string_view note) {
   LabelStoreRecord& store = LabelStore();
   store.LabelCount = 0;
   SuitePlacement out;
@@ -702,12 +726,12 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
   Layout chosen;
   Place where;
   bool found = false;
-  const std::vector<int32_t> strides = Strides(members);
+  const std::vector<int32_t> strides = Strides(members, !note.empty());
   // The smallest stride that leaves a free place; for it the larger text,
   // then the place nearest a corner, then the fewest columns.
   for (const int32_t stride : strides) {
     size_t heads = 1;
-    const std::vector<SuiteLabel> subset = EveryKth(labels, stride, heads);
+    const std::vector<SuiteLabel> subset = EveryKth(labels, stride, note, heads);
     const size_t values = subset.size() - heads;
     for (const float text : {1.15f * smallest, smallest}) {
       int32_t lastPerColumn = -1;
@@ -734,7 +758,7 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
     // No place is free of curves: the first stride's block, as tall as the
     // room allows, in the corner whose labels lie over the least of them.
     size_t heads = 1;
-    chosenLabels = EveryKth(labels, strides.front(), heads);
+    chosenLabels = EveryKth(labels, strides.front(), note, heads);
     out.stride = strides.front();
     int64_t fewest = INT64_MAX;
     for (const float text : {1.15f * smallest, smallest}) {

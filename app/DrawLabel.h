@@ -32,7 +32,8 @@ void DRAWLABELS(int32_t owner, GraphFrame& frame);
 // the anchor when moved away) or, with xorMode, its outline and leader in
 // XOR. A label is drawn where its centre lies on the frame, its box moved
 // (or made smaller) into the room the frame leaves it (LabelRoom); a label
-// whose centre a zoom or new axes put off the frame is not drawn. The plot
+// whose centre a zoom or new axes put off the frame is not drawn, nor the
+// row that says which members are labelled where no member's label is. The plot
 // origin must be the frame's origin for normal drawing.
 void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame);
 // The label part under the pointer (event units 0..9999): the nearest
@@ -79,7 +80,9 @@ void SizeLabelTo(LabelRecord& label, int32_t handle, std::array<int32_t, 2> side
 std::array<int32_t, 2> LabelSidesAt(const LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
 
 // One of a suite's labels to place: its text, pen colour and member (0 for
-// the caption, which comes first).
+// the caption, which comes first; kLabelNoteRow for the row under it that
+// says which members are labelled).
+inline constexpr int32_t kLabelNoteRow = -1;
 struct SuiteLabel {
   std::string text;
   int32_t colour = 0;
@@ -102,7 +105,8 @@ struct SuitePlacement {
 };
 // Empties the store and places the labels as one block inside the label
 // room: the caption on the first row (then, when not every member gets a
-// label, a row that says which do), the values in columns beneath it, none
+// label or a note is given, a row that says which do, with the note), the
+// values in columns beneath it, none
 // over another, the boxes touching so that no curve shows between them,
 // the text at least as tall as the axis numbers. The block goes where none
 // of `curves` runs under it, as near a corner as it can (`corner`
@@ -111,7 +115,7 @@ struct SuitePlacement {
 // place is free, the corner whose labels lie over the least of the curves
 // is taken. The frame's scales must be current (FINDAS).
 SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corner, const GraphFrame& frame,
-                                std::span<const PlottedCurve> curves = {});
+                                std::span<const PlottedCurve> curves = {}, std::string_view note = {});
 // "2nd", "3rd", "25th": as the page names a stride.
 std::string OrdinalText(int32_t k);
 

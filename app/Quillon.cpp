@@ -103,6 +103,15 @@ std::array<int32_t, 2> IntoGraph(int32_t u, int32_t v, const GraphFrame& f) {
   return {std::clamp(u, u0, std::max(u0, u1)), std::clamp(v, v0, std::max(v0, v1))};
 }
 
+// A message in the main window's status bar, in its first part.
+void StatusMessage(const std::string& text) {
+  WindowDrawingRecord& w = WindowDrawing();
+  const int32_t current = w.CurrentWindow;
+  w.CurrentWindow = 0;
+  WindowStatusText(1, text);
+  w.CurrentWindow = current;
+}
+
 // The model suite's pages and computation, with the whole page drawn after
 // it: nothing waits for a repaint that may never come.
 void RunModelSuite() {
@@ -110,6 +119,11 @@ void RunModelSuite() {
   MODELSUITE(CurrentSounding().Primary, CurrentSounding().Partner, m.CommandCancelled, m.FirstSuiteCall);
   if (!m.CommandCancelled) SETMENUSTATES();
   Redraw();
+  // A suite cancelled while it computed says how many of its members the
+  // page shows; what the bar said of an earlier suite is no news of a new one.
+  const std::string computed = SuiteComputedNote();
+  if (!computed.empty()) StatusMessage(computed);
+  else if (!m.CommandCancelled) StatusMessage("");
 }
 
 // Rescales the model graph from the kept ranges.
@@ -137,15 +151,6 @@ void UnZoom() {
   m.PressButton = 0;
   m.ZoomBoxShown = m.LabelDragging = false;
   WCursorShape(0);
-}
-
-// A message in the main window's status bar, in its first part.
-void StatusMessage(const std::string& text) {
-  WindowDrawingRecord& w = WindowDrawing();
-  const int32_t current = w.CurrentWindow;
-  w.CurrentWindow = 0;
-  WindowStatusText(1, text);
-  w.CurrentWindow = current;
 }
 
 // The width in pixels of a text in the status bar's font; 0 when it cannot

@@ -112,8 +112,9 @@ void REFRESHSUITE(SoundingRecord& record, SoundingRecord& partner) {
   if (d.LPRINTING) PLOTXY(0.0f, 1.0f, 1, curves[0]);
   else PLOTXY(1.0f, 0.0f, 1, curves[0]);
   const std::string savedCaption = c.CRVOLT;
-  // The suite as it was computed; without results nothing is drawn.
-  const int32_t members = s.Valid ? std::min(s.NSuite, static_cast<int32_t>(s.VParam.size())) : 0;
+  // The suite as it was computed; without results nothing is drawn. A
+  // suite cancelled while it computed draws the members it computed.
+  const int32_t members = s.Valid ? std::clamp(std::min(s.NSuite, s.Computed), 0, static_cast<int32_t>(s.VParam.size())) : 0;
   d.LVOLTPLOT = s.Valid && s.IComponent == 1;
   if (s.Valid && s.LPercent && s.LDifference && s.ISuiteType != 0 && members > 1) c.CRVOLT = c.CLPCTD;
   const int32_t savedKBEST = d.KBEST, savedKCALC = d.KCALC[0];

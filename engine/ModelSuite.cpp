@@ -223,7 +223,8 @@ void MakeLabels() {
   SuiteResultsRecord& r = SuiteResults();
   const SuiteSettingsRecord& s = SuiteSettings();
   DisplaySettingsRecord& d = DisplaySettings();
-  const int32_t n = std::clamp(r.Snapshot.NSuite, 0, static_cast<int32_t>(s.VParam.size()));
+  // A cancelled suite labels the members it computed.
+  const int32_t n = std::clamp(std::min(r.Snapshot.NSuite, r.Snapshot.Computed), 0, static_cast<int32_t>(s.VParam.size()));
   std::vector<SuiteLabel> labels;
   labels.reserve(static_cast<size_t>(n) + 1);
   labels.push_back({CaptionLabelText(), d.LabelDefaultColour, 0});
@@ -232,13 +233,15 @@ void MakeLabels() {
     labels.push_back({ValueLabelText(s.VParam[static_cast<size_t>(j - 1)]), colour, j});
     colour = NextMemberColour(colour);
   }
-  const SuitePlacement placed = PlaceSuiteLabels(labels, r.LabelCorner, CurveGraphFrame()[0], MemberCurves());
+  const std::string computed = SuiteComputedNote();
+  const SuitePlacement placed =
+      PlaceSuiteLabels(labels, r.LabelCorner, CurveGraphFrame()[0], MemberCurves(), computed);
   r.LabelCorner = placed.corner;
   d.LLABELS = true;
   std::string notice;
   if (placed.stride > 1)
     notice = "Too many labels: the graph labels every " + OrdinalText(placed.stride) + " of the " + std::to_string(n) +
-             " models of this suite; the others are told by their colours.";
+             (computed.empty() ? "" : " computed") + " models of this suite; the others are told by their colours.";
   if (placed.leftOut > 0)
     notice += std::string(notice.empty() ? "Too many labels: " : " ") + std::to_string(placed.leftOut) + " of the " +
               std::to_string(static_cast<int32_t>(LabelStore().LabelCount) + placed.leftOut) +
@@ -338,6 +341,12 @@ void ComposeParameterCaption() {
   const std::string_view name = kNames[kind - 1];
   if (kind <= 3) RecordWrite(std::span<char>(c), "('Parameter to vary is ',A,I)", {name, s.ILayer});
   else RecordWrite(std::span<char>(c), "('Parameter to vary is ',A)", {name});
+}
+
+std::string SuiteComputedNote() {
+  const SuiteSnapshotRecord& p = SuiteResults().Snapshot;
+  if (!p.Valid || p.Computed >= p.NSuite) return {};
+  return std::to_string(std::max(p.Computed, 0)) + " of " + std::to_string(p.NSuite) + " computed";
 }
 
 void SetSuiteMemberHook(SuiteMemberHook hook) { gMemberHook = hook; }

@@ -51,6 +51,10 @@ void SetSuiteThreads(int32_t threads);
 // percentage would divide by 0.
 float SuiteDifference(float member, float second, bool percent);
 
+// What the page says of a suite whose computation was cancelled: "4 of
+// 1000 computed"; empty when every member was computed or none is stored.
+std::string SuiteComputedNote();
+
 // The parameter caption the variation page composes (256 characters), from
 // which the first label is made.
 std::string& SuiteParameterCaption();

@@ -492,7 +492,7 @@ TEST_F(GraphsTest, SuiteLabelsAreLegibleInsideTheirGraphAndApart) {
           } else {
             EXPECT_EQ(placed.stride, n == 50 ? 2 : 3);
             expected.push_back({"every " + OrdinalText(placed.stride) + " of " + std::to_string(n) + " labelled",
-                                labels[0].colour, 0});
+                                labels[0].colour, kLabelNoteRow});
           }
           for (int32_t j = 1; j <= n; j += std::max(placed.stride, 1)) expected.push_back(labels[static_cast<size_t>(j)]);
           ASSERT_EQ(s.LabelCount, static_cast<int32_t>(expected.size()));

@@ -171,7 +171,8 @@ TEST_F(SuitePages, CancelDuringTheComputationStopsAfterTheMember) {
   EXPECT_LT(r.Curve(10, 1, 2), 1.0e10f);
   EXPECT_EQ(r.Curve(10, 1, 3), kSuiteMissing);
   EXPECT_EQ(r.Curve(42, 1, 5), kSuiteMissing);
-  EXPECT_EQ(LabelStore().LabelCount, 6);
+  // The caption, "2 of 5 computed" and the two computed members.
+  EXPECT_EQ(LabelStore().LabelCount, 4);
   EXPECT_EQ(SuiteBaseModel().Primary.Model.Value(1), 100.0f);
 }
 

@@ -173,10 +173,13 @@ TEST_F(SuiteTest, CancelAfterAMemberKeepsItsCurvesAndEndsTheRun) {
     for (int32_t c = 1; c <= 2; ++c)
       for (int32_t i = 1; i <= 42; ++i) ASSERT_EQ(Curve(i, c, k), kSuiteMissing);
   // The snapshot holds all five members, three computed; the run ended as
-  // a complete one does: scaled, labelled, the parameter restored.
+  // a complete one does: scaled, the parameter restored; labelled as far
+  // as it was computed, under a row that says so.
   EXPECT_EQ(R().Snapshot.NSuite, 5);
   EXPECT_EQ(R().Snapshot.Computed, 3);
-  EXPECT_EQ(LabelStore().LabelCount, 6);
+  ASSERT_EQ(LabelStore().LabelCount, 5);
+  EXPECT_EQ(TrimTrailingBlanks(LabelStore().Labels[1].LabelText), "3 of 5 computed");
+  EXPECT_EQ(TrimTrailingBlanks(LabelStore().Labels[4].LabelText), "30");
   EXPECT_TRUE(CurveGraphFrame()[0].XLog);
   EXPECT_GT(CurveGraphFrame()[0].YDivisions, 0);
   EXPECT_EQ(SuiteBaseModel().Primary.Model.Value(1), 100.0f);
@@ -305,7 +308,7 @@ TEST_F(SuiteTest, LabelsTextsColoursAndTheFiftyLimit) {
   EXPECT_EQ(ShownMessages()[0].rfind("Too many labels: the graph labels every 2nd of the 60 models", 0), 0u)
       << ShownMessages()[0];
   EXPECT_EQ(TrimTrailingBlanks(LabelStore().Labels[1].LabelText), "every 2nd of 60 labelled");
-  EXPECT_EQ(LabelStore().Labels[1].LabelMember, 0);
+  EXPECT_EQ(LabelStore().Labels[1].LabelMember, kLabelNoteRow);
   for (int32_t j = 2; j < 32; ++j) {
     const int32_t member = 1 + 2 * (j - 2);
     EXPECT_EQ(LabelStore().Labels[j].LabelMember, member);

@@ -1,0 +1,177 @@
+// The members as the page shows them, each suite defined through the suite
+// pages by keys and clicks: a suite cancelled while it computes, drawn and
+// labelled as far as it was computed and saying so.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/DrawLabel.h"
+#include "engine/ModelSuite.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/GoldenPicture.h"
+
+namespace {
+
+using apptest::AppTest;
+
+constexpr int32_t kHz = 1008, kLayerResistivity = 1354, kAllTimeDisplays = 1070, kEarlyLate = 1068;
+constexpr int32_t kMembers = 1351, kModelGrid = 1364, kLayerField = 1368, kValueGrid = 1006, kCancel = 2;
+
+class PageMembers : public AppTest {
+ protected:
+  void TearDown() override {
+    SetSuiteMemberHook(nullptr);
+    AppTest::TearDown();
+  }
+  // The type page (HZ, a layer's resistivity, the display, the member
+  // count typed), the base model's resistivities and thicknesses typed
+  // into its grid, layer 2 varied, the member values typed (or as the
+  // page opens them), and Finish.
+  void Suite(int32_t display, int32_t members, std::vector<std::string> rho, std::vector<std::string> thick,
+             std::vector<std::string> values) {
+    Steps({[display] {
+             ClickField(kHz);
+             ClickField(kLayerResistivity);
+             ClickField(display);
+           },
+           MemberCount(std::to_string(members))});
+    for (size_t i = 0; i < rho.size(); ++i) Steps({TypeInto(kModelGrid, 2, static_cast<int32_t>(i + 1), rho[i])});
+    for (size_t i = 0; i < thick.size(); ++i) Steps({TypeInto(kModelGrid, 3, static_cast<int32_t>(i + 1), thick[i])});
+    Steps({[] {
+      ClickField(kLayerField);
+      plat::test::key(plat::vk::Home);
+      plat::test::key(plat::vk::End, plat::test::kShift);
+      plat::test::typeText("2");
+      ClickField(kNext);
+    }});
+    for (size_t i = 0; i < values.size(); ++i) Steps({TypeInto(kValueGrid, 2, static_cast<int32_t>(i + 1), values[i])});
+    Steps({Press(kNext), Press(kNext)});
+  }
+  // The texts of the labels, in slot order.
+  static std::vector<std::string> LabelTexts() {
+    std::vector<std::string> t;
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
+      t.emplace_back(TrimTrailingBlanks(LabelStore().Slot(i).LabelText));
+    return t;
+  }
+};
+
+// A Cancel clicked on the progress dialog once member `after` is stored.
+void CancelAfter(int32_t after) {
+  static int32_t at = 0;
+  at = after;
+  SetSuiteMemberHook([](int32_t k) {
+    if (k != at) return;
+    const plat::Hwnd cancel = plat::getDlgItem(YYCurrentDialogWindow(), kCancel);
+    ASSERT_TRUE(cancel);
+    plat::Rect r;
+    plat::getClientRect(cancel, r);
+    plat::test::click(plat::test::Button::Left, plat::test::at(cancel, {r.width() / 2, r.height() / 2}));
+  });
+}
+
+// Inches of the page to a pixel of the drawing area.
+plat::Point PixelOf(const plat::Surface& page, float x, float y) {
+  return {static_cast<int>(std::lround(x / 10.0f * static_cast<float>(page.width))),
+          static_cast<int>(std::lround((8.0f - y) / 8.0f * static_cast<float>(page.height)))};
+}
+bool Inked(const plat::Surface& page, plat::Point p) {
+  return p.x >= 0 && p.y >= 0 && p.x < page.width && p.y < page.height && (page.at(p.x, p.y) & 0xFFFFFF) != 0xFFFFFF;
+}
+
+// A suite of 1000 members cancelled on its progress dialog once four are
+// computed: the page draws the curves and the staircases of those four,
+// labels them, and says "4 of 1000 computed" under the caption and in the
+// status bar; the staircases are read back from the page. A zoom that
+// shows none of the members' labels hides that row too, and Unzoom brings
+// it back. An export still warns of the members not computed.
+TEST_F(PageMembers, ACancelledSuiteShowsOnlyItsComputedMembersAndSaysHowMany) {
+  CancelAfter(4);
+  Suite(kAllTimeDisplays, 1000, {"100", "10", "300"}, {"150", "100"}, {});
+  Start();
+  const SuiteSnapshotRecord& s = SuiteResults().Snapshot;
+  ASSERT_TRUE(s.Valid);
+  ASSERT_EQ(s.NSuite, 1000);
+  ASSERT_EQ(s.Computed, 4);
+  EXPECT_EQ(Status(1), "4 of 1000 computed");
+  // The labels: the caption, the count, the four members computed.
+  const std::vector<std::string> texts{"Resistivity of layer 2", "4 of 1000 computed", "1", "2", "3", "4"};
+  ASSERT_EQ(LabelTexts(), texts);
+  const GraphFrame& f = CurveGraphFrame()[0];
+  std::array<std::array<float, 4>, 6> boxes{};
+  for (int32_t i = 1; i <= 6; ++i) {
+    EXPECT_EQ(LabelStore().Slot(i).LabelMember, i <= 2 ? (i == 1 ? 0 : kLabelNoteRow) : i - 2);
+    ASSERT_TRUE(LabelBoxDrawn(LabelStore().Slot(i), f, boxes[static_cast<size_t>(i - 1)])) << i;
+  }
+  // The staircases across layer 2 (150 to 250 m), at 190 m: ink at the
+  // four members' resistivities (1 to 4 ohm-m), none where the members
+  // not computed (5 to 1000 ohm-m) would stand.
+  const plat::Surface page = Picture();
+  const GraphFrame& m = ModelGraphFrame()[0];
+  auto at = [&](float rho) { return PixelOf(page, m.OriginX + PLOFX(rho, m), m.OriginY + PLOFY(190.0f, m)); };
+  for (int32_t v = 1; v <= 4; ++v) {
+    const plat::Point p = at(static_cast<float>(v));
+    EXPECT_TRUE(Inked(page, p) || Inked(page, {p.x - 1, p.y}) || Inked(page, {p.x + 1, p.y})) << v << " ohm-m";
+  }
+  const int edge = PixelOf(page, m.OriginX + static_cast<float>(m.XDivisions) * m.XDivLength, 0.0f).x;
+  int looked = 0;
+  std::vector<int32_t> inked;
+  for (int32_t v = 5; v <= 1000; ++v) {
+    const plat::Point p = at(static_cast<float>(v));
+    if (p.x < at(4.0f).x + 3 || p.x > edge - 3) continue;
+    ++looked;
+    if (Inked(page, p)) inked.push_back(v);
+  }
+  EXPECT_GT(looked, 800);
+  EXPECT_TRUE(inked.empty()) << inked.size() << " staircases of members not computed, the first at " << inked[0]
+                             << " ohm-m";
+
+  // A zoom from the decade of time that parts the members' labels (the
+  // block's column on the left) from the middle of the count's row to the
+  // graph's right side: no member's label is in view, nor the row.
+  float memberX = 0.0f;
+  for (int32_t i = 3; i <= 6; ++i) memberX = std::max(memberX, LabelStore().Slot(i).LabelX);
+  const float decade = std::pow(10.0f, std::ceil(std::log10(memberX)));
+  ASSERT_LT(1.2f * decade, LabelStore().Slot(2).LabelX) << "the count's row does not reach past the decade";
+  const float top = f.OriginY + static_cast<float>(f.YDivisions) * f.YDivLength;
+  const float right = f.OriginX + static_cast<float>(f.XDivisions) * f.XDivLength;
+  ASSERT_TRUE(Checked(40024));  // the pointer zooms
+  const int32_t decadesBefore = f.XExponentOrMinor;
+  const plat::Point from = At(f.OriginX + PLOFX(1.2f * decade, f), f.OriginY + 0.1f), to = At(right - 0.1f, top - 0.1f);
+  plat::test::mouseMove(from);
+  Drain();
+  plat::test::mouseDown(plat::test::Button::Left, from);
+  Drain();
+  plat::test::advance(400);
+  plat::test::mouseMove(to);
+  Drain();
+  plat::test::mouseUp(plat::test::Button::Left, to);
+  Drain();
+  const GraphFrame& zoomed = CurveGraphFrame()[0];
+  ASSERT_EQ(zoomed.XExponentOrMinor, static_cast<int32_t>(std::lround(std::log10(decade))));
+  ASSERT_GT(zoomed.XExponentOrMinor, decadesBefore);
+  std::array<float, 4> b{};
+  for (int32_t i = 3; i <= 6; ++i) EXPECT_FALSE(LabelBoxDrawn(LabelStore().Slot(i), zoomed, b)) << texts[static_cast<size_t>(i - 1)];
+  EXPECT_FALSE(LabelBoxDrawn(LabelStore().Slot(2), zoomed, b)) << "the count's row with no member labelled";
+  EXPECT_EQ(Status(1), "4 of 1000 computed");
+  Menu(40018);  // UnZoom
+  for (int32_t i = 1; i <= 6; ++i) EXPECT_TRUE(LabelBoxDrawn(LabelStore().Slot(i), CurveGraphFrame()[0], b)) << i;
+
+  // The export's warning.
+  apptest::Notices().clear();
+  plat::test::answerFileDialog({false, {}, 0, 0});
+  Menu(40016);
+  ASSERT_FALSE(apptest::Notices().empty());
+  EXPECT_NE(apptest::Notices()[0].find("members 5 to 1000 of 1000 were not computed"), std::string::npos)
+      << apptest::Notices()[0];
+}
+
+}  // namespace
