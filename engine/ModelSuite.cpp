@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <span>
 #include <string>
@@ -178,16 +180,106 @@ std::string CaptionLabelText() {
   return c;
 }
 
-// Member value v as a label: as many decimals as it needs, trailing zeros
-// and point removed.
-std::string ValueLabelText(float v) {
+// Member value v as the page labels it where that tells it apart: as many
+// decimals as its size calls for (at most four), trailing zeros and point
+// removed.
+std::string PlainValueText(float v) {
   std::string t(50, ' ');
   int32_t ndec = JSIG(v) + 1;
   MAKNUM(v, t, 50, ndec);
   int32_t n = INDSTR(t, 50);
   NTRAIL(t, n, '0');
   NTRAIL(t, n, '.');
+  return std::string(TrimTrailingBlanks(t));
+}
+
+// A text's trailing zeros after a decimal point, and the point when
+// nothing follows it, removed.
+std::string WithoutTrailingZeros(std::string t) {
+  if (t.find('.') == std::string::npos) return t;
+  while (!t.empty() && t.back() == '0') t.pop_back();
+  if (!t.empty() && t.back() == '.') t.pop_back();
   return t;
+}
+
+// v rounded to `digits` significant digits.
+double Rounded(float v, int32_t digits) {
+  char e[48];
+  std::snprintf(e, sizeof e, "%.*E", static_cast<int>(digits - 1), static_cast<double>(v));
+  return std::strtod(e, nullptr);
+}
+
+// v to `digits` significant digits in the shorter of the fixed and the
+// exponent form, the fixed one where both are as long: "0.00012" rather
+// than "1.2E-04", "1E-05" rather than "0.00001".
+std::string SignificantText(float v, int32_t digits) {
+  if (v == 0.0f) return "0";
+  char e[48];
+  std::snprintf(e, sizeof e, "%.*E", static_cast<int>(digits - 1), static_cast<double>(v));
+  const std::string exponentForm(e);
+  const size_t at = exponentForm.find('E');
+  const std::string exponent = WithoutTrailingZeros(exponentForm.substr(0, at)) + exponentForm.substr(at);
+  const int32_t power = std::atoi(exponentForm.c_str() + at + 1);
+  const int32_t decimals = std::max(0, digits - 1 - power);
+  std::string fixed(static_cast<size_t>(decimals) + 400, '\0');
+  fixed.resize(static_cast<size_t>(std::snprintf(fixed.data(), fixed.size(), "%.*f", static_cast<int>(decimals),
+                                                  std::strtod(e, nullptr))));
+  fixed = WithoutTrailingZeros(fixed);
+  return fixed.size() <= exponent.size() ? fixed : exponent;
+}
+
+// The members' labels: each value as the page has always labelled it where
+// that reads apart from the values next to it (the nearest below and above
+// among the members) and, unless it is 0, from 0; else with as many
+// significant digits as tell it from them ("1E-05", "0.00012", "0.00014"
+// where the first three of 1e-5, 1.2e-4, 1.4e-4, 1 and 2 would read "0",
+// "0.0001", "0.0001"). Members of one value share their label.
+std::vector<std::string> MemberLabelTexts(std::span<const float> values) {
+  std::vector<float> sorted(values.begin(), values.end());
+  std::erase_if(sorted, [](float v) { return !std::isfinite(v); });
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  const size_t n = sorted.size();
+  std::vector<std::string> plain(n);
+  for (size_t q = 0; q < n; ++q) plain[q] = PlainValueText(sorted[q]);
+  // 0: the plain text holds; else the significant digits it takes.
+  constexpr int32_t kMostDigits = 9;  // tell any two floats apart
+  std::vector<int32_t> digits(n, 0);
+  for (size_t q = 0; q < n; ++q) {
+    const float v = sorted[q];
+    const bool readsAsZero = v != 0.0f && std::strtod(plain[q].c_str(), nullptr) == 0.0;
+    const bool likeBelow = q > 0 && plain[q] == plain[q - 1];
+    const bool likeAbove = q + 1 < n && plain[q] == plain[q + 1];
+    if (v == 0.0f || (!readsAsZero && !likeBelow && !likeAbove)) continue;
+    int32_t d = 1;
+    while (d < kMostDigits && ((q > 0 && Rounded(v, d) == Rounded(sorted[q - 1], d)) ||
+                               (q + 1 < n && Rounded(v, d) == Rounded(sorted[q + 1], d))))
+      ++d;
+    digits[q] = d;
+  }
+  // The value each label reads as; two neighbours that still read alike
+  // (one kept, the other rounded) take more digits.
+  auto shown = [&](size_t q) {
+    return digits[q] == 0 ? std::strtod(plain[q].c_str(), nullptr) : Rounded(sorted[q], digits[q]);
+  };
+  for (size_t q = 0; q + 1 < n; ++q)
+    while (shown(q) == shown(q + 1) && ((digits[q] > 0 && digits[q] < kMostDigits) ||
+                                        (digits[q + 1] > 0 && digits[q + 1] < kMostDigits))) {
+      if (digits[q] > 0 && digits[q] < kMostDigits) ++digits[q];
+      if (digits[q + 1] > 0 && digits[q + 1] < kMostDigits) ++digits[q + 1];
+    }
+  std::vector<std::string> out;
+  out.reserve(values.size());
+  for (const float v : values) {
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), v);
+    if (it == sorted.end() || *it != v) {
+      out.push_back(PlainValueText(v));
+      continue;
+    }
+    const size_t q = static_cast<size_t>(it - sorted.begin());
+    out.push_back(digits[q] == 0 ? plain[q] : SignificantText(v, digits[q]));
+  }
+  return out;
 }
 
 // The members' curves as the page draws them on the curve graph.
@@ -225,12 +317,13 @@ void MakeLabels() {
   DisplaySettingsRecord& d = DisplaySettings();
   // A cancelled suite labels the members it computed.
   const int32_t n = std::clamp(std::min(r.Snapshot.NSuite, r.Snapshot.Computed), 0, static_cast<int32_t>(s.VParam.size()));
+  const std::vector<std::string> texts = MemberLabelTexts(std::span<const float>(s.VParam.data(), static_cast<size_t>(n)));
   std::vector<SuiteLabel> labels;
   labels.reserve(static_cast<size_t>(n) + 1);
   labels.push_back({CaptionLabelText(), d.LabelDefaultColour, 0});
   int32_t colour = d.KCALC[0];
   for (int32_t j = 1; j <= n; ++j) {
-    labels.push_back({ValueLabelText(s.VParam[static_cast<size_t>(j - 1)]), colour, j});
+    labels.push_back({texts[static_cast<size_t>(j - 1)], colour, j});
     colour = NextMemberColour(colour);
   }
   const std::string computed = SuiteComputedNote();

@@ -1,6 +1,7 @@
 // The members as the page shows them, each suite defined through the suite
-// pages by keys and clicks: a suite cancelled while it computes, drawn and
-// labelled as far as it was computed and saying so.
+// pages by keys and clicks: labels that tell every member's value apart
+// from its neighbours' and from 0; and a suite cancelled while it
+// computes, drawn and labelled as far as it was computed and saying so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +77,40 @@ void CancelAfter(int32_t after) {
     plat::getClientRect(cancel, r);
     plat::test::click(plat::test::Button::Left, plat::test::at(cancel, {r.width() / 2, r.height() / 2}));
   });
+}
+
+// Each member's label tells its value from the values next to it and,
+// unless it is 0, from 0, with as many significant digits as that takes
+// (in the shorter of the fixed and the exponent form); labels that read
+// apart with the page's usual decimals keep them. Each label is drawn.
+TEST_F(PageMembers, LabelsTellEveryMemberFromItsNeighboursAndFromZero) {
+  struct Case {
+    std::vector<std::string> typed, labels;
+  };
+  const Case cases[] = {
+      {{"0.00001", "0.00012", "0.00014", "1", "2"}, {"1E-05", "0.00012", "0.00014", "1", "2"}},
+      {{"0.00012", "0.5", "0.00013"}, {"0.00012", "0.5", "0.00013"}},
+      {{"1", "1.00001", "1.00002"}, {"1", "1.00001", "1.00002"}},
+      {{"1", "3", "10", "30", "100"}, {"1", "3", "10", "30", "100"}},
+      {{"0.5", "0.25", "0.125", "100.5"}, {"0.5", "0.25", "0.125", "100.5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed[0] + ", " + c.typed[1] + ", ...");
+    if (started_) EndRun();
+    SetUp();
+    const int32_t n = static_cast<int32_t>(c.typed.size());
+    Suite(kEarlyLate, n, {"100", "10", "300"}, {"150", "100"}, c.typed);
+    Start();
+    ASSERT_EQ(SuiteResults().Snapshot.Computed, n);
+    std::vector<std::string> expected{"Resistivity of layer 2"};
+    expected.insert(expected.end(), c.labels.begin(), c.labels.end());
+    EXPECT_EQ(LabelTexts(), expected);
+    const GraphFrame& f = CurveGraphFrame()[0];
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+      std::array<float, 4> box{};
+      EXPECT_TRUE(LabelBoxDrawn(LabelStore().Slot(i), f, box)) << i;
+    }
+  }
 }
 
 // Inches of the page to a pixel of the drawing area.
