@@ -2,7 +2,9 @@
 // sensible width, and the buttons of its set in a centred row, laid out
 // round the text from the template's controls.
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ctl/ControlsInternal.h"
@@ -34,6 +36,57 @@ const char* iconName(uint32_t type) {
     case mb::IconInformation: return "MBINFORMATION";
     default: return nullptr;
   }
+}
+
+// A word longer than this many lines is quoted shortened: a path or an
+// entry of thousands of characters would make a box taller than the screen
+// and bury its buttons, and a user reads a name by its start and its end.
+constexpr int kLongWordLines = 3;
+constexpr std::string_view kEllipsis = "...";
+
+// The word quoted shortened: its start (filling about a line with the
+// ellipsis), the ellipsis, its end (about a line with the length) and its
+// length in characters. A word in quotation marks is quoted inside them,
+// and its length is that of what they enclose.
+std::string shortenedWord(HFont font, const std::string& word, int width) {
+  size_t from = 0, to = word.size();
+  if (word.size() > 2 && word.front() == '"') {
+    const size_t close = word.rfind('"');
+    if (close > 0) from = 1, to = close;
+  }
+  const std::string_view core = std::string_view(word).substr(from, to - from);
+  const std::string length = " (" + std::to_string(core.size()) + " characters)";
+  const std::string open = word.substr(0, from), close = word.substr(to);
+  size_t head = 0, tail = 0;
+  const auto fits = [&](std::string_view s) { return textWidth(font, s) <= width; };
+  while (head + 1 < core.size() && fits(open + std::string(core.substr(0, head + 1)) + std::string(kEllipsis))) ++head;
+  while (head + tail + 1 < core.size() && fits(std::string(core.substr(core.size() - tail - 1)) + length)) ++tail;
+  head = std::max<size_t>(head, 1);
+  tail = std::max<size_t>(tail, std::min<size_t>(1, core.size() - head));
+  if (head + tail >= core.size()) return word;
+  const size_t nl = close.find_first_not_of('"');
+  const std::string quote = close.substr(0, std::min(nl, close.size()));
+  return open + std::string(core.substr(0, head)) + std::string(kEllipsis) + std::string(core.substr(core.size() - tail)) +
+         quote + length + close.substr(quote.size());
+}
+
+// The text with every word (a run without blanks or line breaks) wider
+// than kLongWordLines lines quoted shortened.
+std::string withLongWordsShortened(HFont font, const std::string& text, int width) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t end = std::min(text.find_first_of(" \r\n", i), text.size());
+    if (end == i) {
+      out += text[i++];
+      continue;
+    }
+    const std::string word = text.substr(i, end - i);
+    const bool tooLong = textWidth(font, word) > static_cast<int64_t>(kLongWordLines) * width;
+    out += tooLong ? shortenedWord(font, word, width) : word;
+    i = end;
+  }
+  return out;
 }
 
 // The text in lines no wider than `width`: broken at its line breaks ("\n",
@@ -101,9 +154,26 @@ void layOut(Hwnd dialog, BoxContext& c) {
   const int textGap = du(10, 0).cx;
   const int lineH = fontHeight(font);
   // Wide enough for a sentence, narrow enough to be read at a glance.
-  const int widest = workArea().width() * 3 / 8;
+  const Rect area = workArea();
+  const int widest = std::max(area.width() * 3 / 8, 1);
 
-  std::vector<std::string> lines = wrapText(font, c.text, widest);
+  std::vector<std::string> lines = wrapText(font, withLongWordsShortened(font, c.text, widest), widest);
+  // The box fits the screen: its frame, margins and buttons take what they
+  // take, and a text of more lines than the rest holds keeps its first and
+  // last lines, the ones between left out where an ellipsis stands.
+  {
+    Rect bare{0, 0, 1, margin.cy + du(0, 10).cy + button.cy + du(0, 7).cy};
+    adjustWindowRectEx(bare, getWindowStyle(dialog), false, getWindowExStyle(dialog));
+    const int room = std::max(1, (area.height() - bare.height()) / std::max(lineH, 1));
+    if (static_cast<int>(lines.size()) > room) {
+      const size_t keep = static_cast<size_t>(std::max(room - 1, 0));
+      const size_t last = keep / 2, first = keep - last;
+      std::vector<std::string> kept(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
+      kept.emplace_back(kEllipsis);
+      kept.insert(kept.end(), lines.end() - static_cast<std::ptrdiff_t>(last), lines.end());
+      lines = std::move(kept);
+    }
+  }
   int textW = 0;
   for (const std::string& l : lines) textW = std::max(textW, textWidth(font, l));
   const int textH = lineH * static_cast<int>(lines.size());
