@@ -93,7 +93,7 @@ void WRITEDATA() {
   column = std::min(column, std::max(r.SuiteNC, 1));
 
   if (RecordOpen(kDataUnit, TrimTrailingBlanks(name), RecordUnitMode::Write) != kRecordOk) {
-    WINMSG(ExportFailure("CANNOT OPEN FILE: ", TrimTrailingBlanks(name)));
+    WINWRN(ExportFailure("CANNOT OPEN FILE: ", TrimTrailingBlanks(name)));
     return;
   }
   static constexpr const char* kNames[] = {"Resistivity of layer", "Thickness of layer", "Depth to bottom of layer",
@@ -113,7 +113,7 @@ void WRITEDATA() {
     RecordWrite(kDataUnit, "(TR8,I5,', ',25(1P,E13.5,', '))", {i, std::span<const float>(line)});
   }
   if (RecordClose(kDataUnit) != kRecordOk) {
-    WINMSG(ExportFailure("Cannot write file: ", TrimTrailingBlanks(name)));
+    WINWRN(ExportFailure("Cannot write file: ", TrimTrailingBlanks(name)));
     return;
   }
   LastExportFile() = TrimTrailingBlanks(name);
@@ -139,13 +139,13 @@ void WRITESUITE() {
   try {
     buffer.assign(std::max<size_t>(39 * static_cast<size_t>(n) + 26, 13 * columns), ' ');
   } catch (const std::bad_alloc&) {
-    WINMSG("Cannot allocate character array for writing");
+    WINWRN("Cannot allocate character array for writing");
     return;
   }
   std::string name;
   if (!ChooseFile("Flat ASCII Data File|*.TXT|", name)) return;
   if (RecordOpen(kTableUnit, TrimTrailingBlanks(name), RecordUnitMode::Write) != kRecordOk) {
-    WINMSG(ExportFailure("CANNOT OPEN FILE:\r\n", TrimTrailingBlanks(name)));
+    WINWRN(ExportFailure("CANNOT OPEN FILE:\r\n", TrimTrailingBlanks(name)));
     return;
   }
   size_t used = 0;
@@ -199,7 +199,7 @@ void WRITESUITE() {
     RecordWrite(kTableUnit, "(A)", {std::string_view(buffer.data(), used)});
   }
   if (RecordClose(kTableUnit) != kRecordOk) {
-    WINMSG(ExportFailure("Cannot write file: ", TrimTrailingBlanks(name)));
+    WINWRN(ExportFailure("Cannot write file: ", TrimTrailingBlanks(name)));
     return;
   }
   LastExportFile() = TrimTrailingBlanks(name);

@@ -161,7 +161,7 @@ void MOD_OUT(std::string_view fileName, SoundingRecord& record, int32_t k, std::
     }
     if (RecordOpen(kPrintoutUnit, name, RecordUnitMode::Write) != kRecordOk) {
       failed = true;
-      WINMSG(ExportFailure("Cannot open file :", name));
+      WINWRN(ExportFailure("Cannot open file :", name));
       return;
     }
     gOpen = true;
@@ -190,7 +190,7 @@ void MOD_OUT(std::string_view fileName, SoundingRecord& record, int32_t k, std::
     gOpen = false;
     const int32_t st = RecordClose(kPrintoutUnit);
     if (st != kRecordOk || gWriteFailed) {
-      WINMSG(ExportFailure("Cannot write file :", name));
+      WINWRN(ExportFailure("Cannot write file :", name));
       failed = true;
     } else {
       LastExportFile() = name;
