@@ -575,9 +575,10 @@ void SOUNDODOM(float x, float y, SoundingPair& /*sounding*/, std::array<GraphFra
     RecordWrite(std::span<char>(first), "(F10.2,' o-m')", {xm});
     if (d.LDInFeet) RecordWrite(std::span<char>(second), "(F10.1,' ft')", {ym});
     else RecordWrite(std::span<char>(second), "(F10.1,' m')", {ym});
-  } else {
-    return;  // outside both graphs the parts keep their texts
   }
+  // Outside both graphs (the pointer beside them, or gone from the window)
+  // the parts are blank: a value left there would name a place the pointer
+  // no longer is.
   auto leftJustified = [](std::string t) {
     const size_t a = t.find_first_not_of(' ');
     t = a == std::string::npos ? std::string() : t.substr(a);

@@ -185,9 +185,8 @@ TEST_F(EndToEnd, TheWholeRoad) {
     Move(8.5f, 4.0f);
     EXPECT_NE(Status(3).find(" m"), std::string::npos) << Status(3);
     EXPECT_NE(Status(2).find(" o-m"), std::string::npos) << Status(2);
-    const std::string keep = Status(2);
-    Move(0.3f, 0.3f);  // outside both graphs
-    EXPECT_EQ(Status(2), keep);
+    Move(0.3f, 0.3f);  // outside both graphs: the readout goes
+    EXPECT_EQ(Status(2), "");
     // Both parts lie inside the window's status bar.
     plat::Rect bar;
     plat::getClientRect(StatusBar(), bar);
