@@ -243,11 +243,31 @@ unsigned codePoint(Family family, unsigned char ch) {
 // nothing, where a face would draw its missing-glyph box.
 bool shows(const FontRec& f, unsigned char c) { return (c >= 32 && c != 127) || f.glyph[c] != 0; }
 
+// The columns of pixel centres an outline's horizontal extent covers.
+int litColumns(const FT_Outline& outline) {
+  FT_BBox box;
+  FT_Outline_Get_CBox(&outline, &box);
+  const auto first = (box.xMin - 32 + 63) >> 6, last = (box.xMax - 32 - 1) >> 6;
+  return last >= first ? static_cast<int>(last - first + 1) : 0;
+}
+
 bool loadGlyph(FontRec& f, unsigned glyph) {
   FT_Face face = f.file->face;
   FT_Activate_Size(f.size);
   FT_Set_Transform(face, nullptr, nullptr);
-  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0) return false;
+  constexpr FT_Int32 kLoad = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO;
+  if (FT_Load_Glyph(face, glyph, kLoad) != 0) return false;
+  // In a face squeezed well below its natural width (a graph's narrow
+  // captions) the font's own hinting can put a glyph whose outline is
+  // wider than a pixel into one column: a ")" drawn as a bar. FreeType's
+  // auto-hinter keeps such a glyph's shape.
+  if (f.ppemX < 0.75 * f.ppemY && litColumns(face->glyph->outline) <= 1 &&
+      FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    const FT_Int32 load = box.xMax - box.xMin > 64 ? kLoad | FT_LOAD_FORCE_AUTOHINT : kLoad;
+    if (FT_Load_Glyph(face, glyph, load) != 0) return false;
+  }
   if (f.synthItalic) FT_GlyphSlot_Oblique(face->glyph);
   if (f.synthBold) FT_GlyphSlot_Embolden(face->glyph);
   return true;

@@ -1,12 +1,17 @@
 // Small things a user notices on the program's page and in its boxes, each
-// through the program as it runs: an export the system refuses is told as a
+// through the program as it runs: the parentheses of the graphs' captions
+// read as such on the screen; an export the system refuses is told as a
 // warning; the pointer's readout goes when the pointer leaves the graphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "VOZUVar/Gngrid.h"
+#include "VOZUVar/PlotText.h"
+#include "VOZUVar/Plotxy.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -19,7 +24,72 @@ class PageDetails : public AppTest {
     plat::test::mouseMove(At(x, y));
     Drain();
   }
+  // The pixel of the drawing area at a page point (inches).
+  plat::Point Pixel(float x, float y) const {
+    plat::Rect r;
+    plat::getClientRect(Client(), r);
+    return {static_cast<int>(x / 10.0f * static_cast<float>(r.width())),
+            static_cast<int>((8.0f - y) / 8.0f * static_cast<float>(r.height()))};
+  }
 };
+
+// Which way the ink of a glyph bows across its rows: the mean column of
+// its middle third of rows against those of its top and bottom thirds (+1
+// the middle right of both, -1 left of both, 0 neither: a bar, or no ink).
+int Bow(const plat::Surface& s, const plat::Rect& box) {
+  auto inked = [&](int x, int y) { return (s.at(x, y) & 0xFFFFFF) != 0xFFFFFF; };
+  int top = -1, bottom = -1;
+  for (int y = std::max(box.top, 0); y < std::min(box.bottom, s.height); ++y)
+    for (int x = std::max(box.left, 0); x < std::min(box.right, s.width); ++x)
+      if (inked(x, y)) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  if (top < 0 || bottom - top < 5) return 0;
+  const int third = (bottom - top + 1) / 3;
+  auto mean = [&](int from, int to) {
+    double sum = 0;
+    int n = 0;
+    for (int y = from; y < to; ++y)
+      for (int x = std::max(box.left, 0); x < std::min(box.right, s.width); ++x)
+        if (inked(x, y)) sum += x, ++n;
+    return n ? sum / n : 0.0;
+  };
+  const double a = mean(top, top + third), m = mean(top + third, bottom + 1 - third),
+               b = mean(bottom + 1 - third, bottom + 1);
+  return m > a && m > b ? 1 : m < a && m < b ? -1 : 0;
+}
+
+// The captions under the graphs ("Time (Sec)", "Resistivity (Ohm-m)") are
+// drawn in a narrow face a few pixels wide: a ")" at their heights bows to
+// the right as a "(" bows to the left, never a bar.
+TEST_F(PageDetails, TheCaptionsParenthesesBowOnTheScreen) {
+  Start();
+  GraphFrame& f = CurveGraphFrame()[0];
+  const DisplaySettingsRecord& d = DisplaySettings();
+  const float time = std::max(d.HIDATH, AxisNumberTextHeight(f, true));
+  const float resistivity = std::max(d.HIMODH, AxisNumberTextHeight(ModelGraphFrame()[0], true));
+  const float width = static_cast<float>(f.XDivisions) * f.XDivLength;
+  const float height = static_cast<float>(f.YDivisions) * f.YDivLength;
+  for (const float h : {time, resistivity})
+    for (const char* glyph : {")", "("}) {
+      SCOPED_TRACE(std::string(glyph) + " " + std::to_string(h) + " in high");
+      PLOTXY(f.OriginX, f.OriginY, -3, f);
+      FILLRECT(0.0f, 0.0f, width, height, width, 15);
+      SETPENCOLOR(2);
+      // at a few places along the graph, each its own way onto the pixels
+      for (const float x : {0.3f, 0.9f, 1.5f, 2.1f}) {
+        const float y = height / 2.0f;
+        CENTSY(x * width / 2.5f, y, h, glyph, 0.0f, 1);
+      }
+      const plat::Surface page = Picture();
+      for (const float x : {0.3f, 0.9f, 1.5f, 2.1f}) {
+        const float px = f.OriginX + x * width / 2.5f, py = f.OriginY + height / 2.0f;
+        const plat::Point lo = Pixel(px - h, py - h), hi = Pixel(px + h, py + h);
+        EXPECT_EQ(Bow(page, {lo.x, hi.y, hi.x, lo.y}), glyph[0] == ')' ? 1 : -1) << "at " << x;
+      }
+    }
+}
 
 // Both exports to a name the system will not open for writing (a folder
 // of that name, which the file dialog lets the user replace): the box that
