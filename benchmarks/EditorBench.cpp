@@ -8,11 +8,14 @@
 // click in a long edit field, and on a file of many short lines just
 // below the limit: a typed character, then Ctrl+End, Ctrl+Home,
 // Shift+Ctrl+End and Undo, and the whole text replaced and put back, each
-// timed with the repaint that follows it. The peak memory of saving such a
-// file.
+// timed (wall clock) with the repaint that follows it. The first edits
+// after such a file (or one of a single line) is opened, at its start,
+// middle and end, in CPU seconds of the process with their repaints. The
+// peak memory of saving such a file.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <string>
 
 #include "platform/ctl/Controls.h"
@@ -242,6 +246,85 @@ void BM_KeysInFileBelowTheLimit(benchmark::State& state) {
   for (const auto& [name, s] : worst) state.counters[name] = s;
 }
 BENCHMARK(BM_KeysInFileBelowTheLimit)->ArgName("line_chars")->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// CPU seconds of the whole process (user and system, the page faults of
+// memory it touches included) that a step takes with the repaint that
+// follows it: other work on a loaded machine does not count.
+double ProcessCpu() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+template <class Fn>
+double CpuSeconds(plat::Hwnd control, Fn&& step) {
+  const double t0 = ProcessCpu();
+  step();
+  plat::test::pump();
+  plat::updateWindow(control);
+  return ProcessCpu() - t0;
+}
+
+const std::string& LongLineFile(int chars);
+
+// The first edits after a file just below the limit is opened, with no
+// edit or warm-up before them: the caret put at the text's start (at 0),
+// its middle (1) or its end (2), then a character typed, Backspace and
+// Undo (backspace_first 0), or Backspace, a character typed and Undo (1),
+// then Enter and Undo, each in CPU seconds of the process with its
+// repaint. Files of 2-character or empty lines with LF (ends 0), CR (1) or
+// CR LF (2) line ends, and one line of the whole size (line_chars -1) that
+// wraps at the window's width or not.
+void BM_FirstEditsAfterOpen(benchmark::State& state) {
+  const int chars = static_cast<int>(state.range(0));
+  const std::string& file = chars < 0 ? LongLineFile(static_cast<int>(kLimitFileBytes)) : LimitFile(chars, static_cast<int>(state.range(1)));
+  const int where = static_cast<int>(state.range(2));
+  const bool backspaceFirst = state.range(3) != 0;
+  const int32_t flags = static_cast<int32_t>(state.range(4));
+  std::map<std::string, double> worst;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Stage stage;
+      stage.Open(file, flags);
+      const plat::Hwnd c = stage.Control();
+      plat::setFocus(c);
+      if (where == 2) {
+        plat::test::key(plat::vk::End, plat::test::kCtrl);
+      } else if (where == 1) {
+        // the middle of a line (of the one line) in the middle of the text
+        const auto n = plat::sendMessage(c, plat::wm::GetTextLength, 0, 0);
+        plat::CharRange r{static_cast<int32_t>(n / 2), static_cast<int32_t>(n / 2)};
+        plat::sendMessage(c, plat::emr::ExSetSel, 0, reinterpret_cast<plat::LParam>(&r));
+      }
+      plat::test::pump();
+      plat::updateWindow(c);
+      const auto type = [] { plat::test::typeText("x"); };
+      const auto back = [] { plat::test::key(plat::vk::Back); };
+      const auto undo = [] { plat::test::key('Z', plat::test::kCtrl); };
+      const auto enter = [] { plat::test::key(plat::vk::Return); };
+      const std::pair<const char*, std::function<void()>> steps[] = {
+          {backspaceFirst ? "backspace_s" : "type_s", backspaceFirst ? std::function<void()>(back) : type},
+          {backspaceFirst ? "type_s" : "backspace_s", backspaceFirst ? std::function<void()>(type) : back},
+          {"undo_s", undo},
+          {"enter_s", enter},
+          {"undo_enter_s", undo},
+      };
+      state.ResumeTiming();
+      for (const auto& [name, step] : steps) worst[name] = std::max(worst[name], CpuSeconds(c, step));
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  for (const auto& [name, s] : worst) state.counters[name] = s;
+}
+void FirstEditsCases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"line_chars", "ends", "at", "backspace_first", "wrap"});
+  for (const auto& [chars, ends, wrap] : {std::tuple{2, 0, 0}, {0, 0, 0}, {2, 1, 0}, {0, 1, 0}, {2, 2, 0}, {-1, 0, 0}, {-1, 0, 1}})
+    for (int at : {0, 1, 2})
+      for (int backspaceFirst : {0, 1})
+        if (!(at == 0 && backspaceFirst)) b->Args({chars, ends, at, backspaceFirst, wrap});
+}
+BENCHMARK(BM_FirstEditsAfterOpen)->Apply(FirstEditsCases)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A file of one line of `chars` characters ("w w w ..."), no line end.
 std::map<int, std::string>& LongLineFiles() {

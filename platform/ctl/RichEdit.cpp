@@ -221,16 +221,24 @@ struct LaidBlock {
   std::vector<Line> lines;
 };
 
-// A long line as it was last laid out on the screen, with the x of the edge
-// after every kMarkSpan-th of its characters: a place on it is found from
-// the nearest mark before it, and the line is not walked again until it
-// or the layout changes.
+// A long line as it was last laid out on the screen, with marks along it
+// at most kMarkSpan characters apart: a place on it is found from the
+// nearest mark before it, and the line is not walked again until the
+// layout changes. An edit in a line that does not wrap moves the marks
+// past it instead of walking the line again.
 constexpr int kMarkSpan = 1024;
 static_assert((kMarkSpan & (kMarkSpan - 1)) == 0, "a power of two: marks are found by a mask");
+struct Mark {
+  int at = 0;           // characters from the line's start
+  bool tab = false;     // a tab among the characters since the mark before
+  bool ink = false;     // a character there that is not a blank
+  int64_t x = 0;        // the edge after them
+  int64_t shown = 0;    // the right edge of the last character so far that is not a blank
+};
 struct LongLine {
   bool valid = false;
   Line line;
-  std::vector<int64_t> marks;   // marks[k]: x after the first (k + 1) * kMarkSpan characters
+  std::vector<Mark> marks;
 };
 
 struct Step {
@@ -266,7 +274,7 @@ struct RichState {
   std::array<LaidBlock, 4> laid;
   size_t laidNext = 0;
   // kept by the walks that lay the screen's lines out
-  mutable std::array<LongLine, 2> longLines;
+  mutable std::array<LongLine, 3> longLines;
   mutable size_t longNext = 0;
   bool layoutValid = false;
   int layoutWidth = -2;
@@ -331,27 +339,66 @@ uint32_t intern(std::vector<ParaFormat>& pool, ParaFormat f) {
 // Paragraph marks: CR (the CR of CR LF in the older class).
 int markLength(const RichState& s) { return s.crlf ? 2 : 1; }
 
-// The paragraph format index of the paragraph holding position i.
-uint32_t paraAt(const RichState& s, int i) {
-  const size_t p = s.text.find('\r', static_cast<size_t>(std::max(0, i)));
-  return p == std::string::npos ? s.lastPara : s.pf.at(static_cast<int>(p));
+// The first paragraph mark in [i, to), or -1; the bytes looked through
+// are counted.
+int markIn(const RichState& s, int i, int to) {
+  if (i >= to) return -1;
+  const char* t = s.text.data();
+  const void* hit = std::memchr(t + i, '\r', static_cast<size_t>(to - i));
+  const int at = hit ? static_cast<int>(static_cast<const char*>(hit) - t) : -1;
+  textWork().scanned += static_cast<uint64_t>((at < 0 ? to : at + 1) - i);
+  return at;
 }
-// First character of the paragraph holding i, and its end mark (or the end).
-int paraStart(const RichState& s, int i) {
-  if (i <= 0) return 0;
-  const size_t p = s.text.rfind('\r', static_cast<size_t>(i - 1));
-  if (p == std::string::npos) return 0;
-  return static_cast<int>(p) + markLength(s) <= i ? static_cast<int>(p) + markLength(s) : paraStart(s, static_cast<int>(p));
-}
-int paraEnd(const RichState& s, int i) {
-  const size_t p = s.text.find('\r', static_cast<size_t>(std::max(0, i)));
-  return p == std::string::npos ? len(s) : static_cast<int>(p);
+// The last paragraph mark in [from, i), or -1, counted.
+int lastMarkIn(const RichState& s, int from, int i) {
+  if (from >= i) return -1;
+  const char* t = s.text.data();
+  const void* hit = memrchr(t + from, '\r', static_cast<size_t>(i - from));
+  const int at = hit ? static_cast<int>(static_cast<const char*>(hit) - t) : -1;
+  textWork().scanned += static_cast<uint64_t>(i - (at < 0 ? from : at));
+  return at;
 }
 
-// Line ends as the class keeps them.
-std::string ownLineEnds(const RichState& s, std::string_view in) {
+// Every mark from position i on holds the last paragraph's format (as in
+// a text of one paragraph format, plain text among them): the format of a
+// paragraph there is known without its mark being found.
+bool sameParagraphsFrom(const RichState& s, int i) { return s.pf.runEnd(i) == INT_MAX && s.pf.at(i) == s.lastPara; }
+
+// The paragraph format index of the paragraph holding position i.
+uint32_t paraAt(const RichState& s, int i) {
+  i = std::max(0, i);
+  if (sameParagraphsFrom(s, i)) return s.lastPara;
+  const int p = markIn(s, i, len(s));
+  return p < 0 ? s.lastPara : s.pf.at(p);
+}
+// First character of the paragraph holding i, looked for at most `within`
+// characters back (-1 when it lies further), and its end mark (or the end).
+int paraStart(const RichState& s, int i, int within = INT_MAX) {
+  if (i <= 0) return 0;
+  const int from = i - std::min(i, within);
+  const int p = lastMarkIn(s, from, i);
+  if (p < 0) return from == 0 ? 0 : -1;
+  return p + markLength(s) <= i ? p + markLength(s) : paraStart(s, p, within - (i - p));
+}
+int paraEnd(const RichState& s, int i) {
+  const int p = markIn(s, std::max(0, i), len(s));
+  return p < 0 ? len(s) : p;
+}
+
+// The room a text set whole is given to grow into: typing into a text
+// that fills its buffer would copy all of it to a new one (and touch every
+// page of that). The room's pages are not touched until text goes there.
+size_t growthRoom(size_t n) { return n / 8 + 4096; }
+void keepRoom(std::string& t) {
+  if (t.capacity() - t.size() >= growthRoom(t.size()) / 2) return;
+  textWork().moved += t.size();
+  t.reserve(t.size() + growthRoom(t.size()));
+}
+
+// Line ends as the class keeps them, in a string with `room` to spare.
+std::string ownLineEnds(const RichState& s, std::string_view in, size_t room = 0) {
   std::string out;
-  out.reserve(in.size());
+  out.reserve(in.size() + room);
   for (size_t i = 0; i < in.size(); ++i) {
     const char c = in[i];
     if (c == '\r' || c == '\n') {
@@ -485,7 +532,7 @@ int64_t advance(const RichState& s, const ParaFormat& pf, SlotWalk& slots, int i
 // come from `slots`, kept from line to line by the walk. The line is
 // made in `l` (a line of many short ones costs more to copy than to lay out).
 void layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int width, const Metrics& m,
-            SlotWalk& slots, Line& l, std::vector<int64_t>* marks = nullptr) {
+            SlotWalk& slots, Line& l, std::vector<Mark>* marks = nullptr) {
   ++textWork().lines;
   const int n = len(s);
   const ParaFormat& pf = s.paras[para];
@@ -500,6 +547,7 @@ void layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int w
   // was at the last place the line may break
   int64_t shown = 0, shownAtBreak = 0;
   int e = pos, lastBreak = -1;
+  int inkAt = -1, tabAt = -1;   // the last character that is not a blank, the last tab
   int height = 0, ascent = 0;
   const char* text = s.text.data();
   bool fits = true;
@@ -518,12 +566,17 @@ void layOne(const RichState& s, int pos, int b, bool first, uint32_t para, int w
       x = nx;
       height = std::max(height, here.height);
       ascent = std::max(ascent, here.ascent);
-      if (c != ' ') shown = x;
+      if (c != ' ') {
+        shown = x;
+        inkAt = e;
+      }
       if (c == ' ' || c == '\t') {
         lastBreak = e;
         shownAtBreak = shown;
+        if (c == '\t') tabAt = e;
       }
-      if (marks && ((e + 1 - pos) & (kMarkSpan - 1)) == 0) marks->push_back(x);
+      if (marks && ((e + 1 - pos) & (kMarkSpan - 1)) == 0)
+        marks->push_back({e + 1 - pos, tabAt > e - kMarkSpan, inkAt > e - kMarkSpan, x, shown});
     }
   }
   textWork().widths += static_cast<uint64_t>(e - pos) + (fits ? 0 : 1);
@@ -582,13 +635,16 @@ const LongLine* longLineOf(const RichState& s, const Line& l) {
 }
 
 // The lines of the text one after another from a line start, broken at
-// `width` pixels (none below 1). Each paragraph's end is found once. A walk
-// of the screen's layout (`screen`) keeps the long lines it lays out, and
+// `width` pixels (none below 1). Each paragraph's end is looked for once:
+// lines that wrap look a stretch at a time (a line of a long paragraph does
+// not need to know how far it goes) where the paragraphs share one format.
+// A walk of the screen's layout (`screen`) keeps the long lines it lays
+// out (not in place of a kept one ahead of it, when `sparesAhead`), and
 // takes a kept one as it is.
 class LineWalk {
  public:
-  LineWalk(const RichState& s, int pos, int width, const Metrics& m, bool screen)
-      : s_(s), m_(m), slots_(s, m), pos_(pos), width_(width), screen_(screen) {}
+  LineWalk(const RichState& s, int pos, int width, const Metrics& m, bool screen, bool sparesAhead = false)
+      : s_(s), m_(m), slots_(s, m), pos_(pos), width_(width), screen_(screen), sparesAhead_(sparesAhead) {}
   bool done() const { return done_; }
   int pos() const { return pos_; }
   // The next line, made in `l`.
@@ -602,36 +658,70 @@ class LineWalk {
     if (const LongLine* kept = screen_ ? longLineAt(s_, pos_) : nullptr) {
       l = kept->line;
     } else {
-      if (pos_ > paraTo_) {
-        paraTo_ = paraEnd(s_, pos_);
-        para_ = paraTo_ < n ? s_.pf.at(paraTo_) : s_.lastPara;
-      }
+      if (pos_ > paraTo_ || (paraOpen_ && pos_ >= paraTo_)) findEnd(pos_, true);
       const bool first = pos_ == 0 || s_.text[static_cast<size_t>(pos_ - 1)] == (s_.crlf ? '\n' : '\r');
-      marks_.clear();
-      layOne(s_, pos_, paraTo_, first, para_, width_, m_, slots_, l, screen_ ? &marks_ : nullptr);
-      if (screen_ && l.end - l.start >= kMarkSpan) {
-        LongLine& keep = s_.longLines[s_.longNext++ % s_.longLines.size()];
-        keep.valid = true;
-        keep.line = l;
-        keep.marks.swap(marks_);
-        std::vector<int64_t>().swap(marks_);
+      lay(l, first);
+      // a line that ran to where the look for its paragraph's end stopped
+      // is laid out again once that end is known further on
+      while (paraOpen_ && l.end >= paraTo_) {
+        findEnd(paraTo_, false);
+        lay(l, first);
       }
+      if (screen_ && l.end - l.start >= kMarkSpan) keep(l);
     }
     pos_ = l.next;
     done_ = l.next > n || l.end >= n;
   }
 
  private:
+  static constexpr int kFirstStretch = 4 * kBlockChars;
+
+  void lay(Line& l, bool first) {
+    marks_.clear();
+    layOne(s_, pos_, paraTo_, first, para_, width_, m_, slots_, l, screen_ ? &marks_ : nullptr);
+  }
+  // Looks for the end of the paragraph on from `from` (a new paragraph's
+  // first line when `fresh`).
+  void findEnd(int from, bool fresh) {
+    const int n = len(s_);
+    if (fresh) stretch_ = kFirstStretch;
+    int to = n;
+    if (width_ > 0 && n - from > stretch_ && sameParagraphsFrom(s_, from)) {
+      to = from + stretch_;
+      stretch_ = std::min(stretch_, 1 << 29) * 2;
+    }
+    const int mark = markIn(s_, from, to);
+    paraOpen_ = mark < 0 && to < n;
+    paraTo_ = mark >= 0 ? mark : to;
+    para_ = mark >= 0 ? s_.pf.at(mark) : s_.lastPara;
+  }
+  void keep(const Line& l) {
+    const size_t count = s_.longLines.size();
+    for (size_t k = 0; k < count; ++k) {
+      LongLine& slot = s_.longLines[(s_.longNext + k) % count];
+      if (sparesAhead_ && slot.valid && slot.line.start > pos_) continue;
+      s_.longNext += k + 1;
+      slot.valid = true;
+      slot.line = l;
+      slot.marks.swap(marks_);
+      std::vector<Mark>().swap(marks_);
+      return;
+    }
+  }
+
   const RichState& s_;
   const Metrics& m_;
   SlotWalk slots_;
   int pos_;
   int width_;
   bool screen_;
+  bool sparesAhead_;
   int paraTo_ = -1;
+  bool paraOpen_ = false;   // paraTo_ is only where the look stopped
+  int stretch_ = kFirstStretch;
   uint32_t para_ = 0;
   bool done_ = false;
-  std::vector<int64_t> marks_;
+  std::vector<Mark> marks_;
 };
 
 // Where a walk along line l can start to reach position i: the last mark
@@ -639,19 +729,18 @@ class LineWalk {
 std::pair<int, int64_t> walkStart(const RichState& s, const Line& l, int i) {
   const LongLine* c = longLineOf(s, l);
   if (!c) return {l.start, 0};
-  const size_t k = std::min({static_cast<size_t>(std::max(0, i - l.start) / kMarkSpan), c->marks.size(),
-                             static_cast<size_t>((l.end - l.start) / kMarkSpan)});
-  if (k == 0) return {l.start, 0};
-  return {l.start + static_cast<int>(k) * kMarkSpan, c->marks[k - 1]};
+  const int at = std::min(i, l.end) - l.start;
+  const auto k = std::upper_bound(c->marks.begin(), c->marks.end(), at, [](int v, const Mark& m) { return v < m.at; });
+  if (k == c->marks.begin()) return {l.start, 0};
+  return {l.start + std::prev(k)->at, std::prev(k)->x};
 }
 // The same for the last mark whose x is below `x`.
 std::pair<int, int64_t> walkStartX(const RichState& s, const Line& l, int64_t x) {
   const LongLine* c = longLineOf(s, l);
   if (!c) return {l.start, 0};
-  size_t k = static_cast<size_t>(std::lower_bound(c->marks.begin(), c->marks.end(), x) - c->marks.begin());
-  k = std::min(k, static_cast<size_t>((l.end - l.start) / kMarkSpan));
-  if (k == 0) return {l.start, 0};
-  return {l.start + static_cast<int>(k) * kMarkSpan, c->marks[k - 1]};
+  const auto k = std::lower_bound(c->marks.begin(), c->marks.end(), x, [](const Mark& m, int64_t v) { return m.x < v; });
+  if (k == c->marks.begin()) return {l.start, 0};
+  return {l.start + std::prev(k)->at, std::prev(k)->x};
 }
 
 // Lays out the text from `from` (a paragraph start) while lines start before
@@ -695,8 +784,9 @@ Metrics screenMetrics(RichState& s) {
 // until the text ends or `stop` says so of a line start. Where it stopped,
 // or -1 at the text's end.
 template <class Stop>
-int buildBlocks(const RichState& s, int pos, int width, const Metrics& m, std::vector<Block>& out, Stop&& stop) {
-  LineWalk walk(s, pos, width, m, true);
+int buildBlocks(const RichState& s, int pos, int width, const Metrics& m, std::vector<Block>& out, Stop&& stop,
+                bool sparesAhead = false) {
+  LineWalk walk(s, pos, width, m, true, sparesAhead);
   Block b;
   b.start = pos;
   Line l;
@@ -741,7 +831,7 @@ void dropLaid(RichState& s) {
   for (LaidBlock& d : s.laid) d.block = SIZE_MAX;
   for (LongLine& c : s.longLines) {
     c.valid = false;
-    std::vector<int64_t>().swap(c.marks);
+    std::vector<Mark>().swap(c.marks);
   }
 }
 
@@ -805,20 +895,165 @@ const std::vector<Line>& blockLines(RichState& s, size_t j) {
   return d.lines;
 }
 
+// The kept layout of the long line [start, end) of a changed text whose
+// lines do not wrap and whose paragraphs share one format: the marks of
+// `prefix` (the kept line that started at `start`) up to `pos` (where the
+// text began to change) as they were; a walk from the last of them (or
+// from the line's start) up to the first mark of `suffix` (a kept line of
+// the text before the change) at or after `resume` (where, in that text,
+// it stopped changing), which now lies `shift` characters later; and the
+// marks after that one moved by what the change added to the line's width.
+// A tab takes up a move that is not a whole number of tab steps, so the
+// marks of the first stretch that holds one after the change are walked
+// again. Not kept (`valid` false) when the line is short or changes format
+// along its length: it is then laid out as any other.
+LongLine spliceLine(RichState& s, int start, int end, const LongLine* prefix, int pos, const LongLine* suffix, int resume,
+                    int shift) {
+  LongLine out;
+  if (end - start < kMarkSpan || s.cf.runEnd(start) < end) return out;
+  const Metrics m = screenMetrics(s);
+  SlotWalk slots(s, m);
+  const ParaFormat& pf = s.paras[s.lastPara];
+  // the line's indents and bullet as a line of its paragraph is laid out
+  Line& l = out.line;
+  layOne(s, start, start, true, s.lastPara, -1, m, slots, l);
+  const int left = l.x;
+  const int64_t tabStep = std::max(1, twipsToPx(kDefaultTab, m.ppiX));
+  std::vector<Mark>& marks = out.marks;
+  Mark edge;   // where the walk stands, with what it met since the last mark
+  if (prefix) {
+    for (const Mark& k : prefix->marks) {
+      if (start + k.at > pos) break;
+      marks.push_back(k);
+    }
+    if (!marks.empty()) edge = marks.back();
+    edge.tab = edge.ink = false;
+  }
+  // the new text from the edge up to `to`, marked every kMarkSpan
+  // characters before it
+  auto walk = [&](int to) {
+    for (int i = start + edge.at; i < to; ++i) {
+      const char c = s.text[static_cast<size_t>(i)];
+      edge.x = advance(s, pf, slots, i, edge.x, left, m.ppiX);
+      if (c != ' ') {
+        edge.shown = edge.x;
+        edge.ink = true;
+      }
+      if (c == '\t') edge.tab = true;
+      edge.at = i + 1 - start;
+      if (i + 1 < to && edge.at - (marks.empty() ? 0 : marks.back().at) >= kMarkSpan) {
+        marks.push_back(edge);
+        edge.tab = edge.ink = false;
+      }
+    }
+  };
+  // the edge at `at`, made a mark (in place of one already there)
+  auto markEdge = [&] {
+    if (!marks.empty() && marks.back().at == edge.at) marks.pop_back();
+    marks.push_back(edge);
+    edge.tab = edge.ink = false;
+  };
+  if (suffix) {
+    const std::vector<Mark>& old = suffix->marks;
+    const int oldStart = suffix->line.start;
+    size_t k = static_cast<size_t>(
+        std::lower_bound(old.begin(), old.end(), resume - oldStart, [](const Mark& o, int v) { return o.at < v; }) - old.begin());
+    if (k < old.size()) {
+      // the first mark after the change: its new x tells how far the rest moved
+      walk(oldStart + old[k].at + shift);
+      markEdge();
+      int64_t moved = edge.x - old[k].x;
+      for (++k; k < old.size(); ++k) {
+        const Mark& o = old[k];
+        const int at = oldStart + o.at + shift - start;
+        if (moved % tabStep != 0 && o.tab) {
+          edge = marks.back();
+          edge.tab = edge.ink = false;
+          walk(start + at);
+          markEdge();
+          moved = marks.back().x - o.x;
+        } else {
+          Mark e = o;
+          e.at = at;
+          e.x = o.x + moved;
+          e.shown = o.ink ? o.shown + moved : marks.back().shown;
+          marks.push_back(e);
+        }
+      }
+      edge = marks.back();
+      edge.tab = edge.ink = false;
+    }
+  }
+  walk(end);
+  const int n = len(s);
+  l.start = start;
+  l.end = end;
+  l.next = end < n ? end + markLength(s) : n;
+  l.width = pinned(left + edge.shown);
+  const Slot& slot = slots.at(start);
+  l.height = slot.height;
+  l.ascent = slot.ascent;
+  out.valid = true;
+  return out;
+}
+
+// The text [pos, pos + removed) became [pos, pos + inserted) in a layout
+// whose lines do not wrap: the long lines the change made, put together
+// from the kept long lines it touched, the old ones dropped. False when no
+// kept line was touched or the lines cannot be put together so (they are
+// then laid out again as any others).
+bool spliceLongLines(RichState& s, int pos, int removed, int inserted) {
+  if (s.layoutWidth > 0 || !sameParagraphsFrom(s, 0) || !s.paras[s.lastPara].tabs.empty()) return false;
+  const LongLine *a = nullptr, *b = nullptr;   // the kept lines that held the change's start and end
+  for (const LongLine& c : s.longLines) {
+    if (!c.valid) continue;
+    if (c.line.start <= pos && pos <= c.line.end) a = &c;
+    if (c.line.start <= pos + removed && pos + removed <= c.line.end) b = &c;
+  }
+  if (!a && !b) return false;
+  const int n = len(s), shift = inserted - removed;
+  // a line that is not kept is walked from its start to the change, or
+  // from the change to its end: it must be short there
+  const int start = a ? a->line.start : paraStart(s, pos, kMarkSpan);
+  if (start < 0) return false;
+  int end = b ? b->line.end + shift : markIn(s, pos + inserted, std::min(n, pos + inserted + kMarkSpan));
+  if (end < 0) {
+    if (n - (pos + inserted) > kMarkSpan) return false;
+    end = n;
+  }
+  // the lines the change made: one, or the first and last of those its
+  // new paragraph marks made
+  const int firstMark = markIn(s, pos, pos + inserted);
+  std::array<LongLine, 2> made;
+  if (firstMark < 0) {
+    made[0] = spliceLine(s, start, end, a, pos, b, pos + removed, shift);
+  } else {
+    made[0] = spliceLine(s, start, firstMark, a, pos, nullptr, 0, 0);
+    const int lastStart = lastMarkIn(s, firstMark, pos + inserted) + markLength(s);
+    made[1] = spliceLine(s, lastStart, end, nullptr, lastStart, b, pos + removed, shift);
+  }
+  dropLaid(s);
+  for (size_t k = 0; k < made.size(); ++k) s.longLines[k] = std::move(made[k]);
+  s.longNext = 0;
+  return true;
+}
+
 // The text [pos, pos + removed) became [pos, pos + inserted): the lines
 // from a little before it are laid out again until they meet a block of
 // the old layout past it, and the later blocks move. A change of the
 // paragraph's format (a mark removed) lays out its paragraph again.
 void relayEdit(RichState& s, int pos, int removed, int inserted, bool paragraphChanged) {
   if (!s.layoutValid || s.blocks.empty()) return;
-  dropLaid(s);
+  // a long line that does not wrap is put together from what was kept of it
+  const bool spliced = !paragraphChanged && spliceLongLines(s, pos, removed, inserted);
+  if (!spliced) dropLaid(s);
   const int delta = inserted - removed;
   size_t j0 = blockOfPos(s, pos);
   if (s.layoutWidth > 0 || paragraphChanged) {
     // Breaks before a change can move with it: a word made shorter may go
     // up to the line before.
-    const int from = paraStart(s, pos);
-    if (paragraphChanged || pos - from <= kRelayParagraph) {
+    const int from = paraStart(s, pos, paragraphChanged ? INT_MAX : kRelayParagraph + 2);
+    if (paragraphChanged || (from >= 0 && pos - from <= kRelayParagraph)) {
       j0 = blockOfPos(s, from);
     } else {
       for (int back = 0; j0 > 0 && back < 2;) back += s.blocks[--j0].lines;
@@ -834,7 +1069,7 @@ void relayEdit(RichState& s, int pos, int removed, int inserted, bool paragraphC
     return jOld < s.blocks.size() && moved(s.blocks[jOld]) == p;
   };
   std::vector<Block> fresh;
-  const int stopped = buildBlocks(s, s.blocks[j0].start, s.layoutWidth, screenMetrics(s), fresh, meets);
+  const int stopped = buildBlocks(s, s.blocks[j0].start, s.layoutWidth, screenMetrics(s), fresh, meets, spliced);
   const size_t jEnd = stopped < 0 ? s.blocks.size() : jOld;
   for (size_t k = jEnd; k < s.blocks.size(); ++k) s.blocks[k].start += delta;
   s.blocks.erase(s.blocks.begin() + static_cast<std::ptrdiff_t>(j0), s.blocks.begin() + static_cast<std::ptrdiff_t>(jEnd));
@@ -1065,7 +1300,13 @@ bool mayChange(Hwnd w, int a, int b, uint32_t msg) {
 void rawReplace(RichState& s, int pos, int count, std::string_view ins, const Runs& cfs, const Runs& pfs) {
   const uint32_t paraBefore = paraAt(s, pos);
   const size_t p = static_cast<size_t>(pos);
+  const char* buffer = s.text.data();
+  const size_t after = s.text.size() - p - static_cast<size_t>(count);
   s.text.replace(p, static_cast<size_t>(count), ins);
+  // the text after the change moves up or down; all of it moves when it
+  // outgrew its buffer
+  if (s.text.data() != buffer) textWork().moved += s.text.size() - ins.size();
+  else if (ins.size() != static_cast<size_t>(count)) textWork().moved += after;
   const int added = static_cast<int>(ins.size());
   s.cf.erase(pos, count);
   s.cf.insert(pos, cfs, added);
@@ -1085,8 +1326,9 @@ void textChangedNotice(Hwnd w) {
 // `typing` joins the open typing group.
 bool replaceSelection(Hwnd w, std::string_view raw, bool undoable, bool typing, uint32_t msg) {
   RichState& s = st(w);
-  std::string ins = ownLineEnds(s, raw);
   const int a = selMin(s), b = selMax(s);
+  // a text put in whole is given room to grow
+  std::string ins = ownLineEnds(s, raw, a == 0 && b == len(s) ? growthRoom(raw.size()) : 0);
   const int room = s.limit - (len(s) - (b - a));
   if (room < static_cast<int>(ins.size())) ins.resize(static_cast<size_t>(std::max(0, room)));
   if (s.crlf && !ins.empty() && ins.back() == '\r') ins.pop_back();
@@ -1208,7 +1450,7 @@ void setWholeText(Hwnd w, const RichText& doc) {
   auto paraOf = [&](size_t p) { return p < doc.paras.size() ? paras[doc.paras[p]] : plainPara; };
   const size_t marks = static_cast<size_t>(std::count(doc.text.begin(), doc.text.end(), '\r'));
   const size_t size = doc.text.size() + (s.crlf ? marks : 0);
-  s.text.reserve(size);
+  s.text.reserve(size + growthRoom(size));
   s.cf.reserve(doc.runs.size());
   size_t para = 0, run = 0;
   for (size_t i = 0; i < doc.text.size(); ++i) {
@@ -1268,7 +1510,8 @@ void setWholePlain(Hwnd w, std::string&& text, uint32_t fmt) {
   s.text.shrink_to_fit();
   if (s.crlf) {
     // the older class keeps CR LF
-    s.text.reserve(text.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\r')));
+    const size_t size = text.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+    s.text.reserve(size + growthRoom(size));
     for (char c : text) {
       s.text += c;
       if (c == '\r') s.text += '\n';
@@ -1276,6 +1519,7 @@ void setWholePlain(Hwnd w, std::string&& text, uint32_t fmt) {
     std::string().swap(text);
   } else {
     s.text = std::move(text);
+    keepRoom(s.text);
   }
   s.cf = Runs(fmt);
   s.pf = Runs(s.lastPara);

@@ -710,6 +710,102 @@ TEST_F(RichEditTest, EditsLayOutAgainOnlyWhatTheyTouchAsAWholeLayoutWould) {
   }
 }
 
+// Lines far longer than the view that do not wrap, with tabs and runs of
+// blanks in them: random typing (tabs and blanks too), Backspace, ranges
+// taken away (across lines too), Enter, pasted text with tabs and line
+// ends, and Undo. After each, every line starts where a whole new layout
+// of the same text puts it, sampled characters along every line (and its
+// end) stand where it puts them, the widest line (the sideways bar's
+// range, blanks at a line's end not counted) is as wide, and the
+// character at the caret is found under its own place.
+TEST_F(RichEditTest, EditsInLongLinesThatDoNotWrapPlaceCharactersAsAWholeLayoutWould) {
+  std::mt19937 random(11);
+  auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(std::max(1, below))); };
+  auto words = [&](int chars, bool tabs) {
+    std::string out;
+    while (static_cast<int>(out.size()) < chars) {
+      out += std::string(static_cast<size_t>(1 + pick(8)), static_cast<char>('a' + pick(26)));
+      out += tabs && pick(9) == 0 ? "\t" : pick(7) == 0 ? "   " : " ";
+    }
+    return out;
+  };
+  const std::string one = "head\n" + words(12000, true) + std::string(2600, ' ') + "\nfoot";
+  const std::string several = "a\n" + words(6000, true) + "\n" + words(9000, false) + "\n" + std::string(1500, ' ') + "x" +
+                              std::string(1500, ' ') + "\n\t" + words(3000, true) + "\nend";
+  for (const std::string* text : {&one, &several}) {
+    Hwnd e = Make(kRichEdit20Class, es::AutoHScroll | ws::HScroll);
+    Hwnd fresh = Make(kRichEdit20Class, es::AutoHScroll | ws::HScroll);
+    for (Hwnd c : {e, fresh}) sendMessage(c, emr::ExLimitText, 0, 1 << 20);
+    setWindowText(e, *text);
+    setFocus(e);
+    for (int step = 0; step < 250; ++step) {
+      const int length = static_cast<int>(Range(e, 0, -1).size());
+      const int a = pick(length + 1);
+      std::string what;
+      switch (step % 8) {
+        case 0:
+        case 1: {
+          what = "typing";
+          Select(e, a, a);
+          for (int k = pick(3); k >= 0; --k) Type(e, std::string(1, "ab \t"[pick(4)]));
+          break;
+        }
+        case 2: what = "Backspace"; Select(e, a, a); sendMessage(e, wm::Char, 8, 0); break;
+        case 3: what = "a range away"; Select(e, a, std::min(length, a + pick(step % 3 ? 40 : 3000))); sendMessage(e, wm::Char, 8, 0); break;
+        case 4: what = "Enter"; Select(e, a, a); Type(e, "\r"); break;
+        case 5: {
+          what = "a paste";
+          Select(e, a, std::min(length, a + pick(20)));
+          std::string paste = words(pick(2500), true);
+          if (pick(2)) paste.insert(static_cast<size_t>(pick(static_cast<int>(paste.size()))), "\r\n");
+          sendMessage(e, em::ReplaceSel, 1, reinterpret_cast<LParam>(paste.c_str()));
+          break;
+        }
+        default: what = "Undo"; sendMessage(e, em::Undo); break;
+      }
+      SCOPED_TRACE("step " + std::to_string(step) + ": " + what + " at " + std::to_string(a));
+      ASSERT_TRUE(StreamIn(fresh, sf::Rtf, StreamOut(e, sf::Rtf)));
+      const int count = static_cast<int>(sendMessage(e, em::GetLineCount));
+      ASSERT_EQ(count, sendMessage(fresh, em::GetLineCount));
+      auto place = [](Hwnd c, int i) {
+        Point p{};
+        sendMessage(c, emr::PosFromChar, reinterpret_cast<WParam>(&p), i);
+        return p;
+      };
+      const Point p0 = place(e, 0), q0 = place(fresh, 0);
+      auto samePlace = [&](int i) {
+        const Point p = place(e, i), q = place(fresh, i);
+        ASSERT_EQ(p.x - p0.x, q.x - q0.x) << "character " << i;
+        ASSERT_EQ(p.y - p0.y, q.y - q0.y) << "character " << i;
+      };
+      for (int k = 0; k < count; ++k) {
+        const LResult start = sendMessage(e, em::LineIndex, static_cast<WParam>(k));
+        ASSERT_EQ(start, sendMessage(fresh, em::LineIndex, static_cast<WParam>(k))) << "line " << k;
+        ASSERT_NO_FATAL_FAILURE(samePlace(static_cast<int>(start + sendMessage(e, em::LineLength, static_cast<WParam>(start)))));
+      }
+      const int now = static_cast<int>(Range(e, 0, -1).size());
+      for (int i = pick(53); i < now; i += 53) ASSERT_NO_FATAL_FAILURE(samePlace(i));
+      for (int i = std::max(0, a - 3); i <= std::min(now, a + 3); ++i) ASSERT_NO_FATAL_FAILURE(samePlace(i));
+      ScrollInfo se, sf;
+      getScrollInfo(e, kSbHorz, se);
+      getScrollInfo(fresh, kSbHorz, sf);
+      ASSERT_EQ(se.max, sf.max) << "the widest line";
+      CharRange sel{-1, -1};
+      sendMessage(e, emr::ExGetSel, 0, reinterpret_cast<LParam>(&sel));
+      const Point c = place(e, sel.max);
+      Rect client;
+      getClientRect(e, client);
+      const Point after = place(e, std::min(now, sel.max + 1));
+      const bool wide = after.y != c.y || after.x - c.x >= 2 || sel.max == now;   // its left edge nearer than its right
+      if (wide && c.x >= 0 && c.x < client.right - 4 && c.y >= 0 && c.y < client.bottom - 4) {
+        ASSERT_EQ(sendMessage(e, em::CharFromPos, 0, makeLParam(c.x, c.y + 1)), sel.max) << "the caret's character";
+      }
+    }
+    destroyWindow(e);
+    destroyWindow(fresh);
+  }
+}
+
 // A paragraph far longer than a screen of lines, wrapped: the first words
 // of its lines well into it (past its first 64 KB) are made shorter one
 // line after another, so that a word may go up to the line before, which

@@ -592,6 +592,74 @@ TEST_F(EditorTest, KeysAfterATypedCharacterLayOutOnlyTheLinesTheyShow) {
   EXPECT_EQ(plat::sendMessage(c, plat::em::GetFirstVisibleLine), 0);
 }
 
+// Files of many short lines (LF or CR line ends, "ab" lines or empty
+// ones) and of one long line, each edited at once after
+// it is opened, at its start, its middle and its end: a character typed,
+// Backspace, Undo, Enter and Undo again, each with its repaint. Each costs
+// what it touches, not the file: it looks up a few thousand character
+// widths at most, lays out a few hundred lines, looks through a few pages
+// of text for line ends, and moves no more than the text after it (the
+// text is never copied whole to a new buffer). The typed character stays.
+TEST_F(EditorTest, TheFirstEditsOfALargeFileCostWhatTheyTouchNotTheFile) {
+  constexpr size_t kBytes = 3u << 20;
+  struct Kind {
+    const char* name;
+    std::string line;   // repeated to fill the file (one line when empty)
+    int32_t flags;
+  };
+  const Kind kinds[] = {
+      {"ab lines, LF", "ab\n", 0}, {"empty lines, LF", "\n", 0}, {"ab lines, CR", "ab\r", 0},
+      {"empty lines, CR", "\r", 0}, {"one line", "", 0},
+  };
+  for (const Kind& kind : kinds) {
+    std::string file;
+    file.reserve(kBytes);
+    if (kind.line.empty()) {
+      for (size_t k = 0; k < kBytes; ++k) file += k % 2 ? ' ' : 'w';
+    } else {
+      while (file.size() + kind.line.size() <= kBytes) file += kind.line;
+    }
+    testsupport::WriteFile(Path("big.txt"), file);
+    for (const char* where : {"start", "middle", "end"}) {
+      SCOPED_TRACE(std::string(kind.name) + " at its " + where);
+      const int32_t n = Editor(kind.flags, Path("big.txt"));
+      const plat::Hwnd c = Rec(n).EditControl;
+      const int length = static_cast<int>(YYEditorControlText(Rec(n), 0, -1).size());
+      ASSERT_GT(length, static_cast<int>(kBytes) - 8);
+      const int at = where[0] == 's' ? 0 : where[0] == 'm' ? length / 2 + 1 : length;
+      plat::setFocus(c);
+      plat::CharRange r{at, at};
+      plat::sendMessage(c, plat::emr::ExSetSel, 0, reinterpret_cast<plat::LParam>(&r));
+      plat::test::pump();
+      plat::updateWindow(c);
+      const std::pair<const char*, std::function<void()>> steps[] = {
+          {"a character typed", [] { plat::test::typeText("x"); }},
+          {"Backspace", [] { plat::test::key(plat::vk::Back); }},
+          {"Undo", [] { plat::test::key('Z', plat::test::kCtrl); }},
+          {"Enter", [] { plat::test::key(plat::vk::Return); }},
+          {"Undo of Enter", [] { plat::test::key('Z', plat::test::kCtrl); }},
+      };
+      for (const auto& [name, step] : steps) {
+        const plat::TextWork before = plat::textWork();
+        step();
+        plat::test::pump();
+        plat::updateWindow(c);
+        const plat::TextWork& now = plat::textWork();
+        const uint64_t after = static_cast<uint64_t>(length - at);   // bytes after the edit
+        EXPECT_LE(now.widths - before.widths, 40000u) << name;
+        EXPECT_LE(now.lines - before.lines, 3000u) << name;
+        EXPECT_LE(now.scanned - before.scanned, 1u << 18) << name;
+        EXPECT_LE(now.moved - before.moved, after + 16) << name;
+      }
+      plat::CharRange sel{-1, -1};
+      plat::sendMessage(c, plat::emr::ExGetSel, 0, reinterpret_cast<plat::LParam>(&sel));
+      EXPECT_EQ(sel.max, at + 1);
+      EXPECT_EQ(YYEditorControlText(Rec(n), at, at + 1), "x");
+      EXPECT_EQ(YYEditorControlText(Rec(n), 0, -1).size(), static_cast<size_t>(length) + 1);
+    }
+  }
+}
+
 TEST_F(EditorTest, ASavePromptThatCannotBeShownKeepsTheEditorOpen) {
   const int32_t n = Editor(0);
   Type(n, "unsaved");
