@@ -217,6 +217,21 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       const std::vector<float> direct(response.begin(), response.end());
       for (size_t i = 0; i < times.size(); ++i)
         response[i] = ThinTopValue(without[i], thickened[i], thin.Part);
+      if (!conductive) {
+        // Where the thickened top changes the value by more than the
+        // interpolation takes on trust, a top twice as thick tells how far
+        // the value bends in the thickness over that range.
+        std::vector<size_t> bent;
+        for (size_t i = 0; i < times.size(); ++i)
+          if (response[i] == kMissingValue && without[i] != kMissingValue && thickened[i] != kMissingValue)
+            bent.push_back(i);
+        if (!bent.empty()) {
+          LaggedSpectrum twice = sampleWithTop(2.0 * hStar);
+          std::vector<float> twiceCurve(static_cast<size_t>(nt));
+          TransientCurve(twice, times, twiceCurve);
+          for (size_t i : bent) response[i] = ThinTopCarried(without[i], thickened[i], twiceCurve[i], thin.Part);
+        }
+      }
       PrepareKernelLayers();
       if (fc.ComponentF == 3) {
         // Where the interpolation does not hold, the model's own value may:

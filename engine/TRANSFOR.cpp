@@ -423,6 +423,17 @@ constexpr double kCancellation = 100.0;
 // strays by 1e-2 there.
 constexpr double kRoughest = 1.0e-2;
 
+// A value its sums hold to this part of the sizes of their terms (which
+// carry an error of about 1e-11 of those sizes, see kRateHeld) is known to
+// 1e-5 and better: where its lagged neighbours do not lie on a smooth
+// curve, that is the curve's own shape (a knee where it falls 40 times in
+// half a decade strays from the quadratic by 0.01 to 0.02), not scatter,
+// and neither kRoughest nor the smoothing applies. 1070 / 0.168 / 83.3 /
+// 170 ohm-m at 4000 m (1 to 1.6 ms) and 2740 over 1.1 ohm-m at 2690 m
+// (0.25 and 0.32 ms), 2e-2 to 6e-2 of their sizes, were missing where they
+// are right to 1e-5.
+constexpr double kShapeHeld = 1.0e-6;
+
 // Where the lagged sums around a time scatter by more than this (their
 // Roughness), the value is taken from the least-squares quadratic in the
 // logarithm over kSmoothedPoints lagged times around it (half a decade)
@@ -694,7 +705,9 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
     if (hz && layered && std::isfinite(v) && v != 0.0) {
       auto closedAt = [&](double tau) { return HalfSpaceHzRate(rho, r, fc.SinPhi, tau); };
       const double rough = Roughness(spectrum, sums, i, front, closedAt);
-      if (!(rough <= kRoughest && std::fabs(v) >= kRateHeld * front * sums.size[i]))
+      if (std::fabs(v) >= kShapeHeld * front * sums.size[i]) {
+        // held by its sums: a rough neighbourhood is the curve's own shape
+      } else if (!(rough <= kRoughest && std::fabs(v) >= kRateHeld * front * sums.size[i]))
         v = std::numeric_limits<double>::quiet_NaN();
       else if (rough > kScattered)
         v = Smoothed(spectrum, t, front, closedAt, v);
@@ -717,9 +730,10 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
     // half-space whose late dBz/dt it is), nor where its lagged sums are
     // not smooth, nor below kRateHeld of the sizes of the terms of the
     // field less the top layer's half-space, whose error it carries.
+    const bool shape = std::fabs(v) >= kShapeHeld * front * sums.size[cancelled[k]];
     const bool late = LateInductionNumber(v, fc.R, fc.SinPhi, at[k]) < kLatestInduction ||
-                      !(rough <= kRoughest) || !(std::fabs(v) >= kRateHeld * front * sums.size[cancelled[k]]);
-    if (!late && rough > kScattered) v = Smoothed(whole, at[k], front, [](double) { return 0.0; }, v);
+                      !(shape || rough <= kRoughest) || !(std::fabs(v) >= kRateHeld * front * sums.size[cancelled[k]]);
+    if (!late && !shape && rough > kScattered) v = Smoothed(whole, at[k], front, [](double) { return 0.0; }, v);
     response[cancelled[k]] = whole.Complete && !late ? CurveValue(v) : kMissingValue;
   }
 }
@@ -776,6 +790,19 @@ float ThinTopValue(float without, float thickened, double part) {
   const double change = static_cast<double>(thickened) - without;
   if (!(std::fabs(change) <= kThinTopChange * std::fabs(without))) return kMissingValue;
   return static_cast<float>(without + part * change);
+}
+
+float ThinTopCarried(float without, float thickened, float twice, double part) {
+  if (without == kMissingValue || thickened == kMissingValue || twice == kMissingValue) return kMissingValue;
+  // f(h) = f(0) + a h + b h^2 through h = 0, hStar and 2 hStar: the
+  // interpolation at part hStar is off by b hStar^2 part (1 - part), with
+  // the second difference 2 b hStar^2.
+  const double change = static_cast<double>(thickened) - without;
+  const double bend = static_cast<double>(twice) - 2.0 * static_cast<double>(thickened) + without;
+  const double value = without + part * change;
+  const double off = 0.5 * std::fabs(bend) * part * std::fabs(1.0 - part);
+  if (!(std::fabs(bend) <= std::fabs(change)) || !(off <= kThinTopBend * std::fabs(value))) return kMissingValue;
+  return static_cast<float>(value);
 }
 
 void ThinTopDoubt(CurveSpectra& spectra) {

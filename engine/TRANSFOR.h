@@ -89,6 +89,7 @@ inline constexpr double kThinTopDoubt = 2.0e-3;
 // The largest change of a value by the thickened top layer (part of the
 // value without it) over which the interpolation in its thickness holds.
 inline constexpr double kThinTopChange = 0.02;
+inline constexpr double kThinTopBend = 1.0e-3;
 
 // The sine/cosine filter that turns the spectrum of a component into time.
 const SineCosineFilter& TimeFilterFor(int32_t component);
@@ -115,6 +116,15 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
 // first + part (second - first) from the values of the two models above, or
 // missing where they differ by more than kThinTopChange of the first.
 float ThinTopValue(float without, float thickened, double part);
+
+// A value of a curve whose top layer is thinner than the filters resolve
+// and more resistive than the layer below, where the thickened top changes
+// it by more than kThinTopChange: the same interpolation from the model
+// without the top and with it thickened, held where the value with the top
+// twice as thick bends it by little enough (the quadratic through the
+// three puts the interpolation within kThinTopBend of the value), missing
+// elsewhere.
+float ThinTopCarried(float without, float thickened, float twice, double part);
 
 // Hz of a thin top (spectra.Model, Thickened, Part and Direct set, the
 // kernel at the model's own layers): fills spectra.Doubt.
