@@ -183,6 +183,8 @@ void ALLTIME(CurveSpectra& spectra) {
         if (!std::isfinite(off[k]) && held(offDirect[k], k)) off[k] = offDirect[k];
       }
     }
+    // Before anything below the top counts: its own half-space.
+    TopAloneStepFields(spectra.Direct, times, std::span<double>(on.data(), n), std::span<double>(off.data(), n));
   }
 
   // The sign of the fields is the sign of the angle's sine: magnitudes are

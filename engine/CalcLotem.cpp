@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "VOZUVar/MessageBoxes.h"
 #include "VOZUVar/NumericHelpers.h"
@@ -22,6 +23,16 @@ constexpr float kEarliestTime = 1.0e-30f;
 constexpr float kLatestTime = 1.0e30f;
 
 std::string Num(double v) { return ShortestText(static_cast<float>(v)); }
+
+// A value as the record keeps it (a 32-bit real), judged after the cast: a
+// finite double beyond the range of the record's reals, or one that would
+// be kept as 0 or with few digits, is missing as a NaN is.
+float Stored(double v) {
+  const float f = static_cast<float>(v);
+  const float size = std::fabs(f);
+  if (!std::isfinite(f) || (v != 0.0 && !(size >= std::numeric_limits<float>::min()))) return kMissing;
+  return f;
+}
 
 // Times the top layer is doubled, at most, until the frequency grid holds
 // the thickened model's spectrum.
@@ -245,6 +256,9 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
               doubt[i] <= kThinTopDoubt * std::fabs(direct[i]))
             response[i] = direct[i];
       }
+      // Before anything below the top counts, the thickened or removed
+      // top is not the model's: its own top layer's half-space holds.
+      TopAloneValues(fc.ComponentF == 3 ? thin.Direct : spectra.Model, times, response);
       spectra = std::move(thin);
     }
   }
@@ -352,28 +366,28 @@ void CALCLOTEM(SoundingRecord& record) {
       const double a = std::fabs(static_cast<double>(scale) * v);
       const double t = fc.Times[static_cast<size_t>(i - 1)];
       const double rho = 6.5192075e-12 * std::pow(r5 / (std::pow(t, 2.5) * a), 0.6666667);
-      syn(i, 2) = v == kMissing || !std::isfinite(rho) ? kMissing : static_cast<float>(rho);
+      syn(i, 2) = v == kMissing ? kMissing : Stored(rho);
     }
   }
   if (cols >= 1)
     for (int32_t i = 1; i <= rows; ++i) {
       const float v = fc.Response[static_cast<size_t>(i - 1)];
-      syn(i, 1) = v == kMissing ? kMissing : v * scale;
+      syn(i, 1) = v == kMissing ? kMissing : Stored(static_cast<double>(v) * scale);
     }
 
   const int32_t dataRows = (data.Allocated && data.Dim2 >= 1) ? std::min(nt, data.Dim1) : 0;
   const bool normalised = s.IAbscissa == 2 && nl >= 2;
   for (int32_t i = 1; i <= dataRows; ++i) {
     const float t = fc.Times[static_cast<size_t>(i - 1)];
-    data(i, 1) = normalised ? 500.0f * std::sqrt(fc.RhoF[0] * t) / fc.ThickF[0] : t;
+    data(i, 1) = normalised ? Stored(500.0f * std::sqrt(fc.RhoF[0] * t) / fc.ThickF[0]) : t;
   }
 
   if (s.IDisplay == 5 || s.IDisplay == 6) {
     ALLTIME(spectrum);
     for (int32_t i = 1; i <= rows; ++i) {
       const float rho = fc.AllTimeRho[static_cast<size_t>(i - 1)];
-      if (cols >= 3) syn(i, 3) = rho;
-      if (s.IDisplay == 5 && cols >= 1) syn(i, 1) = rho;
+      if (cols >= 3) syn(i, 3) = Stored(rho);
+      if (s.IDisplay == 5 && cols >= 1) syn(i, 1) = Stored(rho);
     }
     if (s.IDisplay == 5) record.Data.NCurves = 1;
   }

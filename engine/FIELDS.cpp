@@ -322,16 +322,25 @@ void Admittances(V2 lambda, bool electric, C2& Y, C2& Z, C2* lessTop) {
 }
 
 // Far from the source against the depths the field reaches (r |k_j| large
-// for every layer it sees, k_j^2 = i omega mu0 / rho_j), Hz is the
-// expansion of its wavenumber integral at small wavenumbers: with the
-// kernel lambda^2 / (lambda + Y(lambda)) and Y = Y0 + Y2 lambda^2 + ...,
-// only odd powers of lambda contribute, and
-//   Hz = sin(phi) / (2 pi) [3 / (Y0^2 r^4) + 45 (2 Y2 / Y0^3 - 1 / Y0^4) / r^6 + ...],
+// for every layer it sees, k_j^2 = i omega mu0 / rho_j), each component is
+// the expansion of its wavenumber integrals at small wavenumbers: with
+// Y = Y0 + Y2 lambda^2 + ... the surface admittance, only odd powers of
+// lambda contribute to the kernel lambda^2 / (lambda + Y(lambda)) of Hz and
+// to the TE kernel i omega mu0 / (lambda + Y) of the electric field (its TM
+// kernel is even in lambda; its constant term, the plane-wave impedance,
+// is that of the TE kernel and cancels it), and with
+// C3 = 2 Y2 / Y0^3 - 1 / Y0^4
+//   Hz = sin(phi) / (2 pi) [3 / (Y0^2 r^4) + 45 C3 / r^6 + ...],
+//   Ex = i omega mu0 / (2 pi r^3) [(3 cos^2 - 2) / Y0^2 + (15 cos^2 - 12) C3 / r^2 + ...],
+//   Ey = i omega mu0 cos(phi) sin(phi) / (2 pi r^3) [3 / Y0^2 + 15 C3 / r^2 + ...],
 // each term (r |k|)^-2 of the one before (a half-space's second term is 0,
 // and the rest of its closed form falls as e^(-k r)). There the Hankel
 // filter's sum is a small remainder of terms far larger (its error grows
-// as r |k|): 1 m of 0.3 over 0.1 ohm-m at 10 km wandered by 3 % before
-// 0.1 ms, where the expansion holds to 1e-7.
+// as r |k|): 1 m of 0.3 over 0.1 ohm-m at 10 km, Hz, wandered by 3 % before
+// 0.1 ms, where the expansion holds to 1e-7; the electric field less the
+// top layer's half-space of 1.6 / 25.8 / 200 ohm-m (11.4 and 236 m) at
+// 8.4 km meets the expansion within 3e-7 at r |k| = 37 to 211 and strays
+// from it by 8.6e-5, 2.5e-3 and 17 % at 374, 666 and 1180.
 constexpr double kFarFieldKr = 60.0;
 // The second term may be at most this part of the first: the third, left
 // out, is then below about 1e-5 of the field.
@@ -352,8 +361,9 @@ Complex PlaneAdmittance(double lambda, int32_t seen) {
   return y;
 }
 
-// Hz less the top layer's half-space by the expansion, where it holds.
-bool FarFieldHz(double r, double sinPhi, Complex& out) {
+// The field of a component less the top layer's half-space by the
+// expansion, where it holds.
+bool FarField(int32_t component, double r, double cosPhi, double sinPhi, Complex& out) {
   const FieldsRecord& f = gFields;
   const int32_t nl = static_cast<int32_t>(f.InvRho.size());
   int32_t seen = nl - 1;
@@ -365,15 +375,35 @@ bool FarFieldHz(double r, double sinPhi, Complex& out) {
       break;
     }
   }
+  // The top layer alone is seen: the field is its half-space's, and the
+  // difference is 0, not the rounding of the terms below.
+  if (seen == 0) {
+    out = 0.0;
+    return true;
+  }
   const Complex y0 = PlaneAdmittance(0.0, seen);
   const double step = 1.0e-3 * std::abs(y0);
   const Complex y2 = (PlaneAdmittance(step, seen) - y0) / (step * step);
   const double r2 = r * r, r4 = r2 * r2;
+  const Complex c3 = 2.0 * y2 / (y0 * y0 * y0) - 1.0 / (y0 * y0 * y0 * y0);
+  // The terms of Hz, whose ratio is that of every component's.
   const Complex first = 3.0 / (y0 * y0 * r4);
-  const Complex second = 45.0 * (2.0 * y2 / (y0 * y0 * y0) - 1.0 / (y0 * y0 * y0 * y0)) / (r4 * r2);
+  const Complex second = 45.0 * c3 / (r4 * r2);
   if (!(std::abs(second) <= kFarFieldSecond * std::abs(first))) return false;
   const Complex k1sq(0.0, f.OmegaMu * f.InvRho[0]);
-  out = sinPhi / (2.0 * std::numbers::pi) * (first + second - 3.0 / (k1sq * r4));
+  if (component == 3) {
+    out = sinPhi / (2.0 * std::numbers::pi) * (first + second - 3.0 / (k1sq * r4));
+    return true;
+  }
+  const Complex front = Complex(0.0, f.OmegaMu) / (2.0 * std::numbers::pi * r2 * r);
+  const Complex reduced = 1.0 / (y0 * y0) - 1.0 / k1sq;
+  if (component == 1) {
+    // sin^2 as 1 - cos^2, as the Hankel sums and the closed form have it.
+    const double c2 = cosPhi * cosPhi;
+    out = front * ((3.0 * c2 - 2.0) * reduced + (15.0 * c2 - 12.0) * c3 / r2);
+  } else {
+    out = front * cosPhi * sinPhi * (3.0 * reduced + 15.0 * c3 / r2);
+  }
   return true;
 }
 
@@ -485,11 +515,11 @@ void SetKernelFrequency(double omega) { gFields.OmegaMu = omega * kMu0; }
 
 Complex FieldLessTopHalfSpace(int32_t component, double omega) {
   if (gFields.InvRho.size() < 2) return {};
-  if (component == 3 && omega > 0.0) {
+  if (omega > 0.0) {
     SetKernelFrequency(omega);
     Complex far;
     const ForwardCommonRecord& fc = ForwardCommon();
-    if (FarFieldHz(fc.R, fc.SinPhi, far)) return far;
+    if (FarField(component, fc.R, fc.CosPhi, fc.SinPhi, far)) return far;
   }
   return HankelSums(component, omega);
 }
@@ -499,7 +529,7 @@ bool HzFromFarField(double omega) {
   SetKernelFrequency(omega);
   Complex far;
   const ForwardCommonRecord& fc = ForwardCommon();
-  return FarFieldHz(fc.R, fc.SinPhi, far);
+  return FarField(3, fc.R, fc.CosPhi, fc.SinPhi, far);
 }
 
 void PrepareKernelLayers() {

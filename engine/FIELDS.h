@@ -65,7 +65,9 @@ void SetKernelLayers(std::span<const double> rho, std::span<const double> thick)
 // the offset and angle of the forward state, less that of the half-space of
 // the top kernel layer, whose field is known in closed form. The Hankel sums
 // run over the component's filter from the wavenumber where the top layer
-// hides the rest downward, until their terms are negligible.
+// hides the rest downward, until their terms are negligible; far from the
+// source against the depths the field reaches, the expansion of its
+// integrals at small wavenumbers takes their place.
 Complex FieldLessTopHalfSpace(int32_t component, double omega);
 // Whether FieldLessTopHalfSpace takes Hz at omega from the small-wavenumber
 // expansion (far from the source against the depths the field reaches),

@@ -39,29 +39,45 @@ double LogStep(const SineCosineFilter& f) {
 constexpr double kTaperFrom = 1.0e3;
 constexpr double kTaperWidth = 0.5;
 
-// The sine weights divided by their abscissae (the step fields take the
-// field over omega), and the sums of each kind of weight below every point:
-// the part of a sum over which the field is at its direct-current value.
-// The sine weights over their abscissae do not sum to pi/2 exactly (the
-// 601-point filter's to pi/2 (1 + 1.25e-3)): the filters are made for fields
-// that vanish at direct current, and the excess sits on their lowest
-// abscissae, where the field is at its direct-current value; it is taken
-// out with that value.
+// The sine weights divided by their abscissae (the step fields and the
+// electric field take the field over omega), and the sums of each kind of
+// weight below every point: the part of a sum over which the field is at
+// its direct-current value.
+//
+// The filter's sine weights over their abscissae are large and of
+// alternating sign at its lowest abscissae b (their partial sums reach
+// 2.6e5 at b = 3e-12 and are still 0.5 at 1e-4, where those of sin(b) / b
+// are 3e-12 and 1e-4), and they sum to pi/2 (1 + 1.25e-3): they hold
+// fields that vanish toward direct current, not a spectrum that departs
+// from its direct-current value far below the frequencies of a time (the
+// electric field and the step fields at early times far from the source:
+// 0.32 m of 4099 over 7808 ohm-m at 2.9 km, Ex 0.56 to 1.44 times its
+// value at 1 to 4 ps). Below b = kLowAbscissa the integral of
+// f(b) sin(b) / b db, which is f(b) sin(b) d(ln b), is taken by the
+// trapezoid rule on the filter's own abscissae (equal steps in ln b),
+// joined to the filter's weights by a window smooth in ln b (erfc of width
+// kLowWindow). On the step-on field of e^(-sqrt(i omega)), erfc(1 / (2
+// sqrt(t))), the filter's weights hold 1e-8, these 1e-15; they sum to pi/2
+// within 4e-13.
+constexpr double kLowAbscissa = 1.0e-2;
+constexpr double kLowWindow = 1.0;
 struct Weights {
   std::vector<double> sineOverBase, sineBelow, cosineBelow;
   std::vector<double> tapered, taperedBelow;  // the cosine weights tapered
-  double sineExcess = 0.0;
+  double sineExcess = 0.0;  // their sum less pi/2
 };
 Weights MakeWeights(const SineCosineFilter& f) {
   Weights v;
   const size_t n = f.Base.size();
+  const double step = LogStep(f);
   v.sineOverBase.assign(n, 0.0);
   v.sineBelow.assign(n + 1, 0.0);
   v.cosineBelow.assign(n + 1, 0.0);
   v.tapered.assign(n, 0.0);
   v.taperedBelow.assign(n + 1, 0.0);
   for (size_t k = 0; k < n; ++k) {
-    v.sineOverBase[k] = f.Sine[k] / f.Base[k];
+    const double low = 0.5 * std::erfc(std::log(f.Base[k] / kLowAbscissa) / kLowWindow);
+    v.sineOverBase[k] = (1.0 - low) * f.Sine[k] / f.Base[k] + low * std::sin(f.Base[k]) * step;
     v.sineBelow[k + 1] = v.sineBelow[k] + v.sineOverBase[k];
     v.cosineBelow[k + 1] = v.cosineBelow[k] + f.Cosine[k];
     v.tapered[k] = f.Cosine[k] * 0.5 * std::erfc(std::log(f.Base[k] / kTaperFrom) / kTaperWidth);
@@ -286,7 +302,10 @@ void SampleBand(LaggedSpectrum& s, const auto& field) {
   const int32_t lastWeight = static_cast<int32_t>(s.Filter->Base.size()) - 1;
   const int32_t count = s.NTau + lastWeight;
   s.Value.assign(static_cast<size_t>(count), 0.0);
-  const double middle = std::sqrt(static_cast<double>(s.First) * s.Last);
+  // The walk starts at the middle of the times that are not the top
+  // layer's alone (at the latest time if none is): at earlier ones the
+  // field less the top layer's half-space is 0.
+  const double middle = std::sqrt(std::clamp<double>(s.TopAlone, s.First, s.Last) * s.Last);
   const int32_t start = std::clamp(static_cast<int32_t>(std::lround(std::log(s.TauTop / (middle * s.Filter->Base[0])) / s.Delta)), 0,
                                    count - 1);
   // Toward direct current every point is computed down to omega tau =
@@ -309,7 +328,7 @@ void SampleBand(LaggedSpectrum& s, const auto& field) {
     s.Value[static_cast<size_t>(n)] = v;
     const double away = std::fabs(v - s.DirectCurrent);
     largest = std::max({largest, std::fabs(v), away});
-    quiet = away <= kBandTol * largest ? quiet + 1 : 0;
+    quiet = largest > 0.0 && away <= kBandTol * largest ? quiet + 1 : 0;
     if (quiet >= 3 || (FrequencyAt(s, n) * s.TauTop <= fullTo && (electric || away <= kStridePart * largest))) break;
   }
   // Below that every kStride-th point down to stridedTo, and on until the
@@ -652,6 +671,13 @@ const SineCosineFilter& TimeFilterFor(int32_t /*component*/) {
   return KeySinCos601;
 }
 
+double TopAloneUntil() {
+  const FieldsRecord& f = FieldsState();
+  if (f.InvRho.size() < 2) return 0.0;
+  const double h = f.Thick[0];
+  return kMu0 * h * h * f.InvRho[0] / kTopAlone;
+}
+
 LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields) {
   LaggedSpectrum s;
   s.Component = component;
@@ -662,9 +688,16 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
   }
   s.Filter = &TimeFilterFor(component);
   s.Delta = LogStep(*s.Filter);
+  s.TopRho = FieldsState().TopRho;
+  s.Layered = FieldsState().InvRho.size() >= 2;
+  s.StepFields = stepFields;
+  // The times before anything below the top layer counts take its closed
+  // form (the filter's sums there would have to cancel the spectrum's low
+  // frequencies to more digits than they hold); the spectrum is sampled
+  // from the frequencies of the later ones (see SampleBand).
+  s.TopAlone = TopAloneUntil();
   s.First = first;
   s.Last = last;
-  s.StepFields = stepFields;
   // The lagged times run on the lattice e^(m delta) s from three steps
   // beyond the last time to three before the first.
   const int32_t top = static_cast<int32_t>(std::ceil(std::log(static_cast<double>(last)) / s.Delta)) + 3;
@@ -672,8 +705,6 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
   s.TauTop = std::exp(top * s.Delta);
   s.NTau = top - bottom + 1;
   s.Value.assign(static_cast<size_t>(s.NTau) + s.Filter->Base.size() - 1, 0.0);
-  s.TopRho = FieldsState().TopRho;
-  s.Layered = FieldsState().InvRho.size() >= 2;
   if (!s.Layered) return s;  // one layer: the closed form alone
 
   auto field = [&](double omega) { return FieldLessTopHalfSpace(component, omega).real(); };
@@ -681,6 +712,33 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
   s.DirectCurrent = component == 3 ? 0.0 : field(0.0);
   SampleBand(s, field);
   return s;
+}
+
+namespace {
+// The curve's value of the top layer's half-space of a spectrum at time t.
+double TopHalfSpaceValue(const LaggedSpectrum& s, double t) {
+  const ForwardCommonRecord& fc = ForwardCommon();
+  switch (s.Component) {
+    case 3: return HalfSpaceHzRate(s.TopRho, fc.R, fc.SinPhi, t);
+    case 1: return HalfSpaceExStepOn(s.TopRho, fc.R, fc.CosPhi, t);
+    default: return HalfSpaceEyStepOn(s.TopRho, fc.R, fc.CosPhi, fc.SinPhi);
+  }
+}
+}  // namespace
+
+void TopAloneValues(const LaggedSpectrum& own, std::span<const float> times, std::span<float> response) {
+  for (size_t i = 0; i < std::min(times.size(), response.size()); ++i)
+    if (times[i] <= own.TopAlone) response[i] = CurveValue(TopHalfSpaceValue(own, times[i]));
+}
+
+void TopAloneStepFields(const LaggedSpectrum& own, std::span<const float> times, std::span<double> stepOn,
+                        std::span<double> stepOff) {
+  const ForwardCommonRecord& fc = ForwardCommon();
+  for (size_t i = 0; i < std::min({times.size(), stepOn.size(), stepOff.size()}); ++i)
+    if (times[i] <= own.TopAlone) {
+      stepOn[i] = HalfSpaceHzStepOn(own.TopRho, fc.R, fc.SinPhi, times[i]);
+      stepOff[i] = HalfSpaceHzStepOff(own.TopRho, fc.R, fc.SinPhi, times[i]);
+    }
 }
 
 void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response) {
@@ -694,9 +752,11 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
   std::vector<size_t> cancelled;
   for (size_t i = 0; i < nt; ++i) {
     const double t = times[i];
-    const double closed = hz                          ? HalfSpaceHzRate(rho, r, fc.SinPhi, t)
-                          : spectrum.Component == 1 ? HalfSpaceExStepOn(rho, r, fc.CosPhi, t)
-                                                    : HalfSpaceEyStepOn(rho, r, fc.CosPhi, fc.SinPhi);
+    const double closed = TopHalfSpaceValue(spectrum, t);
+    if (t <= spectrum.TopAlone) {
+      response[i] = CurveValue(closed);
+      continue;
+    }
     double v = Backed(closed, front * sums.value[i], front * sums.size[i]);
     // dBz/dt of a layered model less its top layer's half-space: not held
     // where the lagged sums it is interpolated from are not smooth, or
@@ -754,6 +814,11 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
     // The step-on field is (2 / pi) integral of Re(Hz) sin(omega t) / omega d omega.
     const double x = front * sums.value[i], size = front * sums.size[i];
     const double on = HalfSpaceHzStepOn(rho, r, fc.SinPhi, t), off = HalfSpaceHzStepOff(rho, r, fc.SinPhi, t);
+    if (t <= spectrum.TopAlone) {
+      stepOn[i] = on;
+      stepOff[i] = off;
+      continue;
+    }
     stepOn[i] = spectrum.Complete ? StepOnHeld(Backed(on, x, size), size) : nan;
     stepOff[i] = spectrum.Complete ? StepOffHeld(Backed(off, -x, size), layered ? size : 0.0) : nan;
     sure[i] = !spectrum.Complete || !layered || std::fabs(stepOn[i]) >= kStepOnSure * (std::fabs(on) + size);

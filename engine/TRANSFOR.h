@@ -38,6 +38,10 @@ struct LaggedSpectrum {
   // whether it has more layers than that one.
   double TopRho = 0.0;
   bool Layered = false;
+  // Up to this time nothing below the top layer has reached the receiver
+  // (see TopAloneUntil): the field is the top layer's half-space's in
+  // closed form, and the spectrum is sampled for the later times only.
+  double TopAlone = 0.0;
   // The times it was sampled for, and whether for the step fields as well.
   float First = 0.0f, Last = 0.0f;
   bool StepFields = false;
@@ -91,6 +95,17 @@ inline constexpr double kThinTopDoubt = 2.0e-3;
 inline constexpr double kThinTopChange = 0.02;
 inline constexpr double kThinTopBend = 1.0e-3;
 
+// The latest time (s) up to which the top layer of the kernel's layers
+// hides everything below it from the receiver (0 for a single layer). What
+// lies below reaches the surface through the top only as e^(-2 u1 h1), and
+// in time as e^(-x), x = mu0 h1^2 / (rho1 t) (the diffusion time across the
+// top and back): on 1800 random models of 2 to 4 layers at 100 m to 10 km
+// (Ex, Ey, Hz) the curve departs from the top layer's half-space by at most
+// 20 e^(-x) where the transform resolves it (x up to 11). Where x is
+// kTopAlone or more that is below 3e-10.
+inline constexpr double kTopAlone = 25.0;
+double TopAloneUntil();
+
 // The sine/cosine filter that turns the spectrum of a component into time.
 const SineCosineFilter& TimeFilterFor(int32_t component);
 
@@ -104,6 +119,13 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
 // layer takes the closed form alone; times the spectrum does not back get
 // the missing value.
 void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response);
+
+// The top layer's half-space in closed form at the times up to own's
+// TopAlone (own: the spectrum of the model itself, whose curve or step
+// fields came from other models, as a thin top's do); the rest are left.
+void TopAloneValues(const LaggedSpectrum& own, std::span<const float> times, std::span<float> response);
+void TopAloneStepFields(const LaggedSpectrum& own, std::span<const float> times, std::span<double> stepOn,
+                        std::span<double> stepOff);
 
 // The step-on and step-off Hz (A/m per unit moment) at times, from the same
 // spectrum by the sine filter (closed forms for one layer; a step-on field

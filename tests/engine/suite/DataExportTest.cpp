@@ -152,6 +152,28 @@ TEST_F(DataExport, ACancelledSuiteSaysWhichMembersWereNotComputed) {
   EXPECT_TRUE(ShownMessages().empty());
 }
 
+// The late-time apparent resistivity of a suite at the earliest times the
+// pages accept is beyond the range of the suite's reals: the file holds the
+// missing value there (it held inf), and every value is a number.
+TEST_F(DataExport, EveryValueIsANumber) {
+  SetBase({100.0f, 10.0f}, {50.0f});
+  Define(3, 4, 1, 1, {100.0f, 200.0f});
+  SuiteSettings().AbStart = 1.0e-30f;
+  SuiteSettings().AbEnd = 1.0e-16f;
+  ASSERT_EQ(ComputeSuite(), kSuiteComputed);
+  AnswerFile("earliest.DAT");
+  AnswerKind(1077, 1);
+  WRITEDATA();
+  plat::setIdleHook({});
+  EXPECT_EQ(NonNumbersIn("earliest.DAT"), "");
+  std::istringstream in(testsupport::ReadFile("earliest.DAT"));
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GT(lines.size(), 4u);
+  EXPECT_EQ(lines[2].substr(30, 13), "   Late Rho-A") << lines[2];
+  EXPECT_EQ(lines[3].substr(30, 13), "  1.00000E+20") << lines[3];
+}
+
 TEST_F(DataExport, NothingWrittenWithoutASuiteOrAChoice) {
   // No suite: a message, no file dialog, no file.
   WRITEDATA();

@@ -115,6 +115,21 @@ TEST_F(Printout, HeaderLinesByTheLiterals) {
   EXPECT_NE(text.find("Generated on: 09-DEC-26  14:05:09   \r\n"), std::string::npos);
 }
 
+// A suite at the earliest times the pages accept: every value printed is a
+// number or the missing value (the late-time apparent resistivity there is
+// beyond the range of the suite's reals, and was printed as inf).
+TEST_F(Printout, EveryValueIsANumber) {
+  SetBase({100.0f, 10.0f}, {50.0f});
+  Define(3, 4, 1, 1, {100.0f, 200.0f});
+  SuiteSettings().AbStart = 1.0e-30f;
+  SuiteSettings().AbEnd = 1.0e-16f;
+  ASSERT_EQ(ComputeSuite(), kSuiteComputed);
+  ASSERT_TRUE(Export("earliest.PRT", ""));
+  EXPECT_EQ(NonNumbersIn("earliest.PRT"), "");
+  const std::string text = testsupport::ReadFile("earliest.PRT");
+  EXPECT_NE(text.find(" VERTICAL SCALE: late time app.resistivity:\r\n   0.1000000E+21"), std::string::npos);
+}
+
 TEST_F(Printout, NoSuiteAndFilesThatCannotBeWritten) {
   SoundingRecord& base = SuiteBaseModel().Primary;
   bool failed = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <initializer_list>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/ModelSuite.h"
 #include "engine/SuiteResults.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/ScratchDir.h"
 
 namespace suitetest {
 
@@ -82,6 +84,30 @@ inline RealArray Single(std::initializer_list<float> rho, std::initializer_list<
   CALCLOTEM(r);
   EXPECT_TRUE(r.Computed);
   return r.Synthetics;
+}
+
+// The values of an exported file (.PRT, .DAT) that are no finite number
+// within the range of the suite's 32-bit reals, as Debian's python3 reads
+// the file (every field a float() takes, and fields of asterisks longer
+// than the printout's separator lines, a number too wide for its field),
+// one per line; empty when there are none.
+inline std::string NonNumbersIn(const std::string& file) {
+  testsupport::WriteFile("numbers.py",
+                         "import math, re, sys\n"
+                         "for n, line in enumerate(open(sys.argv[1], encoding='latin-1'), 1):\n"
+                         "    for field in re.split(r'[,\\s]+', line):\n"
+                         "        try:\n"
+                         "            v = float(field)\n"
+                         "        except ValueError:\n"
+                         "            if field and set(field) == {'*'} and len(field) > 5:\n"
+                         "                print(n, field)\n"
+                         "            continue\n"
+                         "        if not math.isfinite(v) or abs(v) > 3.4028235e38:\n"
+                         "            print(n, field)\n");
+  const std::string out = file + ".numbers";
+  const int status = std::system(("/usr/bin/python3 numbers.py '" + file + "' > '" + out + "' 2>&1").c_str());
+  const std::string found = testsupport::ReadFile(out);
+  return status == 0 ? found : "python3 failed: " + found;
 }
 
 class SuiteTest : public ::testing::Test {
