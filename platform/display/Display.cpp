@@ -59,6 +59,8 @@ struct Shown {
   Surface picture;                  // the pixels the desktop shows
   Surface next;                     // the picture being made
   std::vector<Rect> lastCopy;
+  // how the picture reaches a Wayland compositor
+  std::unique_ptr<native::SharedPicture, void (*)(native::SharedPicture*)> shared{nullptr, native::freeShared};
 };
 
 struct Backend {
@@ -344,6 +346,8 @@ Hwnd enabledOwnedBy(Hwnd w) {
   return {};
 }
 
+void showKept(Shown& s);
+
 void windowEvent(const SDL_WindowEvent& e) {
   Shown* s = byId(e.windowID);
   if (!s || !isWindow(s->hwnd)) return;
@@ -378,7 +382,7 @@ void windowEvent(const SDL_WindowEvent& e) {
     }
     case SDL_WINDOWEVENT_EXPOSED:
       // the kept picture is shown again; the program is not asked
-      SDL_UpdateWindowSurface(s->win);
+      showKept(*s);
       backend().counts.exposures++;
       return;
     case SDL_WINDOWEVENT_LEAVE:
@@ -673,6 +677,13 @@ Shown* create(Hwnd w, const Rect& r) {
   if (!s.win) return nullptr;
   s.id = SDL_GetWindowID(s.win);
   s.rect = r;
+  if (b.wayland) {
+    s.shared.reset(native::sharedPicture(s.win));
+    if (!s.shared) {
+      SDL_DestroyWindow(s.win);
+      return nullptr;
+    }
+  }
   if (b.wayland && !b.waylandConnection) {
     b.waylandConnection = native::waylandConnection(s.win);
     if (b.waylandConnection) watch().start(b.waylandConnection, b.wakeEvent);
@@ -739,9 +750,16 @@ void present(Shown& s) {
     Rect g;
     if (getWindowRect(*it, g)) compose(*it, pic, g.left - outer.left, g.top - outer.top, Rect{0, 0, pic.width, pic.height});
   }
-  SDL_Surface* surf = SDL_GetWindowSurface(s.win);
-  if (!surf) return;
-  const int w = std::min(pic.width, surf->w), h = std::min(pic.height, surf->h);
+  // On X11 the picture goes through SDL's window surface (XShm images, the
+  // driver's own: no OpenGL, see open()); on Wayland through buffers of
+  // our own, shown once the compositor took the surface as a window.
+  SDL_Surface* surf = nullptr;
+  int w = pic.width, h = pic.height;
+  if (!s.shared) {
+    if (!(surf = SDL_GetWindowSurface(s.win))) return;
+    w = std::min(w, surf->w);
+    h = std::min(h, surf->h);
+  }
   if (w <= 0 || h <= 0) return;
   const bool whole = s.picture.width != pic.width || s.picture.height != pic.height;
   std::vector<SDL_Rect> rects;
@@ -777,21 +795,39 @@ void present(Shown& s) {
     }
   }
   s.lastCopy.clear();
-  if (!rects.empty()) {
-    if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);
+  if (!rects.empty() && (surf || s.visible)) {
+    if (surf) {
+      if (SDL_MUSTLOCK(surf)) SDL_LockSurface(surf);
+      for (const SDL_Rect& r : rects) {
+        const uint32_t* src = &pic.pixels[static_cast<size_t>(r.y) * pic.width + r.x];
+        auto* dst = static_cast<uint8_t*>(surf->pixels) + static_cast<ptrdiff_t>(r.y) * surf->pitch +
+                    static_cast<ptrdiff_t>(r.x) * surf->format->BytesPerPixel;
+        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, src, pic.width * 4, surf->format->format, dst, surf->pitch);
+      }
+      if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
+      SDL_UpdateWindowSurfaceRects(s.win, rects.data(), static_cast<int>(rects.size()));
+    } else {
+      native::showShared(s.shared.get(), pic.pixels.data(), pic.width, pic.height, rects.data(), static_cast<int>(rects.size()));
+    }
     for (const SDL_Rect& r : rects) {
-      const uint32_t* src = &pic.pixels[static_cast<size_t>(r.y) * pic.width + r.x];
-      auto* dst = static_cast<uint8_t*>(surf->pixels) + static_cast<ptrdiff_t>(r.y) * surf->pitch +
-                  static_cast<ptrdiff_t>(r.x) * surf->format->BytesPerPixel;
-      SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, src, pic.width * 4, surf->format->format, dst, surf->pitch);
       s.lastCopy.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
       backend().counts.pixelsCopied += static_cast<int64_t>(r.w) * r.h;
     }
-    if (SDL_MUSTLOCK(surf)) SDL_UnlockSurface(surf);
-    SDL_UpdateWindowSurfaceRects(s.win, rects.data(), static_cast<int>(rects.size()));
     backend().counts.copies++;
   }
   std::swap(s.picture, s.next);
+}
+
+// Shows the kept picture again, whole (the desktop lost what it showed, or
+// a Wayland window was just taken as one).
+void showKept(Shown& s) {
+  if (!s.shared) {
+    SDL_UpdateWindowSurface(s.win);
+    return;
+  }
+  if (s.picture.width <= 0 || s.picture.height <= 0) return;
+  const SDL_Rect whole{0, 0, s.picture.width, s.picture.height};
+  native::showShared(s.shared.get(), s.picture.pixels.data(), s.picture.width, s.picture.height, &whole, 1);
 }
 
 SDL_SystemCursor sdlCursor(SysCursor c) {
@@ -856,12 +892,19 @@ std::vector<Hwnd> placeGuests(const std::vector<Hwnd>& tops) {
   return placed;
 }
 
+// Destroys the desktop window of `s`, and then the buffers it showed.
+void destroyOnDesktop(Shown& s) {
+  SDL_DestroyWindow(s.win);
+  s.win = nullptr;
+  s.shared.reset();
+}
+
 // Lets the desktop window of `s` go.
 void forget(Shown* s) {
   Backend& b = backend();
   for (auto it = b.windows.begin(); it != b.windows.end(); ++it) {
     if (it->get() != s) continue;
-    SDL_DestroyWindow(s->win);
+    destroyOnDesktop(*s);
     b.windows.erase(it);
     return;
   }
@@ -872,7 +915,7 @@ void sync() {
   // windows that are gone
   for (auto it = b.windows.begin(); it != b.windows.end();) {
     if (!isWindow((*it)->hwnd) || (getWindowStyle((*it)->hwnd) & ws::Child)) {
-      SDL_DestroyWindow((*it)->win);
+      destroyOnDesktop(**it);
       it = b.windows.erase(it);
     } else {
       ++it;
@@ -943,10 +986,10 @@ void sync() {
         SDL_ShowWindow(s->win);
         shownNow = true;
       }
-      // a Wayland surface shows the first picture copied after the
-      // compositor took it as a window, not the one before
-      if (b.wayland) SDL_UpdateWindowSurface(s->win);
       s->visible = true;
+      // a Wayland surface takes a picture only once the compositor took it
+      // as a window
+      if (s->shared) showKept(*s);
     }
     if (s->kind == Kind::Normal && b.wayland) {
       // A Wayland client cannot place its windows: the compositor maximises
@@ -969,6 +1012,7 @@ void sync() {
   // another window showed, the active one takes it back.
   const Hwnd active = getActiveWindow();
   const bool activated = active != b.activeShown;
+  if (shownNow && !activated) { FILE* lf = std::fopen("/tmp/pd/shownnow.log", "a"); if (lf) { std::fprintf(lf, "SHOWNNOW pid=%d active=%s\n", (int)getpid(), getWindowText(active).c_str()); std::fclose(lf);} }
   if (activated || shownNow) {
     Shown* s = byHwnd(active);
     const bool notYetShown = active && (!s || (s->kind == Kind::Normal && !s->visible));
@@ -1080,6 +1124,13 @@ bool open(std::string* why) {
     return false;
   }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The layer paints its own software picture: SDL's window surface is
+  // made by the X11 driver itself (shared-memory images), not on OpenGL,
+  // which would load a GL driver (a software rasteriser and its compiler
+  // on a machine without a GPU: more threads, memory and start-up time)
+  // to do a copy. Whatever the environment asks. (Wayland windows show
+  // buffers of our own, see present().)
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   // The layer draws every frame itself, so Wayland windows need no
   // decoration library; SDL's would still deliver the compositor's answers
   // to a window it let go, into freed memory.
@@ -1160,7 +1211,8 @@ void close() {
   if (!b.open) return;
   backendHooks() = BackendHooks{};
   watch().stop();
-  for (auto& s : b.windows) SDL_DestroyWindow(s->win);
+  for (auto& s : b.windows) destroyOnDesktop(*s);
+  native::closeShared();
   for (SDL_Cursor* c : b.cursors)
     if (c) SDL_FreeCursor(c);
   b = Backend{};

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace plat::display::native {
 
@@ -30,5 +31,20 @@ bool connectionFailed(SDL_Window* any);
 // whether that connection has failed; safe from any thread.
 void* waylandConnection(SDL_Window* any);
 bool connectionFailed(void* wayland);
+
+// A window's picture on a Wayland compositor, handed over in shared memory
+// buffers of our own: SDL makes the window surface there only on OpenGL,
+// which the program's software picture does not need. Null on other
+// drivers, or when the compositor offers no shared memory.
+struct SharedPicture;
+SharedPicture* sharedPicture(SDL_Window* w);
+// Shows `pixels` (rows of `width` 32-bit 0x00RRGGBB pixels, `height` of
+// them), the `count` rectangles `changed` being what differs from the last
+// picture shown. False when it could not be handed over.
+bool showShared(SharedPicture* p, const uint32_t* pixels, int width, int height, const SDL_Rect* changed, int count);
+// Lets a picture's buffers go, once its window is destroyed.
+void freeShared(SharedPicture* p);
+// Lets go what the shared pictures kept of the connection: before it closes.
+void closeShared();
 
 }  // namespace plat::display::native
