@@ -437,8 +437,8 @@ void windowEvent(const SDL_WindowEvent& e) {
 }
 
 // Who ends the program for a lost display: nobody yet, the program's loop
-// (displayLost), or the connection watch (when the loop has not come round
-// to it within the grace period).
+// (displayLost), or the connection watch (in the place of a loop held
+// inside SDL).
 enum Ender : int { kNobody = 0, kLoopEnds = 1, kWatchEnds = 2 };
 std::atomic<int> g_ender{kNobody};
 
@@ -483,40 +483,42 @@ struct CalledBack {
 
 // Says that the display was lost, runs the program's lost handler with the
 // platform headless (the settings written), and ends the program.
-[[noreturn]] void endForLostDisplay(bool runHandler) {
+[[noreturn]] void endForLostDisplay() {
   std::fprintf(stderr, "%s: the connection to the display was lost\n", program_invocation_short_name);
   std::fflush(stderr);
-  if (runHandler) {
-    // Nothing more can reach the desktop: the platform runs headless for
-    // what the program still does (its settings), where a dialog with no
-    // input answers at once instead of waiting for a user who cannot see
-    // it.
-    backendHooks() = BackendHooks{};
-    state().idle = nullptr;
-    if (g_lostHandler) {
-      try {
-        g_lostHandler();
-      } catch (...) {
-        // the settings could not be written: the program ends all the same
-      }
+  // Nothing more can reach the desktop: the platform runs headless for
+  // what the program still does (its settings), where a dialog with no
+  // input answers at once instead of waiting for a user who cannot see it.
+  backendHooks() = BackendHooks{};
+  state().idle = nullptr;
+  if (g_lostHandler) {
+    try {
+      g_lostHandler();
+    } catch (...) {
+      // the settings could not be written: the program ends all the same
     }
   }
   std::_Exit(kLostDisplayStatus);
 }
 
 // The time the program's loop has to take a failure the watch saw before
-// the watch ends the program itself.
+// the watch looks whether it must end the program in the loop's place, and
+// how often it looks again after that.
 constexpr auto kGrace = std::chrono::milliseconds(1000);
+constexpr auto kLookAgain = std::chrono::milliseconds(100);
 
 // The watch on a Wayland connection, beside the program's loop: it looks at
 // the connection a few times a second and, once the connection has failed,
 // raises its flag and wakes the loop, which then ends the program (the
 // program's loop notices most failures itself: SDL gives up on the
-// connection with a quit). SDL can also wait inside a call for an answer a
-// failed connection never gives, spinning (showing a window waits for the
-// compositor's first word on it): when the loop has not taken the flag
-// within the grace period, the watch ends the program itself, its settings
-// written when the loop's thread is parked in SDL.
+// connection with a quit). A loop busy computing meanwhile ends the program
+// when it next looks at the desktop, with its settings written: the watch
+// never ends a program whose state the loop may be changing. But SDL can
+// also wait inside a call for an answer a failed connection never gives,
+// spinning (showing a window waits for the compositor's first word on it):
+// a loop parked in SDL that has not taken the flag within the grace period
+// is taken over, and the watch ends the program in its place, its settings
+// written.
 class ConnectionWatch {
  public:
   ~ConnectionWatch() { stop(); }
@@ -525,24 +527,28 @@ class ConnectionWatch {
     stopping_ = false;
     thread_ = std::thread([this, wayland, wake] {
       std::unique_lock<std::mutex> lock(mutex_);
-      while (!stopping_) {
-        if (changed_.wait_for(lock, std::chrono::milliseconds(200)) == std::cv_status::no_timeout) continue;
-        if (!native::connectionFailed(wayland)) continue;
-        failed_ = true;
-        SDL_Event e{};
-        e.type = wake;
-        SDL_PushEvent(&e);
-        // the loop stops the watch when it takes the flag
-        if (changed_.wait_for(lock, kGrace, [this] { return stopping_; })) return;
+      while (!stopping_ && !native::connectionFailed(wayland)) changed_.wait_for(lock, std::chrono::milliseconds(200));
+      if (stopping_) return;
+      failed_ = true;
+      SDL_Event e{};
+      e.type = wake;
+      SDL_PushEvent(&e);
+      // the loop stops the watch when it takes the flag
+      for (auto wait = kGrace; !changed_.wait_for(lock, wait, [this] { return stopping_; }); wait = kLookAgain) {
+        int parked = kParked;
+        if (!g_loop.compare_exchange_strong(parked, kTakenOver, std::memory_order_acq_rel)) continue;
         int nobody = kNobody;
         if (!g_ender.compare_exchange_strong(nobody, kWatchEnds)) return;   // the loop is ending it
-        int parked = kParked;
-        const bool tookOver = g_loop.compare_exchange_strong(parked, kTakenOver, std::memory_order_acq_rel);
-        endForLostDisplay(tookOver);
+        // The handler may take its time (a folder that hangs) or end the
+        // program its own way: nothing may wait for the watch's lock
+        // meanwhile.
+        lock.unlock();
+        endForLostDisplay();
       }
     });
   }
-  // Ends the watch and waits for its thread.
+  // Ends the watch and waits for its thread (unless it is that thread: the
+  // lost handler it runs may end the program itself).
   void stop() {
     if (!thread_.joinable()) return;
     {
@@ -550,7 +556,8 @@ class ConnectionWatch {
       stopping_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
+    else thread_.join();
   }
   bool running() const { return thread_.joinable(); }
   bool failed() const { return failed_.load(); }
@@ -576,7 +583,7 @@ ConnectionWatch& watch() {
     stopForever();
   }
   watch().stop();
-  endForLostDisplay(true);
+  endForLostDisplay();
 }
 
 // A compositor that went away, or refused a request, leaves the Wayland

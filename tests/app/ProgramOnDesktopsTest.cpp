@@ -1,14 +1,19 @@
 // The program on an X server and on a Wayland compositor, read from outside
 // as it runs: the libraries it loads and the threads it runs (its software
-// picture reaches the desktop without a GL driver).
+// picture reaches the desktop without a GL driver), and the desktop taken
+// away while it computes a suite (it ends with its message, its status and
+// its settings written).
 #include <gtest/gtest.h>
 
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/DesktopScreen.h"
@@ -116,6 +121,77 @@ TEST(ProgramWithoutGl, NoGlDriverIsLoadedAndNoDriverThreadRuns) {
     ASSERT_TRUE(CaptionWhen(on.x.display, [](const plat::Surface& s, const Caption& c) { return ShowsCurves(s, c); }))
         << "the suite was not computed; " << KeptScreen(on.x.display, "lean-page");
     expectLean("with the page drawn");
+  }
+}
+
+// Holds a process's main thread where it is while its other threads run on
+// (a tracer's stop of that one thread), as a long computation holds it:
+// the program's loop then neither waits for input nor looks at the desktop.
+class HeldMainThread {
+ public:
+  // Holds the main thread of `pid` once it is busy in the program's own code
+  // (not waiting for input in SDL); false when that did not come in time.
+  bool holdWhenBusy(pid_t pid) {
+    if (ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0) return false;
+    pid_ = pid;
+    for (const auto end = Clock::now() + std::chrono::milliseconds(kPatience); Clock::now() < end;) {
+      int status = 0;
+      if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0 || waitpid(pid, &status, __WALL) != pid ||
+          !WIFSTOPPED(status))
+        return false;
+      if (busy()) return true;
+      ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  void release() {
+    if (pid_ > 0) ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
+    pid_ = -1;
+  }
+  ~HeldMainThread() { release(); }
+
+ private:
+  // Stopped outside a system call, or in one that is no wait for input
+  // (waiting for the suite's worker threads is the computation's own).
+  bool busy() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/syscall");
+    long call = 0;
+    if (!(in >> call)) return false;
+    constexpr long kWaits[] = {7 /* poll */, 23 /* select */, 232 /* epoll_wait */, 270 /* pselect6 */,
+                               271 /* ppoll */, 281 /* epoll_pwait */};
+    return std::find(std::begin(kWaits), std::end(kWaits), call) == std::end(kWaits);
+  }
+  pid_t pid_ = -1;
+};
+
+// The desktop taken away while the program computes a long suite (its
+// thread held busy until the desktop is gone): it ends for a lost display
+// once its computation looks at the desktop again, with its message, its
+// status and its settings written, on Wayland as on X11.
+TEST(ProgramLosesItsDisplay, WhileItComputesASuite) {
+  SKIP_WHEN_SANITIZED();
+  for (const bool wayland : {true, false}) {
+    SCOPED_TRACE(DesktopName(wayland));
+    if (wayland && !HaveProgram("weston")) GTEST_SKIP() << "weston is not installed";
+    ProgramOn on(wayland,
+                 "[Suite]\r\nNSuite= 1000\r\nAbStart=   1.0000E-05\r\nAbEnd=   1.0000E+03\r\n");
+    ASSERT_TRUE(on.started);
+    const User user = on.user();
+    auto pages = NextPage(on.x.display);
+    ASSERT_TRUE(pages) << "the suite pages did not show; " << KeptScreen(on.x.display, "computing-pages");
+    ASSERT_TRUE(PagesPassed(user, pages)) << KeptScreen(on.x.display, "computing-next");
+    HeldMainThread held;
+    ASSERT_TRUE(held.holdWhenBusy(on.program.p.pid)) << "the program was not seen computing";
+    std::filesystem::remove(on.dir / "quillon.INI");
+    if (wayland) Stop(on.compositor->weston, SIGKILL);
+    else Stop(on.x.server, SIGKILL);
+    held.release();
+    ASSERT_TRUE(Finish(on.program.p)) << "it did not end after its display went away";
+    EXPECT_EQ(on.program.p.status, plat::display::kLostDisplayStatus) << on.program.p.output;
+    EXPECT_NE(on.program.p.output.find("quillon: the connection to the display was lost"), std::string::npos)
+        << on.program.p.output;
+    EXPECT_TRUE(std::filesystem::exists(on.dir / "quillon.INI")) << "the settings were not written";
   }
 }
 

@@ -121,20 +121,41 @@ TEST(DesktopMaximize, OnAWaylandCompositorTheWindowFillsItsWorkAreaBelowThePanel
   Stop(probe);
 }
 
-// The compositor goes away under a program: it ends for a lost display.
+// The compositor goes away under a program: it ends for a lost display,
+// with its message and its status. A program waiting for input ends at
+// once. A busy one learnt of it inside a call to the desktop (handing a
+// copied text over) and goes on computing for longer than the watch beside
+// it waits: it ends once its computation looks at the desktop again, its
+// lost handler run (which writes the program's settings), not cut short by
+// the watch.
 TEST(DesktopLost, KillingTheCompositorEndsTheProgramWithAMessage) {
   if (!HaveProgram("weston")) GTEST_SKIP() << "weston is not installed";
-  OwnXServer x("800x600");
-  ASSERT_FALSE(x.display.empty());
-  NestedCompositor c(x.display, 800, 600);
-  ASSERT_TRUE(c.ready) << c.weston.output;
-  Process probe;
-  {
-    OnCompositor env(c);
-    probe = Start({DISPLAY_PROBE}, {}, true);
+  for (const bool computing : {false, true}) {
+    SCOPED_TRACE(computing ? "computing" : "waiting for input");
+    OwnXServer x("800x600");
+    ASSERT_FALSE(x.display.empty());
+    NestedCompositor c(x.display, 800, 600);
+    ASSERT_TRUE(c.ready) << c.weston.output;
+    Process probe;
+    {
+      OnCompositor env(c);
+      std::vector<std::string> command{DISPLAY_PROBE};
+      if (computing) command.push_back("compute");
+      probe = Start(command, {}, true);
+    }
+    ASSERT_TRUE(ReadUntil(probe, "ready")) << probe.output;
+    if (!computing) {
+      ExpectEndsForLostDisplay(probe, "display_probe", [&] { Stop(c.weston, SIGKILL); });
+      continue;
+    }
+    Stop(c.weston, SIGKILL);
+    kill(probe.pid, SIGUSR1);
+    ASSERT_TRUE(Finish(probe)) << "it hung after its display went away";
+    EXPECT_EQ(probe.status, plat::display::kLostDisplayStatus) << probe.output;
+    EXPECT_NE(probe.output.find("display_probe: the connection to the display was lost"), std::string::npos)
+        << probe.output;
+    EXPECT_NE(probe.output.find("handler ran"), std::string::npos) << probe.output;
   }
-  ASSERT_TRUE(ReadUntil(probe, "ready")) << probe.output;
-  ExpectEndsForLostDisplay(probe, "display_probe", [&] { Stop(c.weston, SIGKILL); });
 }
 
 }  // namespace
