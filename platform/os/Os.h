@@ -126,7 +126,7 @@ inline constexpr int kErrFolderTakesNoNewFile = 0x10000 + EACCES;
 std::string FileErrorText(int error);
 
 // A temporary file of the program's own in `directory` ("" the current
-// one): <prefix><process id>-<start>-<letters><suffix>, made new (never
+// one): <prefix><host>-<process id>-<start>-<letters><suffix>, made new (never
 // through a link), opened for reading and writing in `fd`, which holds a
 // lock on it until it is closed. The prefixes and suffixes of the
 // program's kinds: ".qv" ".new" (whole files), ".plot-" ".part" (plot
@@ -134,10 +134,11 @@ std::string FileErrorText(int error);
 int CreateOwnTemporary(const std::string& directory, const char* prefix, const char* suffix, std::string& path,
                        int& fd);
 // Removes from `directory` the temporaries of the program's kinds that a
-// writer left when it was killed: named so, a regular file of the user's
-// own with no other name, whose writer process is gone and which no one
-// holds a lock on. Every other file stays, also one whose name only looks
-// like them. Whole-file saves do it first.
+// writer left when it was killed: named so, by this machine, a regular
+// file of the user's own with no other name, whose writer process is gone
+// and which no one holds a lock on. Every other file stays, also one whose
+// name only looks like them and one another machine writes (in a folder
+// shared over the network). Whole-file saves do it first.
 void RemoveDeadTemporaries(const std::string& directory);
 
 // Free bytes for an unprivileged user on the file system holding `path`.

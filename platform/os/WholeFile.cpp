@@ -3,10 +3,12 @@
 // and replace the target by one rename only when every write succeeded. A
 // failed or abandoned file leaves the old one exactly as it was.
 //
-// A temporary names the process that writes it, and the writer holds a
-// lock on it while it writes, so that one a killed writer left behind can
-// be told from one still being written: each save removes from its folder
-// the temporaries whose writer is gone.
+// A temporary names the machine and the process that write it, and the
+// writer holds a lock on it while it writes, so that one a killed writer
+// left behind can be told from one still being written: each save removes
+// from its folder the temporaries whose writer is known gone, which only a
+// writer on this machine can be (a folder shared over the network may
+// hold another machine's save in progress, with no lock to show it).
 //
 // It belongs to the core library (the record formatter's units write
 // through it), so it is written on the C library alone.
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -84,11 +87,12 @@ std::string UniqueLetters() {
 
 // ------------------------------------------------------------ temporaries
 //
-// A temporary is named <prefix><process id>-<start>-<letters><suffix>: the
-// process that writes it and when that process started (clock ticks after
-// the system's start, as the system tells it; 0 where it does not), so that
-// a later process given the same id is told apart. Two kinds are the
-// program's: whole files (".qv", ".new") and plot files (".plot-", ".part").
+// A temporary is named <prefix><host>-<process id>-<start>-<letters><suffix>:
+// the machine and the process that write it and when that process started
+// (clock ticks after the system's start, as the system tells it; 0 where it
+// does not), so that a later process given the same id is told apart. Two
+// kinds are the program's: whole files (".qv", ".new") and plot files
+// (".plot-", ".part").
 
 struct TempKind {
   const char* prefix;
@@ -136,47 +140,84 @@ bool ProcessStart(pid_t pid, uint64_t& start) {
   return true;
 }
 
-uint64_t OwnStart() {
-  static const uint64_t start = [] {
-    uint64_t s = 0;
-    return ProcessStart(::getpid(), s) ? s : 0;
-  }();
-  return start;
+// This machine as temporaries name it: its host name where that holds only
+// the letters, digits, dots and hyphens of a host name (never longer than
+// 64), else "_" and a digest of it, so that a name stays short and plain;
+// empty where the system tells no name, and then no temporary is known to
+// be this machine's.
+std::string HostTag() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return std::string();
+  const std::string raw = name;
+  bool plain = raw.size() <= 64;
+  for (char c : raw)
+    plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-');
+  if (plain) return raw;
+  uint64_t digest = 0xcbf29ce484222325ull;   // FNV-1a
+  for (unsigned char c : raw) digest = (digest ^ c) * 0x100000001b3ull;
+  char tag[24];
+  std::snprintf(tag, sizeof tag, "_%016llx", static_cast<unsigned long long>(digest));
+  return tag;
+}
+
+// The process that writes, as its temporaries name it: its machine, its id
+// and its start. A process forked from this one is another writer: it is
+// taken anew there.
+struct Writer {
+  pid_t pid = 0;
+  uint64_t start = 0;
+  std::string host;
+};
+Writer Self() {
+  static std::mutex mutex;
+  static Writer self;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (self.pid != ::getpid()) {
+    self.pid = ::getpid();
+    if (!ProcessStart(self.pid, self.start)) self.start = 0;
+    self.host = HostTag();
+  }
+  return self;
 }
 
 std::string TempName(const TempKind& kind) {
-  return std::string(kind.prefix) + std::to_string(::getpid()) + "-" + std::to_string(OwnStart()) + "-" +
-         UniqueLetters() + kind.suffix;
+  const Writer self = Self();
+  return std::string(kind.prefix) + self.host + "-" + std::to_string(self.pid) + "-" + std::to_string(self.start) +
+         "-" + UniqueLetters() + kind.suffix;
 }
 
-// A decimal number as this program writes one: digits, no leading zero.
-bool TakeNumber(std::string_view& s, uint64_t& v) {
+// A decimal number as this program writes one (digits, no leading zero)
+// and a hyphen before it, taken from the end of `s`.
+bool TakeLastNumber(std::string_view& s, uint64_t& v) {
   size_t n = 0;
-  while (n < s.size() && s[n] >= '0' && s[n] <= '9') ++n;
-  if (n == 0 || n > 19 || (n > 1 && s[0] == '0')) return false;
+  while (n < s.size() && s[s.size() - 1 - n] >= '0' && s[s.size() - 1 - n] <= '9') ++n;
+  const std::string_view digits = s.substr(s.size() - n);
+  if (n == 0 || n > 19 || (n > 1 && digits[0] == '0') || n == s.size() || s[s.size() - 1 - n] != '-') return false;
   v = 0;
-  for (size_t i = 0; i < n; ++i) v = v * 10 + static_cast<uint64_t>(s[i] - '0');
-  s.remove_prefix(n);
+  for (char c : digits) v = v * 10 + static_cast<uint64_t>(c - '0');
+  s.remove_suffix(n + 1);
   return true;
 }
 
-// Whether `name` is a temporary of one of the program's kinds, and whose.
-bool ParseTempName(std::string_view name, pid_t& pid, uint64_t& start) {
+// Whether `name` is a temporary of one of the program's kinds written on
+// this machine, and by which process. (The host comes first and may hold
+// hyphens: the fields are read from the end.)
+bool ParseOwnTempName(std::string_view name, pid_t& pid, uint64_t& start) {
   for (const TempKind& kind : kTempKinds) {
     std::string_view s = name;
     const std::string_view prefix = kind.prefix, suffix = kind.suffix;
     if (!s.starts_with(prefix) || !s.ends_with(suffix)) continue;
     s.remove_prefix(prefix.size());
     s.remove_suffix(suffix.size());
-    uint64_t id = 0;
-    if (!TakeNumber(s, id) || id == 0 || id > static_cast<uint64_t>(INT_MAX) || !s.starts_with('-')) continue;
-    s.remove_prefix(1);
-    if (!TakeNumber(s, start) || !s.starts_with('-')) continue;
-    s.remove_prefix(1);
-    if (s.size() != kLetters) continue;
+    if (s.size() < kLetters + 1 || s[s.size() - kLetters - 1] != '-') continue;
     bool letters = true;
-    for (char c : s) letters = letters && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+    for (char c : s.substr(s.size() - kLetters)) letters = letters && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
     if (!letters) continue;
+    s.remove_suffix(kLetters + 1);
+    uint64_t id = 0;
+    if (!TakeLastNumber(s, start) || !TakeLastNumber(s, id) || id == 0 || id > static_cast<uint64_t>(INT_MAX)) continue;
+    const std::string host = Self().host;
+    if (host.empty() || s != host) continue;
     pid = static_cast<pid_t>(id);
     return true;
   }
@@ -187,7 +228,7 @@ bool ParseTempName(std::string_view name, pid_t& pid, uint64_t& start) {
 // of that id runs, or the one that does started at another time. Anything
 // that cannot be told counts as running.
 bool WriterGone(pid_t pid, uint64_t start) {
-  if (pid == ::getpid()) return start != OwnStart();
+  if (const Writer self = Self(); pid == self.pid) return start != self.start;
   if (start != 0) {
     uint64_t now = 0;
     if (ProcessStart(pid, now)) return now != start;
@@ -267,7 +308,7 @@ void RemoveDeadTemporaries(const std::string& directory) {
   while (const dirent* e = ::readdir(d)) {
     pid_t pid = 0;
     uint64_t start = 0;
-    if (!ParseTempName(e->d_name, pid, start)) continue;
+    if (!ParseOwnTempName(e->d_name, pid, start)) continue;
     // Only a plain file of the user's own, with no other name, is taken.
     struct stat before;
     if (::fstatat(dfd, e->d_name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode) ||

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -351,6 +353,66 @@ TEST(OsFiles, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
   kept.erase(std::find(kept.begin(), kept.end(), locked));
   EXPECT_EQ(Hidden(".qv"), kept);
   EXPECT_FALSE(std::filesystem::exists("b.dat"));
+}
+
+// A temporary's name: its prefix and, from the end, the host, the writer's
+// process id and start, the letters and the suffix.
+struct TempName {
+  std::string prefix, host, pid, start, letters, suffix;
+  explicit TempName(const std::string& name) {
+    prefix = name.substr(0, 3);   // ".qv"
+    suffix = name.substr(name.size() - 4);   // ".new"
+    std::string rest = name.substr(3, name.size() - 7);
+    auto last = [&rest] {
+      const size_t dash = rest.rfind('-');
+      const std::string field = dash == std::string::npos ? rest : rest.substr(dash + 1);
+      rest.erase(dash == std::string::npos ? 0 : dash);
+      return field;
+    };
+    letters = last();
+    start = last();
+    pid = last();
+    host = rest;
+  }
+  std::string with(const std::string& hostIs, const std::string& pidIs, const std::string& startIs,
+                   const std::string& lettersAre) const {
+    return prefix + hostIs + "-" + pidIs + "-" + startIs + "-" + lettersAre + suffix;
+  }
+};
+
+// A folder shared over the network may hold another machine's save in
+// progress, whose writer this machine cannot see (its process id means
+// nothing here) and whose lock the folder may not keep: a save here leaves
+// it. A save begun on another host (a process with a host name of its own)
+// and killed there stays; this machine's killed save goes.
+TEST(OsFiles, ASaveLeavesAnotherMachinesTemporary) {
+  ScratchDir dir;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t elsewhere = ::fork();
+  if (elsewhere == 0) {
+    ::close(ready[0]);
+    const char* host = "elsewhere.example";
+    const char answer = ::unshare(CLONE_NEWUTS) == 0 && ::sethostname(host, std::strlen(host)) == 0 ? 'y' : 'n';
+    if (::write(ready[1], &answer, 1) != 1 || answer != 'y') ::_exit(1);
+    plat::WholeFileWriter w;
+    if (plat::WholeFileBegin(w, "a.dat") != 0) ::_exit(1);
+    plat::WholeFileWrite(w, std::string(1 << 17, 'x'));
+    ::raise(SIGKILL);
+  }
+  ::close(ready[1]);
+  char answer = 'n';
+  const bool read = ::read(ready[0], &answer, 1) == 1;
+  ::close(ready[0]);
+  ::waitpid(elsewhere, nullptr, 0);
+  if (!read || answer != 'y') GTEST_SKIP() << "no host name of its own for a process here (needs root)";
+  const std::vector<std::string> theirs = Hidden(".qv");
+  ASSERT_EQ(theirs.size(), 1u) << "the save killed on the other host";
+  EXPECT_EQ(TempName(theirs[0]).host, "elsewhere.example");
+  ASSERT_GT(SaveInChild("b.dat", true), 0);
+  ASSERT_EQ(Hidden(".qv").size(), 2u);
+  ASSERT_EQ(plat::FileWriteWhole("c.dat", "saved"), 0);
+  EXPECT_EQ(Hidden(".qv"), theirs);
 }
 
 // A new file gets 0666 less the umask; a replaced one keeps its bits; a
