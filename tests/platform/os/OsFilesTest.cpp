@@ -298,7 +298,7 @@ pid_t SaveInChild(const std::string& target, bool kill) {
 // the folder removes it, and nothing else: not the temporary of a save
 // still writing (until that one is killed too), not one locked by another
 // process, not files that only look like temporaries (of another form, a
-// link, a folder, a file with a second name).
+// link, a folder, a file with a second name, one of another user's).
 TEST(OsFiles, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
   ScratchDir dir;
   WriteFile("a.dat", "old");
@@ -333,9 +333,16 @@ TEST(OsFiles, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
   std::filesystem::create_directory(folder);
   WriteFile(twice, "two names");
   std::filesystem::create_hard_link(twice, "second-name.txt");
+  std::vector<std::string> kept = {locked, linked, folder, twice, ".qvabcdefghij.new", writing[0]};
+  // (another user's file can be made only by root)
+  if (::geteuid() == 0) {
+    const std::string theirs = stem + "theirsxx.new";
+    WriteFile(theirs, "another user's");
+    ASSERT_EQ(::chown(theirs.c_str(), testsupport::kOrdinaryUser, testsupport::kOrdinaryUser), 0);
+    kept.push_back(theirs);
+  }
 
   ASSERT_EQ(plat::FileWriteWhole("c.dat", "saved"), 0);
-  std::vector<std::string> kept = {locked, linked, folder, twice, ".qvabcdefghij.new", writing[0]};
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(Hidden(".qv"), kept);
   EXPECT_EQ(ReadFile("mine.txt"), "the user's");
@@ -379,6 +386,42 @@ struct TempName {
     return prefix + hostIs + "-" + pidIs + "-" + startIs + "-" + lettersAre + suffix;
   }
 };
+
+// Whether a process id whose process runs keeps a temporary is decided by
+// its start, as named: a process that took the id of a writer that ended
+// keeps nothing of that writer's, and a writer that runs keeps its
+// temporary even without a lock (as where a folder takes none). So for a
+// running child and for this process: named with its start, unlocked, it
+// stays; named with another start, it goes.
+TEST(OsFiles, ATemporaryStaysWhileItsWriterRunsNotWhileALaterProcessHasItsId) {
+  ScratchDir dir;
+  const pid_t live = SaveInChild("b.dat", false);
+  ASSERT_GT(live, 0);
+  const std::vector<std::string> writing = Hidden(".qv");
+  ASSERT_EQ(writing.size(), 1u);
+  std::string mine;
+  int fd = -1;
+  ASSERT_EQ(plat::CreateOwnTemporary(".", ".qv", ".new", mine, fd), 0);
+  ::close(fd);
+  std::filesystem::remove(mine);
+  const TempName child(writing[0]), self(std::filesystem::path(mine).filename().string());
+  ASSERT_EQ(child.pid, std::to_string(live));
+  ASSERT_EQ(self.pid, std::to_string(::getpid()));
+  auto later = [](const std::string& start) { return std::to_string(std::stoull(start) + 1); };
+  const std::vector<std::string> stay = {child.with(child.host, child.pid, child.start, "unlockda"),
+                                         self.with(self.host, self.pid, self.start, "unlockdb")};
+  const std::vector<std::string> go = {child.with(child.host, child.pid, later(child.start), "earliera"),
+                                       self.with(self.host, self.pid, later(self.start), "earlierb")};
+  for (const auto& names : {stay, go})
+    for (const std::string& name : names) WriteFile(name, "left");
+  ASSERT_EQ(plat::FileWriteWhole("c.dat", "saved"), 0);
+  std::vector<std::string> kept = stay;
+  kept.push_back(writing[0]);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Hidden(".qv"), kept);
+  ::kill(live, SIGKILL);
+  ::waitpid(live, nullptr, 0);
+}
 
 // A folder shared over the network may hold another machine's save in
 // progress, whose writer this machine cannot see (its process id means
