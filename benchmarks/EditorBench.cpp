@@ -271,7 +271,8 @@ const std::string& LongLineFile(int chars);
 // its middle (1) or its end (2), then a character typed, Backspace and
 // Undo (backspace_first 0), or Backspace, a character typed and Undo (1),
 // then Enter and Undo, each in CPU seconds of the process with its
-// repaint. Files of 2-character or empty lines with LF (ends 0), CR (1) or
+// repaint; then Ctrl+End (which lays out what the edits left to be laid
+// out in lines that wrap). Files of 2-character or empty lines with LF (ends 0), CR (1) or
 // CR LF (2) line ends, and one line of the whole size (line_chars -1) that
 // wraps at the window's width or not.
 void BM_FirstEditsAfterOpen(benchmark::State& state) {
@@ -308,6 +309,7 @@ void BM_FirstEditsAfterOpen(benchmark::State& state) {
           {"undo_s", undo},
           {"enter_s", enter},
           {"undo_enter_s", undo},
+          {"then_ctrl_end_s", [] { plat::test::key(plat::vk::End, plat::test::kCtrl); }},
       };
       state.ResumeTiming();
       for (const auto& [name, step] : steps) worst[name] = std::max(worst[name], CpuSeconds(c, step));

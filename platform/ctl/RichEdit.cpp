@@ -215,6 +215,10 @@ constexpr int kBlockLines = 256;
 // that is at most this far before the change; from a few lines before the
 // change otherwise.
 constexpr int kRelayParagraph = 1 << 16;
+// Lines that wrap are laid out again at most this far past a change while
+// their breaks keep moving (as they do through the rest of a paragraph of
+// words of one length); the rest waits until something asks for it.
+constexpr int kReflowAhead = 1 << 16;
 
 struct LaidBlock {
   size_t block = SIZE_MAX;
@@ -271,6 +275,14 @@ struct RichState {
   bool typingOpen = false;
   int zoomNum = 0, zoomDen = 0;
   std::vector<Block> blocks;
+  // The blocks before `pendingBlock` hold the layout up to `pendingFrom` (a
+  // line start; -1 when the whole layout holds); from there on the text is
+  // still to be laid out, and the blocks from `pendingBlock` on are the
+  // layout it had before, moved with the text: where its lines start is
+  // where a walk may meet it again. Their line numbers and tops count the
+  // lines still to be laid out as none.
+  int pendingFrom = -1;
+  size_t pendingBlock = 0;
   std::array<LaidBlock, 4> laid;
   size_t laidNext = 0;
   // kept by the walks that lay the screen's lines out
@@ -842,6 +854,7 @@ void ensureLayout(Hwnd w) {
   if (s.layoutValid && s.layoutWidth == width && !s.blocks.empty()) return;
   std::vector<Block>().swap(s.blocks);
   dropLaid(s);
+  s.pendingFrom = -1;
   buildBlocks(s, 0, width, screenMetrics(s), s.blocks, [](int) { return false; });
   s.blocks.shrink_to_fit();
   sumBlocks(s, 0);
@@ -851,6 +864,7 @@ void ensureLayout(Hwnd w) {
 
 void changed(RichState& s) {
   s.layoutValid = false;
+  s.pendingFrom = -1;
   dropLaid(s);
 }
 
@@ -1038,6 +1052,74 @@ bool spliceLongLines(RichState& s, int pos, int removed, int inserted) {
   return true;
 }
 
+// Lays the lines out again from `start` (a line start) in place of the
+// blocks from j0 on: the old ones from jFirst on start (those at or past
+// `oldFrom`) `delta` characters later now. The walk stops where a line
+// starts past `changeEnd` where one of them does, or, in lines that wrap,
+// `reach` characters past it: what follows is then laid out when asked for.
+void relayFrom(RichState& s, int start, size_t j0, size_t jFirst, int oldFrom, int delta, int changeEnd, int reach,
+               bool sparesAhead) {
+  const bool pending = s.pendingFrom >= 0;
+  const size_t heldTo = pending ? s.pendingBlock : SIZE_MAX;
+  size_t jOld = jFirst;
+  // where an old block starts in the new text (-1: inside what changed)
+  auto moved = [&](const Block& b) { return b.start < oldFrom ? -1 : b.start + delta; };
+  bool ahead = false;
+  auto stop = [&](int p) {
+    if (p <= changeEnd) return false;
+    while (jOld < s.blocks.size() && moved(s.blocks[jOld]) < p) ++jOld;
+    if (jOld < s.blocks.size() && moved(s.blocks[jOld]) == p) return true;
+    if (s.layoutWidth > 0 && p - changeEnd > reach) return ahead = true;
+    return false;
+  };
+  std::vector<Block> fresh;
+  const int stopped = buildBlocks(s, start, s.layoutWidth, screenMetrics(s), fresh, stop, sparesAhead);
+  // the old blocks passed go; stopping short of text still to be laid out,
+  // those up to it go too (to be laid out with it)
+  size_t jEnd = stopped < 0 ? s.blocks.size() : jOld;
+  if (ahead && pending) jEnd = std::max(jEnd, heldTo);
+  for (size_t k = jEnd; k < s.blocks.size(); ++k) s.blocks[k].start += delta;
+  s.blocks.erase(s.blocks.begin() + static_cast<std::ptrdiff_t>(j0), s.blocks.begin() + static_cast<std::ptrdiff_t>(jEnd));
+  s.blocks.insert(s.blocks.begin() + static_cast<std::ptrdiff_t>(j0), fresh.begin(), fresh.end());
+  if (stopped < 0 || (!ahead && pending && jOld >= heldTo)) {
+    s.pendingFrom = -1;   // the lines met the old layout where it holds to the end
+  } else if (ahead) {
+    s.pendingFrom = stopped;
+    s.pendingBlock = j0 + fresh.size();
+  } else if (pending) {
+    s.pendingFrom += delta;
+    s.pendingBlock = heldTo - (jEnd - j0) + fresh.size();
+  }
+  sumBlocks(s, j0);
+}
+
+// The lines of the layout that holds so far, and the height they take.
+int heldLines(const RichState& s) {
+  if (s.pendingFrom < 0 || s.pendingBlock == 0) return s.pendingFrom < 0 ? INT_MAX : 0;
+  const Block& b = s.blocks[s.pendingBlock - 1];
+  return b.firstLine + b.lines;
+}
+int64_t heldHeight(const RichState& s) {
+  if (s.pendingFrom < 0 || s.pendingBlock == 0) return s.pendingFrom < 0 ? INT64_MAX : 0;
+  const Block& b = s.blocks[s.pendingBlock - 1];
+  return b.top + b.height;
+}
+
+// Lays out what a change left to be laid out while `wanted` (asked of the
+// layout that holds so far) says more is needed, in stretches that double.
+template <class Wanted>
+void settle(RichState& s, Wanted&& wanted) {
+  int reach = 16 * kReflowAhead;
+  while (s.layoutValid && s.pendingFrom >= 0 && wanted()) {
+    relayFrom(s, s.pendingFrom, s.pendingBlock, s.pendingBlock, s.pendingFrom, 0, s.pendingFrom, reach, false);
+    reach = std::min(reach, 1 << 29) * 2;
+  }
+}
+// The layout holds up to position i (before a change there).
+void settleTo(RichState& s, int i) {
+  settle(s, [&] { return s.pendingFrom <= i; });
+}
+
 // The text [pos, pos + removed) became [pos, pos + inserted): the lines
 // from a little before it are laid out again until they meet a block of
 // the old layout past it, and the later blocks move. A change of the
@@ -1047,7 +1129,6 @@ void relayEdit(RichState& s, int pos, int removed, int inserted, bool paragraphC
   // a long line that does not wrap is put together from what was kept of it
   const bool spliced = !paragraphChanged && spliceLongLines(s, pos, removed, inserted);
   if (!spliced) dropLaid(s);
-  const int delta = inserted - removed;
   size_t j0 = blockOfPos(s, pos);
   if (s.layoutWidth > 0 || paragraphChanged) {
     // Breaks before a change can move with it: a word made shorter may go
@@ -1059,35 +1140,29 @@ void relayEdit(RichState& s, int pos, int removed, int inserted, bool paragraphC
       for (int back = 0; j0 > 0 && back < 2;) back += s.blocks[--j0].lines;
     }
   }
-  const int changeEnd = pos + inserted;
-  size_t jOld = j0 + 1;
-  // where an old block starts in the new text (-1: inside what changed)
-  auto moved = [&](const Block& b) { return b.start < pos + removed ? -1 : b.start + delta; };
-  auto meets = [&](int p) {
-    if (p <= changeEnd) return false;
-    while (jOld < s.blocks.size() && moved(s.blocks[jOld]) < p) ++jOld;
-    return jOld < s.blocks.size() && moved(s.blocks[jOld]) == p;
-  };
-  std::vector<Block> fresh;
-  const int stopped = buildBlocks(s, s.blocks[j0].start, s.layoutWidth, screenMetrics(s), fresh, meets, spliced);
-  const size_t jEnd = stopped < 0 ? s.blocks.size() : jOld;
-  for (size_t k = jEnd; k < s.blocks.size(); ++k) s.blocks[k].start += delta;
-  s.blocks.erase(s.blocks.begin() + static_cast<std::ptrdiff_t>(j0), s.blocks.begin() + static_cast<std::ptrdiff_t>(jEnd));
-  s.blocks.insert(s.blocks.begin() + static_cast<std::ptrdiff_t>(j0), fresh.begin(), fresh.end());
-  sumBlocks(s, j0);
+  relayFrom(s, s.blocks[j0].start, j0, j0 + 1, pos + removed, inserted - removed, pos + inserted, kReflowAhead, spliced);
 }
 
-int lineCount(Hwnd w) {
-  ensureLayout(w);
-  const Block& b = st(w).blocks.back();
+// The lines of the layout, those still to be laid out counted as none.
+int linesSoFar(const RichState& s) {
+  const Block& b = s.blocks.back();
   return b.firstLine + b.lines;
 }
+// The number of lines once the layout holds through line k: exact when
+// it is not above k.
+int linesThrough(Hwnd w, int k) {
+  ensureLayout(w);
+  RichState& s = st(w);
+  settle(s, [&] { return k >= heldLines(s); });
+  return linesSoFar(s);
+}
+int lineCount(Hwnd w) { return linesThrough(w, INT_MAX); }
 
 // Line k of the screen's layout.
 Line lineAt(Hwnd w, int k) {
-  ensureLayout(w);
   RichState& s = st(w);
-  k = std::clamp(k, 0, lineCount(w) - 1);
+  k = std::max(0, k);
+  k = std::min(k, linesThrough(w, k) - 1);
   const size_t j = blockBy(s, [k](const Block& b) { return b.firstLine <= k; });
   const auto& lines = blockLines(s, j);
   return lines[static_cast<size_t>(std::clamp(k - s.blocks[j].firstLine, 0, static_cast<int>(lines.size()) - 1))];
@@ -1097,6 +1172,7 @@ Line lineAt(Hwnd w, int k) {
 int lineOf(Hwnd w, int i) {
   ensureLayout(w);
   RichState& s = st(w);
+  settleTo(s, i);
   const size_t j = blockOfPos(s, i);
   const auto& lines = blockLines(s, j);
   const auto after = std::upper_bound(lines.begin() + 1, lines.end(), i, [](int v, const Line& l) { return v < l.start; });
@@ -1107,6 +1183,7 @@ int lineOf(Hwnd w, int i) {
 int lineAtY(Hwnd w, int64_t y) {
   ensureLayout(w);
   RichState& s = st(w);
+  settle(s, [&] { return y >= heldHeight(s); });
   const size_t j = blockBy(s, [y](const Block& b) { return b.top <= y; });
   const auto& lines = blockLines(s, j);
   const auto after = std::upper_bound(lines.begin() + 1, lines.end(), y, [](int64_t v, const Line& l) { return v < l.y; });
@@ -1162,7 +1239,8 @@ int visibleHeight(Hwnd w) { return std::max(1, formatRect(w).height()); }
 
 void updateBars(Hwnd w) {
   RichState& s = st(w);
-  const int count = lineCount(w);
+  // the lines still to be laid out past the view count as none
+  const int count = linesThrough(w, s.firstLine);
   s.firstLine = std::clamp(s.firstLine, 0, count - 1);
   if (s.vBar) {
     ScrollInfo si;
@@ -1200,7 +1278,7 @@ void notifyScroll(Hwnd w) {
 
 void setFirstLine(Hwnd w, int line) {
   RichState& s = st(w);
-  const int count = lineCount(w);
+  const int count = linesThrough(w, line);
   const int old = s.firstLine;
   s.firstLine = std::clamp(line, 0, std::max(0, count - 1));
   updateBars(w);
@@ -1212,11 +1290,10 @@ void setFirstLine(Hwnd w, int line) {
 
 // Lines that fit the view from line `first`.
 int linesInView(Hwnd w, int first) {
-  const int count = lineCount(w);
   const int64_t h = visibleHeight(w);
   const int64_t top = lineTop(w, first);
   int k = first;
-  while (k < count && lineBottom(w, k) - top <= h) ++k;
+  while (k < linesThrough(w, k) && lineBottom(w, k) - top <= h) ++k;
   return std::max(1, k - first);
 }
 
@@ -1298,6 +1375,7 @@ bool mayChange(Hwnd w, int a, int b, uint32_t msg) {
 
 // Replaces [pos, pos + count) with `ins` whose formats are given (from 0).
 void rawReplace(RichState& s, int pos, int count, std::string_view ins, const Runs& cfs, const Runs& pfs) {
+  settleTo(s, pos + count);   // the layout holds where the text changes
   const uint32_t paraBefore = paraAt(s, pos);
   const size_t p = static_cast<size_t>(pos);
   const char* buffer = s.text.data();
@@ -1616,6 +1694,7 @@ LResult setCharFormat(Hwnd w, uint32_t which, const CharFormat* c) {
     return 1;
   }
   if (!mayChange(w, a, b, emr::SetCharFormat)) return 0;
+  settleTo(s, b);
   s.cf.map(a, b, [&](uint32_t f) { return intern(s.fmts, applied(s.fmts[f], *c)); });
   relayEdit(s, a, b - a, b - a, false);
   s.modified = true;
@@ -1641,6 +1720,7 @@ std::vector<int> paragraphMarks(const RichState& s, int a, int b) {
 LResult setParaFormat(Hwnd w, const ParaFormat* p) {
   RichState& s = st(w);
   if (!p) return 0;
+  settleTo(s, paraEnd(s, selMax(s)));
   for (int mark : paragraphMarks(s, selMin(s), selMax(s))) {
     ParaFormat f = s.paras[mark < 0 ? s.lastPara : s.pf.at(mark)];
     if (p->mask & pfm::Numbering) f.numbering = p->numbering;
@@ -1921,8 +2001,7 @@ void paintRich(Hwnd w, Hdc dc, const Rect& c) {
   // the lines from the first shown down to the clip's bottom
   std::vector<Line> shown;
   const int64_t top = viewTop(w);
-  const int count = lineCount(w);
-  for (int k = std::max(0, s.firstLine); k < count; ++k) {
+  for (int k = std::max(0, s.firstLine); k < linesThrough(w, k); ++k) {
     const Line l = lineAt(w, k);
     if (f.top + l.y - top >= clip.bottom) break;
     shown.push_back(l);
@@ -2057,7 +2136,7 @@ LResult keyDown(Hwnd w, WParam key) {
     case vk::Next: {
       const int page = linesInView(w, s.firstLine);
       const int delta = key == vk::Up ? -1 : key == vk::Down ? 1 : key == vk::Prior ? -page : page;
-      const int target = std::clamp(line + delta, 0, lineCount(w) - 1);
+      const int target = std::clamp(line + delta, 0, linesThrough(w, line + delta) - 1);
       const Point p = posFromChar(w, s.caret);
       const Point q = posFromChar(w, lineAt(w, target).start);
       moveCaret(w, charFromPos(w, {p.x, q.y}), shift);
@@ -2465,7 +2544,7 @@ LResult richProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
       RichState& s = st(w);
       int line = static_cast<int>(static_cast<intptr_t>(wp));
       if (line < 0) line = lineOf(w, s.caret);
-      return line < lineCount(w) ? lineAt(w, line).start : -1;
+      return line < linesThrough(w, line) ? lineAt(w, line).start : -1;
     }
     case em::LineLength: {
       RichState& s = st(w);
@@ -2484,7 +2563,7 @@ LResult richProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
       RichState& s = st(w);
       const int line = static_cast<int>(wp);
       char* buf = reinterpret_cast<char*>(lp);
-      if (!buf || line < 0 || line >= lineCount(w)) return 0;
+      if (!buf || line < 0 || line >= linesThrough(w, line)) return 0;
       const Line l = lineAt(w, line);
       // the line with its paragraph mark
       return copyToLineBuffer(buf, s.text.data() + l.start, l.next - l.start);

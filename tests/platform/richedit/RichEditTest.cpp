@@ -806,6 +806,74 @@ TEST_F(RichEditTest, EditsInLongLinesThatDoNotWrapPlaceCharactersAsAWholeLayoutW
   }
 }
 
+// A long paragraph of words of one length, wrapped: a character typed or
+// taken away near its start moves the break of every later line of it, so
+// those lines are laid out when something asks for them. Several edits
+// (typing, Backspace, Enter, Undo, many near the start, many some way past
+// it), each followed by a look at a random line or place (which lays out
+// only so far) answered as a whole new layout answers it, and then every
+// line starts and stands where a whole new layout of the same text puts
+// it.
+TEST_F(RichEditTest, EditsInALongParagraphOfEvenWordsLayOutAsAWholeLayoutWould) {
+  std::string text = "Before.\n";
+  while (text.size() < 400000) text += "ww ";
+  text += "\nAfter.";
+  Hwnd e = Make(kRichEdit20Class, 0);
+  Hwnd fresh = Make(kRichEdit20Class, 0);
+  for (Hwnd c : {e, fresh}) sendMessage(c, emr::ExLimitText, 0, 1 << 20);
+  setWindowText(e, text);
+  setFocus(e);
+  std::mt19937 random(5);
+  auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(std::max(1, below))); };
+  for (int step = 0; step < 60; ++step) {
+    for (int edit = 0; edit < 1 + step % 4; ++edit) {
+      const int length = static_cast<int>(Range(e, 0, -1).size());
+      // near the start, or where a change near it left lines to be laid out
+      const int where = pick(4);
+      const int a = where < 2 ? pick(3000) : where == 2 ? 60000 + pick(140000) : pick(length + 1);
+      Select(e, a, a);
+      switch (pick(5)) {
+        case 0: Type(e, "x"); break;
+        case 1: Type(e, "yy "); break;
+        case 2: sendMessage(e, wm::Char, 8, 0); break;
+        case 3: Type(e, "\r"); break;
+        default: sendMessage(e, em::Undo); break;
+      }
+      // a look at a random line or place, answered as a whole new layout
+      // answers it
+      SCOPED_TRACE("step " + std::to_string(step) + " edit " + std::to_string(edit) + " at " + std::to_string(a));
+      ASSERT_TRUE(StreamIn(fresh, sf::Rtf, StreamOut(e, sf::Rtf)));
+      const int line = pick(3) ? pick(200) : pick(4000), at = pick(3) ? pick(12000) : pick(length);
+      switch (pick(3)) {
+        case 0:
+          ASSERT_EQ(sendMessage(e, em::LineIndex, static_cast<WParam>(line)), sendMessage(fresh, em::LineIndex, static_cast<WParam>(line)));
+          break;
+        case 1:
+          ASSERT_EQ(sendMessage(e, em::LineFromChar, static_cast<WParam>(at)), sendMessage(fresh, em::LineFromChar, static_cast<WParam>(at)));
+          break;
+        default: test::key(vk::Next); break;
+      }
+    }
+    SCOPED_TRACE("step " + std::to_string(step));
+    ASSERT_TRUE(StreamIn(fresh, sf::Rtf, StreamOut(e, sf::Rtf)));
+    const int count = static_cast<int>(sendMessage(e, em::GetLineCount));
+    ASSERT_EQ(count, sendMessage(fresh, em::GetLineCount));
+    Point p0{}, q0{};
+    sendMessage(e, emr::PosFromChar, reinterpret_cast<WParam>(&p0), 0);
+    sendMessage(fresh, emr::PosFromChar, reinterpret_cast<WParam>(&q0), 0);
+    for (int k = 0; k < count; ++k) {
+      const LResult start = sendMessage(e, em::LineIndex, static_cast<WParam>(k));
+      ASSERT_EQ(start, sendMessage(fresh, em::LineIndex, static_cast<WParam>(k))) << "line " << k;
+      if (k % 97 == 0) {
+        Point p{}, q{};
+        sendMessage(e, emr::PosFromChar, reinterpret_cast<WParam>(&p), start);
+        sendMessage(fresh, emr::PosFromChar, reinterpret_cast<WParam>(&q), start);
+        ASSERT_EQ(p.y - p0.y, q.y - q0.y) << "line " << k;
+      }
+    }
+  }
+}
+
 // A paragraph far longer than a screen of lines, wrapped: the first words
 // of its lines well into it (past its first 64 KB) are made shorter one
 // line after another, so that a word may go up to the line before, which

@@ -593,7 +593,7 @@ TEST_F(EditorTest, KeysAfterATypedCharacterLayOutOnlyTheLinesTheyShow) {
 }
 
 // Files of many short lines (LF or CR line ends, "ab" lines or empty
-// ones) and of one long line, each edited at once after
+// ones) and of one long line (wrapped or not), each edited at once after
 // it is opened, at its start, its middle and its end: a character typed,
 // Backspace, Undo, Enter and Undo again, each with its repaint. Each costs
 // what it touches, not the file: it looks up a few thousand character
@@ -609,7 +609,7 @@ TEST_F(EditorTest, TheFirstEditsOfALargeFileCostWhatTheyTouchNotTheFile) {
   };
   const Kind kinds[] = {
       {"ab lines, LF", "ab\n", 0}, {"empty lines, LF", "\n", 0}, {"ab lines, CR", "ab\r", 0},
-      {"empty lines, CR", "\r", 0}, {"one line", "", 0},
+      {"empty lines, CR", "\r", 0}, {"one line", "", 0},          {"one wrapped line", "", kEdWordWrap},
   };
   for (const Kind& kind : kinds) {
     std::string file;
@@ -646,7 +646,7 @@ TEST_F(EditorTest, TheFirstEditsOfALargeFileCostWhatTheyTouchNotTheFile) {
         plat::updateWindow(c);
         const plat::TextWork& now = plat::textWork();
         const uint64_t after = static_cast<uint64_t>(length - at);   // bytes after the edit
-        EXPECT_LE(now.widths - before.widths, 40000u) << name;
+        EXPECT_LE(now.widths - before.widths, 1u << 17) << name;
         EXPECT_LE(now.lines - before.lines, 3000u) << name;
         EXPECT_LE(now.scanned - before.scanned, 1u << 18) << name;
         EXPECT_LE(now.moved - before.moved, after + 16) << name;
