@@ -13,6 +13,7 @@
 #include "toolkit/graphics/Lines.h"
 #include "toolkit/graphics/Shapes.h"
 #include "toolkit/graphics/StrokeFont.h"
+#include "toolkit/hardcopy/DriverCommon.h"
 #include "toolkit/hardcopy/HardcopyManager.h"
 
 namespace {
@@ -41,6 +42,73 @@ constexpr std::array<PlotColour, 15> kPlotColours = {{
     {13, 0, 33, 0},      // Gray
     {15, 0, 100, 0},     // White
 }};
+
+// Suite members in a plot colour too light for white paper draw in entry
+// kMemberEntries + colour, defined once the plot colours are.
+constexpr int32_t kMemberEntries = 16;
+// The least contrast a member's curve and label keep against white paper,
+// and how far (CIE76) a darker entry keeps from every plot colour.
+constexpr double kLeastContrast = 3.0;
+constexpr double kLeastApart = 10.0;
+
+// sRGB component (0..255) to linear light.
+double Linear(int32_t c) {
+  const double v = static_cast<double>(c) / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+// Relative luminance (WCAG) of a palette colour 0x00BBGGRR.
+double Luminance(int32_t rgb) {
+  return 0.2126 * Linear(rgb & 0xFF) + 0.7152 * Linear((rgb >> 8) & 0xFF) + 0.0722 * Linear((rgb >> 16) & 0xFF);
+}
+double ContrastOnWhite(int32_t rgb) { return 1.05 / (Luminance(rgb) + 0.05); }
+// CIELAB (D65) of a palette colour, to tell how far apart two look.
+std::array<double, 3> Lab(int32_t rgb) {
+  const double r = Linear(rgb & 0xFF), g = Linear((rgb >> 8) & 0xFF), b = Linear((rgb >> 16) & 0xFF);
+  const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, 0.2126 * r + 0.7152 * g + 0.0722 * b,
+                         (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
+  double f[3];
+  for (int k = 0; k < 3; ++k) f[k] = xyz[k] > 0.008856 ? std::cbrt(xyz[k]) : 7.787 * xyz[k] + 16.0 / 116.0;
+  return {116.0 * f[1] - 16.0, 500.0 * (f[0] - f[1]), 200.0 * (f[1] - f[2])};
+}
+double Apart(int32_t a, int32_t b) {
+  const std::array<double, 3> p = Lab(a), q = Lab(b);
+  return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+// A colour with each component scaled by k/255: darker, its hue kept.
+int32_t Darker(int32_t rgb, int32_t k) {
+  auto c = [k](int32_t v) { return (v * k + 127) / 255; };
+  return c(rgb & 0xFF) | (c((rgb >> 8) & 0xFF) << 8) | (c((rgb >> 16) & 0xFF) << 16);
+}
+
+// The darker entries of the plot colours that do not read on white, the
+// least light first, each as light as the contrast allows while it keeps
+// apart from the other colours as members draw them.
+void DefineMemberPens() {
+  std::array<int32_t, kMemberEntries> drawn{};
+  std::vector<int32_t> light;
+  for (int32_t p = 0; p < kMemberEntries; ++p) {
+    drawn[static_cast<size_t>(p)] = Palette().Rgb[static_cast<size_t>(p)];
+    gPen.MemberDarker[static_cast<size_t>(p)] = ContrastOnWhite(drawn[static_cast<size_t>(p)]) < kLeastContrast;
+    if (gPen.MemberDarker[static_cast<size_t>(p)]) light.push_back(p);
+  }
+  std::sort(light.begin(), light.end(), [&drawn](int32_t a, int32_t b) {
+    return Luminance(drawn[static_cast<size_t>(a)]) < Luminance(drawn[static_cast<size_t>(b)]);
+  });
+  for (const int32_t p : light) {
+    const int32_t own = drawn[static_cast<size_t>(p)];
+    int32_t rgb = own;
+    for (int32_t k = 255; k >= 0; --k) {
+      rgb = Darker(own, k);
+      bool apart = true;
+      for (int32_t q = 0; q < kMemberEntries && apart; ++q) apart = q == p || Apart(rgb, drawn[static_cast<size_t>(q)]) >= kLeastApart;
+      if (apart && ContrastOnWhite(rgb) >= kLeastContrast) break;
+    }
+    drawn[static_cast<size_t>(p)] = rgb;
+    YYPaletteEntryDefine(kMemberEntries + p, rgb, 0);
+  }
+  // Plotters and drawings take them as the program's colours, by value.
+  YYProgramColourEntries(2 * kMemberEntries);
+}
 
 // Erasing draws in the paper's white: entry 15 of the plot colours (entry 0
 // is black once they are defined).
@@ -77,6 +145,7 @@ void PageStart(float x, float y) {
   if (x > 0.0f) {
     if (!gPen.PaletteDefined) {
       for (const PlotColour& c : kPlotColours) IGrColourHLS(c.entry, c.hue, c.lightness, c.saturation);
+      DefineMemberPens();
       gPen.PaletteDefined = true;
     }
     WindowFillArea(std::nullopt, std::nullopt, std::nullopt, std::nullopt, -1);
@@ -134,9 +203,16 @@ void SETPLOTFACTORS(float fx, float fy) {
 void GETPENCOLOR(int32_t& icol) { icol = gPen.Colour; }
 
 void SETPENCOLOR(int32_t icol) {
-  if (icol < 0 || icol > 15) return;
+  const bool memberEntry = icol >= kMemberEntries && icol < 2 * kMemberEntries && gPen.PaletteDefined &&
+                           gPen.MemberDarker[static_cast<size_t>(icol - kMemberEntries)];
+  if ((icol < 0 || icol > 15) && !memberEntry) return;
   gPen.Colour = icol;
   IGrColourN(icol);
+}
+
+int32_t MemberPen(int32_t icol) {
+  if (icol < 0 || icol >= kMemberEntries || !gPen.PaletteDefined) return icol;
+  return gPen.MemberDarker[static_cast<size_t>(icol)] ? kMemberEntries + icol : icol;
 }
 
 void FILLRECT(float x1, float y1, float x2, float y2, float w, int32_t icol) {

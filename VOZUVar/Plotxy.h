@@ -8,6 +8,7 @@
 // say so, times the optional pixel scale.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -18,8 +19,11 @@ struct PenPlotStateRecord {
   float OriginY = 0.0f;
   float FactorX = 0.0f;  // multiplied in after the origin; 1 from the first page start
   float FactorY = 0.0f;
-  int32_t Colour = 15;   // current colour 0..15
+  int32_t Colour = 15;   // current colour 0..15, or a member's entry (MemberPen)
   bool PaletteDefined = false;
+  // The plot colours too light to read on white paper, which suite members
+  // draw in darker entries of their own (MemberPen).
+  std::array<bool, 16> MemberDarker{};
   bool Erase = false;
   bool Xor = false;
   bool SavedXor = false;
@@ -39,17 +43,23 @@ void ResetPenPlotState();
 //
 // A page start with y > 0 re-initialises the graphics for hardcopy (screen
 // output off, hardcopy options kept) and opens the hardcopy; with x > 0 it
-// defines the 16 plot colours (once per run) and clears the drawable. It
-// always sets the units to the 10 x 8 inch page, the plot font, factors 1
-// and origin 0.
+// defines the 16 plot colours and the members' darker entries (once per
+// run) and clears the drawable. It always sets the units to the 10 x 8
+// inch page, the plot font, factors 1 and origin 0.
 void PLOTXY(float x, float y, int32_t ipen, GraphFrame& originOut);
 
 void PLOTNOOP1();
 void PLOTNOOP2();
 void SETPLOTFACTORS(float fx, float fy);
 void GETPENCOLOR(int32_t& icol);
-// Colours outside 0..15 are ignored.
+// Colours outside 0..15 and the members' entries are ignored.
 void SETPENCOLOR(int32_t icol);
+// The palette entry a suite member of plot colour icol is drawn in: the
+// colour itself where it reads on white paper (a contrast of at least 3:1),
+// else an entry of its own, darker in the colour's hue, as light as that
+// contrast allows while it stays apart from the other plot colours'. The
+// colour's number keeps its meaning everywhere else.
+int32_t MemberPen(int32_t icol);
 // The rectangle between two corners (any order) filled in colour icol; w is
 // the width of its horizontal edges before the x factor (normally |x2 - x1|).
 void FILLRECT(float x1, float y1, float x2, float y2, float w, int32_t icol);

@@ -499,7 +499,8 @@ void DRAWLABELS(int32_t owner, GraphFrame& frame) {
   SETPENCOLOR(DisplaySettings().LabelDefaultColour);
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     if (s.Slot(i).LabelOwner != owner) continue;
-    SETPENCOLOR(s.Slot(i).LabelColour);
+    // A member's label in its curve's colour as drawn.
+    SETPENCOLOR(s.Slot(i).LabelMember > 0 ? MemberPen(s.Slot(i).LabelColour) : s.Slot(i).LabelColour);
     DRAWLABEL(i, false, frame);
   }
 }

@@ -143,7 +143,7 @@ void REFRESHSUITE(SoundingRecord& record, SoundingRecord& partner) {
   }
   for (int32_t k = 1; k <= members; ++k) {
     CopySuiteMember(k, base);
-    d.KBEST = d.KCALC[0];
+    d.KBEST = MemberPen(d.KCALC[0]);  // read on white, whatever the colour number
     base.Computed = true;
     if (members != 1) PutMemberValue(base.Model, s, s.VParam[static_cast<size_t>(k - 1)]);
     PLOTRHOCURVES(curves[0], base, SuiteBaseModel().Partner, true);

@@ -1,13 +1,16 @@
 // The members as the page shows them, each suite defined through the suite
 // pages by keys and clicks: labels that tell every member's value apart
-// from its neighbours' and from 0; and a suite cancelled while it
-// computes, drawn and labelled as far as it was computed and saying so.
+// from its neighbours' and from 0; a suite cancelled while it computes,
+// drawn and labelled as far as it was computed and saying so; and member
+// colours that read on the white page, on the screen and in the PDF the
+// print writes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -17,7 +20,6 @@
 #include "app/DrawLabel.h"
 #include "engine/ModelSuite.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/GoldenPicture.h"
 
 namespace {
 
@@ -207,6 +209,156 @@ TEST_F(PageMembers, ACancelledSuiteShowsOnlyItsComputedMembersAndSaysHowMany) {
   ASSERT_FALSE(apptest::Notices().empty());
   EXPECT_NE(apptest::Notices()[0].find("members 5 to 1000 of 1000 were not computed"), std::string::npos)
       << apptest::Notices()[0];
+}
+
+// WCAG 2 contrast of a colour (0xRRGGBB) against white paper.
+double ContrastOnWhite(uint32_t rgb) {
+  auto linear = [](uint32_t c) {
+    const double v = static_cast<double>(c & 0xFF) / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const double y = 0.2126 * linear(rgb >> 16) + 0.7152 * linear(rgb >> 8) + 0.0722 * linear(rgb);
+  return 1.05 / (y + 0.05);
+}
+// How far apart two colours look (CIE76 in CIELAB, D65).
+double Apart(uint32_t a, uint32_t b) {
+  auto lab = [](uint32_t rgb) {
+    auto linear = [](uint32_t c) {
+      const double v = static_cast<double>(c & 0xFF) / 255.0;
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double r = linear(rgb >> 16), g = linear(rgb >> 8), bl = linear(rgb);
+    const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * bl) / 0.95047, 0.2126 * r + 0.7152 * g + 0.0722 * bl,
+                           (0.0193 * r + 0.1192 * g + 0.9505 * bl) / 1.08883};
+    double f[3];
+    for (int k = 0; k < 3; ++k) f[k] = xyz[k] > 0.008856 ? std::cbrt(xyz[k]) : 7.787 * xyz[k] + 16.0 / 116.0;
+    return std::array<double, 3>{116.0 * f[1] - 16.0, 500.0 * (f[0] - f[1]), 200.0 * (f[1] - f[2])};
+  };
+  const std::array<double, 3> p = lab(a), q = lab(b);
+  return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+// Every colour a PDF strokes or fills with (0xRRGGBB), read from its
+// content streams as qpdf writes them uncompressed, by Debian's python3.
+std::set<uint32_t> PdfColours(const std::string& pdf, const std::string& folder) {
+  const std::string script = folder + "/colours.py";
+  testsupport::WriteFile(script,
+                         "import re, subprocess, sys\n"
+                         "t = subprocess.run(['qpdf', '--qdf', '--object-streams=disable', sys.argv[1], '-'],\n"
+                         "                   capture_output=True).stdout.decode('latin-1')\n"
+                         "n = r'(\\d*\\.?\\d+)'\n"
+                         "for m in re.finditer(r'(?<![\\d.])' + n + ' ' + n + ' ' + n + r' (?:RG|rg)\\b', t):\n"
+                         "    print('%02x%02x%02x' % tuple(round(float(v) * 255) for v in m.groups()))\n");
+  std::set<uint32_t> colours;
+  FILE* p = ::popen(("/usr/bin/python3 '" + script + "' '" + pdf + "'").c_str(), "r");
+  if (p == nullptr) return colours;
+  char line[64];
+  while (std::fgets(line, sizeof line, p) != nullptr) colours.insert(static_cast<uint32_t>(std::strtoul(line, nullptr, 16)));
+  ::pclose(p);
+  return colours;
+}
+
+// Suites whose members take every colour number (the first member's
+// colour from the settings file's "KCALC=", each next one two on, back to
+// 2 after 14): each member's label is drawn in one colour that reads on
+// white (at least 3:1), the colour its curves and its staircase are drawn
+// in on the page; members of different colour numbers stay apart (at
+// least 10 in CIELAB); the PDF the print writes inks every member in its
+// colour and nothing that does not read on white; the settings file keeps
+// the colour numbers as they were.
+TEST_F(PageMembers, EveryMemberColourReadsOnWhiteOnTheScreenAndInThePdf) {
+  const std::vector<std::string> values{"1",   "2",    "5",    "10",   "20",    "50",   "100",
+                                        "200", "500",  "1000", "2000", "5000", "10000", "20000"};
+  struct Case {
+    int32_t first, members;
+  };
+  std::set<int32_t> numbers;
+  for (const Case c : {Case{1, 14}, Case{15, 8}, Case{0, 8}}) {
+    SCOPED_TRACE("KCALC " + std::to_string(c.first));
+    if (started_) EndRun();
+    SetUp();
+    const std::string kcalc = "KCALC=" + std::string(c.first < 10 ? "    " : "   ") + std::to_string(c.first) +
+                              "    4    6    8   10   12";
+    testsupport::WriteFile(program_ + ".INI", kcalc + "\r\n");
+    Suite(kEarlyLate, c.members, {"100", "10", "300"}, {"150", "100"},
+          std::vector<std::string>(values.begin(), values.begin() + c.members));
+    Start();
+    const SuiteResultsRecord& r = SuiteResults();
+    ASSERT_EQ(r.Snapshot.Computed, c.members);
+    const plat::Surface page = Picture();
+    const GraphFrame& f = CurveGraphFrame()[0];
+    const GraphFrame& m = ModelGraphFrame()[0];
+    auto colourNear = [&page](plat::Point p, uint32_t want) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (page.contains(p.x + dx, p.y + dy) && (page.at(p.x + dx, p.y + dy) & 0xFFFFFF) == want) return true;
+      return false;
+    };
+    std::map<int32_t, uint32_t> drawn;  // colour number: the colour on the screen
+    int32_t number = c.first;
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+      const LabelRecord& l = LabelStore().Slot(i);
+      if (l.LabelMember < 1) continue;
+      const int32_t k = l.LabelMember;
+      SCOPED_TRACE("member " + std::to_string(k) + ", colour number " + std::to_string(number));
+      EXPECT_EQ(l.LabelColour, number);
+      numbers.insert(number);
+      // The label's text: its pixels inside the box, all of one colour.
+      std::array<float, 4> b{};
+      ASSERT_TRUE(LabelBoxDrawn(l, f, b));
+      const plat::Point lo = PixelOf(page, f.OriginX + b[0], f.OriginY + b[3]);
+      const plat::Point hi = PixelOf(page, f.OriginX + b[1], f.OriginY + b[2]);
+      std::set<uint32_t> ink;
+      for (int y = lo.y + 2; y < hi.y - 2; ++y)
+        for (int x = lo.x + 2; x < hi.x - 2; ++x)
+          if ((page.at(x, y) & 0xFFFFFF) != 0xFFFFFF) ink.insert(page.at(x, y) & 0xFFFFFF);
+      ASSERT_EQ(ink.size(), 1u) << "the label is drawn in " << ink.size() << " colours";
+      const uint32_t colour = *ink.begin();
+      EXPECT_GE(ContrastOnWhite(colour), 3.0) << std::hex << colour;
+      // Its curves and its staircase (across layer 2, at 200 m) in it.
+      int onCurve = 0;
+      for (int32_t curve = 1; curve <= r.SuiteNC; ++curve)
+        for (int32_t t = 1; t <= r.SuiteNT; ++t) {
+          const float v = r.Curve(t, curve, k);
+          if (!(std::fabs(v) < 1e10f)) continue;
+          const float time = r.Snapshot.Times[static_cast<size_t>(t - 1)];
+          onCurve += colourNear(PixelOf(page, f.OriginX + PLOFX(time, f), f.OriginY + PLOFY(v, f)), colour);
+        }
+      EXPECT_GT(onCurve, 0) << "no point of the member's curves is drawn in its label's colour";
+      const float rho = r.Snapshot.VParam[static_cast<size_t>(k - 1)];
+      EXPECT_TRUE(colourNear(PixelOf(page, m.OriginX + PLOFX(rho, m), m.OriginY + PLOFY(200.0f, m)), colour))
+          << "the member's staircase is not drawn in its label's colour";
+      drawn[number] = colour;
+      number = number + 2 > 14 ? 2 : number + 2;
+    }
+    for (const auto& [a, ca] : drawn)
+      for (const auto& [b, cb] : drawn) {
+        if (a < b) {
+          EXPECT_GE(Apart(ca, cb), 10.0) << "colour numbers " << a << " and " << b;
+        }
+      }
+
+    // The print, to the PDF file printer.
+    const std::string pdf = dir_ / "page.pdf";
+    plat::setFilePrinterPath(pdf);
+    plat::test::answerPageSetup({true, 2, 0, false, {}});
+    Menu(40023);
+    plat::setFilePrinterPath("");
+    ASSERT_TRUE(Exists("page.pdf"));
+    const std::set<uint32_t> inked = PdfColours(pdf, dir_.path());
+    ASSERT_GT(inked.size(), 2u);
+    for (const auto& [n, colour] : drawn) EXPECT_EQ(inked.count(colour), 1u) << "colour number " << n << " not in the PDF";
+    for (const uint32_t colour : inked) {
+      if (colour != 0xFFFFFF) {
+        EXPECT_GE(ContrastOnWhite(colour), 3.0) << "the PDF inks " << std::hex << colour;
+      }
+    }
+
+    // The colour numbers as the settings file had them.
+    EndRun();
+    EXPECT_NE(File("quillon.INI").find(kcalc + "\r\n"), std::string::npos);
+  }
+  EXPECT_EQ(numbers.size(), 16u);
 }
 
 }  // namespace

@@ -65,9 +65,15 @@ bool YYNearWhite(int32_t red, int32_t green, int32_t blue) { return red > 245 &&
 
 bool YYNearBlack(int32_t red, int32_t green, int32_t blue) { return red < 10 && green < 10 && blue < 10; }
 
+namespace {
+int32_t gProgramColours = 16;
+}  // namespace
+
+void YYProgramColourEntries(int32_t count) { gProgramColours = std::clamp(count, 16, 256); }
+
 bool YYProgramColour(int32_t& rgb) {
   const GraphicsStateRecord& g = GraphicsState();
-  if (g.ColourMode != 1 || g.ColourIndex < 0 || g.ColourIndex > 15) return false;
+  if (g.ColourMode != 1 || g.ColourIndex < 0 || g.ColourIndex >= gProgramColours) return false;
   rgb = Palette().Rgb[static_cast<size_t>(g.ColourIndex)];
   return true;
 }

@@ -49,10 +49,12 @@ void YYScaleToPage(float width, float height);
 bool YYNearWhite(int32_t red, int32_t green, int32_t blue);
 bool YYNearBlack(int32_t red, int32_t green, int32_t blue);
 
-// The program draws with palette indices 0..15 (its own colours). True
-// when the current colour is one of them, with its value (0x00BBGGRR) in
-// `rgb`; other colours keep each driver's own rule.
+// The program draws with palette indices 0..15 (its own colours) and, once
+// it has told so, the entries after them up to `count` (darker entries of
+// its colours). True when the current colour is one of them, with its
+// value (0x00BBGGRR) in `rgb`; other colours keep each driver's own rule.
 bool YYProgramColour(int32_t& rgb);
+void YYProgramColourEntries(int32_t count);
 // White (0x00BBGGRR near white): the paper's colour on a plotter.
 bool YYPaperWhite(int32_t rgb);
 // The ink of a device with a few fixed inks (0x00BBGGRR, 0-based) that

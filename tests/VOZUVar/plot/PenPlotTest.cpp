@@ -23,11 +23,13 @@ TEST_F(PlotTest, ScreenPageStartDefinesTheColoursOnceAndSetsThePage) {
   ResetPenPlotState();
   PLOTXY(1.0f, 0.0f, 1, frame_);
   std::vector<std::string> entries = OpsOf(Recording().screen, kOpPaletteEntry);
-  ASSERT_EQ(entries.size(), 15u);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const int expected = i < 14 ? static_cast<int>(i) : 15;  // entry 14 keeps its colour
-    EXPECT_EQ(entries[i].rfind("28 idx=" + std::to_string(expected) + " ", 0), 0u) << entries[i];
-  }
+  // The 15 plot colours (entry 14 keeps its colour), then the darker
+  // entries of those too light for white paper, the least light first:
+  // 16 + 14 (grey), 8 (light green), 1 (light cyan), 9 (yellow), 15 (white).
+  const int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 30, 24, 17, 25, 31};
+  ASSERT_EQ(entries.size(), std::size(order));
+  for (size_t i = 0; i < entries.size(); ++i)
+    EXPECT_EQ(entries[i].rfind("28 idx=" + std::to_string(order[i]) + " ", 0), 0u) << entries[i];
   const PaletteRecord& p = Palette();
   EXPECT_EQ(p.Rgb[0], 0x000000);   // Black
   EXPECT_EQ(p.Rgb[4], 0xFF0000);   // Light Blue (0x00BBGGRR)
