@@ -1428,6 +1428,13 @@ bool RecordFileExists(std::string_view path) {
   return ::stat(std::string(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+int64_t RecordFileSize(std::string_view path) {
+  if (!ValidPath(path)) return -1;
+  struct stat st {};
+  if (::stat(std::string(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
 void ResetRecordUnits() {
   for (auto& [unit, u] : Units()) Abandon(u);
   Units().clear();

@@ -165,6 +165,9 @@ int32_t RecordOpen(int32_t unit, std::string_view path, RecordUnitMode mode);
 int32_t RecordClose(int32_t unit);
 bool RecordUnitIsOpen(int32_t unit);
 bool RecordFileExists(std::string_view path);
+// The size in bytes of the regular file a path names (through a link), -1
+// when there is none.
+int64_t RecordFileSize(std::string_view path);
 // The system's error number of the last unit open or close that failed
 // (EIO when the failure was a record the formatter refused): the reason a
 // message gives the user.

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "VOZUVar/MessageBoxes.h"
 #include "VOZUVar/RecordFormatter.h"
 #include "VOZUVar/Strings.h"
 #include "app/DisplaySettings.h"
@@ -403,12 +404,46 @@ std::string NamedAfter(std::string path, std::string_view suffix) {
   return path + std::string(suffix);
 }
 
+namespace {
+
+// The settings file refused at start-up for its size: the user was told
+// then, and it is left alone at exit without a second box.
+std::string& RefusedFile() {
+  static std::string path;
+  return path;
+}
+
+// What is said of a file too large to be a settings file: what was not
+// done, the file, and what is done instead.
+std::string TooLargeText(std::string_view outcome, const std::string& path, int64_t bytes, std::string_view then) {
+  return std::string(outcome) + ": the settings file holds " + std::to_string(bytes) + " bytes, more than the " +
+         std::to_string(kLargestSettingsFile) + " a settings file may hold (the program writes about 3 KB):\r\n" +
+         path + "\r\n" + std::string(then);
+}
+
+}  // namespace
+
 void INIIN() {
   LinesRead().clear();
+  RefusedFile().clear();
   const std::string primary = ProgramFileName(".INI"), secondary = ProgramFileName(".INW");
-  if (RecordOpen(kSettingsUnit, primary, RecordUnitMode::Read) != kRecordOk &&
-      RecordOpen(kSettingsUnit, secondary, RecordUnitMode::Read) != kRecordOk)
+  std::string path = primary;
+  if (RecordOpen(kSettingsUnit, primary, RecordUnitMode::Read) != kRecordOk) {
+    if (RecordOpen(kSettingsUnit, secondary, RecordUnitMode::Read) != kRecordOk) return;
+    path = secondary;
+  }
+  // Read line by line, a file of gigabytes would hold up the start for
+  // many seconds, to give settings that no settings file of this program
+  // holds.
+  if (const int64_t bytes = RecordFileSize(path); bytes > kLargestSettingsFile) {
+    RecordClose(kSettingsUnit);
+    RefusedFile() = path;
+    WINWRN(TooLargeText("The settings file was not read", path, bytes,
+                        path == primary ? "The program starts with its first settings and leaves the file as it is, "
+                                          "so the settings of this run are not saved."
+                                        : "The program starts with its first settings and leaves the file as it is."));
     return;
+  }
   const std::vector<Key> keys = Keys();
   DisplaySettingsRecord& d = DisplaySettings();
   int32_t* const windowsBlock[] = {&d.DialogX, &d.DialogY,     &d.WindowX,          &d.WindowY,         &d.WindowW,
@@ -508,15 +543,30 @@ std::string Integer5(int32_t v, bool separate = false) {
   return t;
 }
 
-// `separate`: the field follows another value on its line, so a value that
-// fills it would run into that one.
+// A real in its field when that form holds it (its text reads back as the
+// same number), else in the shortest exponent form that does: 0.00004 in
+// F10.4 is "0.0000", which would come back as 0, and 100000 does not fit.
+// Values the field holds keep their usual form. `separate`: the field
+// follows another value on its line, so a value that fills it would run
+// into that one.
 std::string Real(float v, std::string_view format, size_t width, bool separate = false) {
+  auto holds = [&](const std::string& t) {
+    float back = 0.0f;
+    return t.find('*') == std::string::npos && (!separate || t.front() == ' ') && ReadReal(FirstWord(t), back) &&
+           back == v;
+  };
   std::string t(width, ' ');
   RecordWrite(std::span<char>(t), format, {v});
-  if (t.find('*') == std::string::npos && (!separate || t.front() == ' ')) return t;
-  // A blank and an exponent form with 8 digits.
-  t.assign(15, ' ');
-  RecordWrite(std::span<char>(t), "(1P,E15.7)", {v});
+  if (holds(t)) return t;
+  // A blank, then 5 to 9 significant digits: 9 hold every single-precision
+  // number.
+  for (int decimals = 4; decimals <= 8; ++decimals) {
+    const size_t w = static_cast<size_t>(decimals) + 8;
+    const std::string e = "(1P,E" + std::to_string(w) + "." + std::to_string(decimals) + ")";
+    t.assign(w, ' ');
+    RecordWrite(std::span<char>(t), e, {v});
+    if (holds(t)) return t;
+  }
   return t;
 }
 
@@ -676,6 +726,11 @@ void LASTDIR() {
   // to it (the link stays), keeping its permission bits; a file the user
   // may not write is left alone. Whatever fails is told.
   const std::string primary = ProgramFileName(".INI");
+  if (const int64_t bytes = RecordFileSize(primary); bytes > kLargestSettingsFile) {
+    if (RefusedFile() != primary)
+      WINWRN(TooLargeText("The settings of this run were not saved", primary, bytes, "It is left as it is."));
+    return;
+  }
   int32_t st = RecordOpen(kSettingsUnit, primary, RecordUnitMode::Write);
   for (size_t i = 0; st == kRecordOk && i < w.lines.size(); ++i) st = RecordWrite(kSettingsUnit, "(A)", {w.lines[i]});
   if (st != kRecordOk) RecordClose(kSettingsUnit);

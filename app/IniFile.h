@@ -7,16 +7,25 @@
 // when it exists, else "<program>.INW"; at shutdown "<program>.INI" is
 // written: a complete new file replaces it (through a link to it, keeping
 // its permission bits), and a failure is told, never a cut or lost file.
+// A file larger than any settings file (the program writes about 3 KB) is
+// neither read nor replaced: the user is told at start-up.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+// The largest settings file read, in bytes.
+inline constexpr int64_t kLargestSettingsFile = 1 << 20;
+
 // Reads the settings file once at start-up. A line with a value its key
-// cannot take is skipped; everything else is still read.
+// cannot take is skipped; everything else is still read. A file above
+// kLargestSettingsFile is not read: a box names it and says so.
 void INIIN();
 // Writes the settings file at shutdown. A failure shows the box naming the
-// file and the system's reason; the old file stays as it was.
+// file and the system's reason; the old file stays as it was. A file above
+// kLargestSettingsFile is left as it is (told at start-up, or now when it
+// grew since).
 void LASTDIR();
 
 // A file named after the program: its path with a trailing ".exe" (any

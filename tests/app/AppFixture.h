@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <filesystem>
 #include <functional>
@@ -253,6 +254,30 @@ class AppTest : public ::testing::Test {
     ResetWindowManagerForTest();
     plat::test::reset();
     started_ = false;
+  }
+
+  // The program from start-up to its exit, driven by an input script, as a
+  // fresh process runs it (after an earlier run, the next start); the
+  // texts of the boxes it showed, as a user sees them.
+  std::vector<std::string> RunScript(const std::string& script) {
+    if (started_) {
+      EndRun();
+      BeginRun();
+    }
+    SetWinMsgHook(nullptr);
+    std::string error;
+    EXPECT_TRUE(plat::test::loadInputScriptText(script, "script", error)) << error;
+    plat::test::clearShownDialogs();
+    started_ = true;
+    try {
+      QUILLON();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    std::vector<std::string> boxes;
+    for (const plat::test::ShownDialog& d : plat::test::shownDialogs())
+      if (d.kind == "message box") boxes.push_back(d.text);
+    return boxes;
   }
 
   // Every event the pending input makes, handled as the loop handles it.

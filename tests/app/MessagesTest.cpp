@@ -25,22 +25,7 @@ class Messages : public AppTest {
  protected:
   // The program from start-up to its exit, driven by the script; the texts
   // of the boxes it showed.
-  std::vector<std::string> Run(const std::string& script) {
-    SetWinMsgHook(nullptr);  // the program's own boxes, as a user sees them
-    std::string error;
-    EXPECT_TRUE(plat::test::loadInputScriptText(script, "messages", error)) << error;
-    plat::test::clearShownDialogs();
-    started_ = true;
-    try {
-      QUILLON();
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << e.what();
-    }
-    std::vector<std::string> boxes;
-    for (const plat::test::ShownDialog& d : plat::test::shownDialogs())
-      if (d.kind == "message box") boxes.push_back(d.text);
-    return boxes;
-  }
+  std::vector<std::string> Run(const std::string& script) { return RunScript(script); }
 };
 
 // Every page of the suite, typed into by keys: each refusal's box names
