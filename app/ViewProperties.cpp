@@ -5,7 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/Strings.h"
@@ -128,8 +131,9 @@ struct SizeField {
 bool OffsetFits(float inches) { return std::fabs(inches) <= kPageWidthInches; }
 
 // The decades a log axis may reach: powers of ten a single-precision number
-// holds (the first decade's range).
-constexpr int32_t kHighestDecade = 38;
+// holds. Its first decade is one below the highest at most, and the lowest
+// the dialog's field takes.
+constexpr int32_t kLowestDecade = -37, kHighestDecade = 38;
 
 // A field's text as the user typed it.
 std::string FieldText(int32_t field) { return WDialogFieldTyped(field); }
@@ -166,6 +170,18 @@ class ValueCheck {
  public:
   explicit ValueCheck(bool inches) : inches_(inches) {}
 
+  // True with the value when the field's text is an integer the field
+  // itself takes.
+  static bool Taken(int32_t page, int32_t field, int32_t& value) {
+    WDialogSelect(page);
+    if (FieldText(field).empty() || !WDialogFieldRefusal(field).empty()) return false;
+    WDialogGetInteger(field, value);
+    return true;
+  }
+  static std::string Range(int32_t low, int32_t high) {
+    return low == high ? std::to_string(low) : "from " + std::to_string(low) + " to " + std::to_string(high);
+  }
+
   bool Field(int32_t page, int32_t field, const std::string& name) {
     return Refused(page, field, name, "a number", [] { return true; });
   }
@@ -178,16 +194,26 @@ class ValueCheck {
     if (Sized(page, p.SizeInch, p.SizeCm, title + ", Size") || Sized(page, p.OffsetInch, p.OffsetCm, title + ", Offset"))
       return true;
     if (!linear) {
-      const std::string decades = title + ", Decades";
-      if (Field(page, p.CountField, decades) || Field(page, p.SecondField, title + ", First decade (10^n), n"))
-        return true;
-      // The axis's last decade is one a number holds too.
-      int32_t low = 0, count = 0;
-      WDialogGetInteger(p.SecondField, low);
-      return Refused(page, p.CountField, decades, "from 1 to " + std::to_string(kHighestDecade - low), [&] {
-        WDialogGetInteger(p.CountField, count);
-        return count <= kHighestDecade - low;
-      });
+      // An axis's last decade is one a number holds too: each of the two
+      // fields takes what the other's value leaves it, and says so.
+      const std::string tail =
+          ": the axis ends at 10^(First decade + Decades), at most 10^" + std::to_string(kHighestDecade);
+      int32_t first = 0, count = 0;
+      const bool firstTaken = Taken(page, p.SecondField, first);
+      const bool countTaken = Taken(page, p.CountField, count) && count >= 1 && kHighestDecade - count >= kLowestDecade;
+      if (!firstTaken) {
+        const std::string name = title + ", First decade (10^n), n";
+        if (!countTaken) return Field(page, p.SecondField, name);
+        const int32_t top = std::min(kHighestDecade - 1, kHighestDecade - count);
+        return Refused(
+            page, p.SecondField, name, Range(kLowestDecade, top) + " with Decades " + std::to_string(count) + tail,
+            [] { return true; }, true);
+      }
+      const int32_t most = kHighestDecade - first;
+      return Refused(
+          page, p.CountField, title + ", Decades",
+          Range(1, most) + " with First decade " + std::to_string(first) + tail,
+          [&] { return count >= 1 && count <= most; }, true);
     }
     const std::string step = title + ", Step";
     if (Field(page, p.CountField, title + ", Major divisions") || Field(page, p.SecondField, title + ", Minor divisions") ||
@@ -212,11 +238,14 @@ class ValueCheck {
  private:
   // The dialog's refusal of the text (no number, a decimal comma, a value
   // its field cannot hold or outside its range), else the page's own.
+  // `narrower`: the page takes fewer values than the field's own range, so
+  // every refusal says the page's.
   template <class Fits>
-  bool Refused(int32_t page, int32_t field, const std::string& name, const std::string& allowed, Fits fits) {
+  bool Refused(int32_t page, int32_t field, const std::string& name, const std::string& allowed, Fits fits,
+               bool narrower = false) {
     WDialogSelect(page);
     const std::string text = FieldText(field);
-    std::string why = WDialogFieldRefusal(field);
+    std::string why = WDialogFieldRefusal(field, !narrower);
     if (!why.empty() && why.find("(allowed:") == std::string::npos) why += " (allowed: " + allowed + ")";
     if (why.empty() && text.empty()) why = "no value entered (allowed: " + allowed + ")";
     if (why.empty() && !fits()) why = "\"" + text + "\" is out of range (allowed: " + allowed + ")";
@@ -363,9 +392,39 @@ void VIEWDLG1D(SoundingRecord& primary, SoundingRecord& partner, std::array<Grap
                         {&depth, &c.CLDEPT, &d.HIMODV, &d.OFFMODV},
                         {&kRho, &c.CLRESM, &d.HIMODH, &d.OFFMODH}};
 
+  // The texts of the fields that are taken when they are left, as the
+  // dialog last wrote or took them: a field left with its text unchanged
+  // changes nothing (a size in centimetres read back would move the inches
+  // by a rounding) and leaves Apply as it was.
+  std::map<std::pair<int32_t, int32_t>, std::string> taken;
+  std::vector<std::pair<int32_t, int32_t>> watched = {{kDialog, kNameInch}, {kDialog, kNameCm}, {kDialog, kLineWidth}};
+  for (const Page& p : pages)
+    for (int32_t field : {p.axis->CaptionField, p.axis->SizeInch, p.axis->SizeCm, p.axis->OffsetInch, p.axis->OffsetCm,
+                          p.axis->CountField, p.axis->SecondField, p.axis->StartField, p.axis->StepField})
+      if (field > 0) watched.emplace_back(p.axis->Page, field);
+  auto textOf = [](int32_t page, int32_t field) {
+    WDialogSelect(page);
+    int32_t length = 0;
+    WDialogGetStringLength(field, length);
+    std::string text(static_cast<size_t>(std::max(length, 0)) + 1, ' ');
+    WDialogGetString(field, text);
+    return std::string(TrimTrailingBlanks(text));
+  };
+  auto remember = [&] {
+    for (const auto& w : watched) taken[w] = textOf(w.first, w.second);
+  };
+  remember();
+  auto unchanged = [&](int32_t dialog, int32_t field) {
+    for (const auto& w : watched)
+      if (w.second == field && (dialog <= 0 || dialog == kDialog || dialog == w.first))
+        return textOf(w.first, field) == taken[w];
+    return false;
+  };
+
   // A size or offset field left: the setting takes it in inches and the
   // field of the other unit shows it converted.
   auto fieldLeft = [&](int32_t dialog, int32_t field) {
+    if (unchanged(dialog, field)) return;
     auto enableApply = [&] {
       WDialogSelect(kDialog);
       WDialogFieldState(kApply, 1);
@@ -424,6 +483,11 @@ void VIEWDLG1D(SoundingRecord& primary, SoundingRecord& partner, std::array<Grap
         enableApply();
         return;
       }
+      // The axis's counts and values are taken by Apply.
+      if (field == a.CountField || field == a.SecondField || (field > 0 && (field == a.StartField || field == a.StepField))) {
+        enableApply();
+        return;
+      }
     }
   };
 
@@ -433,15 +497,44 @@ void VIEWDLG1D(SoundingRecord& primary, SoundingRecord& partner, std::array<Grap
     int32_t n = 1;
     WDialogGetRadioButton(kInchRadio, n);
     gState.ViewUnitsInch = n == 1;
+    // A value whose field still shows the text it was given keeps the
+    // value: read back from its text (in centimetres, or with one decimal)
+    // it would move by a rounding that nobody typed.
+    std::vector<std::pair<float*, float>> kept;
+    auto keep = [&](int32_t page, int32_t inchField, int32_t cmField, float* value) {
+      const std::pair<int32_t, int32_t> shown{page, gState.ViewUnitsInch ? inchField : cmField};
+      if (textOf(shown.first, shown.second) == taken[shown]) kept.emplace_back(value, *value);
+    };
+    keep(kDialog, kNameInch, kNameCm, &d.HICNAME);
+    for (const Page& p : pages) {
+      keep(p.axis->Page, p.axis->SizeInch, p.axis->SizeCm, p.size);
+      keep(p.axis->Page, p.axis->OffsetInch, p.axis->OffsetCm, p.offset);
+    }
+    if (!logDepth) {
+      keep(depth.Page, depth.StartField, depth.StartField, &mf.YStart);
+      keep(depth.Page, depth.StepField, depth.StepField, &mf.YStep);
+    }
+    WDialogSelect(kDialog);
     GetHeight(kNameInch, kNameCm, gState.ViewUnitsInch, d.HICNAME);
-    WDialogPutReal(kNameInch, d.HICNAME);
-    WDialogPutReal(kNameCm, d.HICNAME * kCm);
     GetLineWidth(d.LineWidth);
     GETLOGAXISY(kRhoA, c.CLRES, d.HIDATV, d.OFFDATV, cf);
     GETLOGAXISX(kTime, c.CTIMES, d.HIDATH, d.OFFDATH, cf);
     if (logDepth) GETLOGAXISY(depth, c.CLDEPT, d.HIMODV, d.OFFMODV, mf);
     else GETLINAXISY(depth, c.CLDEPT, d.HIMODV, d.OFFMODV, mf);
     GETLOGAXISX(kRho, c.CLRESM, d.HIMODH, d.OFFMODH, mf);
+    for (const auto& [value, was] : kept) *value = was;
+    WDialogSelect(kDialog);
+    WDialogPutReal(kNameInch, d.HICNAME);
+    WDialogPutReal(kNameCm, d.HICNAME * kCm);
+    for (const Page& p : pages) {
+      WDialogSelect(p.axis->Page);
+      PutSizes(*p.axis, *p.size, *p.offset);
+    }
+    if (!logDepth) {
+      WDialogSelect(depth.Page);
+      WDialogPutReal(depth.StartField, mf.YStart, kLinearFormat);
+      WDialogPutReal(depth.StepField, mf.YStep, kLinearFormat);
+    }
     // The axes keep their lengths: new counts change the inches per
     // division.
     auto per = [](float len, int32_t count, float old) { return count >= 1 ? len / static_cast<float>(count) : old; };
@@ -483,6 +576,7 @@ void VIEWDLG1D(SoundingRecord& primary, SoundingRecord& partner, std::array<Grap
     if (type == EventFieldChange) {
       const int32_t left = r[1] > 0 ? r[1] : entered;
       fieldLeft(r[0], left);
+      remember();
       entered = r[2];
     } else if (type == EventRepaint) {
       REFRESHSUITE(primary, partner);
@@ -490,6 +584,7 @@ void VIEWDLG1D(SoundingRecord& primary, SoundingRecord& partner, std::array<Grap
       if ((r[1] == kApply || r[1] == kOk) && refused()) continue;
       if (r[1] == kApply) {
         apply();
+        remember();
       } else if (r[1] == kOk) {
         WDialogSelect(kDialog);
         WDialogGetTab(kTabs, gState.ViewLastTab);

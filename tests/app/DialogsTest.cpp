@@ -311,7 +311,11 @@ TEST_F(DialogsTest, ViewPropertiesRefusesWhatItsFieldsCannotTake) {
   const int32_t lineWidth = d.LineWidth;
   const float name = d.HICNAME, size = d.HIDATV, offset = d.OFFMODV;
   const std::string comma = " is not a number (the decimal mark is a point: \".\")";
-  const std::string rhoDecades = std::to_string(38 - model.XExponentOrMinor);
+  // The decades a log axis takes follow from its first decade.
+  auto decades = [](int32_t first) {
+    return "from 1 to " + std::to_string(38 - first) + " with First decade " + std::to_string(first) +
+           ": the axis ends at 10^(First decade + Decades), at most 10^38";
+  };
   const std::string steps = "from -1.1e+38 to 1.1e+38, but not 0: the axis ends at First value + Major divisions x Step";
   // Apply is on once a field was left with a value the field itself takes.
   constexpr int32_t kOk = 1, kApply = 1090;
@@ -332,9 +336,12 @@ TEST_F(DialogsTest, ViewPropertiesRefusesWhatItsFieldsCannotTake) {
       {121, 1092, "0,5", kOk, "Rho-A, Size (cm): \"0,5\"" + comma + " (allowed: from 0.0254 to 20.32)"},
       {121, 1092, "0", kOk, "Rho-A, Size (cm): \"0\" is out of range (allowed: from 0.0254 to 20.32)"},
       {121, 1099, "-30", kOk, "Rho-A, Offset (cm): \"-30\" is out of range (allowed: from -25.4 to 25.4)"},
-      {121, 1081, "0", kOk, "Rho-A, Decades: \"0\" is out of range (allowed: from 1 to 500)"},
-      {122, 1113, "40", kOk, "Time, First decade (10^n), n: \"40\" is out of range (allowed: from -37 to 37)"},
-      {124, 1108, "60", kOk, "Rho, Decades: \"60\" is out of range (allowed: from 1 to " + rhoDecades + ")"},
+      {121, 1081, "0", kOk, "Rho-A, Decades: \"0\" is out of range (allowed: " + decades(curve.YExponentOrMinor) + ")"},
+      {122, 1113, "40", kOk,
+       "Time, First decade (10^n), n: \"40\" is out of range (allowed: from -37 to " +
+           std::to_string(38 - curve.XDivisions) + " with Decades " + std::to_string(curve.XDivisions) +
+           ": the axis ends at 10^(First decade + Decades), at most 10^38)"},
+      {124, 1108, "60", kOk, "Rho, Decades: \"60\" is out of range (allowed: " + decades(model.XExponentOrMinor) + ")"},
       {236, 1111, "1000", kOk, "Linear Depth, Minor divisions: \"1000\" is out of range (allowed: from 0 to 100)"},
       {236, 1260, "", kOk, "Linear Depth, First value: no value entered (allowed: a number)"},
       {236, 1261, "0,5", kOk, "Linear Depth, Step: \"0,5\"" + comma + " (allowed: a number)"},

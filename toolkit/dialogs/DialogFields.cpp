@@ -162,12 +162,12 @@ void WDialogRefuseField(int32_t field, const std::string& why, std::string_view 
   YYRefuseField(c, why, name);
 }
 
-std::string WDialogFieldRefusal(int32_t field) {
+std::string WDialogFieldRefusal(int32_t field, bool withRange) {
   if (NoDialogSelected("WDialogFieldRefusal")) return {};
   int32_t status = field;
   const plat::Hwnd c = YYFieldOrMissing(status);
   if (Report(status, "WDialogFieldRefusal")) return {};
-  return YYNumericRefusal(c);
+  return YYNumericRefusal(c, withRange);
 }
 
 std::string WDialogFieldTyped(int32_t field) {

@@ -34,8 +34,9 @@ void WDialogRefuseField(int32_t field, const std::string& why, std::string_view 
 // (no number, a decimal comma, too large for the field, outside its range,
 // blank where a range asks for a value), naming the text as typed and the
 // values allowed; empty when it can be taken or the field is no numeric
-// one.
-std::string WDialogFieldRefusal(int32_t field);
+// one. Without `withRange` the values allowed are left to the caller, who
+// knows a narrower range that holds.
+std::string WDialogFieldRefusal(int32_t field, bool withRange = true);
 // A field's text as the user typed it, while a numeric field shows the
 // number typed in its own format ("0" typed, "0.0" shown); else the text
 // it shows, without trailing blanks. Messages quote it.

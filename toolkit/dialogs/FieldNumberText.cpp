@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr int32_t kErrNumberTooLarge = 4;
 constexpr int32_t kErrNumberToString = 18;
 
 // While a field text is converted, nothing may be shown and a new error
@@ -81,6 +82,13 @@ void YYParseDoubleChecked(double& value, int32_t& status, std::span<const char> 
   value = 0.0;
   YYStringAsDouble(YYFieldTextContent(text), value);
   status = silent.Failed() ? 0 : 1;
+}
+
+bool YYNumberTooLarge(std::span<const char> text) {
+  SilentErrors silent;
+  double value = 0.0;
+  YYStringAsDouble(YYFieldTextContent(text), value);
+  return ErrorState().LastErrorCode == kErrNumberTooLarge;
 }
 
 void YYParseReal(float& value, std::span<const char> text) {

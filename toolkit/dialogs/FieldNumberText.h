@@ -19,6 +19,9 @@ std::string_view YYFieldTextContent(std::span<const char> text);
 void YYParseDouble(double& value, std::span<const char> text);
 // status 1 when the text was a number, else 0.
 void YYParseDoubleChecked(double& value, int32_t& status, std::span<const char> text);
+// Whether a text that gives no number has a number's form all the same,
+// one too large for a double ("1E400", a number of 400 digits).
+bool YYNumberTooLarge(std::span<const char> text);
 void YYParseReal(float& value, std::span<const char> text);
 // Read as a real and truncated toward zero (saturating).
 void YYParseIntegerTruncated(int32_t& value, std::span<const char> text);

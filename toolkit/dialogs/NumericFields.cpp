@@ -432,6 +432,12 @@ std::string LargestHeld(FieldClass cls) {
   return SingleClass(cls) ? "3.4e+38" : "1.7e+308";
 }
 
+// The smallest (most negative) number a field of the class holds, in words.
+std::string SmallestHeld(FieldClass cls) {
+  if (IntegerClass(cls)) return std::to_string(std::numeric_limits<int32_t>::min());
+  return "-" + LargestHeld(cls);
+}
+
 // A range bound that is only the limit of the numbers a field holds (the
 // extras write single precision's largest number as 3.4028e38) says
 // nothing to the user: the range is open on that side.
@@ -491,25 +497,35 @@ std::string Refusal(plat::Hwnd field, const FieldRecord& f, bool ranged) {
   const std::string text = YYFieldTypedText(field);
   if (IsAllBlanks(text)) return HasRange(f) ? "no value entered" : std::string{};
   const std::string quoted = "\"" + text + "\"";
+  const FieldClass cls = YYFieldClassOf(field);
+  // A number beyond what the field holds: its range says what it takes
+  // where it has a bound on that side, else the largest number held.
+  auto beyond = [&](bool negative) {
+    const bool integer = IntegerClass(cls);
+    const bool bounded = HasRange(f) && !Unbounded(negative ? f.RangeMinimum : f.RangeMaximum, integer);
+    if (negative)
+      return quoted + " is too small" + (bounded ? "" : " (the smallest number that fits is " + SmallestHeld(cls) + ")");
+    return quoted + " is too large" + (bounded ? "" : " (the largest number that fits is " + LargestHeld(cls) + ")");
+  };
   double value = 0.0;
   if (!NumberInField(text, value)) {
     const bool comma = text.find(',') != std::string::npos && DecimalCharacter() != ',';
+    if (!comma && YYNumberTooLarge(Chars(text))) return beyond(text.find('-') < text.find_first_of("0123456789"));
     return quoted + " is not a number" + (comma ? " (the decimal mark is a point: \".\")" : "");
   }
-  const FieldClass cls = YYFieldClassOf(field);
   if (!std::isfinite(value) || (SingleClass(cls) && std::fabs(value) > std::numeric_limits<float>::max()))
-    return quoted + " is too large (the largest number that fits is " + LargestHeld(cls) + ")";
+    return beyond(value < 0.0);
   if (ranged && HasRange(f) && !(f.RangeMinimum <= value && !(f.RangeMaximum < value))) return quoted + " is out of range";
   return {};
 }
 
 }  // namespace
 
-std::string YYNumericRefusal(plat::Hwnd field) {
+std::string YYNumericRefusal(plat::Hwnd field, bool withRange) {
   const FieldRecord* f = YYFieldRecordOf(field);
   if (f == nullptr || !YYIsNumericClass(YYFieldClassOf(field))) return {};
   const std::string why = Refusal(field, *f, true);
-  const std::string range = YYFieldRangeText(field);
+  const std::string range = withRange ? YYFieldRangeText(field) : std::string();
   if (why.empty() || range.empty()) return why;
   return why + " (" + range + ")";
 }

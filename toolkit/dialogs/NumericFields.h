@@ -58,8 +58,9 @@ std::string YYFieldLabel(plat::Hwnd field);
 // Why a numeric field's text cannot be taken, naming the text as typed and
 // the values allowed; empty when it can. A blank field is refused when it
 // has a range (it must hold a value), text that is no number always: a
-// decimal comma is not guessed at.
-std::string YYNumericRefusal(plat::Hwnd field);
+// decimal comma is not guessed at. Without `withRange` the range is not
+// named.
+std::string YYNumericRefusal(plat::Hwnd field, bool withRange = true);
 // "allowed: <words>" for the field's range, empty without one.
 std::string YYFieldRangeText(plat::Hwnd field);
 // A range in plain words: "from A to B", "A or more", "up to B", or "a
