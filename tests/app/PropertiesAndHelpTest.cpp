@@ -1,6 +1,7 @@
 // View Properties as a user meets it, by keys: what its refusals say, that
 // every range they give is taken whole, that a walk through its fields
-// with nothing typed changes nothing.
+// with nothing typed changes nothing; and help topics that say what their
+// commands do.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/help/Help.h"
 #include "tests/app/AppFixture.h"
 #include "toolkit/dialogs/DialogFields.h"
 #include "toolkit/dialogs/DialogTable.h"
@@ -274,6 +276,48 @@ TEST_F(PropertiesTest, ATabWalkWithNothingTypedChangesNothing) {
          }});
   Menu(40021);
   EXPECT_TRUE(applyAfterTyping);
+}
+
+// The help topics of the menu's commands without a handler say that they
+// do nothing, and choosing them indeed changes nothing and writes nothing.
+// Each topic is reached in the help window's list by keys.
+TEST_F(PropertiesTest, HelpSaysWhatTheCommandsWithoutAHandlerDo) {
+  testsupport::WriteFile(program_ + ".HLP", testsupport::ReadFile(QUILLON_SOURCE_DIR "/resources/ProgramHelp.hlp"));
+  Start();
+  const plat::Surface page = Picture();
+  auto files = [&] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) names.insert(e.path().filename());
+    return names;
+  };
+  const std::set<std::string> before = files();
+  for (const int32_t command : {40003, 40005}) {
+    SCOPED_TRACE(command);
+    Menu(40057);
+    const plat::HelpViewerState& help = plat::helpViewerState();
+    ASSERT_TRUE(help.window);
+    plat::setFocus(help.topicList);
+    plat::test::key(plat::vk::Home);
+    Drain();
+    for (int i = 0; i < 40 && help.topic != command; ++i) {
+      plat::test::key(plat::vk::Down);
+      Drain();
+    }
+    ASSERT_EQ(help.topic, command);
+    const std::string text = plat::getWindowText(help.text);
+    EXPECT_NE(text.find("This command is not built: choosing it does nothing"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Writes"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Shows"), std::string::npos) << text;
+    plat::winHelp({}, "", plat::help::Quit, 0);
+    // What the topic says.
+    apptest::Notices().clear();
+    plat::test::clearShownDialogs();
+    Menu(command);
+    EXPECT_TRUE(apptest::Notices().empty());
+    EXPECT_TRUE(plat::test::shownDialogs().empty());
+    EXPECT_EQ(Picture().pixels, page.pixels);
+    EXPECT_EQ(files(), before);
+  }
 }
 
 }  // namespace
