@@ -28,9 +28,57 @@ Window DashWindow(const GraphFrame& f) {
   return {f.ClipXLow, f.ClipXHigh, f.ClipYLow, f.ClipYHigh};
 }
 
-void DrawOrMove(double x, double y, const Window& w, GraphFrame& frame) {
-  PLOTXY(static_cast<float>(x), static_cast<float>(y), w.Holds(x, y) ? 2 : 3, frame);
-}
+// The plotter's pen along a dashed line: a draw to a place inside the
+// window, else a move there. Where the gaps are drawn through, the draws
+// that follow each other along one segment go to the plotter as one line:
+// sent dash by dash, a line meant to read as solid showed its joins on
+// paper, where each dash is stroked by itself with its own round ends and
+// the overlapping ends darken the line's edges at every join (a printed
+// staircase looked dotted).
+class DashPen {
+ public:
+  DashPen(const Window& w, GraphFrame& frame, bool merge) : w_(w), frame_(frame), merge_(merge) {}
+  void Move(double x, double y) {
+    if (!merge_) {
+      Plot(x, y, 3);
+      return;
+    }
+    if (x == x_ && y == y_ && started_) return;  // the pen is there already
+    Flush();
+    x0_ = x_ = x;
+    y0_ = y_ = y;
+    started_ = true;
+  }
+  void DrawOrMove(double x, double y) {
+    if (!w_.Holds(x, y)) {
+      Move(x, y);
+    } else if (!merge_) {
+      Plot(x, y, 2);
+    } else {
+      x_ = x;
+      y_ = y;
+      drawn_ = true;
+    }
+  }
+  // The line drawn so far sent: at a segment's end, so that its corners
+  // stay where they are, and where the line ends.
+  void Flush() {
+    if (!drawn_) return;
+    Plot(x0_, y0_, 3);
+    Plot(x_, y_, 2);
+    drawn_ = false;
+    x0_ = x_;
+    y0_ = y_;
+  }
+
+ private:
+  void Plot(double x, double y, int32_t pen) { PLOTXY(static_cast<float>(x), static_cast<float>(y), pen, frame_); }
+  const Window& w_;
+  GraphFrame& frame_;
+  bool merge_;
+  bool started_ = false, drawn_ = false;
+  double x0_ = 0.0, y0_ = 0.0, x_ = 0.0, y_ = 0.0;
+};
 
 // The dashed line through points already in plot inches (convert false) or
 // in user values of the frame. The walk runs in double so that it always
@@ -63,6 +111,7 @@ void Dashed(std::span<const float> vx, std::span<const float> vy, int32_t n, flo
   XYIPIX(bx, by, 2, 2);
   const double pixel = std::min(std::fabs(static_cast<double>(bx) - ax), std::fabs(static_cast<double>(by) - ay));
   const bool bridged = std::isfinite(pixel) && static_cast<double>(gap) < pixel;
+  DashPen pen(w, frame, bridged);
   double dashLeft = 0.0, gapLeft = 0.0;
   bool inDash = true;
   for (int32_t i = 1; i < n; ++i) {
@@ -70,22 +119,25 @@ void Dashed(std::span<const float> vx, std::span<const float> vy, int32_t n, flo
     point(i, nx, ny);
     const double dx = nx - cx, dy = ny - cy;
     const double dx2 = dx * dx, dy2 = dy * dy;
-    if (std::isnan(dx2) || std::isnan(dy2)) return;
+    if (std::isnan(dx2) || std::isnan(dy2)) {
+      pen.Flush();
+      return;
+    }
     const double L = std::sqrt(dx2 + dy2 + 1.0e-30);
     if (solid || L > kMaxPeriodsPerSegment * period) {
-      PLOTXY(static_cast<float>(cx), static_cast<float>(cy), 3, frame);
-      DrawOrMove(nx, ny, w, frame);
+      pen.Move(cx, cy);
+      pen.DrawOrMove(nx, ny);
     } else {
       const double ux = dx / L, uy = dy / L;
       double x = cx, y = cy, left = L;
       while (left > 0.0) {
         if (inDash) {
           if (dashLeft <= left) {
-            PLOTXY(static_cast<float>(x), static_cast<float>(y), 3, frame);
+            pen.Move(x, y);
             x += dashLeft * ux;
             y += dashLeft * uy;
             left -= dashLeft;
-            DrawOrMove(x, y, w, frame);
+            pen.DrawOrMove(x, y);
             dashLeft = dash;
             inDash = false;
           } else {
@@ -93,14 +145,14 @@ void Dashed(std::span<const float> vx, std::span<const float> vy, int32_t n, flo
             y = ny;
             dashLeft -= left;
             left = 0.0;
-            DrawOrMove(x, y, w, frame);
+            pen.DrawOrMove(x, y);
           }
         } else if (gapLeft <= left) {
           x += gapLeft * ux;
           y += gapLeft * uy;
           left -= gapLeft;
-          if (bridged) DrawOrMove(x, y, w, frame);
-          else PLOTXY(static_cast<float>(x), static_cast<float>(y), 3, frame);
+          if (bridged) pen.DrawOrMove(x, y);
+          else pen.Move(x, y);
           gapLeft = gap;
           inDash = true;
         } else {
@@ -109,6 +161,7 @@ void Dashed(std::span<const float> vx, std::span<const float> vy, int32_t n, flo
         }
       }
     }
+    pen.Flush();
     cx = nx;
     cy = ny;
     s.DashX = static_cast<float>(cx);

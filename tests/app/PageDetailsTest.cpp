@@ -1,17 +1,21 @@
 // Small things a user notices on the program's page and in its boxes, each
 // through the program as it runs: the parentheses of the graphs' captions
-// read as such on the screen; an export the system refuses is told as a
-// warning; the pointer's readout goes when the pointer leaves the graphs.
+// read as such on the screen; the model staircases read solid in a printed
+// page; an export the system refuses is told as a warning; the pointer's
+// readout goes when the pointer leaves the graphs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/PlotText.h"
 #include "VOZUVar/Plotxy.h"
+#include "platform/gdi/Png.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -89,6 +93,69 @@ TEST_F(PageDetails, TheCaptionsParenthesesBowOnTheScreen) {
         EXPECT_EQ(Bow(page, {lo.x, hi.y, hi.x, lo.y}), glyph[0] == ')' ? 1 : -1) << "at " << x;
       }
     }
+}
+
+// The start suite's page printed to a PDF file (the file printer) and
+// rendered at 150 dpi by pdftoppm: each member's staircase, a half-space's
+// vertical line down the model graph, reads solid, its pixels alike on
+// every row between the graph's top and bottom (drawn as dashes end to
+// end, the joins showed on paper as dots along the line's edges).
+TEST_F(PageDetails, TheStaircasesReadSolidInAPrintedPage) {
+  if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs pdftoppm (poppler-utils)";
+  Start();
+  const std::string pdf = dir_ / "page.pdf";
+  plat::setFilePrinterPath(pdf);
+  plat::test::answerPageSetup({true, 2, 0, false, {}});
+  Menu(40023);
+  plat::setFilePrinterPath("");
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  ASSERT_EQ(std::system(("pdftoppm -r 150 -png -singlefile '" + pdf + "' '" + (dir_ / "page") + "'").c_str()), 0);
+  plat::Surface page;
+  ASSERT_TRUE(plat::readPng(dir_ / "page.png", page));
+  auto at = [&](int x, int y) { return page.at(x, y) & 0xFFFFFF; };
+  // The lines down the right part of the page (the model graph): runs of
+  // columns inked on more than a third of the page's rows.
+  std::vector<std::pair<int, int>> lines;
+  for (int x = page.width / 2; x < page.width; ++x) {
+    int inked = 0;
+    for (int y = 0; y < page.height; ++y) inked += at(x, y) != 0xFFFFFF;
+    if (inked * 3 < page.height) continue;
+    if (!lines.empty() && lines.back().second == x - 1) lines.back().second = x;
+    else lines.push_back({x, x});
+  }
+  // The rows between the graphs' tops and bottoms, those of the model
+  // graph's right side (the last line) less a twentieth at each end. The
+  // sides bear ticks there (ink a few pixels beside them), the members'
+  // staircases none: the lines between the last two sides are the model
+  // graph's five staircases.
+  int top = page.height, bottom = 0;
+  for (int y = 0; y < page.height; ++y)
+    if (at(lines.back().first, y) != 0xFFFFFF) top = std::min(top, y), bottom = std::max(bottom, y);
+  const int margin = (bottom - top) / 20;
+  top += margin;
+  bottom -= margin;
+  auto ticked = [&](std::pair<int, int> line) {
+    int beside = 0;
+    for (int y = top; y < bottom; ++y)
+      beside += at(std::max(line.first - 4, 0), y) != 0xFFFFFF || at(std::min(line.second + 4, page.width - 1), y) != 0xFFFFFF;
+    return beside >= 3;
+  };
+  std::vector<size_t> sides;
+  for (size_t k = 0; k < lines.size(); ++k)
+    if (ticked(lines[k])) sides.push_back(k);
+  ASSERT_GE(sides.size(), 2u);
+  const size_t left = sides[sides.size() - 2], right = sides.back();
+  ASSERT_EQ(right - left - 1, 5u) << "five staircases";
+  for (size_t k = left + 1; k < right; ++k) {
+    SCOPED_TRACE("member " + std::to_string(k - left));
+    std::map<std::vector<uint32_t>, std::vector<int>> rows;  // a row's pixels across the line, and where
+    for (int y = top; y < bottom; ++y) {
+      std::vector<uint32_t> across;
+      for (int x = lines[k].first - 2; x <= lines[k].second + 2; ++x) across.push_back(at(x, y));
+      rows[across].push_back(y);
+    }
+    EXPECT_EQ(rows.size(), 1u) << "rows differ across the line, the first at " << rows.rbegin()->second.front();
+  }
 }
 
 // Both exports to a name the system will not open for writing (a folder
