@@ -1,6 +1,7 @@
 // Small things a user notices on the program's page and in its boxes, each
 // through the program as it runs: the parentheses of the graphs' captions
-// read as such on the screen; the model staircases read solid in a printed
+// read as such on the screen; a label a zoom leaves across the graph's edge
+// is drawn whole inside it; the model staircases read solid in a printed
 // page; an export the system refuses is told as a warning; the pointer's
 // readout goes when the pointer leaves the graphs.
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/PlotText.h"
 #include "VOZUVar/Plotxy.h"
+#include "VOZUVar/Strings.h"
+#include "app/DrawLabel.h"
 #include "platform/gdi/Png.h"
 #include "tests/app/AppFixture.h"
 
@@ -26,6 +29,17 @@ class PageDetails : public AppTest {
  protected:
   void Pointer(float x, float y) {
     plat::test::mouseMove(At(x, y));
+    Drain();
+  }
+  // A held drag of the left button from one page point to another.
+  void Drag(float x1, float y1, float x2, float y2) {
+    Pointer(x1, y1);
+    plat::test::mouseDown(plat::test::Button::Left, At(x1, y1));
+    Drain();
+    plat::test::advance(400);
+    Pointer((x1 + x2) / 2.0f, (y1 + y2) / 2.0f);
+    Pointer(x2, y2);
+    plat::test::mouseUp(plat::test::Button::Left, At(x2, y2));
     Drain();
   }
   // The pixel of the drawing area at a page point (inches).
@@ -93,6 +107,112 @@ TEST_F(PageDetails, TheCaptionsParenthesesBowOnTheScreen) {
         EXPECT_EQ(Bow(page, {lo.x, hi.y, hi.x, lo.y}), glyph[0] == ')' ? 1 : -1) << "at " << x;
       }
     }
+}
+
+// A label whose box reaches across a decade line of the time axis, its
+// middle just right of it, and a zoom whose left edge falls on that line
+// (a zoom keeps whole decades, and a label its size in inches): the zoomed
+// graph draws the label whole inside its frame, clear of the frame's line
+// and ticks, and picks it where it is drawn.
+TEST_F(PageDetails, ALabelAZoomLeavesAcrossTheFramesEdgeIsDrawnWholeInside) {
+  Start();
+  ASSERT_TRUE(Checked(40024));  // the pointer zooms
+  GraphFrame& f = CurveGraphFrame()[0];
+  ASSERT_TRUE(f.XLog);
+  // The last member's label, the lowest of the block in the lower left.
+  int32_t slot = 0;
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
+    if (TrimTrailingBlanks(LabelStore().Slot(i).LabelText) == "5") slot = i;
+  ASSERT_NE(slot, 0);
+  auto drawn = [&](std::array<float, 4>& b) {
+    if (!LabelBoxDrawn(LabelStore().Slot(slot), f, b)) return false;
+    b = {b[0] + f.OriginX, b[1] + f.OriginX, b[2] + f.OriginY, b[3] + f.OriginY};
+    return true;
+  };
+  std::array<float, 4> b{};
+  ASSERT_TRUE(drawn(b));
+  // Moved by its body to just right of the second decade line.
+  const float decade = f.OriginX + f.XDivLength;
+  const float cy = (b[2] + b[3]) / 2.0f;
+  Drag((b[0] + b[1]) / 2.0f, cy, decade + 0.05f * f.XDivLength, cy);
+  ASSERT_TRUE(drawn(b));
+  ASSERT_LT(b[0], decade) << "the label reaches across the decade line";
+  // The zoom box from the graph's upper right down to just right of that
+  // line, all but the edges of the graph's height.
+  const float right = f.OriginX + static_cast<float>(f.XDivisions) * f.XDivLength;
+  const float top = f.OriginY + static_cast<float>(f.YDivisions) * f.YDivLength;
+  const int32_t first = f.XExponentOrMinor;
+  Drag(right - 0.1f, top - 0.05f, decade + 0.02f * f.XDivLength, f.OriginY + 0.02f);
+  ASSERT_EQ(f.XExponentOrMinor, first + 1) << "zoomed from the second decade";
+  std::array<float, 4> z{};
+  ASSERT_TRUE(drawn(z)) << "the label's middle lies on the zoomed graph: it is drawn";
+  const LabelRoomBox r = LabelRoom(f);
+  const std::array<float, 4> room = {r.x1 + f.OriginX, r.x2 + f.OriginX, r.y1 + f.OriginY, r.y2 + f.OriginY};
+  constexpr float e = 2e-3f;
+  EXPECT_NEAR(z[1] - z[0], b[1] - b[0], e);  // its size in inches
+  EXPECT_NEAR(z[0], room[0], e);             // against the new left edge
+  EXPECT_LE(z[1], room[1] + e);
+  EXPECT_GE(z[2], room[2] - e);
+  EXPECT_LE(z[3], room[3] + e);
+  // On the page: with labels and without, the pictures differ only inside
+  // the room, and the label's box is painted.
+  const plat::Surface with = Picture();
+  Menu(40019);
+  ASSERT_FALSE(Checked(40019));
+  const plat::Surface without = Picture();
+  Menu(40019);
+  const plat::Point lo = Pixel(room[0], room[2]), hi = Pixel(room[1], room[3]);
+  const plat::Point blo = Pixel(z[0], z[2]), bhi = Pixel(z[1], z[3]);
+  int outside = 0, inside = 0;
+  for (int y = 0; y < std::min(with.height, without.height); ++y)
+    for (int x = 0; x < std::min(with.width, without.width); ++x) {
+      if ((with.at(x, y) & 0xFFFFFF) == (without.at(x, y) & 0xFFFFFF)) continue;
+      if (x < lo.x - 1 || x > hi.x + 1 || y < hi.y - 1 || y > lo.y + 1) ++outside;
+      if (x > blo.x + 1 && x < bhi.x - 1 && y > bhi.y + 1 && y < blo.y - 1) ++inside;
+    }
+  EXPECT_EQ(outside, 0) << "pixels painted outside the labels' room";
+  EXPECT_GT(inside, 0);
+  // Picked in the middle of where it is drawn.
+  Pointer((z[0] + z[1]) / 2.0f, (z[2] + z[3]) / 2.0f);
+  EXPECT_EQ(MainState().PickedLabel, slot);
+}
+
+// A box whose text has more lines than the screen holds (here 400 short
+// lines on a 1024 x 768 screen) fits the screen, its first and last lines
+// shown and its OK button on the screen; a long word in it is quoted
+// shortened, with its length.
+TEST_F(PageDetails, ABoxOfMoreLinesThanTheScreenHoldsFitsIt) {
+  SetWinMsgHook(nullptr);  // the program's own boxes, as a user sees them
+  plat::DisplayInfo& screen = plat::displayInfo();
+  const plat::DisplayInfo saved = screen;
+  screen.width = 1024;
+  screen.height = 768;
+  Start();
+  std::string text = std::string(5000, 'w') + " was not found";
+  for (int i = 1; i <= 400; ++i) text += "\nline " + std::to_string(i);
+  plat::Rect box, ok;
+  std::string shown;
+  // Looked at while it is open, then closed by Return.
+  Steps({[&] {
+    const plat::Hwnd w = plat::getActiveWindow();
+    plat::getWindowRect(w, box);
+    plat::getWindowRect(plat::getDlgItem(w, plat::kIdOk), ok);
+    for (const plat::Hwnd c : plat::childWindows(w)) shown += plat::getWindowText(c) + "\n";
+    plat::test::key(plat::vk::Return);
+  }});
+  WINMSG(text);
+  EXPECT_TRUE(StepsDone());
+  screen = saved;
+  EXPECT_GE(box.left, 0);
+  EXPECT_GE(box.top, 0);
+  EXPECT_LE(box.right, 1024);
+  EXPECT_LE(box.bottom, 768) << box.height() << " px high";
+  EXPECT_TRUE(ok.left >= box.left && ok.right <= box.right && ok.top >= box.top && ok.bottom <= box.bottom);
+  EXPECT_LT(std::count(shown.begin(), shown.end(), 'w'), 200);
+  EXPECT_LT(shown.find("..."), shown.find("www (5000 characters)")) << shown.substr(0, 300);
+  EXPECT_NE(shown.find("found\nline 1\n"), std::string::npos) << shown.substr(0, 300);
+  EXPECT_NE(shown.find("\n...\n"), std::string::npos);
+  EXPECT_NE(shown.find("\nline 400\n"), std::string::npos);
 }
 
 // The start suite's page printed to a PDF file (the file printer) and
