@@ -19,10 +19,17 @@ the one with the smallest estimate, marked unsure):
   far        the small-wavenumber expansion of the whole field (six terms),
              at the same nodes; holds far from the source against the
              depths the field reaches
+  fourier    Hz: the whole field less its direct-current value (the top
+             layer's half-space in closed form plus the quadrature of the
+             rest, summed per frequency) on the imaginary axis, by the
+             cosine (dBz/dt) and sine (step fields) integrals over the
+             frequency, quadrature with extrapolation in half periods of
+             omega t; holds the late times, whose values the Talbot sums
+             cancel (its analytic terms do not reach them here)
   basement   the basement's half-space in closed form plus the integral of
-             the rest (where the top layer's half-space cancels the field)
+             the rest (only on request)
   late       the basement's half-space alone, late enough that the layers
-             above no longer count (sqrt(tau / t) below LATE_DEPARTURE)
+             above no longer count (estimate LATE_DEPARTURE sqrt(tau / t))
 """
 
 import math
@@ -35,12 +42,20 @@ import layered as L
 # part of its error estimate (it holds the contours' own error and the
 # quadrature's rounding, which they amplify differently).
 TALBOT_NODES = (18, 24)
-# An estimate below this part of the value: trusted to the 1e-3 the
-# comparisons need with a margin.
+# An estimate below this part of the value: trusted to 1e-3 with a margin
+# (the estimates were found up to three times short of the error).
 TRUSTED = 1.0e-4
-# The layers above the basement no longer count where sqrt(tau / t) is
-# below this (the departure is of that order).
-LATE_DEPARTURE = 1.0e-6
+# An estimate below this decides a verdict at the tolerances below (1 % and
+# more): the value is good to a few parts in 1e3.
+DECIDES = 1.0e-3
+# The basement's half-space departs from a layered model's late field by
+# about sqrt(tau / t) (measured up to twice that: 0.1 / 10000 / 668 ohm-m
+# at 5980 m, 3.9 % at 1000 s where sqrt(tau / t) is 1.9 %); its estimate
+# is this many times that.
+LATE_DEPARTURE = 5.0
+# The Fourier integrals are tried at times whose basement induction number
+# is below this (late times; elsewhere the Talbot contours hold).
+FOURIER_BELOW = 0.3
 # Relative rounding of the quadrature's sums (of their largest partial sum).
 ROUNDING = 1.0e-14
 
@@ -105,7 +120,7 @@ def _invert(f, first, second, extra=None):
 
 def _quadrature(model, r, t, reference, cosphi, sinphi, component, need_steps):
     s, first, second = _nodes(t)
-    ints, err, size = L.bessel_integrals(model, s, r, reference)
+    ints, err, size = L.bessel_integrals(model, s, r, reference, electric=component != 3)
     i1, i0, i2 = ints
     e1, e0, e2 = err
     z1, z0, z2 = size
@@ -159,11 +174,41 @@ def _far(model, r, t, cosphi, sinphi, component, need_steps):
     return out
 
 
+def _fourier(model, r, t, cosphi, sinphi, component, need_steps):
+    """Hz: the basement's half-space in closed form plus the Fourier
+    integrals of the rest (the top layer's half-space in closed form and the
+    quadrature of the rest, less the basement's half-space, summed at each
+    frequency). Its real part falls off at high frequencies (the half-spaces'
+    1 / s terms are imaginary there), and at late times the basement's
+    closed form is nearly the whole value."""
+    if component != 3:
+        return None
+    rho1, rhon = model.rho[0], model.rho[-1]
+
+    def field(omega):
+        s = 1j * omega
+        ints, err, size = L.bessel_integrals(model, s, r, "top", electric=False)
+        w = (L.hs_hz_laplace(rho1, r, sinphi, s) - L.hs_hz_laplace(rhon, r, sinphi, s)
+             + sinphi / (2.0 * math.pi) * ints[0])
+        return w, abs(sinphi) / (2.0 * math.pi) * (err[0] + ROUNDING * size[0])
+
+    (c, ce), (sn, se) = L.fourier_transforms(field, t)
+    out = Point()
+    out.method = "fourier"
+    out.value = L.hs_rate(rhon, r, sinphi, t) + L.MU0 * c
+    out.err = L.MU0 * ce
+    if need_steps:
+        out.off = L.hs_step_off(rhon, r, sinphi, t) - sn
+        out.on = L.hs_step_on(rhon, r, sinphi, t) + sn
+        out.step_err = se
+    return out
+
+
 def _late(model, r, t, cosphi, sinphi, component, need_steps):
     out = Point()
     out.method = "late"
     rho = model.rho[-1]
-    dep = math.sqrt(late_tau(model) / t)
+    dep = LATE_DEPARTURE * math.sqrt(late_tau(model) / t)
     if component == 3:
         out.value = L.hs_rate(rho, r, sinphi, t)
         out.err = dep * abs(out.value)
@@ -215,16 +260,20 @@ def field_point(model, r, angle_deg, t, component, need_steps=False, methods=Non
     if model.n == 1 or model.homogeneous():
         return _closed(model, r, t, cosphi, sinphi, component, need_steps)
     tried = []
-    order = methods or ["late", "far", "top", "basement"]
+    order = methods or ["late", "far", "top", "fourier"]
     for m in order:
         if m == "late":
-            if component != 3 or math.sqrt(late_tau(model) / t) > LATE_DEPARTURE:
+            if component != 3 or LATE_DEPARTURE * math.sqrt(late_tau(model) / t) > TRUSTED:
                 continue
             p = _late(model, r, t, cosphi, sinphi, component, need_steps)
         elif m == "far":
             p = _far(model, r, t, cosphi, sinphi, component, need_steps)
         elif m == "top":
             p = _quadrature(model, r, t, "top", cosphi, sinphi, component, need_steps)
+        elif m == "fourier":
+            if methods is None and L.induction_number(model.rho[-1], r, t) > FOURIER_BELOW:
+                continue
+            p = _fourier(model, r, t, cosphi, sinphi, component, need_steps)
         elif m == "basement":
             if component != 3:
                 continue

@@ -84,6 +84,23 @@ def run_engine(program, cases):
     return result
 
 
+def moment_factor(component, display):
+    """The factor from a field per unit moment to the stored value, for the
+    arrangement engine_curve computes with (wire 1000 m, 10 A, receiver
+    100 m and 1e5 m^2)."""
+    if component != 3:
+        return 1000.0 * 1.0e9 * 10.0 * (1.0 if display == 3 else 100.0)
+    return 1000.0 * 1.65e9 * 10.0 * 1.0e5
+
+
+def out_of_range(value, scale):
+    """A value that the curve (per unit moment) or the record (stored) cannot
+    hold as a 32-bit real: the missing mark is a right display of it."""
+    if value is None or value == 0.0:
+        return False
+    return not (FLOAT_MIN <= abs(value) <= FLOAT_MAX and FLOAT_MIN <= abs(value * scale) <= FLOAT_MAX)
+
+
 def tolerance(component, quantity):
     if quantity == "value":
         return checker.TOLERANCE["value_hz" if component == 3 else "value_e"]
@@ -96,6 +113,7 @@ def verdicts(case, times, stored):
     leaves out a value the checker is sure of), absent (no value exists and
     none is drawn), unsure (the checker is not sure: not counted)."""
     comp, disp = case["component"], case["display"]
+    scale = moment_factor(comp, disp)
     rows = checker.curve(comp, disp, case["offset"], case["angle"], case["rho"], case["thick"], times)
     out = []
     for t, row, values in zip(times, rows, stored):
@@ -105,16 +123,16 @@ def verdicts(case, times, stored):
             err = row.get(q + "_err", math.inf)
             method = row.get("step_method" if q == "alltime" else "method", "")
             tol = tolerance(comp, q)
-            engine_missing = e == MISSING or (isinstance(e, float) and math.isnan(e))
+            engine_missing = abs(e / MISSING - 1.0) < 1e-6 or math.isnan(e)
             if not math.isfinite(e) and not engine_missing:
                 verdict = "wrong"  # a stored value that is no number
-            elif mine is not None and mine != 0.0 and not (FLOAT_MIN <= abs(mine) <= FLOAT_MAX):
-                verdict = "absent" if engine_missing else "wrong"
+            elif engine_missing and out_of_range(mine, scale if q == "value" else 1.0):
+                verdict = "absent"
             elif mine is None:
                 # No value exists (no half-space matches): the right display
                 # is the missing mark.
-                verdict = "unsure" if err > checker.TRUSTED else ("absent" if engine_missing else "wrong")
-            elif not (err <= checker.TRUSTED):
+                verdict = "unsure" if err > checker.DECIDES else ("absent" if engine_missing else "wrong")
+            elif not (err <= checker.DECIDES):
                 verdict = "unsure"
             elif engine_missing:
                 verdict = "missing"

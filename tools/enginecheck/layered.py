@@ -227,11 +227,12 @@ def wynn_epsilon(partial):
     return a, np.abs(a - b)
 
 
-def bessel_integrals(model, s, r, reference="top", order=16, rtol=1e-12, max_panels=6000):
+def bessel_integrals(model, s, r, reference="top", order=16, rtol=1e-12, max_panels=6000, electric=True):
     """For each s: I1 = int lam^2 G J1, I0 = int lam (dZ + s mu0 G) J0,
     I2 = int lam (dZ - s mu0 G) J2 (lam r). Returns (I, err, size) with I of
     shape (3, len(s)): err the extrapolation's last change, size the largest
-    partial sum (the scale of the sums' rounding)."""
+    partial sum (the scale of the sums' rounding). Without electric only I1
+    is computed (I0 and I2 are 0), and only it decides when to stop."""
     m = len(s)
     absk = np.sqrt(np.abs(s)[:, None] * MU0 / model.rho[None, :])
     depth = float(np.sum(model.thick)) if model.n > 1 else 0.0
@@ -261,17 +262,20 @@ def bessel_integrals(model, s, r, reference="top", order=16, rtol=1e-12, max_pan
         wts = (hw[:, None] * wg[None, :]).ravel()
         g, dz = kernels(model, lam, s, reference)
         lr = lam * r
-        j0 = special.j0(lr)
         j1 = special.j1(lr)
-        j2 = special.jv(2, lr)
-        smg = (s[:, None] * MU0) * g
+        if electric:
+            j0 = special.j0(lr)
+            j2 = special.jv(2, lr)
         f1 = lam * lam * g * j1
-        f0 = lam * (dz + smg) * j0
-        f2 = lam * (dz - smg) * j2
         npan = len(a)
-        out = np.empty((3, m, npan), dtype=complex)
-        for idx, f in enumerate((f1, f0, f2)):
-            out[idx] = (f * wts[None, :]).reshape(m, npan, order).sum(axis=2)
+        out = np.zeros((3, m, npan), dtype=complex)
+        out[0] = (f1 * wts[None, :]).reshape(m, npan, order).sum(axis=2)
+        if electric:
+            smg = (s[:, None] * MU0) * g
+            f0 = lam * (dz + smg) * j0
+            f2 = lam * (dz - smg) * j2
+            out[1] = (f0 * wts[None, :]).reshape(m, npan, order).sum(axis=2)
+            out[2] = (f2 * wts[None, :]).reshape(m, npan, order).sum(axis=2)
         return out
 
     e = np.asarray(edges)
@@ -279,7 +283,7 @@ def bessel_integrals(model, s, r, reference="top", order=16, rtol=1e-12, max_pan
     # Half periods from there, in batches; the partial sums extrapolated.
     sums = [head]
     start = half
-    batch = 32
+    batch = 16
     total = 0
     est = head
     err = np.full((3, m), np.inf)
@@ -299,7 +303,7 @@ def bessel_integrals(model, s, r, reference="top", order=16, rtol=1e-12, max_pan
         floor = 1e-15 * size
         tail = np.abs(parts[:, :, -8:]).max(axis=2)
         done = (err <= rtol * np.abs(est) + floor) | (tail <= 1e-17 * size)
-        if np.all(done) and total >= 64:
+        if np.all(done) and total >= 32:
             converged = True
             break
         if np.all(tail == 0.0):
@@ -466,3 +470,63 @@ def far_field_leak(model, s, r):
         if j < model.n - 1:
             att = att * np.exp(-2.0 * np.real(k) * h[j])
     return worst
+
+
+# ---------------------------------------------------------------------------
+# The Fourier inversion on the imaginary axis: late times.
+
+def fourier_transforms(field, t, log_from=1.0e-5, max_panels=512):
+    """For a causal f with Laplace transform F, from field(omega) = (F(i
+    omega) - F(0), its error) at arrays of omega: the cosine transform
+    (2/pi) int Re(.) cos(omega t) d omega (f at t) and the sine transform
+    (2/pi) int Re(.) / omega sin(omega t) d omega (the step response at t,
+    less F(0)), each with an error estimate. The analytic terms of F in s
+    (i omega, -omega^2, ...) are imaginary or vanish at low frequencies here,
+    so a late time's value, the small non-analytic remainder, keeps its
+    digits (on a Laplace contour they cancel).
+    In x = omega t: log-spaced panels (ratio 2, 8 points) from log_from to
+    pi, then half periods (8 points) extrapolated by the epsilon algorithm."""
+    xg, wg = gauss_legendre(8)
+    edges = [log_from]
+    while edges[-1] * 2.0 < math.pi:
+        edges.append(edges[-1] * 2.0)
+    edges.append(math.pi)
+    a = np.asarray(edges[:-1])
+    b = np.asarray(edges[1:])
+    x = ((a + b)[:, None] / 2 + (b - a)[:, None] / 2 * xg[None, :]).ravel()
+    w = ((b - a)[:, None] / 2 * wg[None, :]).ravel()
+    g, ge = field(x / t)
+    g = np.real(g)
+    cos_sum = float(np.sum(w * g * np.cos(x))) / t
+    sin_sum = float(np.sum(w * g / x * np.sin(x)))
+    cos_err = float(np.sum(w * ge)) / t
+    sin_err = float(np.sum(w * ge / x))
+    start = math.pi
+    batch = 8
+    partial = [(cos_sum, sin_sum)]
+    total = 0
+    est = np.array([cos_sum, sin_sum])
+    change = np.array([np.inf, np.inf])
+    size = np.abs(est)
+    while total < max_panels:
+        lo = start + math.pi * np.arange(batch)
+        x = (lo[:, None] + math.pi / 2 * (1 + xg[None, :])).ravel()
+        w = np.tile(math.pi / 2 * wg, batch)
+        g, ge = field(x / t)
+        g = np.real(g)
+        c = (w * g * np.cos(x)).reshape(batch, -1).sum(axis=1) / t
+        s = (w * g / x * np.sin(x)).reshape(batch, -1).sum(axis=1)
+        cos_err += float(np.sum(w * ge)) / t
+        sin_err += float(np.sum(w * ge / x))
+        cum_c = partial[-1][0] + np.cumsum(c)
+        cum_s = partial[-1][1] + np.cumsum(s)
+        partial.extend(zip(cum_c, cum_s))
+        size = np.maximum(size, [np.abs(cum_c).max(), np.abs(cum_s).max()])
+        start += math.pi * batch
+        total += batch
+        est, change = wynn_epsilon(np.array(partial[-40:]))
+        if total >= 16 and np.all(change <= 1e-12 * np.abs(est) + 1e-15 * size):
+            break
+    k = 2.0 / math.pi
+    return (k * est[0], k * (change[0] + cos_err + 1e-15 * size[0])), (k * est[1],
+                                                                        k * (change[1] + sin_err + 1e-15 * size[1]))

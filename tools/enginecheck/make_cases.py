@@ -1,0 +1,138 @@
+#!/usr/bin/python3
+"""Writes the sweep's case list (cases/classes.csv): layered models drawn at
+random (fixed seed, nothing tuned to the engine), per class of the regions
+where the forward computation has been hard: the earliest and latest times
+the pages accept, early E far from the source, very short offsets at late
+times, steep knees, late Hz over resistive basements, thin resistive tops,
+and ordinary models on the long grid.
+
+    make_cases.py [--per-class N] [--seed S] > cases.csv
+"""
+
+import argparse
+import csv
+import math
+import random
+import sys
+
+
+def log_uniform(rng, lo, hi):
+    return math.exp(rng.uniform(math.log(lo), math.log(hi)))
+
+
+def sig(x, digits=4):
+    return float("%.*g" % (digits, x))
+
+
+def angle(rng, component):
+    # Any angle the pages take; Hz needs a sine away from 0.
+    while True:
+        a = sig(rng.uniform(-300.0, 725.0), 5)
+        s = math.sin(math.radians(a))
+        c = math.cos(math.radians(a))
+        if component == 3 and abs(s) > 0.05:
+            return a
+        if component == 1 and abs(3 * c * c - 2) > 0.05:
+            return a
+        if component == 2 and abs(s * c) > 0.05:
+            return a
+
+
+def model(rng, layers=None, rho=(0.1, 10000.0), thick=(0.5, 500.0)):
+    n = layers or rng.randint(2, 5)
+    rhos = [sig(log_uniform(rng, *rho)) for _ in range(n)]
+    thicks = [sig(log_uniform(rng, *thick)) for _ in range(n - 1)]
+    return rhos, thicks
+
+
+def classes(rng, per):
+    out = []
+
+    def add(cls, comp, disp, r, first, last, rhos, thicks, ang=None):
+        out.append({"class": cls, "component": comp, "display": disp, "offset_m": sig(r, 4),
+                    "angle_deg": ang if ang is not None else angle(rng, comp), "first_s": first, "last_s": last,
+                    "resistivities": ";".join(repr(x) for x in rhos),
+                    "thicknesses": ";".join(repr(x) for x in thicks)})
+
+    # 1. The earliest times: grids from 1e-30 to 1e-11 s.
+    for i in range(per):
+        rhos, thicks = model(rng)
+        first = 10.0 ** rng.choice([-30, -24, -20, -16, -14, -12])
+        last = min(first * 10.0 ** rng.choice([4, 6, 10]), 1e-11)
+        add("1_earliest", 3, rng.choice([1, 6]), log_uniform(rng, 50, 10000), first, last, rhos, thicks)
+    # 2. Early E: induction numbers of the top above 1e3 at the first times.
+    for i in range(per):
+        rhos, thicks = model(rng)
+        r = log_uniform(rng, 1000, 10000)
+        first = 10.0 ** rng.choice([-12, -10, -9, -8, -7])
+        add("2_early_e", rng.choice([1, 2]), 3, r, first, first * 1e4, rhos, thicks)
+    # 3. Very short offsets at late times, resistive tops.
+    for i in range(per):
+        rhos, thicks = model(rng, rho=(0.5, 20000.0), thick=(0.05, 20.0))
+        rhos[0] = sig(max(rhos[0], rhos[-1] * log_uniform(rng, 3, 1000)))
+        first, last = rng.choice([(1.0, 1000.0), (1e-5, 1000.0), (0.01, 100.0)])
+        add("3_short_offset_late", 3, rng.choice([1, 6]), log_uniform(rng, 3, 50), first, last, rhos, thicks)
+    # 4. The latest times and the farthest offsets.
+    for i in range(per):
+        rhos, thicks = model(rng)
+        if i % 2 == 0:
+            first = 10.0 ** rng.choice([8, 12, 15, 16, 20])
+            last = min(first * 10.0 ** rng.choice([4, 8, 13]), 1e30)
+            add("4_latest", 3, rng.choice([1, 6]), log_uniform(rng, 50, 10000), first, last, rhos, thicks)
+        else:
+            add("4_farthest", 3, rng.choice([1, 6]), log_uniform(rng, 2e4, 1e6), 1e-4, 1.0, rhos, thicks)
+    # 5. Stored values beyond the 32-bit range: the late value at the
+    # earliest times (display 6).
+    for i in range(per // 2):
+        rhos, thicks = model(rng)
+        add("5_nonfinite", 3, 6, log_uniform(rng, 100, 10000), 1e-30, 1e-16, rhos, thicks)
+    # 6. Steep knees: a conductive layer between resistive ones, 1-5 km.
+    for i in range(per):
+        rhos, thicks = model(rng, layers=rng.randint(2, 4))
+        rhos[0] = sig(log_uniform(rng, 300, 5000))
+        rhos[1] = sig(log_uniform(rng, 0.05, 3))
+        thicks[0] = sig(log_uniform(rng, 50, 1000))
+        first, last = rng.choice([(1e-4, 1.0), (1e-5, 1000.0)])
+        add("6_steep_knee", 3, rng.choice([1, 6]), log_uniform(rng, 1000, 5000), first, last, rhos, thicks)
+    # 7. Late Hz at short offsets over resistive basements.
+    for i in range(per):
+        rhos, thicks = model(rng, rho=(1.0, 3000.0), thick=(0.5, 100.0))
+        rhos[-1] = sig(log_uniform(rng, 1000, 20000))
+        add("7_resistive_basement", 3, rng.choice([1, 6]), log_uniform(rng, 50, 300), 1e-5, 1000.0, rhos, thicks)
+    # 8. Thin resistive tops (1 mm to 5 cm) over conductive layers.
+    for i in range(per):
+        rhos, thicks = model(rng, layers=rng.randint(2, 4))
+        rhos[0] = sig(log_uniform(rng, 300, 10000))
+        rhos[1] = sig(log_uniform(rng, 0.05, 5))
+        thicks[0] = sig(log_uniform(rng, 0.001, 0.05))
+        comp = rng.choice([1, 1, 3])
+        add("8_thin_resistive_top", comp, 3 if comp == 1 else rng.choice([1, 6]), log_uniform(rng, 1000, 8000),
+            1e-4, 1.0, rhos, thicks)
+    # Ordinary models on the long grid: no value that is right today may go.
+    for i in range(per):
+        rhos, thicks = model(rng)
+        comp = rng.choice([1, 2, 3, 3])
+        disp = 3 if comp != 3 else rng.choice([1, 6])
+        add("9_ordinary", comp, disp, log_uniform(rng, 100, 5000), 1e-5, 1000.0, rhos, thicks)
+    for k, c in enumerate(out):
+        c["name"] = "%s_%03d" % (c["class"], k)
+    return out
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--per-class", type=int, default=24)
+    p.add_argument("--seed", type=int, default=58017)
+    a = p.parse_args()
+    rng = random.Random(a.seed)
+    fields = ["class", "name", "component", "display", "offset_m", "angle_deg", "first_s", "last_s",
+              "resistivities", "thicknesses"]
+    sys.stdout.write("# made by make_cases.py --per-class %d --seed %d\n" % (a.per_class, a.seed))
+    w = csv.DictWriter(sys.stdout, fieldnames=fields, lineterminator="\n")
+    w.writeheader()
+    for c in classes(rng, a.per_class):
+        w.writerow(c)
+
+
+if __name__ == "__main__":
+    main()
