@@ -210,15 +210,27 @@ TEST_F(PageLabels, ALabelAZoomHidesComesBackAtUnzoom) {
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(back[k], b[k], 2e-3f) << k;
   EXPECT_EQ(PickedAt(cx, cy), text);
 
-  // A zoom whose left edge passes through the label, its middle inside:
+  // A zoom box whose left edge passes through the label, its middle inside
+  // (the zoom takes whole decades, so the new frame may hold all of it):
   // drawn whole inside the zoomed frame, picked there; Unzoom puts it back.
+  // The box is drawn from its far corner, off the label: a drag that starts
+  // on a label moves the label instead of zooming.
   const float left = cx - 0.3f * (b[1] - b[0]);
-  Drag(left, std::max(frame[2] + 0.2f, b[2] - 1.0f), std::min(frame[1] - 0.2f, left + 2.5f),
-       std::min(frame[3] - 0.2f, b[3] + 1.5f));
+  const GraphFrame unzoomed = CurveGraphFrame()[0];
+  const float farX = std::min(frame[1] - 0.2f, left + 2.5f), farY = std::min(frame[3] - 0.2f, b[3] + 1.5f);
+  ASSERT_EQ(PickedAt(farX, farY), "");
+  Drag(farX, farY, left, std::max(frame[2] + 0.2f, b[2] - 1.0f));
+  const GraphFrame& z = CurveGraphFrame()[0];
+  EXPECT_TRUE(z.XStart != unzoomed.XStart || z.YStart != unzoomed.YStart || z.XDivisions != unzoomed.XDivisions ||
+              z.YDivisions != unzoomed.YDivisions)
+      << "the drag zoomed nothing";
   std::array<float, 4> zoomed{};
   ASSERT_TRUE(Drawn(text, zoomed));
   const std::array<float, 4> room = Room();
-  EXPECT_NEAR(zoomed[0], room[0], 2e-3f);
+  EXPECT_GE(zoomed[0], room[0] - 2e-3f);
+  EXPECT_LE(zoomed[1], room[1] + 2e-3f);
+  EXPECT_GE(zoomed[2], room[2] - 2e-3f);
+  EXPECT_LE(zoomed[3], room[3] + 2e-3f);
   EXPECT_EQ(PickedAt((zoomed[0] + zoomed[1]) / 2.0f, (zoomed[2] + zoomed[3]) / 2.0f), text);
   Menu(40018);
   ASSERT_TRUE(Drawn(text, back));
