@@ -187,6 +187,24 @@ void ALLTIME(CurveSpectra& spectra) {
     TopAloneStepFields(spectra.Direct, times, std::span<double>(on.data(), n), std::span<double>(off.data(), n));
   }
 
+  // At times late for the layers, the step fields from the spectrum less
+  // the basement's half-space, wherever they hold.
+  std::array<uint8_t, kMaxTimes> late{};
+  if (!spectra.Basement.Value.empty()) {
+    size_t from = 0;
+    while (from < n && times[from] < spectra.Basement.First) ++from;
+    std::array<double, kMaxTimes> onLate{}, offLate{};
+    const size_t m = n - from;
+    LateHzStepFields(spectra.Basement, times.subspan(from), std::span<double>(onLate.data(), m),
+                     std::span<double>(offLate.data(), m));
+    for (size_t k = 0; k < m; ++k)
+      if (std::isfinite(onLate[k]) && std::isfinite(offLate[k])) {
+        on[from + k] = onLate[k];
+        off[from + k] = offLate[k];
+        late[from + k] = 1;
+      }
+  }
+
   // The sign of the fields is the sign of the angle's sine: magnitudes are
   // matched, against the half-space seen at an angle whose sine is positive.
   const double r = fc.OffsetF;
@@ -225,7 +243,7 @@ void ALLTIME(CurveSpectra& spectra) {
       // Past this induction number of the matched half-space the step
       // fields of a layered model are no longer held (their spectrum's
       // lowest frequencies are): the value is missing.
-      if (InductionNumber(rho, r, t) < kLatestAllTimeInduction) rho = kMissingValue;
+      if (!late[k] && InductionNumber(rho, r, t) < kLatestAllTimeInduction) rho = kMissingValue;
     }
     fc.AllTimeRho[k] = rho;
   }

@@ -262,6 +262,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       spectra = std::move(thin);
     }
   }
+  if (fc.ComponentF == 3) LateHzCurve(spectra.Basement, times, stepFields, response);
   // The electric curves are magnitudes.
   if (fc.ComponentF != 3)
     for (int32_t i = 0; i < nt; ++i) {

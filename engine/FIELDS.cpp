@@ -166,7 +166,7 @@ constexpr SplitConstant kHalfPi = Split(std::numbers::pi_v<long double> / 2.0L);
 
 // Keeps a fraction's numerator and denominator within the double range; each
 // layer multiplies both by about |u|.
-[[gnu::always_inline]] inline void KeepInRange(C2& num, C2& den, C2* other = nullptr) {
+[[gnu::always_inline]] inline void KeepInRange(C2& num, C2& den, C2* other = nullptr, C2* another = nullptr) {
   const V2 size = Abs(den.re) + Abs(den.im);
   const Mask2 outside = (size > 1.0e100) | (size < 1.0e-100);
   if (Any(outside)) [[unlikely]] {
@@ -174,6 +174,7 @@ constexpr SplitConstant kHalfPi = Split(std::numbers::pi_v<long double> / 2.0L);
     num = scale * num;
     den = scale * den;
     if (other != nullptr) *other = scale * *other;
+    if (another != nullptr) *another = scale * *another;
   }
 }
 
@@ -220,9 +221,10 @@ constexpr SplitConstant kHalfPi = Split(std::numbers::pi_v<long double> / 2.0L);
 //   Y' = (Y + u T) / (1 + Y T / u),  Z' = (Z + q u T) / (q + Z T / u)
 // with T = tanh(u h) and q = rho_j / rho_(j+1). With Precise, also
 // lessTop = Y - u of the top layer, without the cancellation of the two
-// (see below).
-template <bool Precise>
-void Admittances(V2 lambda, bool electric, C2& Y, C2& Z, C2* lessTop) {
+// (see below); with Basement, lessBasement = Y - u of the basement instead.
+template <bool Precise, bool Basement = false>
+void Admittances(V2 lambda, bool electric, C2& Y, C2& Z, C2* lessTop, C2* lessBasement = nullptr) {
+  static_assert(Precise || !Basement);
   const V2 lam2 = lambda * lambda;
   const double omegaMu = gFields.OmegaMu;
   const int32_t nl = static_cast<int32_t>(gFields.InvRho.size());
@@ -285,18 +287,45 @@ void Admittances(V2 lambda, bool electric, C2& Y, C2& Z, C2* lessTop) {
   // with 1 - T = 2 e^(-2uh) / (1 + e^(-2uh)) and
   // u_below - u = i omega mu0 (1 / rho_below - 1 / rho) / (u_below + u).
   C2 away{V2{}, V2{}};
+  // Y - u of the basement likewise, as yNum - uN yDen:
+  //   yNum' - uN yDen' = (u - uN T) (yNum - uN yDen) + T yDen (u^2 - uN^2)
+  // with u - uN T = (u - uN) + uN (1 - T) and u^2 - uN^2 = i omega mu0
+  // (1 / rho - 1 / rho_N), each without cancellation. A lane that starts
+  // at a layer above the basement (which hides it) starts from u - uN of
+  // that layer.
+  const int32_t nb = nl - 1;
+  C2 uN{V2{}, V2{}}, below{V2{}, V2{}};
+  // u_j - uN = i omega mu0 (1 / rho_j - 1 / rho_N) / (u_j + uN)
+  const auto lessN = [&](int32_t j) {
+    const C2 sum = u(j) + uN;
+    const V2 step = (omegaMu * (invRho[j] - invRho[nb])) / (sum.re * sum.re + sum.im * sum.im);
+    return C2{sum.im * step, sum.re * step};
+  };
+  if constexpr (Basement) {
+    uN = Sqrt(lam2, V2{} + omegaMu * invRho[nb]);
+    work[nb][0] = uN.re[0], work[nb][1] = uN.re[1], work[nb][2] = uN.im[0], work[nb][3] = uN.im[1];
+    const C2 a = lessN(start[0]), b = lessN(start[1]);
+    below = C2{V2{a.re[0], b.re[1]}, V2{a.im[0], b.im[1]}};
+  }
   for (int32_t j = last - 1; j >= 0; --j) {
     const C2 uj = u(j), tj = t(j);
     const C2 ut = Mul(uj, tj);
     C2 yNumNext = Mul(uj, yNum + Mul(ut, yDen));
     C2 yDenNext = Mul(uj, yDen) + Mul(tj, yNum);
     C2 awayNext = away;
-    if constexpr (Precise) {
+    if constexpr (Precise && !Basement) {
       const C2 below = u(j + 1);
       const C2 sum = below + uj;
       const V2 step = (omegaMu * (invRho[j + 1] - invRho[j])) / (sum.re * sum.re + sum.im * sum.im);
       const C2 belowLess{sum.im * step, sum.re * step};
       awayNext = Mul(Mul(uj, rest(j)), away + Mul(belowLess, yDen));
+    }
+    C2 belowNext = below;
+    if constexpr (Basement) {
+      const V2 dk = V2{} + omegaMu * (invRho[j] - invRho[nb]);
+      const C2 factor = lessN(j) + Mul(uN, rest(j));
+      const C2 ty = Mul(tj, yDen);
+      belowNext = Mul(factor, below) + C2{-ty.im * dk, ty.re * dk};
     }
     C2 zNumNext = zNum, zDenNext = zDen;
     if (electric) {
@@ -308,17 +337,19 @@ void Admittances(V2 lambda, bool electric, C2& Y, C2& Z, C2* lessTop) {
       // only the lane that starts further down has reached its layers
       yNumNext = Select(laneLater, yNumNext, yNum);
       yDenNext = Select(laneLater, yDenNext, yDen);
-      if constexpr (Precise) awayNext = Select(laneLater, awayNext, away);
+      if constexpr (Precise && !Basement) awayNext = Select(laneLater, awayNext, away);
+      if constexpr (Basement) belowNext = Select(laneLater, belowNext, below);
       zNumNext = Select(laneLater, zNumNext, zNum);
       zDenNext = Select(laneLater, zDenNext, zDen);
     }
-    yNum = yNumNext, yDen = yDenNext, zNum = zNumNext, zDen = zDenNext, away = awayNext;
-    KeepInRange(yNum, yDen, Precise ? &away : nullptr);
+    yNum = yNumNext, yDen = yDenNext, zNum = zNumNext, zDen = zDenNext, away = awayNext, below = belowNext;
+    KeepInRange(yNum, yDen, Precise && !Basement ? &away : nullptr, Basement ? &below : nullptr);
     KeepInRange(zNum, zDen);
   }
   Y = Div(yNum, yDen);
   Z = Div(zNum, zDen);
-  if constexpr (Precise) *lessTop = Div(away, yDen);
+  if constexpr (Precise && !Basement) *lessTop = Div(away, yDen);
+  if constexpr (Basement) *lessBasement = Div(below, yDen);
 }
 
 // Far from the source against the depths the field reaches (r |k_j| large
@@ -530,6 +561,48 @@ bool HzFromFarField(double omega) {
   Complex far;
   const ForwardCommonRecord& fc = ForwardCommon();
   return FarField(3, fc.R, fc.CosPhi, fc.SinPhi, far);
+}
+
+Complex HzLessBasementHalfSpace(double omega) {
+  const ForwardCommonRecord& fc = ForwardCommon();
+  FieldsRecord& f = gFields;
+  if (f.InvRho.size() < 2) return {};
+  SetKernelFrequency(omega);
+  const double r = fc.R, s = fc.SinPhi;
+  const HankelFilter& filter = *f.Hankel;
+  const std::span<const double> base = filter.Base, j1 = filter.J1;
+  // Beyond lambda h1 = 18 the top layer hides the rest (to e^-36): the
+  // kernel is that of its half-space less the basement's there,
+  //   1 / (lambda + u1) - 1 / (lambda + uN) = (uN - u1) / ((lambda + u1) (lambda + uN)),
+  // uN - u1 = i omega mu0 (1 / rho_N - 1 / rho_1) / (u1 + uN).
+  const double hiddenFrom = 18.0 / f.Thick[0];
+  const double invTop = f.InvRho.front(), invBasement = f.InvRho.back();
+  const int32_t top = static_cast<int32_t>(base.size()) - 1;
+  C2 sum1{V2{}, V2{}};
+  for (int32_t i = top; i >= 0; i -= 2) {
+    const int32_t j = std::max(i - 1, 0);
+    const size_t i0 = static_cast<size_t>(i), i1 = static_cast<size_t>(j);
+    const V2 lam{base[i0] / r, base[i1] / r};
+    const V2 w1{j1[i0], j == i ? 0.0 : j1[i1]};
+    C2 dInv;
+    if (lam[1] > hiddenFrom) {
+      const V2 lam2 = lam * lam;
+      const C2 u1 = Sqrt(lam2, V2{} + f.OmegaMu * invTop), uN = Sqrt(lam2, V2{} + f.OmegaMu * invBasement);
+      const C2 sum = u1 + uN;
+      const V2 step = (f.OmegaMu * (invBasement - invTop)) / (sum.re * sum.re + sum.im * sum.im);
+      const C2 less{sum.im * step, sum.re * step};
+      dInv = Div(less, Mul(C2{lam + u1.re, u1.im}, C2{lam + uN.re, uN.im}));
+    } else {
+      C2 y, z, lessN;
+      Admittances<true, true>(lam, false, y, z, nullptr, &lessN);
+      const std::array<double, 12>& w = f.LayerWork[f.LayerWork.size() - 1];
+      const C2 uN{V2{w[0], w[1]}, V2{w[2], w[3]}};
+      dInv = Div(C2{-lessN.re, -lessN.im}, Mul(C2{lam + y.re, y.im}, C2{lam + uN.re, uN.im}));
+    }
+    sum1 = sum1 + (w1 * lam * lam) * dInv;
+  }
+  const Complex s1{sum1.re[0] + sum1.re[1], sum1.im[0] + sum1.im[1]};
+  return s * s1 / (2.0 * std::numbers::pi * r);
 }
 
 void PrepareKernelLayers() {

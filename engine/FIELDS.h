@@ -69,6 +69,13 @@ void SetKernelLayers(std::span<const double> rho, std::span<const double> thick)
 // source against the depths the field reaches, the expansion of its
 // integrals at small wavenumbers takes their place.
 Complex FieldLessTopHalfSpace(int32_t component, double omega);
+// Hz less that of the half-space of the basement (the last kernel layer):
+// at late times a departure from it that the layers above leave, whose
+// kernel keeps its digits through the recursion (Y - u of the basement
+// carried without cancellation). The Hankel sums run over the whole
+// filter: the kernel does not vanish where the top hides the rest, it is
+// the top's half-space's less the basement's there.
+Complex HzLessBasementHalfSpace(double omega);
 // Whether FieldLessTopHalfSpace takes Hz at omega from the small-wavenumber
 // expansion (far from the source against the depths the field reaches),
 // which holds for layers of any thickness, and not from the Hankel filter.

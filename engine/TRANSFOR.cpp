@@ -298,7 +298,7 @@ double Interpolated(const LaggedSpectrum& s, const std::vector<int32_t>& at, siz
 // Samples the spectrum of field on the lattice of s (filter, TauTop, NTau
 // set): from the frequency of the middle time outward, down to direct
 // current first, then up until it falls off.
-void SampleBand(LaggedSpectrum& s, const auto& field) {
+void SampleBand(LaggedSpectrum& s, const auto& field, double upTo = std::numeric_limits<double>::infinity()) {
   const int32_t lastWeight = static_cast<int32_t>(s.Filter->Base.size()) - 1;
   const int32_t count = s.NTau + lastWeight;
   s.Value.assign(static_cast<size_t>(count), 0.0);
@@ -362,7 +362,12 @@ void SampleBand(LaggedSpectrum& s, const auto& field) {
   // time of the curve (a thin resistive top hides the rest only there).
   quiet = 0;
   double previous = s.Value[static_cast<size_t>(start)];
+  bool above = false;
   for (n = start + 1; n < count && quiet < 3; ++n) {
+    if (FrequencyAt(s, n) > upTo) {
+      above = true;
+      break;
+    }
     const double v = field(FrequencyAt(s, n));
     s.Value[static_cast<size_t>(n)] = v;
     largest = std::max(largest, std::fabs(v));
@@ -371,7 +376,7 @@ void SampleBand(LaggedSpectrum& s, const auto& field) {
   }
   s.High = n - 1;
   s.Above = previous;
-  s.Complete = quiet >= 3;
+  s.Complete = quiet >= 3 || above;
 }
 
 // An Hz spectrum on the lattice of `from` (filter, step, times, top layer),
@@ -536,6 +541,37 @@ double LateInductionNumber(double v, double r, double sinPhi, double t) {
 // filter holds the step fields there: the all-time value stays.)
 constexpr double kLatestInduction = 2.0e-4;
 
+// The late Hz of a layered model is that of its basement's half-space
+// plus a departure that falls as the square root of time. The sums of the
+// spectrum less the top layer's half-space must cancel that half-space's
+// late field against the basement's there, at wavenumbers near and below
+// the Hankel filter's lowest (lambda r about twice the induction number):
+// at short offsets they lost it (1294 over 19490 ohm-m, 1.7 cm top, at
+// 6.1 m: 9 % at 501 s, induction number 1e-6), and the guards hid 1426
+// dBz/dt and 1934 all-time values of the 10599 late times (t at least 1e6
+// times the layers' diffusion time) of 600 random models at 5 m to 3 km,
+// most of them right. Taken
+// from the spectrum less the basement's half-space instead (LateHzRates,
+// LateHzStepFields), a value is its closed form plus the filters' sum of
+// the departure alone, held where that sum is at most this part of the
+// closed form: its error is then a part of the departure, whatever the
+// filters lose of it. Measured (tools/enginecheck/latesweep.py): every one
+// of those late values within 0.22 % of the basement's closed form; 88
+// values taken so at 1e2 to 1e6 times the layers' diffusion time, the
+// basement's induction number 6e-7 to 1e-4, within 4.4e-4 of the
+// checker's quadrature (run at the induction number 1e-2 and scaled to the
+// offset, in which the field is linear there).
+constexpr double kBasementDeparture = 5.0e-3;
+// That spectrum is sampled from this many times the diffusion time of the
+// layers above the basement on (before it, the departure is seldom that
+// small: from 1e2 times on, 11 more values of those curves are held), and
+// only from a time where the basement's induction number is below
+// kLateInduction or the curve is missing: above it the other spectrum holds
+// the late values (none of the 600 curves' is wrong or missing there).
+// Curves of layers tens of metres thick at 1 km up to 10 s never reach it.
+constexpr double kLateFrom = 1.0e4;
+constexpr double kLateInduction = 1.0e-3;
+
 // A value as the curve keeps it (a 32-bit real): missing where it is none,
 // or where a field that is there would be stored as 0 or beyond the range.
 float CurveValue(double v) {
@@ -678,7 +714,7 @@ double TopAloneUntil() {
   return kMu0 * h * h * f.InvRho[0] / kTopAlone;
 }
 
-LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields) {
+LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields, bool lessBasement) {
   LaggedSpectrum s;
   s.Component = component;
   // Times that are no positive numbers have no lagged grid: nothing is backed.
@@ -688,14 +724,16 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
   }
   s.Filter = &TimeFilterFor(component);
   s.Delta = LogStep(*s.Filter);
-  s.TopRho = FieldsState().TopRho;
-  s.Layered = FieldsState().InvRho.size() >= 2;
+  const FieldsRecord& f = FieldsState();
+  s.Layered = f.InvRho.size() >= 2;
+  lessBasement = lessBasement && s.Layered && component == 3;
+  s.TopRho = lessBasement ? 1.0 / f.InvRho.back() : f.TopRho;
   s.StepFields = stepFields;
   // The times before anything below the top layer counts take its closed
   // form (the filter's sums there would have to cancel the spectrum's low
   // frequencies to more digits than they hold); the spectrum is sampled
   // from the frequencies of the later ones (see SampleBand).
-  s.TopAlone = TopAloneUntil();
+  s.TopAlone = lessBasement ? 0.0 : TopAloneUntil();
   s.First = first;
   s.Last = last;
   // The lagged times run on the lattice e^(m delta) s from three steps
@@ -707,10 +745,25 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
   s.Value.assign(static_cast<size_t>(s.NTau) + s.Filter->Base.size() - 1, 0.0);
   if (!s.Layered) return s;  // one layer: the closed form alone
 
-  auto field = [&](double omega) { return FieldLessTopHalfSpace(component, omega).real(); };
+  auto field = [&](double omega) {
+    return (lessBasement ? HzLessBasementHalfSpace(omega) : FieldLessTopHalfSpace(component, omega)).real();
+  };
   // The direct-current Hz of every layered earth is that of a half-space.
   s.DirectCurrent = component == 3 ? 0.0 : field(0.0);
-  SampleBand(s, field);
+  if (lessBasement) {
+    // dBz/dt takes this spectrum up to omega t = 1e5 of the earliest
+    // lagged time alone: the cosine weights, tapered, vanish above (below
+    // e^-80); above, it is taken as the 0 it tends to (the Hz of both
+    // vanishes at high frequencies). The late step-off field, a part of
+    // 1e-18 of the direct-current field and less, takes the sine filter's
+    // sums over the whole lattice.
+    const double earliest = s.TauTop * std::exp(-static_cast<double>(s.NTau - 1) * s.Delta);
+    SampleBand(s, field, stepFields ? std::numeric_limits<double>::infinity() : 1.0e5 / earliest);
+    if (!stepFields) s.Above = 0.0;
+    s.Complete = true;
+  } else {
+    SampleBand(s, field);
+  }
   return s;
 }
 
@@ -795,6 +848,70 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
                       !(shape || rough <= kRoughest) || !(std::fabs(v) >= kRateHeld * front * sums.size[cancelled[k]]);
     if (!late && !shape && rough > kScattered) v = Smoothed(whole, at[k], front, [](double) { return 0.0; }, v);
     response[cancelled[k]] = whole.Complete && !late ? CurveValue(v) : kMissingValue;
+  }
+}
+
+void LateHzRates(const LaggedSpectrum& basement, std::span<const float> times, std::span<double> rate) {
+  const ForwardCommonRecord& fc = ForwardCommon();
+  const size_t nt = std::min(times.size(), rate.size());
+  const double front = kMu0 * 2.0 / std::numbers::pi;
+  const FilterSums sums(basement, times.first(nt), false);
+  for (size_t i = 0; i < nt; ++i) {
+    const double closed = HalfSpaceHzRate(basement.TopRho, fc.R, fc.SinPhi, times[i]);
+    const double rest = front * sums.value[i];
+    rate[i] = basement.Complete && std::fabs(rest) <= kBasementDeparture * std::fabs(closed)
+                  ? closed + rest
+                  : std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+void LateHzCurve(LaggedSpectrum& basement, std::span<const float> times, bool stepFields, std::span<float> response) {
+  const FieldsRecord& f = FieldsState();
+  const size_t nt = std::min(times.size(), response.size()), nl = f.InvRho.size();
+  basement = LaggedSpectrum{};
+  if (nl < 2 || nt == 0) return;
+  // The time the layers above the basement take to fade from the field:
+  // the diffusion time of their thickness at the least resistivity, and
+  // that of their conductance in the basement.
+  double depth = 0.0, conductance = 0.0, least = 1.0 / f.InvRho.back();
+  for (size_t j = 0; j + 1 < nl; ++j) {
+    depth += f.Thick[j];
+    conductance += f.Thick[j] * f.InvRho[j];
+    least = std::min(least, 1.0 / f.InvRho[j]);
+  }
+  const double tau = kMu0 * std::max(depth * depth / least, conductance * conductance / f.InvRho.back());
+  // From the first time late for them where the basement's induction
+  // number is below kLateInduction or the curve is missing.
+  const ForwardCommonRecord& fc = ForwardCommon();
+  const double basementRho = 1.0 / f.InvRho.back();
+  size_t from = 0;
+  while (from < nt && !(times[from] >= kLateFrom * tau &&
+                        (InductionNumber(basementRho, fc.R, times[from]) <= kLateInduction ||
+                         response[from] == kMissingValue)))
+    ++from;
+  if (from == nt) return;
+  const std::span<const float> late = times.subspan(from, nt - from);
+  basement = SampleSpectrum(3, late.front(), late.back(), stepFields, true);
+  std::vector<double> rate(late.size());
+  LateHzRates(basement, late, rate);
+  for (size_t k = 0; k < late.size(); ++k)
+    if (std::isfinite(rate[k])) response[from + k] = CurveValue(rate[k]);
+}
+
+void LateHzStepFields(const LaggedSpectrum& basement, std::span<const float> times, std::span<double> stepOn,
+                      std::span<double> stepOff) {
+  const ForwardCommonRecord& fc = ForwardCommon();
+  const size_t nt = std::min({times.size(), stepOn.size(), stepOff.size()});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const FilterSums sums(basement, times.first(nt), true);
+  for (size_t i = 0; i < nt; ++i) {
+    const double t = times[i];
+    const double on = HalfSpaceHzStepOn(basement.TopRho, fc.R, fc.SinPhi, t);
+    const double off = HalfSpaceHzStepOff(basement.TopRho, fc.R, fc.SinPhi, t);
+    const double rest = 2.0 / std::numbers::pi * sums.value[i];
+    const bool held = basement.Complete && std::fabs(rest) <= kBasementDeparture * std::min(std::fabs(on), std::fabs(off));
+    stepOn[i] = held ? on + rest : nan;
+    stepOff[i] = held ? off - rest : nan;
   }
 }
 

@@ -81,6 +81,9 @@ struct CurveSpectra {
   bool Thin = false;         // false: Model alone
   LaggedSpectrum Direct;     // Hz with Thin: the model's own spectrum
   LaggedSpectrum Doubt;      // Hz with Thin: see above (no values: none held)
+  // Hz: the model's spectrum less its basement's half-space, over the
+  // curve's late times (no values: none late), see LateHzCurve.
+  LaggedSpectrum Basement;
 };
 
 // The largest part of a direct Hz value (dBz/dt or a step field) that the
@@ -112,7 +115,9 @@ const SineCosineFilter& TimeFilterFor(int32_t component);
 // Samples the spectrum of the model of the forward state (after CURVE's
 // set-up) for times first..last. The step fields of Hz need the spectrum
 // further toward direct current than its time derivative does.
-LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields);
+// With lessBasement (Hz of a layered model), the field less the half-space
+// of the basement instead, whose resistivity TopRho then holds.
+LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields, bool lessBasement = false);
 
 // The transient at times: Hz as the step-off dBz/dt (T/s per unit moment),
 // Ex and Ey as the signed step-on field (V/m per unit moment). A model of one
@@ -133,6 +138,19 @@ void TopAloneStepFields(const LaggedSpectrum& own, std::span<const float> times,
 // dBz/dt where that holds it); NaN where the spectrum does not back them.
 void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::span<double> stepOn,
                   std::span<double> stepOff);
+
+// Late Hz of a layered model from its spectrum less the basement's
+// half-space (SampleSpectrum with lessBasement): dBz/dt (T/s per unit
+// moment), and the step-on and step-off fields (A/m per unit moment), at
+// times; NaN where the departure from the basement's half-space is too
+// large a part of the value for the sum to hold it.
+void LateHzRates(const LaggedSpectrum& basement, std::span<const float> times, std::span<double> rate);
+// Hz of a layered model (the kernel at its own layers): where the curve
+// reaches times late for its layers, samples basement over them and takes
+// dBz/dt from it wherever LateHzRates holds it.
+void LateHzCurve(LaggedSpectrum& basement, std::span<const float> times, bool stepFields, std::span<float> response);
+void LateHzStepFields(const LaggedSpectrum& basement, std::span<const float> times, std::span<double> stepOn,
+                      std::span<double> stepOff);
 
 // A value of a curve whose top layer is thinner than the filters resolve:
 // first + part (second - first) from the values of the two models above, or

@@ -65,6 +65,21 @@ std::map<std::tuple<std::string, float, float, std::string>, std::vector<Referen
   return curves;
 }
 
+// The time after which the layers above the basement no longer count,
+// within about sqrt(tau / t): mu0 H^2 over the least resistivity of the
+// model and mu0 rho_basement S^2, the greater, H the thickness and S the
+// conductance above the basement.
+double LayersFadeTime(const std::vector<float>& rho, const std::vector<float>& thick) {
+  const double basement = rho.back();
+  double h = 0.0, conductance = 0.0, least = basement;
+  for (size_t j = 0; j < thick.size(); ++j) {
+    h += thick[j];
+    conductance += thick[j] / rho[j];
+    least = std::min<double>(least, rho[j]);
+  }
+  return std::max(kMu0 * h * h / least, kMu0 * basement * conductance * conductance);
+}
+
 class ForwardReference : public EngineTest {
  protected:
   void Compute(const std::vector<float>& rho, const std::vector<float>& thick, int32_t component, int32_t display,
@@ -494,13 +509,7 @@ TEST_F(ForwardReference, LateTimesFromFiveMetresToThreeKilometres) {
   for (const LateCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.rho.front()) + " ohm-m on top at " + std::to_string(c.r) + " m");
     const double basement = c.rho.back();
-    double h = 0.0, conductance = 0.0, least = basement;
-    for (size_t j = 0; j < c.thick.size(); ++j) {
-      h += c.thick[j];
-      conductance += c.thick[j] / c.rho[j];
-      least = std::min<double>(least, c.rho[j]);
-    }
-    const double tau = std::max(kMu0 * h * h / least, kMu0 * basement * conductance * conductance);
+    const double tau = LayersFadeTime(c.rho, c.thick);
     Compute(c.rho, c.thick, 3, 6, c.r, c.angle, 1.0e-5f, 1000.0f);
     const ForwardCommonRecord& fc = ForwardCommon();
     for (int32_t i = 0; i < fc.NTimes; ++i) {
@@ -527,6 +536,64 @@ TEST_F(ForwardReference, LateTimesFromFiveMetresToThreeKilometres) {
   EXPECT_GE(present, 470);
   std::printf("late times from 5 m to 3 km: %d of %d dBz/dt values present (worst %.2g), %d all-time (worst %.2g)\n",
               present, compared, worst, presentAllTime, worstAllTime);
+}
+
+// The same late times drawn, every one: random layered models (2 to 4
+// layers, 0.1 to 31600 ohm-m, 1 cm to 100 m) from 5 m to 3 km where dBz/dt
+// or the all-time value went missing, each value (and the late apparent
+// resistivity derived from dBz/dt) present, dBz/dt within 1 % and the
+// all-time value within 2 % of the basement's half-space. The first eleven left 3 to 35 dBz/dt values or 7
+// to 34 all-time values missing from 0.2 s on, the next three 12 to 18
+// dBz/dt values from 2.5 s on.
+TEST_F(ForwardReference, LateBasementValuesAreDrawnFromFiveMetresToThreeKilometres) {
+  struct LateCase {
+    std::vector<float> rho, thick;
+    float r, angle;
+  };
+  const LateCase cases[] = {
+      {{22.22f, 3779.0f, 23620.0f, 294.6f}, {6.028f, 0.6359f, 1.246f}, 5.37f, 62.96f},
+      {{4977.0f, 304.7f}, {0.09629f}, 8.07f, 32.78f},
+      {{1965.0f, 9531.0f}, {10.94f}, 10.65f, 159.3f},
+      {{8.07f, 15980.0f, 21520.0f}, {0.02586f, 1.627f}, 13.14f, 61.79f},
+      {{5.302f, 29860.0f}, {0.3454f}, 29.69f, -177.0f},
+      {{4.688f, 22060.0f, 6.962f, 3748.0f}, {0.4335f, 0.2867f, 0.1835f}, 45.4f, 4.046f},
+      {{296.2f, 0.119f, 243.4f, 18940.0f}, {0.0762f, 0.01142f, 0.2393f}, 53.55f, 176.1f},
+      {{28.35f, 53.19f, 28140.0f, 4897.0f}, {0.03824f, 0.1012f, 0.05606f}, 92.76f, -31.61f},
+      {{0.2898f, 24.12f, 108.6f, 4807.0f}, {0.02578f, 0.1414f, 0.01038f}, 117.5f, -84.1f},
+      {{2411.0f, 1094.0f, 9689.0f}, {11.26f, 14.42f}, 212.8f, 173.2f},
+      {{70.89f, 1976.0f}, {0.8865f}, 191.5f, 134.8f},
+      {{0.3485f, 34.4f, 3691.0f}, {0.04817f, 0.04951f}, 624.0f, -127.8f},
+      {{2.136f, 4465.0f, 24910.0f}, {0.05307f, 0.09304f}, 1386.0f, 79.86f},
+      {{1.0f, 3000.0f}, {0.5f}, 3000.0f, 60.0f},
+  };
+  int32_t compared = 0;
+  double worst = 0.0, worstAllTime = 0.0;
+  for (const LateCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rho.front()) + " ohm-m on top at " + std::to_string(c.r) + " m");
+    const double basement = c.rho.back();
+    const double tau = LayersFadeTime(c.rho, c.thick);
+    Compute(c.rho, c.thick, 3, 6, c.r, c.angle, 1.0e-5f, 1000.0f);
+    const ForwardCommonRecord& fc = ForwardCommon();
+    for (int32_t i = 1; i <= fc.NTimes; ++i) {
+      const size_t k = static_cast<size_t>(i - 1);
+      const double t = fc.Times[k];
+      if (t < 1.0e6 * tau || InductionNumber(basement, c.r, t) > 0.1) continue;
+      ++compared;
+      const double exact = HalfSpaceHzRate(basement, c.r, fc.SinPhi, t);
+      ASSERT_NE(fc.Response[k], kMissingValue) << "dBz/dt at t " << t;
+      ASSERT_NE(rec_.Synthetics(i, 2), kMissingValue) << "late value at t " << t;
+      ASSERT_NE(fc.AllTimeRho[k], kMissingValue) << "all-time at t " << t;
+      const double error = fc.Response[k] / exact - 1.0;
+      const double allTimeError = fc.AllTimeRho[k] / basement - 1.0;
+      worst = std::max(worst, std::fabs(error));
+      worstAllTime = std::max(worstAllTime, std::fabs(allTimeError));
+      EXPECT_LT(std::fabs(error), 0.01) << "t " << t;
+      EXPECT_LT(std::fabs(allTimeError), 0.02) << "all-time at t " << t;
+    }
+  }
+  EXPECT_GT(compared, 250);
+  std::printf("late basement values from 5 m to 3 km: %d compared, worst dBz/dt %.2g, all-time %.2g\n", compared,
+              worst, worstAllTime);
 }
 
 // The first times of the all-time display: 0.1 over 10000 ohm-m (30 m top),

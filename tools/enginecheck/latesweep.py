@@ -1,0 +1,184 @@
+#!/usr/bin/python3
+"""latesweep: the late times of layered models against their basement.
+
+Late enough, the layers above the basement no longer count and dBz/dt, the
+early and late apparent resistivities and the all-time value are those of
+the basement's half-space, known in closed form (layered.py). This sweep
+compares the engine's stored curves there, for every case of a list, with
+no quadrature: it runs in seconds where the full checker (enginecheck.py
+sweep) takes the better part of an hour on the same lists.
+
+A time is compared where both hold:
+  t >= LATE_FACTOR tau, tau = max(mu0 H^2 / rho_min, mu0 rho_N S^2), H and
+      S the thickness and conductance of the layers above the basement,
+      rho_min the least resistivity of all (the basement's too: the field
+      in a conductive basement must have diffused far below its top): the
+      layers' departure, of order sqrt(tau / t), is below 1e-3;
+  the basement's induction number r sqrt(mu0 / (4 rho_N t)) < LATE_INDUCTION
+      (the source's own near field no longer counts either).
+
+  latesweep.py cases --seed S --from R1 --to R2 [--count N] [--class NAME]
+      a case list (CSV, the columns of enginecheck.py sweep) of N random
+      layered models (2 to 4 layers, 0.1 to 31600 ohm-m, 1 cm to 100 m)
+      at offsets R1 to R2 m (log-uniform), Hz display 6 on 1e-5..1000 s.
+  latesweep.py sweep CASES.csv [CASES.csv ...] --engine PROGRAM [--show N]
+      per class: the late values compared, and of them the values drawn
+      beyond tolerance (1 % for dBz/dt, read from the early column of
+      display 6, and the late column; 2 % for the all-time value) and the
+      values left missing; with --show the worst N drawn wrong and the
+      first N missing.
+
+The lists the engine's guards were set by are in cases/ (late_short.csv:
+5 to 50 m, seed 1; late_mid.csv: 50 m to 3 km, seed 2), made by
+    latesweep.py cases --seed 1 --from 5 --to 50 --class late_5_50m > cases/late_short.csv
+    latesweep.py cases --seed 2 --from 50 --to 3000 --class late_50m_3km > cases/late_mid.csv
+and swept by
+    latesweep.py sweep cases/late_short.csv cases/late_mid.csv --engine build/tools/engine_curve
+"""
+
+import argparse
+import csv
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import enginecheck  # noqa: E402
+import layered as L  # noqa: E402
+
+LATE_FACTOR = 1.0e6
+LATE_INDUCTION = 0.1
+TOLERANCE = {"value": 0.01, "late": 0.01, "alltime": 0.02}
+
+
+def make_cases(count, seed, rmin, rmax, name):
+    """The random models of one class (the draw is the one the guards'
+    figures were measured on: keep its order)."""
+    rng = random.Random(seed)
+    rows = []
+    for k in range(count):
+        nl = rng.randint(2, 4)
+        rho = [10 ** rng.uniform(-1, 4.5) for _ in range(nl)]
+        th = [10 ** rng.uniform(-2, 2) for _ in range(nl - 1)]
+        r = 10 ** rng.uniform(math.log10(rmin), math.log10(rmax))
+        ang = rng.uniform(-180, 180)
+        if abs(math.sin(math.radians(ang))) < 0.05:
+            ang += 30
+        rows.append([name, "%s_%03d" % (name, k), 3, 6, "%.4g" % r, "%.4g" % ang, "1e-5", "1000",
+                     ";".join("%.4g" % x for x in rho), ";".join("%.4g" % x for x in th)])
+    return rows
+
+
+def late_tau(rho, thick):
+    if len(rho) < 2:
+        return 0.0
+    h = sum(thick)
+    cond = sum(t / p for t, p in zip(thick, rho[:-1]))
+    return max(L.MU0 * h * h / min(rho), L.MU0 * rho[-1] * cond * cond)
+
+
+def compare(case, times, rows):
+    """Per late time and quantity: (time, quantity, engine, exact,
+    verdict), the verdict right, wrong or missing."""
+    r, rho, thick = case["offset"], case["rho"], case["thick"]
+    rb = rho[-1]
+    tau = late_tau(rho, thick)
+    sinphi = math.sin(math.radians(case["angle"]))
+    early_scale = 2.0 * math.pi * r ** 4 / (3.0 * sinphi)
+    out = []
+    for t, stored in zip(times, rows):
+        if t < LATE_FACTOR * tau or L.induction_number(rb, r, t) >= LATE_INDUCTION:
+            continue
+        rate = L.hs_rate(rb, r, sinphi, t)
+        early = rate * early_scale
+        late = enginecheck.checker.LATE_CONSTANT * (r ** 5 / (t ** 2.5 * abs(early))) ** (2.0 / 3.0)
+        for q, col, exact, signed in (("value", 0, early, True), ("late", 1, late, False),
+                                      ("alltime", 2, rb, False)):
+            e = stored[col]
+            if abs(e) >= 1.0e19 and math.isfinite(e):  # the missing mark, 1e20 as printed
+                verdict = "missing"
+            elif not math.isfinite(e):
+                verdict = "wrong"
+            else:
+                got = e if signed else abs(e)
+                verdict = "right" if abs(got - exact) <= TOLERANCE[q] * abs(exact) else "wrong"
+            out.append((t, q, e, exact, verdict))
+    return out
+
+
+def cmd_cases(a):
+    w = csv.writer(sys.stdout, lineterminator="\n")
+    w.writerow(["class", "name", "component", "display", "offset_m", "angle_deg", "first_s", "last_s",
+                "resistivities", "thicknesses"])
+    w.writerows(make_cases(a.count, a.seed, a.rmin, a.rmax, a.cls))
+    return 0
+
+
+def cmd_sweep(a):
+    cases = []
+    for path in a.cases:
+        cases += enginecheck.read_cases(path)
+    engine = enginecheck.run_engine(a.engine, cases)
+    counts = {}
+    wrong, missing = [], []
+    for case in cases:
+        k = counts.setdefault(case["class"], {})
+        got = engine[case["name"]]
+        if isinstance(got, str):
+            k["refused"] = k.get("refused", 0) + 1
+            continue
+        for t, q, e, exact, verdict in compare(case, *got):
+            k[q] = k.get(q, 0) + 1
+            if verdict == "wrong":
+                k[q + "_wrong"] = k.get(q + "_wrong", 0) + 1
+                err = abs(abs(e) / abs(exact) - 1.0) if math.isfinite(e) else math.inf
+                wrong.append((err, case, t, q, e, exact))
+            elif verdict == "missing":
+                k[q + "_missing"] = k.get(q + "_missing", 0) + 1
+                missing.append((case, t, q, exact))
+    head = ["values", "wrong", "missing"]
+    print("%-16s" % "class" + "".join("%11s" % (q + ":" + h if h != "values" else q)
+                                       for q in ("value", "late", "alltime") for h in head))
+    for cls in sorted(counts):
+        k = counts[cls]
+        print("%-16s" % cls + "".join("%11d" % k.get(q if h == "values" else q + "_" + h, 0)
+                                       for q in ("value", "late", "alltime") for h in head))
+        if k.get("refused"):
+            print("  refused: %d" % k["refused"])
+
+    def describe(case, t):
+        return "%s %g m %g deg %s over %s, %.4g s" % (case["name"], case["offset"], case["angle"],
+                                                       "/".join("%g" % x for x in case["rho"]),
+                                                       "/".join("%g" % x for x in case["thick"]), t)
+
+    if a.show:
+        wrong.sort(key=lambda w: -w[0])
+        for err, case, t, q, e, exact in wrong[:a.show]:
+            print("wrong   %-8s %+8.3f %%  %s: %.6g, exact %.6g" % (q, 100.0 * (abs(e) / abs(exact) - 1.0),
+                                                                    describe(case, t), e, exact))
+        for case, t, q, exact in missing[:a.show]:
+            print("missing %-8s %s (exact %.6g)" % (q, describe(case, t), exact))
+    return 0
+
+
+def main(argv=None):
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = p.add_subparsers(dest="cmd", required=True)
+    c = sub.add_parser("cases")
+    c.add_argument("--seed", type=int, required=True)
+    c.add_argument("--from", dest="rmin", type=float, required=True)
+    c.add_argument("--to", dest="rmax", type=float, required=True)
+    c.add_argument("--count", type=int, default=300)
+    c.add_argument("--class", dest="cls", default="late")
+    s = sub.add_parser("sweep")
+    s.add_argument("cases", nargs="+")
+    s.add_argument("--engine", required=True)
+    s.add_argument("--show", type=int, default=0)
+    a = p.parse_args(argv)
+    return {"cases": cmd_cases, "sweep": cmd_sweep}[a.cmd](a)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
