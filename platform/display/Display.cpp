@@ -1019,7 +1019,6 @@ void sync() {
   // another window showed, the active one takes it back.
   const Hwnd active = getActiveWindow();
   const bool activated = active != b.activeShown;
-  if (shownNow && !activated) { FILE* lf = std::fopen("/tmp/pd/shownnow.log", "a"); if (lf) { std::fprintf(lf, "SHOWNNOW pid=%d active=%s\n", (int)getpid(), getWindowText(active).c_str()); std::fclose(lf);} }
   if (activated || shownNow) {
     Shown* s = byHwnd(active);
     const bool notYetShown = active && (!s || (s->kind == Kind::Normal && !s->visible));
