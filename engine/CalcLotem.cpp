@@ -94,6 +94,11 @@ bool ForwardInputsFit(const SoundingRecord& record, std::string& why) {
     why = "Offset must be greater than 0: " + Num(s.Offset) + " m";
     return false;
   }
+  if (s.Offset > kFarthestOffset) {
+    why = "Offset must lie between 0 and " + std::to_string(static_cast<int64_t>(kFarthestOffset)) +
+          " m, where the computation holds: " + Num(s.Offset) + " m";
+    return false;
+  }
   if (!TimeRangeFits(s.AbStart, s.AbEnd, why)) return false;
   if (s.IComponent < 1 || s.IComponent > 3) {
     why = "Field component must be 1 (Ex), 2 (Ey) or 3 (Hz): " + std::to_string(s.IComponent);

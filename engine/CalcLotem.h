@@ -14,6 +14,13 @@
 // decade plus two must fit the curve's vectors.
 inline constexpr int32_t kMaxDecades = 15;
 
+// The farthest offset the computation takes, m: beyond any sounding. Up to
+// it the curves were measured right or missing against independent values
+// (random layered models at 10 km to 1000 km, every display); far beyond
+// it they are not (at 1e9 m over 10 / 100 ohm-m, 50 m top, the all-time
+// value read 1106 ohm-m at 0.1 ms where it is the top's 10).
+inline constexpr float kFarthestOffset = 1.0e6f;
+
 // Computes the record's synthetic curves for its model and the arrangement
 // of SuiteSettings. Refused inputs are shown with WINMSG and change
 // nothing: the record and the forward state stay as they were.

@@ -258,6 +258,8 @@ TEST_F(Driver, BadInputIsRefusedBeforeComputing) {
        "times must lie between"},
       {"offset 0", [](SoundingRecord&) { SuiteSettings().Offset = 0.0f; }, "Offset must be greater than 0: 0 m"},
       {"offset -5", [](SoundingRecord&) { SuiteSettings().Offset = -5.0f; }, "greater than 0: -5 m"},
+      {"offset 2000 km", [](SoundingRecord&) { SuiteSettings().Offset = 2.0e6f; },
+       "Offset must lie between 0 and 1000000 m, where the computation holds: 2e+06 m"},
       {"rho 0", [](SoundingRecord& r) { r.Model.Value(2) = 0.0f; }, "layer 2 has 0 ohm-m"},
       {"rho -3", [](SoundingRecord& r) { r.Model.Value(1) = -3.0f; }, "layer 1 has -3 ohm-m"},
       {"thickness -10", [](SoundingRecord& r) { r.Model.Value(4) = -10.0f; }, "Thickness must not be negative: layer 1 has -10 m"},

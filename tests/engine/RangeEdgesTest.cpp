@@ -1,7 +1,7 @@
-// The ends of the time range the pages accept: the earliest times, where
-// the top layer alone is seen (its half-space in closed form is the value),
-// and what the record stores there, every value a number or the missing
-// mark.
+// The ends of what the pages accept: the earliest times, where the top
+// layer alone is seen (its half-space in closed form is the value), the
+// latest, where the basement alone is, the farthest offset, and what the
+// record stores there, every value a number or the missing mark.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -21,7 +21,7 @@ struct EdgeCase {
   std::vector<float> rho, thick;
 };
 
-class TimeRangeEdges : public EngineTest {
+class RangeEdges : public EngineTest {
  protected:
   void Compute(const EdgeCase& c) {
     SoundingRecord partner;
@@ -67,7 +67,7 @@ class TimeRangeEdges : public EngineTest {
 // dBz/dt of the wrong sign and 1e5 times its size at 8.2 km; Ex 0.31 to
 // 5.75 times its value at 1 km before 1 ns, and 0.025 to 2.2 times it
 // before 1.3 us at 8.4 km.
-TEST_F(TimeRangeEdges, EarliestTimesAreTheTopLayersHalfSpace) {
+TEST_F(RangeEdges, EarliestTimesAreTheTopLayersHalfSpace) {
   const EdgeCase cases[] = {
       {3, 1, 368.0f, 90.0f, 1.0e-16f, 1.0e-12f, {94.2f, 23.8f}, {12.3f}},
       {3, 6, 8210.0f, 30.0f, 1.0e-30f, 1.0e-16f, {575.0f, 1.14f, 5.43f}, {25.1f, 36.6f}},
@@ -110,7 +110,7 @@ TEST_F(TimeRangeEdges, EarliestTimesAreTheTopLayersHalfSpace) {
 // top layer's half-space within 1e-3, never missing, wherever what the
 // layers below add is below that (of order e^(-mu0 h1^2 / (rho1 t)), the
 // exponent 10 or more). At 8.4 km the curve wandered by 10 % to 11 us.
-TEST_F(TimeRangeEdges, ElectricFieldBeforeItsFrequenciesIsTheTopLayersHalfSpace) {
+TEST_F(RangeEdges, ElectricFieldBeforeItsFrequenciesIsTheTopLayersHalfSpace) {
   const EdgeCase cases[] = {
       {1, 3, 8400.0f, 0.0f, 1.0e-7f, 1.0e-3f, {1.6f, 25.8f, 200.0f}, {11.4f, 236.0f}},
       {1, 3, 8400.0f, 30.0f, 1.0e-7f, 1.0e-3f, {1.6f, 25.8f, 200.0f}, {11.4f, 236.0f}},
@@ -136,11 +136,72 @@ TEST_F(TimeRangeEdges, ElectricFieldBeforeItsFrequenciesIsTheTopLayersHalfSpace)
   }
 }
 
+// The latest times the pages accept, long after the layers above the
+// basement stopped counting: the all-time value is the basement's
+// resistivity, dBz/dt the basement's half-space where a 32-bit real holds
+// it, and missing (with the values taken from it) where none does. The
+// all-time value of 97.3 / 14.8 / 2580 / 5.09 ohm-m at 5640 m was missing
+// from 1e9 s on (and read 1.146e-6 ohm-m at 1.58e15 s before), that of the
+// others from 1e8 and 1e9 s on.
+TEST_F(RangeEdges, LatestTimesAreTheBasementsOrMissing) {
+  const EdgeCase cases[] = {
+      {3, 6, 5640.0f, 210.0f, 1.0e16f, 1.0e30f, {97.3f, 14.8f, 2580.0f, 5.09f}, {8.11f, 3.63f, 3.84f}},
+      {3, 6, 5640.0f, 210.0f, 1.0e4f, 1.0e16f, {97.3f, 14.8f, 2580.0f, 5.09f}, {8.11f, 3.63f, 3.84f}},
+      {3, 6, 300.0f, 60.0f, 1.0e10f, 1.0e24f, {100.0f, 10000.0f}, {10.0f}},
+      {3, 6, 2000.0f, -45.0f, 1.0e9f, 1.0e22f, {0.5f, 300.0f, 20.0f}, {30.0f, 200.0f}},
+      {3, 1, 2000.0f, -45.0f, 1.0e9f, 1.0e22f, {0.5f, 300.0f, 20.0f}, {30.0f, 200.0f}},
+  };
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE("display " + std::to_string(c.display) + " at " + std::to_string(c.offset) + " m from " +
+                 std::to_string(c.first) + " s");
+    Compute(c);
+    const double basement = c.rho.back(), sn = std::sin(c.angle * kDegree);
+    int32_t allTimes = 0, rates = 0;
+    for (int32_t i = 0; i < ForwardCommon().NTimes; ++i) {
+      const double t = T(i);
+      const double rate = HalfSpaceHzRate(basement, c.offset, sn, t);
+      if (V(i) != kMissingValue) {
+        EXPECT_NEAR(V(i) / rate, 1.0, 1.0e-3) << "t " << t;
+        ++rates;
+      } else {
+        EXPECT_LT(std::fabs(rate), 1.0e-37) << "t " << t;
+      }
+      if (c.display == 6) {
+        const float rho = rec_.Synthetics(i + 1, 3);
+        ASSERT_NE(rho, kMissingValue) << "all-time at t " << t;
+        EXPECT_NEAR(rho / basement, 1.0, 1.0e-3) << "all-time at t " << t;
+        ++allTimes;
+        if (V(i) == kMissingValue) {
+          EXPECT_EQ(rec_.Synthetics(i + 1, 2), kMissingValue) << "late-time at t " << t;
+        }
+      }
+    }
+    EXPECT_EQ(allTimes, c.display == 6 ? ForwardCommon().NTimes : 0);
+    EXPECT_GE(rates, c.first < 1.0e5f ? 40 : 0);
+  }
+}
+
+// The farthest offset taken, 1000 km (farther ones are refused with the
+// range that holds): a half-space of 10 ohm-m given as two layers has the
+// all-time value 10 ohm-m at every time (it read 13.17 at 0.1 ms), and
+// 10 over 100 ohm-m (50 m) the top's 10 at its first times.
+TEST_F(RangeEdges, FarthestOffsetIsRightOrRefused) {
+  Compute({3, 6, 1.0e6f, 90.0f, 1.0e-4f, 1.0f, {10.0f, 10.0f}, {50.0f}});
+  for (int32_t i = 0; i < ForwardCommon().NTimes; ++i)
+    EXPECT_NEAR(rec_.Synthetics(i + 1, 3) / 10.0f, 1.0f, 1.0e-4f) << "t " << T(i);
+  Compute({3, 6, 1.0e6f, 90.0f, 1.0e-5f, 1.0f, {10.0f, 100.0f}, {50.0f}});
+  for (int32_t i = 0; i < 10; ++i) EXPECT_NEAR(rec_.Synthetics(i + 1, 3) / 10.0f, 1.0f, 0.02f) << "t " << T(i);
+  SetArrangement(3, 6, 1.0e6f * 1.0000001f, 90.0f);
+  CALCLOTEM(rec_);
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_EQ(ShownMessages()[0], "Offset must lie between 0 and 1000000 m, where the computation holds: 1000000.1 m");
+}
+
 // Every value the record stores is a number within the range of its reals,
 // or the missing mark: the late-time apparent resistivity at 1e-30 s is
 // beyond that range (it was stored as inf), as is the abscissa normalised
 // by a top layer of thickness 0.
-TEST_F(TimeRangeEdges, NothingStoredIsInfiniteOrNaN) {
+TEST_F(RangeEdges, NothingStoredIsInfiniteOrNaN) {
   const EdgeCase cases[] = {
       {3, 6, 1000.0f, 90.0f, 1.0e-30f, 1.0e-16f, {100.0f, 10.0f}, {50.0f}},
       {3, 4, 1000.0f, 90.0f, 1.0e-30f, 1.0e-16f, {100.0f, 10.0f}, {50.0f}},
