@@ -533,12 +533,17 @@ double LateInductionNumber(double v, double r, double sinPhi, double t) {
                    (15.0 * std::sqrt(std::numbers::pi));
   return std::cbrt(4.0 * t * std::fabs(v) / (c * r * r * kMu0));
 }
-// Below this induction number the 601-point cosine filter loses the late
-// dBz/dt of a half-space (measured: 2.7e-3 at u = 2.5e-4, 1.5e-2 at 1.4e-4,
-// 0.24 at 5.6e-5), and with it the whole field's: the late times of 0.317
-// over 4290 ohm-m at 100 m went noisy by 10 % beyond u = 1e-4, those of 10 m
-// of 100 over 10000 ohm-m at 100 m were 3 % low at u = 1.6e-4. (The sine
-// filter holds the step fields there: the all-time value stays.)
+// Below this induction number the whole field's sums do not hold its late
+// dBz/dt. Set where the 601-point cosine filter lost the late dBz/dt of a
+// half-space (2.7e-3 at u = 2.5e-4, 0.24 at 5.6e-5), which its tapered
+// weights now keep (below); what it still hides are the Hankel sums' losses
+// at the wavenumbers of the late field (lambda r about twice u, near the
+// filter's lowest). Measured against the same curves at 30 times the offset
+// (the late field is linear in it there) on 600 random layered models at 5 m
+// to 3 km, with the late times taken from the basement's half-space (see
+// kBasementDeparture): lifted, 551 values more are drawn, 28 of them 1 to 3 %
+// off (5.09 over 14660 ohm-m, 9.45 m top, at 13 m: -3.0 % at 2.5 s); at
+// 1e-4, 49 more, 6 of them off.
 constexpr double kLatestInduction = 2.0e-4;
 
 // The late Hz of a layered model is that of its basement's half-space
@@ -550,27 +555,39 @@ constexpr double kLatestInduction = 2.0e-4;
 // 6.1 m: 9 % at 501 s, induction number 1e-6), and the guards hid 1426
 // dBz/dt and 1934 all-time values of the 10599 late times (t at least 1e6
 // times the layers' diffusion time) of 600 random models at 5 m to 3 km,
-// most of them right. Taken
-// from the spectrum less the basement's half-space instead (LateHzRates,
-// LateHzStepFields), a value is its closed form plus the filters' sum of
-// the departure alone, held where that sum is at most this part of the
-// closed form: its error is then a part of the departure, whatever the
-// filters lose of it. Measured (tools/enginecheck/latesweep.py): every one
-// of those late values within 0.22 % of the basement's closed form; 88
-// values taken so at 1e2 to 1e6 times the layers' diffusion time, the
-// basement's induction number 6e-7 to 1e-4, within 4.4e-4 of the
-// checker's quadrature (run at the induction number 1e-2 and scaled to the
-// offset, in which the field is linear there).
-constexpr double kBasementDeparture = 5.0e-3;
+// most of them right. Taken from the spectrum less the basement's
+// half-space instead (LateHzRates, LateHzStepFields), a value is its closed
+// form plus the filters' sum of the departure alone, held where that sum
+// is at most kBasementDeparture of the closed form. Where the basement's
+// induction number u is below kResolvedLate, the departure's wavenumbers
+// reach below the Hankel filter's lowest and its sum loses a part of it
+// (against the same curves at 30 times the offset: 1e-5 of the value at
+// u = 1e-5 to 1e-4, 2e-3 at 1e-6 where the departure is 5 %, 5e-3 at
+// 8.5e-7 where it is 3.9 %): the part allowed falls with u there, to
+// kLateDeparture, which keeps the error a small part of the departure
+// whatever the filters lose of it. Measured (tools/enginecheck/latesweep.py):
+// every one of those late values within 0.22 % of the basement's closed
+// form (sweep); at 1e2 to 1e6 times the layers' diffusion time, 235 of 240
+// values drawn at random within 9.5e-4 of the checker, where its estimate
+// is within 5e-3 (check), and 30 of those that this draws first, with
+// departures up to 9.7 %, within 1.4e-3; against the same curves at 30
+// times the offset, none beyond tolerance (scale).
+constexpr double kBasementDeparture = 0.1;
+constexpr double kResolvedLate = 1.0e-5;
+constexpr double kLateDeparture = 5.0e-3;
+double BasementDepartureHeld(double rho, double r, double t) {
+  const double u = InductionNumber(rho, r, t);
+  return std::max(kLateDeparture, kBasementDeparture * std::min(1.0, u / kResolvedLate));
+}
 // That spectrum is sampled from this many times the diffusion time of the
-// layers above the basement on (before it, the departure is seldom that
-// small: from 1e2 times on, 11 more values of those curves are held), and
-// only from a time where the basement's induction number is below
-// kLateInduction or the curve is missing: above it the other spectrum holds
-// the late values (none of the 600 curves' is wrong or missing there).
-// Curves of layers tens of metres thick at 1 km up to 10 s never reach it.
-constexpr double kLateFrom = 1.0e4;
-constexpr double kLateInduction = 1.0e-3;
+// layers above the basement on (from the diffusion time on, no value more
+// of the 600 curves is held), and only from a time where the basement's
+// induction number is below kLateInduction or the curve is missing: above
+// it the other spectrum holds the late values (none of the 600 curves' is
+// wrong or missing there). Curves of layers tens of metres thick at 1 km
+// up to 10 s never reach it.
+constexpr double kLateFrom = 1.0e2;
+constexpr double kLateInduction = 1.0e-2;
 
 // A value as the curve keeps it (a 32-bit real): missing where it is none,
 // or where a field that is there would be stored as 0 or beyond the range.
@@ -859,7 +876,7 @@ void LateHzRates(const LaggedSpectrum& basement, std::span<const float> times, s
   for (size_t i = 0; i < nt; ++i) {
     const double closed = HalfSpaceHzRate(basement.TopRho, fc.R, fc.SinPhi, times[i]);
     const double rest = front * sums.value[i];
-    rate[i] = basement.Complete && std::fabs(rest) <= kBasementDeparture * std::fabs(closed)
+    rate[i] = basement.Complete && std::fabs(rest) <= BasementDepartureHeld(basement.TopRho, fc.R, times[i]) * std::fabs(closed)
                   ? closed + rest
                   : std::numeric_limits<double>::quiet_NaN();
   }
@@ -909,7 +926,7 @@ void LateHzStepFields(const LaggedSpectrum& basement, std::span<const float> tim
     const double on = HalfSpaceHzStepOn(basement.TopRho, fc.R, fc.SinPhi, t);
     const double off = HalfSpaceHzStepOff(basement.TopRho, fc.R, fc.SinPhi, t);
     const double rest = 2.0 / std::numbers::pi * sums.value[i];
-    const bool held = basement.Complete && std::fabs(rest) <= kBasementDeparture * std::min(std::fabs(on), std::fabs(off));
+    const bool held = basement.Complete && std::fabs(rest) <= BasementDepartureHeld(basement.TopRho, fc.R, t) * std::min(std::fabs(on), std::fabs(off));
     stepOn[i] = held ? on + rest : nan;
     stepOff[i] = held ? off - rest : nan;
   }

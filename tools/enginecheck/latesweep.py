@@ -28,12 +28,33 @@ A time is compared where both hold:
       values left missing; with --show the worst N drawn wrong and the
       first N missing.
 
+  latesweep.py scale CASES.csv [CASES.csv ...] --engine PROGRAM [--factor K] [--show N]
+      every time of the curves, where the basement's induction number u is
+      below 1e-4: how many values are missing, per band of t / tau (below
+      1, 1 to 1e2, 1e2 to 1e6, beyond) and of u (below 1e-6, 1e-5, 1e-4);
+      and the values against those of the same curves at K (30) times the
+      offset, where K u is below 3e-3: there the late field is linear in the
+      offset (dBz/dt and the step fields; its error is of order (K u)^2), so
+      that the early column scales as K^5 and the all-time value stays. The
+      longer offset puts the field's wavenumbers K times further from the
+      Hankel filter's lowest.
+  latesweep.py check CASES.csv [CASES.csv ...] --engine PROGRAM [--sample N] [--seed S]
+      dBz/dt at times from 1e2 to 1e6 tau (before the basement alone holds)
+      against the checker's field (checker.field_point: the far-field
+      expansion, quadrature or the Fourier integrals), for N values drawn at
+      random; where u is below 1e-3 the checker runs at the offset where u
+      is 1e-2 and is scaled to the offset (as above). Prints each value
+      with the checker's estimate; the summary counts those whose estimate
+      is within 5e-3.
+
 The lists the engine's guards were set by are in cases/ (late_short.csv:
 5 to 50 m, seed 1; late_mid.csv: 50 m to 3 km, seed 2), made by
     latesweep.py cases --seed 1 --from 5 --to 50 --class late_5_50m > cases/late_short.csv
     latesweep.py cases --seed 2 --from 50 --to 3000 --class late_50m_3km > cases/late_mid.csv
 and swept by
     latesweep.py sweep cases/late_short.csv cases/late_mid.csv --engine build/tools/engine_curve
+    latesweep.py scale cases/late_short.csv cases/late_mid.csv --engine build/tools/engine_curve
+    latesweep.py check cases/late_short.csv cases/late_mid.csv --engine build/tools/engine_curve --sample 240
 """
 
 import argparse
@@ -163,6 +184,101 @@ def cmd_sweep(a):
     return 0
 
 
+def bands(case, t):
+    tau = late_tau(case["rho"], case["thick"])
+    ratio = t / tau if tau > 0.0 else math.inf
+    u = L.induction_number(case["rho"][-1], case["offset"], t)
+    band = ("t<tau" if ratio < 1.0 else "t<1e2tau" if ratio < 1.0e2 else "t<1e6tau" if ratio < 1.0e6
+            else "t>=1e6tau")
+    return band, u
+
+
+def cmd_scale(a):
+    cases = []
+    for path in a.cases:
+        cases += enginecheck.read_cases(path)
+    far = [dict(c, name=c["name"] + "_far", offset=c["offset"] * a.factor) for c in cases]
+    near = enginecheck.run_engine(a.engine, cases)
+    away = enginecheck.run_engine(a.engine, far)
+    missing, compared, worst = {}, {}, []
+    for c in cases:
+        (times, rows), (_, rows_far) = near[c["name"]], away[c["name"] + "_far"]
+        for t, row, row_far in zip(times, rows, rows_far):
+            band, u = bands(c, t)
+            if u >= 1.0e-4:
+                continue
+            ub = "u<1e-6" if u < 1.0e-6 else "u<1e-5" if u < 1.0e-5 else "u<1e-4"
+            for q, col, power, tol in (("value", 0, 5.0, 0.01), ("alltime", 2, 0.0, 0.02)):
+                key = (band, ub, q)
+                k = missing.setdefault(key, [0, 0])
+                k[0] += 1
+                if abs(row[col]) >= 1.0e19:
+                    k[1] += 1
+                    continue
+                if a.factor * u >= 3.0e-3 or abs(row_far[col]) >= 1.0e19:
+                    continue
+                err = row[col] / row_far[col] * a.factor ** power - 1.0
+                m = compared.setdefault(key, [0, 0, 0.0])
+                m[0] += 1
+                m[1] += abs(err) > tol
+                m[2] = max(m[2], abs(err))
+                worst.append((abs(err), q, c["name"], c["offset"], t, u, err))
+    print("%-10s %-7s %-8s %8s %8s %9s %7s %9s" % ("band", "u", "quantity", "values", "missing", "compared",
+                                                  "beyond", "worst"))
+    for key in sorted(missing):
+        m = compared.get(key, [0, 0, 0.0])
+        print("%-10s %-7s %-8s %8d %8d %9d %7d %9.2e" % (*key, *missing[key], *m))
+    worst.sort(reverse=True)
+    for err, q, name, r, t, u, e in worst[:a.show]:
+        print("%-8s %s %g m, %.4g s, u %.2e: %+.3e" % (q, name, r, t, u, e))
+    return 0
+
+
+def _check_job(job):
+    import checker
+    case, t, value = job
+    model = L.Model(case["rho"], case["thick"])
+    r, u = case["offset"], L.induction_number(case["rho"][-1], case["offset"], t)
+    scale = 1.0
+    if u < 1.0e-3:
+        scale = 1.0e-2 / u
+    # Not the checker's "late" method: the basement's half-space alone is
+    # what is being checked.
+    p = checker.field_point(model, r * scale, case["angle"], t, 3, methods=["far", "top", "fourier"])
+    sinphi = math.sin(math.radians(case["angle"]))
+    exact = p.value / scale * 2.0 * math.pi * r ** 4 / (3.0 * sinphi)
+    est = p.err / abs(p.value) if p.value else math.inf
+    return case["name"], r, t, u, value, exact, est, p.method
+
+
+def cmd_check(a):
+    import multiprocessing
+    cases = []
+    for path in a.cases:
+        cases += enginecheck.read_cases(path)
+    got = enginecheck.run_engine(a.engine, cases)
+    jobs = []
+    for c in cases:
+        times, rows = got[c["name"]]
+        for t, row in zip(times, rows):
+            band, u = bands(c, t)
+            if band == "t<1e6tau" and abs(row[0]) < 1.0e19:
+                jobs.append((c, t, row[0]))
+    random.Random(a.seed).shuffle(jobs)
+    held, worst = 0, 0.0
+    with multiprocessing.Pool(a.jobs) as pool:
+        for name, r, t, u, value, exact, est, method in pool.imap_unordered(_check_job, jobs[:a.sample]):
+            err = value / exact - 1.0 if exact else math.inf
+            print("%s %g m %.4g s u %.2e: engine %.6e checker %.6e (%s, estimate %.1e) %+.3e" % (
+                name, r, t, u, value, exact, method, est, err), flush=True)
+            if est <= 5.0e-3:
+                held += 1
+                worst = max(worst, abs(err))
+    print("of %d values (from %d), %d where the checker's estimate is within 5e-3: worst %.2e" % (
+        min(a.sample, len(jobs)), len(jobs), held, worst))
+    return 0
+
+
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = p.add_subparsers(dest="cmd", required=True)
@@ -176,8 +292,19 @@ def main(argv=None):
     s.add_argument("cases", nargs="+")
     s.add_argument("--engine", required=True)
     s.add_argument("--show", type=int, default=0)
+    k = sub.add_parser("scale")
+    k.add_argument("cases", nargs="+")
+    k.add_argument("--engine", required=True)
+    k.add_argument("--factor", type=float, default=30.0)
+    k.add_argument("--show", type=int, default=0)
+    h = sub.add_parser("check")
+    h.add_argument("cases", nargs="+")
+    h.add_argument("--engine", required=True)
+    h.add_argument("--sample", type=int, default=240)
+    h.add_argument("--seed", type=int, default=3)
+    h.add_argument("--jobs", type=int, default=4)
     a = p.parse_args(argv)
-    return {"cases": cmd_cases, "sweep": cmd_sweep}[a.cmd](a)
+    return {"cases": cmd_cases, "sweep": cmd_sweep, "scale": cmd_scale, "check": cmd_check}[a.cmd](a)
 
 
 if __name__ == "__main__":

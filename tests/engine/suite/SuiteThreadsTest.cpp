@@ -93,12 +93,19 @@ struct Definition {
   int32_t component, display, kind, layer, members;
   bool difference = false, percent = false;
   float noise = 0.0f;
+  // Layers of 10 and 20 m in the base model (else 100 and 200 m), the
+  // offset and the times typed.
+  bool thin = false;
+  float offset = 1000.0f, first = 1.0e-3f, last = 10.0f;
 };
 
 void SetUpSuite(const Definition& d) {
   ResetSuiteState();
   SetWinMsgHook(CaptureMessage);
-  SetBase({100.0f, 10.0f, 1000.0f}, {100.0f, 200.0f});
+  if (d.thin)
+    SetBase({100.0f, 10.0f, 1000.0f}, {10.0f, 20.0f});
+  else
+    SetBase({100.0f, 10.0f, 1000.0f}, {100.0f, 200.0f});
   SetSecond({50.0f, 30.0f, 500.0f}, {150.0f, 100.0f});
   std::vector<float> values;
   for (int32_t k = 0; k < d.members; ++k) {
@@ -115,6 +122,9 @@ void SetUpSuite(const Definition& d) {
   Define(d.component, d.display, d.kind, d.layer, values);
   SuiteSettingsRecord& s = SuiteSettings();
   s.TxRxAngle = 60.0f;
+  s.Offset = d.offset;
+  s.AbStart = d.first;
+  s.AbEnd = d.last;
   s.LDifference = d.difference;
   s.LPercent = d.percent;
   s.VNoise = d.noise;
@@ -135,6 +145,9 @@ const Definition kDefinitions[] = {
     {"angle, Ey field in percent of the second model", 2, 3, 5, 1, 30, true, true},
     {"fade in percent, Hz with all three curves, subtracted", 3, 6, kFadeInKind, 1, 25, true},
     {"depth of the lower boundary, Hz early-time, in percent", 3, 2, 3, 2, 20, true, true},
+    // late times over the basement's half-space (a second spectrum)
+    {"resistivity of the top at 20 m up to 1000 s, Hz with all three curves", 3, 6, 1, 1, 20, false, false, 0.0f,
+     true, 20.0f, 1.0e-3f, 1000.0f},
 };
 
 TEST_F(SuiteTest, ThreadedMembersEqualOneThreadsBitForBit) {
