@@ -156,10 +156,7 @@ TEST_F(DataExport, ACancelledSuiteSaysWhichMembersWereNotComputed) {
 // pages accept is beyond the range of the suite's reals: the file holds the
 // missing value there (it held inf), and every value is a number.
 TEST_F(DataExport, EveryValueIsANumber) {
-  SetBase({100.0f, 10.0f}, {50.0f});
-  Define(3, 4, 1, 1, {100.0f, 200.0f});
-  SuiteSettings().AbStart = 1.0e-30f;
-  SuiteSettings().AbEnd = 1.0e-16f;
+  DefineEarliestTimesSuite();
   ASSERT_EQ(ComputeSuite(), kSuiteComputed);
   AnswerFile("earliest.DAT");
   AnswerKind(1077, 1);

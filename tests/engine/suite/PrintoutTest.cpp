@@ -119,10 +119,7 @@ TEST_F(Printout, HeaderLinesByTheLiterals) {
 // number or the missing value (the late-time apparent resistivity there is
 // beyond the range of the suite's reals, and was printed as inf).
 TEST_F(Printout, EveryValueIsANumber) {
-  SetBase({100.0f, 10.0f}, {50.0f});
-  Define(3, 4, 1, 1, {100.0f, 200.0f});
-  SuiteSettings().AbStart = 1.0e-30f;
-  SuiteSettings().AbEnd = 1.0e-16f;
+  DefineEarliestTimesSuite();
   ASSERT_EQ(ComputeSuite(), kSuiteComputed);
   ASSERT_TRUE(Export("earliest.PRT", ""));
   EXPECT_EQ(NonNumbersIn("earliest.PRT"), "");

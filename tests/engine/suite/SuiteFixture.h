@@ -86,6 +86,16 @@ inline RealArray Single(std::initializer_list<float> rho, std::initializer_list<
   return r.Synthetics;
 }
 
+// Two members of 100 and 200 ohm-m over 10 ohm-m (50 m) at the earliest
+// times the pages accept, early and late apparent resistivity (display 4):
+// the late-time value there is beyond the range of the suite's reals.
+inline void DefineEarliestTimesSuite() {
+  SetBase({100.0f, 10.0f}, {50.0f});
+  Define(3, 4, 1, 1, {100.0f, 200.0f});
+  SuiteSettings().AbStart = 1.0e-30f;
+  SuiteSettings().AbEnd = 1.0e-16f;
+}
+
 // The values of an exported file (.PRT, .DAT) that are no finite number
 // within the range of the suite's 32-bit reals, as Debian's python3 reads
 // the file (every field a float() takes, and fields of asterisks longer
