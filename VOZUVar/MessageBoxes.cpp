@@ -43,6 +43,7 @@ void Notice(int32_t icon, std::string_view text) {
 void SetWinMsgHook(WinMsgHook hook) { gWinMsgHook = hook; }
 void SetLibraryBoxHook(LibraryBoxHook hook) { gBoxHook = hook; }
 void HoldThreadNotices(std::vector<HeldNotice>* held) { tHeld = held; }
+bool ThreadNoticesHeld() { return tHeld != nullptr; }
 
 void ShowHeldNotices(const std::vector<HeldNotice>& held) {
   for (const HeldNotice& n : held) n.Warning ? WINWRN(n.Text) : WINMSG(n.Text);

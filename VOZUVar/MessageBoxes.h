@@ -47,5 +47,8 @@ struct HeldNotice {
 // asked there is answered as a box that could not be shown (-1), as no
 // user can see it. nullptr shows them again.
 void HoldThreadNotices(std::vector<HeldNotice>* held);
+// Whether the calling thread computes on behalf of the program's thread
+// (its notices are held): what fails there is handed to that thread.
+bool ThreadNoticesHeld();
 // Shows held notices in order through WINMSG and WINWRN.
 void ShowHeldNotices(const std::vector<HeldNotice>& held);

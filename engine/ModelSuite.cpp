@@ -525,9 +525,10 @@ int32_t ComputeSuite(const SuiteProgressHooks& hooks) {
   // threads, which start from what it left in the records (their counts
   // and the shape of their arrays) and work ahead while this thread takes
   // the members in order. A machine of one core, or a suite of one or two
-  // members, computes them all here.
+  // members, computes them all here; so does a process whose address space
+  // leaves no room for a worker (each takes a stack and an allocator arena).
   const bool secondEachMember = s.LDifference && (kind == 4 || kind == 5);
-  const int32_t threads = gSuiteThreads > 0 ? gSuiteThreads : AvailableCores();
+  const int32_t threads = gSuiteThreads > 0 ? gSuiteThreads : std::min(AvailableCores(), WorkersMemoryAllows());
   bool onWorkers = false;
   SuiteMemberThreads workers;
 

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 #include <system_error>
 #include <utility>
 
+#include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "engine/CalcLotem.h"
 
@@ -13,6 +19,17 @@ namespace {
 
 // Most workers a suite starts, whatever the machine has.
 constexpr int32_t kMostWorkers = 64;
+
+// What a worker takes from the address space besides its stack: the C
+// library's allocator reserves an arena of its own for each thread that
+// allocates (64 MB on 64-bit Linux), and a member's records and work are a
+// few MB more.
+constexpr double kAllocatorArena = 64.0 * 1048576.0;
+constexpr double kMemberWork = 4.0 * 1048576.0;
+// Kept for the calling thread: a suite goes on to its pages, their window
+// surfaces and printouts. The demonstration finishes with 34 MB left when
+// its suite starts and all members are computed on its own thread.
+constexpr double kKeptForCaller = 32.0 * 1048576.0;
 
 // A quiet NaN with a payload no computation produces: the cells of a
 // worker's arrays hold it until the computation writes them. A cell still
@@ -67,6 +84,27 @@ int32_t AvailableCores() {
   return cores == 0 ? 1 : static_cast<int32_t>(std::min(cores, 1024u));
 }
 
+int32_t WorkersMemoryAllows() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMostWorkers;
+  long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  if (pages <= 0) return 0;  // what is held is unknown: no room is known either
+  const double used = static_cast<double>(pages) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+  size_t stack = 8u << 20;
+  pthread_attr_t attr;
+  if (::pthread_getattr_default_np(&attr) == 0) {
+    ::pthread_attr_getstacksize(&attr, &stack);
+    ::pthread_attr_destroy(&attr);
+  }
+  const double each = static_cast<double>(stack) + kAllocatorArena + kMemberWork;
+  const double room = static_cast<double>(limit.rlim_cur) - used - kKeptForCaller;
+  return room <= 0.0 ? 0 : static_cast<int32_t>(std::min(room / each, static_cast<double>(kMostWorkers)));
+}
+
 bool SuiteMemberThreads::Start(int32_t threads, std::vector<SuiteMemberInput> inputs,
                                const SuiteSettingsRecord& settings, const SoundingRecord& base,
                                const SoundingRecord& second, bool recomputeSecond) {
@@ -114,7 +152,10 @@ void SuiteMemberThreads::Work(Shared& shared) {
     const int32_t j = shared.Next.fetch_add(1, std::memory_order_relaxed);
     if (j >= n) break;
     const SuiteMemberInput& in = shared.Inputs[static_cast<size_t>(j)];
-    SuiteMemberOutcome out;
+    // Filled in place: the outcome was made by the calling thread, so that
+    // a member that fails for want of memory still has one to report in.
+    // Only this worker touches it until it is marked ready.
+    SuiteMemberOutcome& out = shared.Outcomes[static_cast<size_t>(j)];
     try {
       settings.Offset = in.Offset;
       settings.TxRxAngle = in.TxRxAngle;
@@ -128,6 +169,11 @@ void SuiteMemberThreads::Work(Shared& shared) {
         out.Second.Computed = false;
         CALCLOTEM(out.Second);
       }
+    } catch (const std::bad_alloc&) {
+      // Out of memory: the program's thread ends the program when it takes
+      // this member; the members after it are not begun.
+      out.Error = std::current_exception();
+      shared.Stopping.store(true, std::memory_order_relaxed);
     } catch (...) {
       out.Error = std::current_exception();
     }
@@ -135,7 +181,6 @@ void SuiteMemberThreads::Work(Shared& shared) {
     held.clear();
     {
       const std::lock_guard<std::mutex> lock(shared.Lock);
-      shared.Outcomes[static_cast<size_t>(j)] = std::move(out);
       shared.Ready[static_cast<size_t>(j)] = 1;
     }
     shared.Done.notify_all();
@@ -156,7 +201,16 @@ void SuiteMemberThreads::Take(int32_t j, SoundingRecord& base, SoundingRecord& s
     if (shared_->RecomputeSecond) TakeComputed(second, out.Second);
   }
   ShowHeldNotices(out.Notices);
-  if (out.Error) std::rethrow_exception(out.Error);
+  if (!out.Error) return;
+  try {
+    std::rethrow_exception(out.Error);
+  } catch (const std::bad_alloc&) {
+    // An allocation that failed on the worker fails here, on this thread,
+    // as it would have had the member been computed here: the program's
+    // handler of failed allocations runs (the program's ends the program).
+    if (const std::new_handler handler = std::get_new_handler()) handler();
+    throw;
+  }
 }
 
 void SuiteMemberThreads::Stop() {

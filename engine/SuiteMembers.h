@@ -21,6 +21,11 @@
 
 // The cores this process may run on (at least 1).
 int32_t AvailableCores();
+// The workers the address space left to this process allows (its limit,
+// ulimit -v, less what it holds and what the calling thread keeps), each
+// with its stack, its allocator arena and a member's work; kMostWorkers
+// without a limit.
+int32_t WorkersMemoryAllows();
 
 // What one member is computed from: its model and the arrangement's offset
 // and angle, as the member loop sets them.
@@ -50,7 +55,10 @@ struct SuiteMemberThreads {
              const SoundingRecord& base, const SoundingRecord& second, bool recomputeSecond);
   // Waits for member j, then puts what computing it wrote into base (and
   // second) and shows its notices, as computing it on this thread would
-  // have. Members are taken in order, each once.
+  // have. Members are taken in order, each once. A member whose worker ran
+  // out of memory runs the program's handler of failed allocations here
+  // (the program's ends the program), then throws std::bad_alloc; the
+  // members after it are not computed.
   void Take(int32_t j, SoundingRecord& base, SoundingRecord& second);
   // Lets the members in progress end, drops the rest, and joins the workers.
   void Stop();
@@ -67,8 +75,10 @@ struct SuiteMemberThreads {
     std::atomic<bool> Stopping{false};
     std::mutex Lock;
     std::condition_variable Done;
-    std::vector<SuiteMemberOutcome> Outcomes;  // under Lock
-    std::vector<uint8_t> Ready;                // under Lock
+    // Outcome j is its worker's until Ready[j] is set (under Lock), then
+    // the calling thread's.
+    std::vector<SuiteMemberOutcome> Outcomes;
+    std::vector<uint8_t> Ready;  // under Lock
   };
   static void Work(Shared& shared);
 

@@ -226,6 +226,21 @@ TEST_F(ProgramRun, MemoryRunningOutEndsWithTheMessageOnTheTerminal) {
   }
 }
 
+// In an address space of 90000 kB (ulimit -v) the demonstration finishes:
+// its suite starts no more worker threads than the room left allows (each
+// takes a stack and an allocator arena), and the window surface after it
+// still fits.
+TEST_F(ProgramRun, TheDemonstrationFinishesInASmallAddressSpace) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory needs the address space unlimited";
+#endif
+  std::filesystem::remove(dir_ / "quillon.INI");
+  const Outcome o = Shell("cd '" + dir_.path() + "' && ulimit -v 90000 && ./quillon --script '" QUILLON_SOURCE_DIR
+                          "/scripts/demo.qis'");
+  EXPECT_EQ(o.status, 0) << o.output;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "suite.DAT")) << o.output;
+}
+
 TEST_F(ProgramRun, TheHelpTextLiesBesideTheProgram) {
   const std::filesystem::path program(QUILLON_PROGRAM);
   const std::string help = testsupport::ReadFile((program.parent_path() / "quillon.HLP").string());

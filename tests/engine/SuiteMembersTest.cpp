@@ -2,6 +2,11 @@
 // the model computed on this thread, a refused member's message is shown
 // by this thread in member order and leaves the record as it was, and this
 // thread's forward state is not the workers'.
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <thread>
 
 #include "engine/CalcLotem.h"
@@ -85,6 +90,44 @@ TEST_F(EngineTest, WorkersStoppedPartWayJoinAndDropTheRest) {
   workers.Stop();  // returns once the members in progress end
   EXPECT_TRUE(base.Computed);
   EXPECT_TRUE(ShownMessages().empty());
+}
+
+// Each worker takes a stack and an allocator arena from the address space:
+// under a limit (ulimit -v) a suite starts no more of them than the room
+// left allows, keeping 32 MB for the calling thread.
+TEST_F(EngineTest, WorkersAreNoMoreThanTheAddressSpaceLeftAllows) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator needs the address space unlimited";
+#endif
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_AS, &limit), 0);
+  if (limit.rlim_cur == RLIM_INFINITY) {
+    EXPECT_GE(WorkersMemoryAllows(), 8);
+  }
+  // In a child: this process's limit set to what it holds and `mb` more.
+  auto allowedWith = [](double mb) {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    rlimit l{};
+    ::getrlimit(RLIMIT_AS, &l);
+    l.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
+                 static_cast<rlim_t>(mb * 1048576.0);
+    ::setrlimit(RLIMIT_AS, &l);
+    std::_Exit(WorkersMemoryAllows());
+  };
+  EXPECT_EXIT(allowedWith(30.0), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(allowedWith(100.0), ::testing::ExitedWithCode(0), "");  // a stack and an arena do not fit
+  // Three workers' stacks (as this system makes them), arenas and work.
+  size_t stack = 0;
+  pthread_attr_t attr;
+  ASSERT_EQ(::pthread_getattr_default_np(&attr), 0);
+  ::pthread_attr_getstacksize(&attr, &stack);
+  ::pthread_attr_destroy(&attr);
+  EXPECT_EXIT(allowedWith(32.0 + 3.5 * (static_cast<double>(stack) / 1048576.0 + 64.0 + 4.0)),
+              ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <vector>
 
+#include "VOZUVar/MessageBoxes.h"
 #include "VOZUVar/Strings.h"
 #include "VOZUVar/RecordFormatter.h"
 #include "platform/os/Os.h"
@@ -190,14 +193,19 @@ constexpr size_t kAllocationReserve = 1 << 20;
 // An allocation that cannot be met ends the program with one message and a
 // failure status. The message goes to the terminal first, by one system
 // call that needs no memory; then, with the reserve given back, to the
-// window layer's box where there is one. Should the box itself run out of
-// memory, the second failure ends the program at once: the terminal has
-// the message already.
+// window layer's box where there is one and this is the thread that
+// started the toolkit (a box belongs to that thread). Should the box itself
+// run out of memory, the second failure ends the program at once: the
+// terminal has the message already. A thread that computes on behalf of the
+// program's thread (a suite's worker) ends nothing itself: the allocation
+// throws, and the program's thread, taking that member's outcome, ends the
+// program here.
 constexpr char kAllocationFailedText[] = "Memory allocation failed";
+std::atomic<std::thread::id> gToolkitThread{};
 void AllocationFailed() {
-  static bool failing = false;
-  if (!failing) {
-    failing = true;
+  if (ThreadNoticesHeld()) throw std::bad_alloc();
+  static std::atomic<bool> failing{false};
+  if (!failing.exchange(true)) {
     static constexpr char kLine[] = "Plovane: Memory allocation failed\n";
     for (size_t done = 0; done < sizeof kLine - 1;) {
       const ssize_t n = ::write(STDERR_FILENO, kLine + done, sizeof kLine - 1 - done);
@@ -205,9 +213,11 @@ void AllocationFailed() {
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
-    delete[] gAllocationReserve;
-    gAllocationReserve = nullptr;
-    if (FatalMessageHook() != nullptr) YYFatalMessage("Plovane", kAllocationFailedText);
+    if (std::this_thread::get_id() == gToolkitThread.load()) {
+      delete[] gAllocationReserve;
+      gAllocationReserve = nullptr;
+      if (FatalMessageHook() != nullptr) YYFatalMessage("Plovane", kAllocationFailedText);
+    }
   }
   YYExitProcess(kAllocationFailedExitCode);
 }
@@ -319,6 +329,7 @@ void WStartup(std::string_view name) {
   s.StartedMarker = kStartedMarker;
 
   if (gAllocationReserve == nullptr) gAllocationReserve = new char[kAllocationReserve];
+  gToolkitThread.store(std::this_thread::get_id());
   std::set_new_handler(AllocationFailed);
   YYDisplayMetrics(s.DisplayWidth, s.DisplayHeight, s.DisplayColours, s.DefaultPaletteSize,
                    s.DisplayFlags);
