@@ -86,10 +86,15 @@ Weights MakeWeights(const SineCosineFilter& f) {
   v.sineExcess = v.sineBelow[n] - std::numbers::pi / 2.0;
   return v;
 }
-// Made once, never changed after.
-const Weights& FilterWeights(const SineCosineFilter& /*filter*/) {
+// The weights of the time filter, made once and never changed after. Only
+// the filter the transform uses (TimeFilterFor) has them: a spectrum
+// sampled on another one gets none (its sums, and so its values, are
+// missing) rather than the sums of weights not its own.
+const Weights* FilterWeights(const SineCosineFilter& filter) {
   static const Weights weights = MakeWeights(KeySinCos601);
-  return weights;
+  const bool same = filter.Base.data() == KeySinCos601.Base.data() && filter.Sine.data() == KeySinCos601.Sine.data() &&
+                    filter.Cosine.data() == KeySinCos601.Cosine.data();
+  return same ? &weights : nullptr;
 }
 
 // The band of the spectrum ends where three values in a row lie below this
@@ -135,7 +140,12 @@ double FrequencyAt(const LaggedSpectrum& s, int32_t n) { return s.Filter->Base[0
 // direct-current value below; size gets the sum of the magnitudes of its
 // terms.
 double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine, double& size) {
-  const Weights& w = FilterWeights(*s.Filter);
+  const Weights* weights = FilterWeights(*s.Filter);
+  if (weights == nullptr) {
+    size = std::numeric_limits<double>::infinity();
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  const Weights& w = *weights;
   const int32_t last = static_cast<int32_t>(s.Filter->Base.size()) - 1;
   const int32_t from = std::max(s.Low, j), to = std::min(s.High, j + last);
   const std::span<const double> cosine = s.Filter->Cosine, tapered = w.tapered;
@@ -427,9 +437,6 @@ const LaggedSpectrum& WholeHz(LaggedSpectrum& reduced) {
   return *reduced.Whole;
 }
 
-// A value is lost when it is a smaller part than this of the closed form
-// and the sizes of the terms it was summed from: no digit of it is left.
-constexpr double kLostPart = 1.0e-13;
 // Where the top layer's closed form exceeds the value by more than this,
 // the value comes from the whole field instead of the reduced one.
 constexpr double kCancellation = 100.0;
@@ -599,22 +606,19 @@ float CurveValue(double v) {
   return static_cast<float>(v);
 }
 
-// One value from a closed form and a filter sum: missing when lost.
-double Backed(double closedForm, double sum, double size) {
-  const double v = closedForm + sum;
-  return std::fabs(v) >= kLostPart * (std::fabs(closedForm) + size) ? v : std::numeric_limits<double>::quiet_NaN();
-}
-
 // The sine filter's sum of the step fields is held to about 3e-10 to 7e-10
 // of the sizes of its terms (measured on the early step-on fields at long
 // offsets, where the field is a small remainder of a spectrum that is near
 // its direct-current value below the field's own frequencies): a step-on
 // field below this part of them is not held to the 2 % of the all-time
-// value matched to it. 1 m of 0.3 over 0.1 ohm-m at 10 km, Hz 90 degrees,
-// read 0.0018, 0.137 and 0.179 ohm-m at 10 to 16 us, where the value is
-// 0.245 to 0.222 and the step-on field 6e-10 to 1e-9 of the sizes, and was
-// 5 % off at 0.1 ms (1.2e-8).
-constexpr double kStepOnHeld = 4.0e-8;
+// value matched to it. Measured with tools/enginecheck on 3000 layered
+// models at 1 to 15 km, first times 1 ns to 1 ms (display 6): without the
+// test 67 all-time values are 2 to 14 % off, at 4e-10 four (2.3 to 2.8 %),
+// at 4e-9 none; 4e-8 left 619 more values missing that are right (826 on
+// 11000 curves of all kinds, none wrong). Where the sine sum keeps fewer
+// digits than kStepOnSure the time integral of dBz/dt takes its place
+// first (StepOnByIntegral).
+constexpr double kStepOnHeld = 4.0e-9;
 double StepOnHeld(double v, double size) {
   return std::fabs(v) >= kStepOnHeld * size ? v : std::numeric_limits<double>::quiet_NaN();
 }
@@ -827,7 +831,7 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
       response[i] = CurveValue(closed);
       continue;
     }
-    double v = Backed(closed, front * sums.value[i], front * sums.size[i]);
+    double v = closed + front * sums.value[i];
     // dBz/dt of a layered model less its top layer's half-space: not held
     // where the lagged sums it is interpolated from are not smooth, or
     // where it is below kRateHeld of the sizes of its terms; the whole
@@ -853,7 +857,7 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
   for (size_t k = 0; k < cancelled.size(); ++k) at[k] = times[cancelled[k]];
   const FilterSums wholeSums(whole, at, false);
   for (size_t k = 0; k < cancelled.size(); ++k) {
-    double v = Backed(0.0, front * wholeSums.value[k], front * wholeSums.size[k]);
+    double v = front * wholeSums.value[k];
     const double rough = Roughness(whole, wholeSums, k, front, [](double) { return 0.0; });
     // The cosine filter does not hold the late dBz/dt of a whole field
     // whose induction number is below kLatestInduction (that of the
@@ -953,8 +957,8 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
       stepOff[i] = off;
       continue;
     }
-    stepOn[i] = spectrum.Complete ? StepOnHeld(Backed(on, x, size), size) : nan;
-    stepOff[i] = spectrum.Complete ? StepOffHeld(Backed(off, -x, size), layered ? size : 0.0) : nan;
+    stepOn[i] = spectrum.Complete ? StepOnHeld(on + x, size) : nan;
+    stepOff[i] = spectrum.Complete ? StepOffHeld(off - x, layered ? size : 0.0) : nan;
     sure[i] = !spectrum.Complete || !layered || std::fabs(stepOn[i]) >= kStepOnSure * (std::fabs(on) + size);
     if (layered && !(std::fabs(on) <= kCancellation * std::fabs(stepOn[i]) &&
                      std::fabs(off) <= kCancellation * std::fabs(stepOff[i])))
@@ -971,8 +975,8 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
       // Re(Hz - Hz(0)) sin(omega t) / omega; step-off: the direct-current value less that.
       const double x = front * wholeSums.value[k], size = front * wholeSums.size[k];
       const size_t i = cancelled[k];
-      stepOn[i] = whole.Complete ? StepOnHeld(Backed(dc, x, size), size) : nan;
-      stepOff[i] = whole.Complete ? StepOffHeld(Backed(0.0, -x, size), front * sums.size[i]) : nan;
+      stepOn[i] = whole.Complete ? StepOnHeld(dc + x, size) : nan;
+      stepOff[i] = whole.Complete ? StepOffHeld(-x, front * sums.size[i]) : nan;
       sure[i] = !whole.Complete || std::fabs(stepOn[i]) >= kStepOnSure * size;
     }
   }

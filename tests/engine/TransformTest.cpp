@@ -149,6 +149,32 @@ TEST_F(Transform, TimesWithoutALaggedGridAreMissing) {
     EXPECT_FALSE(SampleSpectrum(3, first, last, true).Complete) << first << " " << last;
 }
 
+// The transform's weights belong to its one time filter: a spectrum
+// sampled on another filter has no values, never the sums of the first's
+// weights with the second's abscissae.
+TEST_F(Transform, AFilterWithoutItsOwnWeightsGivesNoValues) {
+  SoundingRecord rec;
+  SetModel(rec, {100.0f, 10.0f}, {200.0f});
+  SetArrangement(3, 1, 1000.0f, 60.0f);
+  CALCLOTEM(rec);
+  ASSERT_TRUE(rec.Computed);
+  const std::vector<float> times(ForwardCommon().Times.begin(), ForwardCommon().Times.begin() + ForwardCommon().NTimes);
+  std::vector<float> response(times.size());
+  LaggedSpectrum spectrum = SampleSpectrum(3, times.front(), times.back(), false);
+  TransientCurve(spectrum, times, response);
+  for (float v : response) ASSERT_NE(v, kMissingValue);
+  // The same abscissae, other weights: a filter of its own.
+  const std::vector<double> base(KeySinCos601.Base.begin(), KeySinCos601.Base.end());
+  std::vector<double> sine(KeySinCos601.Sine.begin(), KeySinCos601.Sine.end());
+  std::vector<double> cosine(KeySinCos601.Cosine.begin(), KeySinCos601.Cosine.end());
+  for (double& w : sine) w *= 0.5;
+  for (double& w : cosine) w *= 0.5;
+  const SineCosineFilter other{base, sine, cosine};
+  spectrum.Filter = &other;
+  TransientCurve(spectrum, times, response);
+  for (size_t i = 0; i < times.size(); ++i) EXPECT_EQ(response[i], kMissingValue) << times[i];
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,86 @@
+// The cases that set the transform's thresholds, from both sides: a value a
+// threshold hides because it would be wrong (it must stay missing or be
+// right), and a right value that a stricter threshold would hide (it must
+// be drawn). Expected values by tools/enginecheck (wavenumber quadrature,
+// the far-field expansion or Fourier integrals, each with its error
+// estimate below 1e-4 of the value; its README tells how).
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/CalcLotem.h"
+#include "tests/engine/EngineFixture.h"
+
+namespace {
+
+struct Expected {
+  float time;
+  double value;
+};
+
+struct ThresholdCase {
+  const char* what;
+  std::vector<float> rho, thick;
+  int32_t component, display;
+  float offset, angle, first, last;
+  int32_t column;    // 0: dBz/dt or E per unit moment; else the stored column
+  double tolerance;  // relative
+  bool mustDraw;     // false: missing is right too
+  std::vector<Expected> values;
+};
+
+class ThresholdCases : public EngineTest {};
+
+TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
+  const std::vector<ThresholdCase> cases = {
+      // The step-on field's share of the sine filter's terms (kStepOnHeld):
+      // at a tenth of it these all-time values read 2.3 to 2.8 % off.
+      {"step-on field kept too few digits", {389.4f, 0.01048f, 0.1158f}, {0.02572f, 0.03241f}, 3, 6, 1521.0f, 100.6f,
+       1.0e-9f, 1.0e-7f, 3, 0.02, false,
+       {{2.51189e-08f, 8.56239102e-02}, {3.16228e-08f, 7.43086545e-02}, {5.01187e-08f, 5.72886821e-02}}},
+      // ... and at ten times it these right values were missing.
+      {"step-on field held", {1657.0f, 0.06186f, 0.7661f, 134.3f, 44.15f}, {0.1569f, 0.4136f, 0.4937f, 394.2f}, 3, 6,
+       13910.0f, 165.1f, 1.0e-6f, 1.0e-3f, 3, 0.02, true,
+       {{1.0e-05f, 1.65974384e-01}, {1.25893e-05f, 1.81629461e-01}, {1.58489e-05f, 2.02223563e-01}}},
+      // A thin top carried in its thickness (kThinTopChange): at ten times
+      // the change it allows, 5.2 mm of 0.005183 ohm-m read 2.4 and 3.6 %
+      // low here.
+      {"thin top changes the value too much to carry", {0.005183f, 23880.0f, 0.1433f, 174.8f},
+       {0.01945f, 0.02095f, 7.79f}, 3, 6, 6228.0f, 126.4f, 1.0e-6f, 0.01f, 1, 0.01, false,
+       {{3.98107e-06f, 5.79565591e-02}, {7.94328e-06f, 7.44647240e-02}}},
+      // ... and at a tenth of it 4.6 mm of 0.01213 ohm-m went missing here.
+      {"thin top carried", {0.01213f, 1410.0f, 1724.0f}, {0.004579f, 258.9f}, 3, 1, 969.5f, 142.2f, 1.0e-5f, 1.0f, 0,
+       0.01, true, {{6.30958e-01f, 2.20116058e-19}, {7.94329e-01f, 1.23058019e-19}}},
+  };
+  for (const ThresholdCase& c : cases) {
+    SoundingRecord rec, partner;
+    rec.Data.NPoints = 1;
+    rec.Data.NCurves = 3;
+    rec.Data.NDataCols = 1;
+    rec.Model.NLayers = static_cast<int32_t>(c.rho.size());
+    rec.Model.ValuesPerLayer = 1;
+    rec.Model.NParams = static_cast<int32_t>(c.rho.size() + c.thick.size());
+    ALLOCSOUND(rec, partner);
+    int32_t k = 1;
+    for (float v : c.rho) rec.Model.Value(k++) = v;
+    for (float v : c.thick) rec.Model.Value(k++) = v;
+    SetArrangement(c.component, c.display, c.offset, c.angle, c.first, c.last);
+    CALCLOTEM(rec);
+    ASSERT_TRUE(rec.Computed) << c.what;
+    const ForwardCommonRecord& fc = ForwardCommon();
+    for (const Expected& e : c.values) {
+      int32_t at = -1;
+      for (int32_t i = 0; i < fc.NTimes; ++i)
+        if (std::fabs(fc.Times[static_cast<size_t>(i)] / e.time - 1.0f) < 1.0e-5f) at = i;
+      ASSERT_GE(at, 0) << c.what << " " << e.time;
+      const float v = c.column == 0 ? fc.Response[static_cast<size_t>(at)] : rec.Synthetics(at + 1, c.column);
+      if (v == kMissingValue) {
+        EXPECT_FALSE(c.mustDraw) << c.what << ": missing at " << e.time << " s, where the value is " << e.value;
+        continue;
+      }
+      EXPECT_NEAR(v / e.value, 1.0, c.tolerance) << c.what << " at " << e.time << " s";
+    }
+  }
+}
+
+}  // namespace
