@@ -42,6 +42,9 @@ import layered as L
 # part of its error estimate (it holds the contours' own error and the
 # quadrature's rounding, which they amplify differently).
 TALBOT_NODES = (18, 24)
+# Changes whenever a value the checker gives may change: a sweep's cache of
+# values made by another version is not used.
+VERSION = "2"
 # An estimate below this part of the value: trusted to 1e-3 with a margin
 # (the estimates were found up to three times short of the error).
 TRUSTED = 1.0e-4
@@ -78,12 +81,15 @@ def curve_times(first, last):
 
 def late_tau(model):
     """The time after which the layers above the basement no longer count:
-    max(mu0 H^2 / rho_min, mu0 rho_basement S^2) over the layers above (H
-    their thickness, S their conductance)."""
+    max(mu0 H^2 / rho_min, mu0 rho_N S^2), H and S the thickness and
+    conductance of the layers above the basement, rho_min the least
+    resistivity of all the layers, the basement's too (a conductive
+    basement sees a thin resistive top until its own diffusion depth is far
+    beyond the top's thickness)."""
     if model.n < 2:
         return 0.0
     h = float(np.sum(model.thick))
-    rho_min = float(np.min(model.rho[:-1]))
+    rho_min = float(np.min(model.rho))
     cond = float(np.sum(model.thick / model.rho[:-1]))
     return max(L.MU0 * h * h / rho_min, L.MU0 * model.rho[-1] * cond * cond)
 

@@ -12,10 +12,14 @@ independently of its code (see README.md in this folder).
       engine_curve program of a build) the engine's stored value beside it
       and the verdict.
   enginecheck.py sweep CASES.csv --engine PROGRAM [--jobs N] [--details OUT.csv] [--counts OUT.csv]
+                   [--cache FILE]
       every case of a list (columns class, name, component, display,
       offset_m, angle_deg, first_s, last_s, resistivities, thicknesses);
       prints per class the values compared and how many the engine draws
-      wrong or leaves missing.
+      wrong or leaves missing. With --cache the checker's values are kept in
+      FILE and taken from there by a later sweep of the same cases (they do
+      not depend on the engine): a sweep after an engine change runs the
+      engine and the comparisons only.
   enginecheck.py validate [--quick]
       the checker against the reference values in tests/data/engine and
       against closed forms.
@@ -23,6 +27,7 @@ independently of its code (see README.md in this folder).
 
 import argparse
 import csv
+import json
 import math
 import multiprocessing
 import os
@@ -107,14 +112,26 @@ def tolerance(component, quantity):
     return checker.TOLERANCE[quantity]
 
 
-def verdicts(case, times, stored):
+def case_key(case, times):
+    """What the checker's values of a case depend on (not the engine)."""
+    return json.dumps([checker.VERSION, case["component"], case["display"], case["offset"], case["angle"],
+                       case["rho"], case["thick"], ["%.9e" % t for t in times]])
+
+
+def checker_rows(case, times):
+    return checker.curve(case["component"], case["display"], case["offset"], case["angle"], case["rho"],
+                         case["thick"], times)
+
+
+def verdicts(case, times, stored, rows=None):
     """Per stored value: (time, quantity, engine, checker, error estimate,
     method, verdict), the verdict one of right, wrong, missing (the engine
     leaves out a value the checker is sure of), absent (no value exists and
     none is drawn), unsure (the checker is not sure: not counted)."""
     comp, disp = case["component"], case["display"]
     scale = moment_factor(comp, disp)
-    rows = checker.curve(comp, disp, case["offset"], case["angle"], case["rho"], case["thick"], times)
+    if rows is None:
+        rows = checker_rows(case, times)
     out = []
     for t, row, values in zip(times, rows, stored):
         for col, q in enumerate(COLUMNS[disp]):
@@ -145,11 +162,12 @@ def verdicts(case, times, stored):
 
 
 def _case_job(args):
-    case, engine = args
+    case, engine, cached = args
     if isinstance(engine, str):
-        return case, engine, []
+        return case, engine, [], None
     times, stored = engine
-    return case, None, verdicts(case, times, stored)
+    rows = cached if cached is not None else checker_rows(case, times)
+    return case, None, verdicts(case, times, stored, rows), (case_key(case, times), rows)
 
 
 def read_cases(path):
@@ -196,12 +214,27 @@ def cmd_case(a):
 def cmd_sweep(a):
     cases = read_cases(a.cases)
     engine = run_engine(a.engine, cases)
-    jobs = [(c, engine[c["name"]]) for c in cases]
+    # The checker's values depend on the case alone: kept between sweeps.
+    cache = {}
+    if a.cache and os.path.exists(a.cache):
+        with open(a.cache) as f:
+            for line in f:
+                k, rows = json.loads(line)
+                cache[k] = rows
+    jobs = []
+    for c in cases:
+        e = engine[c["name"]]
+        cached = None if isinstance(e, str) else cache.get(case_key(c, e[0]))
+        jobs.append((c, e, cached))
+    new_rows = []
     counts = {}
     details = []
     refused = []
     with multiprocessing.Pool(a.jobs) as pool:
-        for case, refusal, rows in pool.imap(_case_job, jobs):
+        for case, refusal, rows, made in pool.imap(_case_job, jobs):
+            if made is not None and made[0] not in cache:
+                cache[made[0]] = made[1]
+                new_rows.append(made)
             k = counts.setdefault(case["class"], {"curves": 0, "refused": 0, "values": 0, "right": 0, "wrong": 0,
                                                   "missing": 0, "absent": 0, "unsure": 0})
             k["curves"] += 1
@@ -214,6 +247,10 @@ def cmd_sweep(a):
                 k[verdict] += 1
                 details.append((case["class"], case["name"], "%.6e" % t, q, "%.8e" % e,
                                 "none" if mine is None else "%.8e" % mine, "%.1e" % err, method, verdict))
+    if a.cache and new_rows:
+        with open(a.cache, "a") as f:
+            for k, rows in new_rows:
+                f.write(json.dumps([k, rows]) + "\n")
     fields = ["curves", "refused", "values", "right", "wrong", "missing", "absent", "unsure"]
     print("%-24s" % "class" + "".join("%9s" % f for f in fields))
     total = {f: 0 for f in fields}
@@ -267,6 +304,7 @@ def main(argv=None):
     s.add_argument("--jobs", type=int, default=4)
     s.add_argument("--details")
     s.add_argument("--counts")
+    s.add_argument("--cache", help="file of the checker's values kept between sweeps (made if missing)")
     v = sub.add_parser("validate")
     v.add_argument("--jobs", type=int, default=4)
     v.add_argument("--quick", action="store_true")
