@@ -7,6 +7,7 @@ times, steep knees, late Hz over resistive basements, thin resistive tops,
 and ordinary models on the long grid.
 
     make_cases.py [--per-class N] [--seed S] > cases.csv
+    make_cases.py --family far|thin|electric|broad [--count N] [--seed S] > family.csv
 """
 
 import argparse
@@ -119,18 +120,71 @@ def classes(rng, per):
     return out
 
 
+def family(rng, kind, count):
+    """Curves drawn at random over a region, for measuring thresholds
+    (guardsweep.py): far (Hz all-time at 1-15 km, first times 1 ns-1 ms),
+    thin (tops 0.5 mm-1 m, every component), electric (Ex and Ey, angles
+    near where 3 cos^2 phi - 2 vanishes among them), broad (anything)."""
+    out = []
+    for i in range(count):
+        n = rng.randint(2, 5)
+        if kind == "far":
+            rhos = [sig(log_uniform(rng, 0.01, 20000)) for _ in range(n)]
+            thicks = [sig(log_uniform(rng, 0.005, 500)) for _ in range(n - 1)]
+            first = 10.0 ** rng.randint(-9, -3)
+            last = first * 10 ** rng.randint(2, 5)
+            comp, disp, r, ang = 3, 6, log_uniform(rng, 1000, 15000), sig(rng.uniform(10, 170))
+        elif kind == "thin":
+            rhos = [sig(log_uniform(rng, 0.005, 30000)) for _ in range(n)]
+            thicks = [sig(log_uniform(rng, 0.0005, 1.0))] + [sig(log_uniform(rng, 0.01, 300)) for _ in range(n - 2)]
+            comp = rng.choice([1, 2, 3, 3])
+            disp = 3 if comp != 3 else rng.choice([1, 6])
+            first = 10.0 ** rng.randint(-7, -1)
+            last = min(first * 10 ** rng.randint(3, 7), 1e4)
+            r, ang = log_uniform(rng, 10, 15000), sig(rng.uniform(10, 170))
+        elif kind == "electric":
+            rhos = [sig(log_uniform(rng, 0.01, 20000)) for _ in range(n)]
+            thicks = [sig(log_uniform(rng, 0.001, 500)) for _ in range(n - 1)]
+            first = 10.0 ** rng.randint(-10, 0)
+            last = min(first * 10 ** rng.randint(3, 9), 1e4)
+            comp, disp = rng.choice([1, 1, 2]), rng.choice([1, 3])
+            r = log_uniform(rng, 5, 15000)
+            ang = rng.choice([35.26, 35.264, 144.74, 0.0, 90.0, 45.0, sig(rng.uniform(-300, 725))])
+        else:
+            rhos = [sig(log_uniform(rng, 0.01, 20000)) for _ in range(n)]
+            thicks = [sig(log_uniform(rng, 0.005, 500)) for _ in range(n - 1)]
+            comp = rng.choice([1, 2, 3, 3, 3])
+            disp = 3 if comp != 3 else rng.choice([1, 6, 6])
+            first = 10.0 ** rng.randint(-8, 0)
+            last = min(first * 10 ** rng.randint(3, 8), 1e4)
+            r = log_uniform(rng, 5, 15000)
+            ang = angle(rng, comp)
+        out.append({"class": kind, "name": "%s_%04d" % (kind, i), "component": comp, "display": disp,
+                    "offset_m": sig(r), "angle_deg": ang, "first_s": first, "last_s": last,
+                    "resistivities": ";".join(repr(x) for x in rhos),
+                    "thicknesses": ";".join(repr(x) for x in thicks)})
+    return out
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--per-class", type=int, default=24)
     p.add_argument("--seed", type=int, default=58017)
+    p.add_argument("--family", choices=["classes", "far", "thin", "electric", "broad"], default="classes")
+    p.add_argument("--count", type=int, default=3000, help="curves of a family")
     a = p.parse_args()
     rng = random.Random(a.seed)
     fields = ["class", "name", "component", "display", "offset_m", "angle_deg", "first_s", "last_s",
               "resistivities", "thicknesses"]
-    sys.stdout.write("# made by make_cases.py --per-class %d --seed %d\n" % (a.per_class, a.seed))
+    if a.family == "classes":
+        sys.stdout.write("# made by make_cases.py --per-class %d --seed %d\n" % (a.per_class, a.seed))
+        rows = classes(rng, a.per_class)
+    else:
+        sys.stdout.write("# made by make_cases.py --family %s --count %d --seed %d\n" % (a.family, a.count, a.seed))
+        rows = family(rng, a.family, a.count)
     w = csv.DictWriter(sys.stdout, fieldnames=fields, lineterminator="\n")
     w.writeheader()
-    for c in classes(rng, a.per_class):
+    for c in rows:
         w.writerow(c)
 
 
