@@ -38,11 +38,85 @@ float Stored(double v) {
 // the thickened model's spectrum.
 constexpr int32_t kThickenings = 8;
 
+// Where the offset is far below the distance the field has diffused to in
+// the model's least resistivity (the induction number u there small),
+// dBz/dt and the step fields of Hz are linear in the offset, to a part of
+// order u^2 (3.6e-4 at u = 3e-2 for a half-space), and the all-time value
+// does not depend on it. Values the sums leave missing at such times (their
+// wavenumbers, about 2u / r, near and below the Hankel filter's lowest) are
+// taken from the same curve at a longer offset, where u is kLinearTarget
+// at the latest of them: dBz/dt scaled by the ratio of the offsets, the
+// all-time value as it is, at the times where u at the longer offset is at
+// most kLinearUpTo; at most kLongerOffsets offsets, each a decade of time
+// earlier. Only where u is below kLinearTarget / 3 at the curve's own,
+// and where the basement's induction number at the longer offset is at
+// least kLongerResolved: below it the longer offset's own late sums hold
+// less. Measured against the same curves at 30 times the offset
+// (tools/enginecheck/latesweep.py scale, 600 random models at 5 m to 3 km):
+// without that bound 4 values filled so strayed from them by 1.2 to 2 %
+// (dBz/dt of 0.155 / 744 / 3034 / 20080 ohm-m at 6.6 m by 1.0 % from the
+// checker's; the all-time value of 0.36 / 0.20 / 37.6 / 13110 ohm-m at
+// 17 m by 1.3 %, by turns), at 1e-4 the last (2.0 % from them) alone; at
+// 3e-4 none, but 242 more values stay missing.
+constexpr double kLinearTarget = 1.0e-2;
+constexpr double kLinearUpTo = 3.0e-2;
+constexpr double kLongerResolved = 1.0e-4;
+constexpr int32_t kLongerOffsets = 3;
+
 int32_t LowDecade(float first) {
   return TruncSaturated(std::log10(std::fabs(first) * 1.001f)) - 1;
 }
 int32_t HighDecade(float last) {
   return TruncSaturated(std::log10(std::fabs(last) * 0.999f)) + 1;
+}
+
+// Hz: fills values missing at times where the field is linear in the
+// offset from the curve at longer offsets (see kLinearTarget); the curve of
+// the forward state (dBz/dt and, with allTime, the all-time values) as
+// CURVE and ALLTIME left it.
+void FillFromLongerOffsets(bool allTime) {
+  ForwardCommonRecord& fc = ForwardCommon();
+  if (fc.ComponentF != 3 || fc.RhoF.size() < 2) return;
+  const int32_t nt = std::clamp(fc.NTimes, 0, kMaxTimes);
+  const double r = fc.OffsetF;
+  const double least = *std::min_element(fc.RhoF.begin(), fc.RhoF.end());
+  auto missing = [&](int32_t i) {
+    const size_t k = static_cast<size_t>(i);
+    return fc.Response[k] == kMissing || (allTime && fc.AllTimeRho[k] == kMissing);
+  };
+  std::array<bool, kMaxTimes> tried{};
+  for (int32_t pass = 0; pass < kLongerOffsets; ++pass) {
+    int32_t latest = -1;
+    for (int32_t i = nt - 1; i >= 0 && latest < 0; --i)
+      if (!tried[static_cast<size_t>(i)] && missing(i) &&
+          InductionNumber(least, r, fc.Times[static_cast<size_t>(i)]) <= kLinearTarget / 3.0)
+        latest = i;
+    if (latest < 0) return;
+    const float longer =
+        static_cast<float>(r * kLinearTarget / InductionNumber(least, r, fc.Times[static_cast<size_t>(latest)]));
+    // The curve there, from the same state; the state is put back after.
+    const ForwardCommonRecord own = fc;
+    const AllTimeSearchRecord search = AllTimeSearch();
+    fc.OffsetF = longer;
+    CurveSpectra spectra;
+    const bool computed = CURVE(fc.AbStartF, fc.AbEndF, allTime ? &spectra : nullptr);
+    if (computed && allTime) ALLTIME(spectra);
+    const ForwardCommonRecord there = fc;
+    fc = own;
+    AllTimeSearch() = search;
+    PrepareKernelLayers();
+    if (!computed || there.NTimes != nt) return;
+    const double scale = r / static_cast<double>(longer);
+    for (int32_t i = 0; i < nt; ++i) {
+      const size_t k = static_cast<size_t>(i);
+      if (!missing(i) || !(InductionNumber(least, longer, fc.Times[k]) <= kLinearUpTo)) continue;
+      if (!(InductionNumber(fc.RhoF.back(), longer, fc.Times[k]) >= kLongerResolved)) continue;
+      tried[k] = true;
+      if (fc.Response[k] == kMissing && there.Response[k] != kMissing)
+        fc.Response[k] = static_cast<float>(there.Response[k] * scale);
+      if (allTime && fc.AllTimeRho[k] == kMissing) fc.AllTimeRho[k] = there.AllTimeRho[k];
+    }
+  }
 }
 
 }  // namespace
@@ -333,6 +407,10 @@ void CALCLOTEM(SoundingRecord& record) {
     record.Computed = false;
     return;
   }
+  // The all-time values from the same spectra as the curve; then what the
+  // sums leave missing where the field is linear in the offset.
+  if (allTime) ALLTIME(spectrum);
+  FillFromLongerOffsets(allTime);
 
   const int32_t nt = fc.NTimes;
   RealArray& data = record.Arrays->DataMatrix;
@@ -388,8 +466,7 @@ void CALCLOTEM(SoundingRecord& record) {
     data(i, 1) = normalised ? Stored(500.0f * std::sqrt(fc.RhoF[0] * t) / fc.ThickF[0]) : t;
   }
 
-  if (s.IDisplay == 5 || s.IDisplay == 6) {
-    ALLTIME(spectrum);
+  if (allTime) {
     for (int32_t i = 1; i <= rows; ++i) {
       const float rho = fc.AllTimeRho[static_cast<size_t>(i - 1)];
       if (cols >= 3) syn(i, 3) = Stored(rho);
