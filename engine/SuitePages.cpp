@@ -117,6 +117,12 @@ bool AngleFits(float v, int32_t component, bool measured = true) {
          !AngleSineDividesByZero(v, component, s.IDisplay, SuiteBaseModel().Primary.Model.NLayers);
 }
 
+// An offset the computation takes, and those offsets in words.
+bool OffsetFits(float v) { return v > 0.0f && v <= kFarthestOffset; }
+std::string OffsetsAllowed() {
+  return "greater than 0, up to " + std::to_string(static_cast<int64_t>(kFarthestOffset)) + " m";
+}
+
 // A real of a field without a range of its own that the page checks: false,
 // with the field refused, when it is blank or `fits` refuses its value
 // (`allowed` says what the field takes).
@@ -153,8 +159,7 @@ bool ReadTypePage(bool tell) {
                                      std::to_string(kMaxSuiteMembers) + ")");
     return false;
   }
-  if (!TakeReal(kOffsetField, offset, "greater than 0", tell, [](float v) { return v > 0.0f && std::isfinite(v); }))
-    return false;
+  if (!TakeReal(kOffsetField, offset, OffsetsAllowed(), tell, OffsetFits)) return false;
   int32_t component = s.IComponent, kind = s.ISuiteType;
   WDialogGetRadioButton(kComponentButtons[0], component);
   WDialogGetRadioButton(kKindButtons[0], kind);
@@ -204,13 +209,15 @@ void PutValues(const std::vector<float>& values) {
   QJGRIDPUTREAL(kValueGrid, 2, values, static_cast<int32_t>(values.size()));
 }
 
-// What a member value of the kind may be on "Next >". Resistivities and
-// offsets are positive, thicknesses may be 0, an angle is one the
-// component can be computed at, a fade runs from 0 to 100 per cent.
+// What a member value of the kind may be on "Next >". Resistivities are
+// positive, offsets too and no farther than the computation holds,
+// thicknesses may be 0, an angle is one the component can be computed at,
+// a fade runs from 0 to 100 per cent.
 bool MemberValueFits(int32_t kind, int32_t kindConstant, float v) {
   const SuiteSettingsRecord& s = SuiteSettings();
   if (!std::isfinite(v)) return false;
-  if (kind == 1 || kind == 3 || kind == 4 || kind == kindConstant) return v > 0.0f;
+  if (kind == 4) return OffsetFits(v);
+  if (kind == 1 || kind == 3 || kind == kindConstant) return v > 0.0f;
   if (kind == 2) return v >= 0.0f;
   if (kind == 5) return v >= 0.0f && AngleFits(v, s.IComponent);
   return v >= 0.0f && v <= 100.0f;
@@ -251,7 +258,8 @@ std::string MemberValuesAllowed(int32_t kind, int32_t kindConstant) {
                         : ShortestText(b.Above) + " m or more, the depth of the boundary above it";
     return b.HasBelow ? "greater than 0, up to " + below + " m, the depth of the boundary below it" : "greater than 0";
   }
-  if (kind == 1 || kind == 4 || kind == kindConstant) return "greater than 0";
+  if (kind == 4) return OffsetsAllowed();
+  if (kind == 1 || kind == kindConstant) return "greater than 0";
   if (kind == 2) return "0 or more";
   if (kind == 5) {
     if (component == 3) return "an angle of 0 or more whose sine is not 0: the HZ component is 0 there";

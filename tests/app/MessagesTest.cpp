@@ -149,7 +149,7 @@ menu 40001
       "Current (A): \"1E39\" is too large (the largest number that fits is 3.4e+38) (allowed: 1 or more)",
       "Area (m\xB2): no value entered (allowed: 1 or more)",
       // Shown as "0.0" once the focus left it; quoted as typed.
-      "Offset: \"0\" is out of range (allowed: greater than 0)",
+      "Offset: \"0\" is out of range (allowed: greater than 0, up to 1000000 m)",
       "Tx/Offset Angle(deg): \"180\" is out of range (allowed: an angle whose sine is not 0: the HZ component is 0 "
       "there)",
       // A resistivity's cell offers what a resistivity takes, not every

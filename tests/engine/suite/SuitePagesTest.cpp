@@ -200,7 +200,7 @@ TEST_F(SuitePages, TypePageComponentRuleAndRefusals) {
          Press(kNext), CloseBox(),
          [this] {
            // Not typed: the text the page put there.
-           EXPECT_EQ(boxes_, std::vector<std::string>{"Offset: \"0.0\" is out of range (allowed: greater than 0)"});
+           EXPECT_EQ(boxes_, std::vector<std::string>{"Offset: \"0.0\" is out of range (allowed: greater than 0, up to 1000000 m)"});
            EXPECT_EQ(plat::getFocus(), Field(1072));
            WDialogPutReal(1072, 500.0f);
            WDialogPutInteger(1351, 7);

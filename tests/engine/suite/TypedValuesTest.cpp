@@ -39,6 +39,7 @@ TEST_F(TypedValues, RefusedValuesKeepThePageWithAMessage) {
   // sine is 0 (whatever is displayed), Ey where the sine or cosine is.
   const std::string kHzAngles = "an angle whose sine is not 0: the HZ component is 0 there";
   const std::string kEyAngles = "an angle whose sine and cosine are not 0: the EY component is 0 there";
+  const std::string kOffsets = "greater than 0, up to 1000000 m";
   struct Case {
     int32_t field;
     const char* typed;
@@ -57,9 +58,12 @@ TEST_F(TypedValues, RefusedValuesKeepThePageWithAMessage) {
       {1383, "", "Current (A): no value entered (allowed: 1 or more)"},
       {1382, "2,5",
        "Length (m): \"2,5\" is not a number (the decimal mark is a point: \".\") (allowed: 1 or more)"},
-      {1072, "", "Offset: no value entered (allowed: greater than 0)"},
-      {1072, "0", "Offset: \"0\" is out of range (allowed: greater than 0)", "0.0"},
-      {1072, "-5", "Offset: \"-5\" is out of range (allowed: greater than 0)", "-5.0"},
+      {1072, "", "Offset: no value entered (allowed: " + kOffsets + ")"},
+      {1072, "0", "Offset: \"0\" is out of range (allowed: " + kOffsets + ")", "0.0"},
+      {1072, "-5", "Offset: \"-5\" is out of range (allowed: " + kOffsets + ")", "-5.0"},
+      // Farther than the computation holds.
+      {1072, "1000001", "Offset: \"1000001\" is out of range (allowed: " + kOffsets + ")"},
+      {1072, "3000000", "Offset: \"3000000\" is out of range (allowed: " + kOffsets + ")", "3e+06"},
       {1072, "1,5", "Offset: \"1,5\" is not a number (the decimal mark is a point: \".\")"},
       {1075, "180", "Tx/Offset Angle(deg): \"180\" is out of range (allowed: " + kHzAngles + ")", "180.0"},
       {1075, "", "Tx/Offset Angle(deg): no value entered (allowed: " + kHzAngles + ")"},
@@ -219,6 +223,46 @@ TEST_F(TypedValues, TheVariationGridRefusesACellWhereItStands) {
   EXPECT_TRUE(Run());
   const auto& v = SuiteSettings().VParam;
   EXPECT_EQ(std::vector<float>(v.begin(), v.begin() + 3), (std::vector<float>{1.0f, 7.0f, 3.0f}));
+}
+
+// An offset suite's member values are offsets the computation takes: one
+// beyond the farthest, typed into its cell, is refused by "Next >" with the
+// row, the text and the offsets allowed, and the cursor stays there; the
+// farthest itself is taken. (Before, the page took it and the computation
+// refused every member after the pages had closed.)
+TEST_F(TypedValues, AnOffsetSuiteTakesOnlyOffsetsTheComputationHolds) {
+  SetWinMsgHook(nullptr);  // the page's message in its box, as the user sees it
+  SuiteSettingsRecord& s = SuiteSettings();
+  s.ISuiteType = 4;
+  s.NSuite = 3;
+  s.VParam.fill(0.0f);
+  s.VParam[0] = 500.0f;
+  s.VParam[1] = 1000.0f;
+  s.VParam[2] = 2000.0f;
+  Steps({Press(kNext), Press(kNext),
+         [this] {
+           EXPECT_EQ(Page(), "Suite Parameter Variation");
+           plat::test::click(plat::test::Button::Left, Cell(1006, 2, 2));
+           plat::test::key('A', plat::test::kCtrl);
+           plat::test::typeText("1000001");
+           ClickField(kNext);
+         },
+         CloseBox(),
+         [this] {
+           EXPECT_EQ(Page(), "Suite Parameter Variation");
+           EXPECT_EQ(WGridInfoItem(1006, 5), 2);
+           plat::test::typeText("1000000");
+           ClickField(kNext);
+         },
+         [this] {
+           EXPECT_EQ(Page(), "Curve Generation Abscissa");
+           ClickField(kCancel);
+         }});
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Illegal Cell Value, please re-enter: row 2 holds \"1000001\" (allowed: "
+                                             "greater than 0, up to 1000000 m)"});
+  EXPECT_EQ(std::vector<float>(s.VParam.begin(), s.VParam.begin() + 3),
+            (std::vector<float>{500.0f, 1.0e6f, 2000.0f}));
 }
 
 // The whole suite by keys alone: Enter presses "Next >" from a field and
