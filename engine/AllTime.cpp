@@ -210,6 +210,7 @@ void ALLTIME(CurveSpectra& spectra) {
   const double r = fc.OffsetF;
   const double sinPhi = fc.SinPhi;
   const double sinAbs = std::fabs(sinPhi);
+  const bool layered = spectra.Model.Layered || spectra.Thin;
   for (int32_t i = 0; i < nt; ++i) {
     const size_t k = static_cast<size_t>(i);
     const double t = fc.Times[k];
@@ -242,8 +243,9 @@ void ALLTIME(CurveSpectra& spectra) {
       rho = static_cast<float>(std::exp(0.5 * (lo + hi)));
       // Past this induction number of the matched half-space the step
       // fields of a layered model are no longer held (their spectrum's
-      // lowest frequencies are): the value is missing.
-      if (!late[k] && InductionNumber(rho, r, t) < kLatestAllTimeInduction) rho = kMissingValue;
+      // lowest frequencies are): the value is missing. Those of a
+      // half-space are its closed forms at every time.
+      if (layered && !late[k] && InductionNumber(rho, r, t) < kLatestAllTimeInduction) rho = kMissingValue;
     }
     fc.AllTimeRho[k] = rho;
   }

@@ -80,9 +80,11 @@ void FillFromLongerOffsets(bool allTime) {
   const int32_t nt = std::clamp(fc.NTimes, 0, kMaxTimes);
   const double r = fc.OffsetF;
   const double least = *std::min_element(fc.RhoF.begin(), fc.RhoF.end());
+  // A value the curve cannot hold only for the range of its reals is there.
+  auto noRate = [&](size_t k) { return fc.Response[k] == kMissing && std::isnan(fc.OutOfRange[k]); };
   auto missing = [&](int32_t i) {
     const size_t k = static_cast<size_t>(i);
-    return fc.Response[k] == kMissing || (allTime && fc.AllTimeRho[k] == kMissing);
+    return noRate(k) || (allTime && fc.AllTimeRho[k] == kMissing);
   };
   std::array<bool, kMaxTimes> tried{};
   for (int32_t pass = 0; pass < kLongerOffsets; ++pass) {
@@ -112,7 +114,7 @@ void FillFromLongerOffsets(bool allTime) {
       if (!missing(i) || !(InductionNumber(least, longer, fc.Times[k]) <= kLinearUpTo)) continue;
       if (!(InductionNumber(fc.RhoF.back(), longer, fc.Times[k]) >= kLongerResolved)) continue;
       tried[k] = true;
-      if (fc.Response[k] == kMissing && there.Response[k] != kMissing)
+      if (noRate(k) && there.Response[k] != kMissing)
         fc.Response[k] = static_cast<float>(there.Response[k] * scale);
       if (allTime && fc.AllTimeRho[k] == kMissing) fc.AllTimeRho[k] = there.AllTimeRho[k];
     }
@@ -257,10 +259,12 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
 
   const std::span<const float> times(fc.Times.data(), static_cast<size_t>(nt));
   const std::span<float> response(fc.Response.data(), static_cast<size_t>(nt));
+  const std::span<double> outside(fc.OutOfRange.data(), static_cast<size_t>(nt));
+  std::fill(fc.OutOfRange.begin(), fc.OutOfRange.end(), std::numeric_limits<double>::quiet_NaN());
   const bool stepFields = keep != nullptr;
   CurveSpectra spectra;
   spectra.Model = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
-  TransientCurve(spectra.Model, times, response);
+  TransientCurve(spectra.Model, times, response, outside);
 
   const FieldsRecord& f = FieldsState();
   if (f.InvRho.size() >= 2) {
@@ -305,8 +309,10 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       TransientCurve(thin.Model, times, without);
       thin.Thin = true;
       const std::vector<float> direct(response.begin(), response.end());
-      for (size_t i = 0; i < times.size(); ++i)
+      for (size_t i = 0; i < times.size(); ++i) {
         response[i] = ThinTopValue(without[i], thickened[i], thin.Part);
+        outside[i] = std::numeric_limits<double>::quiet_NaN();
+      }
       if (!conductive) {
         // Where the thickened top changes the value by more than the
         // interpolation takes on trust, a top twice as thick tells how far
@@ -337,16 +343,17 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       }
       // Before anything below the top counts, the thickened or removed
       // top is not the model's: its own top layer's half-space holds.
-      TopAloneValues(fc.ComponentF == 3 ? thin.Direct : spectra.Model, times, response);
+      TopAloneValues(fc.ComponentF == 3 ? thin.Direct : spectra.Model, times, response, outside);
       spectra = std::move(thin);
     }
   }
-  if (fc.ComponentF == 3) LateHzCurve(spectra.Basement, times, stepFields, response);
+  if (fc.ComponentF == 3) LateHzCurve(spectra.Basement, times, stepFields, response, outside);
   // The electric curves are magnitudes.
   if (fc.ComponentF != 3)
     for (int32_t i = 0; i < nt; ++i) {
       float& v = fc.Response[static_cast<size_t>(i)];
       if (v != kMissingValue) v = std::fabs(v);
+      outside[static_cast<size_t>(i)] = std::fabs(outside[static_cast<size_t>(i)]);
     }
   if (keep != nullptr) *keep = std::move(spectra);
   return true;
@@ -442,21 +449,30 @@ void CALCLOTEM(SoundingRecord& record) {
   else
     momentScale = r * r * r * r * ForwardCommonRecord::TwoPiF / 3.0 / sinA;
   const float scale = static_cast<float>(momentScale);
+  // The curve's value at row i, NaN where none is computed. One that the
+  // curve's 32-bit reals cannot hold is taken in double precision: the
+  // displayed quantities made from it may well lie within their range (the
+  // late-time apparent resistivity at the latest times is the basement's
+  // where dBz/dt per unit moment is 1e-50).
+  auto curveAt = [&fc](int32_t i) -> double {
+    const float v = fc.Response[static_cast<size_t>(i - 1)];
+    return v != kMissing ? static_cast<double>(v) : fc.OutOfRange[static_cast<size_t>(i - 1)];
+  };
 
   if (hz && (s.IDisplay == 4 || s.IDisplay == 5 || s.IDisplay == 6) && cols >= 2) {
     const double r5 = r * r * r * r * r;
     for (int32_t i = 1; i <= rows; ++i) {
-      const float v = fc.Response[static_cast<size_t>(i - 1)];
+      const double v = curveAt(i);
       const double a = std::fabs(static_cast<double>(scale) * v);
       const double t = fc.Times[static_cast<size_t>(i - 1)];
       const double rho = 6.5192075e-12 * std::pow(r5 / (std::pow(t, 2.5) * a), 0.6666667);
-      syn(i, 2) = v == kMissing ? kMissing : Stored(rho);
+      syn(i, 2) = std::isnan(v) ? kMissing : Stored(rho);
     }
   }
   if (cols >= 1)
     for (int32_t i = 1; i <= rows; ++i) {
-      const float v = fc.Response[static_cast<size_t>(i - 1)];
-      syn(i, 1) = v == kMissing ? kMissing : Stored(static_cast<double>(v) * scale);
+      const double v = curveAt(i);
+      syn(i, 1) = std::isnan(v) ? kMissing : Stored(v * scale);
     }
 
   const int32_t dataRows = (data.Allocated && data.Dim2 >= 1) ? std::min(nt, data.Dim1) : 0;

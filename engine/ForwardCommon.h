@@ -43,6 +43,11 @@ struct ForwardCommonRecord {
   int32_t NTimes = 0;
   std::array<float, kMaxTimes> Times{};
   std::array<float, kMaxTimes> Response{};     // per unit source moment
+  // A value of the curve that Response cannot hold, beyond the range of its
+  // 32-bit reals (dBz/dt per unit moment at the latest times falls to 1e-50
+  // and below), in double precision, where Response has the missing value
+  // for that reason alone; NaN elsewhere.
+  std::array<double, kMaxTimes> OutOfRange{};
   std::array<float, kMaxTimes> HzConverted{};  // field curve of the all-time transform
   std::array<float, kMaxTimes> AllTimeRho{};
 

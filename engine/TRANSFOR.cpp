@@ -606,6 +606,16 @@ float CurveValue(double v) {
   return static_cast<float>(v);
 }
 
+// Puts v at i of a curve as CurveValue keeps it and, where outside is
+// given, v itself there where the curve cannot hold a value that is there
+// (NaN otherwise).
+void PutValue(std::span<float> response, std::span<double> outside, size_t i, double v) {
+  response[i] = CurveValue(v);
+  if (i < outside.size())
+    outside[i] = response[i] == kMissingValue && std::isfinite(v) && v != 0.0 ? v
+                                                                              : std::numeric_limits<double>::quiet_NaN();
+}
+
 // The sine filter's sum of the step fields is held to about 3e-10 to 7e-10
 // of the sizes of its terms (measured on the early step-on fields at long
 // offsets, where the field is a small remainder of a spectrum that is near
@@ -800,9 +810,10 @@ double TopHalfSpaceValue(const LaggedSpectrum& s, double t) {
 }
 }  // namespace
 
-void TopAloneValues(const LaggedSpectrum& own, std::span<const float> times, std::span<float> response) {
+void TopAloneValues(const LaggedSpectrum& own, std::span<const float> times, std::span<float> response,
+                    std::span<double> outside) {
   for (size_t i = 0; i < std::min(times.size(), response.size()); ++i)
-    if (times[i] <= own.TopAlone) response[i] = CurveValue(TopHalfSpaceValue(own, times[i]));
+    if (times[i] <= own.TopAlone) PutValue(response, outside, i, TopHalfSpaceValue(own, times[i]));
 }
 
 void TopAloneStepFields(const LaggedSpectrum& own, std::span<const float> times, std::span<double> stepOn,
@@ -815,7 +826,8 @@ void TopAloneStepFields(const LaggedSpectrum& own, std::span<const float> times,
     }
 }
 
-void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response) {
+void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response,
+                    std::span<double> outside) {
   const ForwardCommonRecord& fc = ForwardCommon();
   const size_t nt = std::min(times.size(), response.size());
   const double rho = spectrum.TopRho, r = fc.R;
@@ -828,7 +840,7 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
     const double t = times[i];
     const double closed = TopHalfSpaceValue(spectrum, t);
     if (t <= spectrum.TopAlone) {
-      response[i] = CurveValue(closed);
+      PutValue(response, outside, i, closed);
       continue;
     }
     double v = closed + front * sums.value[i];
@@ -847,7 +859,7 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
         v = Smoothed(spectrum, t, front, closedAt, v);
     }
     if (hz && layered && !(std::fabs(closed) <= kCancellation * std::fabs(v))) cancelled.push_back(i);
-    response[i] = spectrum.Complete ? CurveValue(v) : kMissingValue;
+    PutValue(response, outside, i, spectrum.Complete ? v : std::numeric_limits<double>::quiet_NaN());
   }
   if (cancelled.empty()) return;
   // The top layer's half-space is far larger than the field: the whole
@@ -868,7 +880,7 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
     const bool late = LateInductionNumber(v, fc.R, fc.SinPhi, at[k]) < kLatestInduction ||
                       !(shape || rough <= kRoughest) || !(std::fabs(v) >= kRateHeld * front * sums.size[cancelled[k]]);
     if (!late && !shape && rough > kScattered) v = Smoothed(whole, at[k], front, [](double) { return 0.0; }, v);
-    response[cancelled[k]] = whole.Complete && !late ? CurveValue(v) : kMissingValue;
+    PutValue(response, outside, cancelled[k], whole.Complete && !late ? v : std::numeric_limits<double>::quiet_NaN());
   }
 }
 
@@ -886,7 +898,8 @@ void LateHzRates(const LaggedSpectrum& basement, std::span<const float> times, s
   }
 }
 
-void LateHzCurve(LaggedSpectrum& basement, std::span<const float> times, bool stepFields, std::span<float> response) {
+void LateHzCurve(LaggedSpectrum& basement, std::span<const float> times, bool stepFields, std::span<float> response,
+                 std::span<double> outside) {
   const FieldsRecord& f = FieldsState();
   const size_t nt = std::min(times.size(), response.size()), nl = f.InvRho.size();
   basement = LaggedSpectrum{};
@@ -916,7 +929,7 @@ void LateHzCurve(LaggedSpectrum& basement, std::span<const float> times, bool st
   std::vector<double> rate(late.size());
   LateHzRates(basement, late, rate);
   for (size_t k = 0; k < late.size(); ++k)
-    if (std::isfinite(rate[k])) response[from + k] = CurveValue(rate[k]);
+    if (std::isfinite(rate[k])) PutValue(response, outside, from + k, rate[k]);
 }
 
 void LateHzStepFields(const LaggedSpectrum& basement, std::span<const float> times, std::span<double> stepOn,

@@ -122,13 +122,16 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
 // The transient at times: Hz as the step-off dBz/dt (T/s per unit moment),
 // Ex and Ey as the signed step-on field (V/m per unit moment). A model of one
 // layer takes the closed form alone; times the spectrum does not back get
-// the missing value.
-void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response);
+// the missing value. outside, where given, gets the values the curve's
+// 32-bit reals cannot hold (see ForwardCommonRecord::OutOfRange).
+void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response,
+                    std::span<double> outside = {});
 
 // The top layer's half-space in closed form at the times up to own's
 // TopAlone (own: the spectrum of the model itself, whose curve or step
 // fields came from other models, as a thin top's do); the rest are left.
-void TopAloneValues(const LaggedSpectrum& own, std::span<const float> times, std::span<float> response);
+void TopAloneValues(const LaggedSpectrum& own, std::span<const float> times, std::span<float> response,
+                    std::span<double> outside = {});
 void TopAloneStepFields(const LaggedSpectrum& own, std::span<const float> times, std::span<double> stepOn,
                         std::span<double> stepOff);
 
@@ -148,7 +151,8 @@ void LateHzRates(const LaggedSpectrum& basement, std::span<const float> times, s
 // Hz of a layered model (the kernel at its own layers): where the curve
 // reaches times late for its layers, samples basement over them and takes
 // dBz/dt from it wherever LateHzRates holds it.
-void LateHzCurve(LaggedSpectrum& basement, std::span<const float> times, bool stepFields, std::span<float> response);
+void LateHzCurve(LaggedSpectrum& basement, std::span<const float> times, bool stepFields, std::span<float> response,
+                 std::span<double> outside = {});
 void LateHzStepFields(const LaggedSpectrum& basement, std::span<const float> times, std::span<double> stepOn,
                       std::span<double> stepOff);
 

@@ -72,30 +72,22 @@ TEST_F(AllTime, FieldCurveOfAHalfSpaceIsItsStepOnField) {
   }
 }
 
-// The all-time apparent resistivity of a half-space is its resistivity:
-// wherever the time transform holds from the second time to 1 s, within
-// 2 %; anywhere else within 2 % or missing (1e20, where the field lies
-// within rounding of the direct-current field), never a start value.
+// The all-time apparent resistivity of a half-space is its resistivity at
+// every time, from its step fields in closed form, however late (at 10 m
+// over 100 ohm-m it was missing from 63 s on, where the induction number
+// falls below the one that holds the step fields of layered models).
 TEST_F(AllTime, HalfSpacesGiveTheirResistivity) {
   for (float rho : {1.0f, 10.0f, 100.0f, 1000.0f}) {
-    for (float r : {500.0f, 1000.0f, 3000.0f}) {
+    for (float r : {10.0f, 500.0f, 1000.0f, 3000.0f}) {
       SCOPED_TRACE(testing::Message() << rho << " ohm-m at " << r << " m");
       SoundingRecord rec;
       SetModel(rec, {rho}, {});
-      SetArrangement(3, 6, r, 90.0f);
+      SetArrangement(3, 6, r, 90.0f, 1.0e-5f, 1000.0f);
       CALCLOTEM(rec);
       ASSERT_TRUE(rec.Computed);
       const ForwardCommonRecord& fc = ForwardCommon();
-      int32_t compared = 0;
-      for (int32_t i = 1; i <= fc.NTimes; ++i) {
-        const double t = fc.Times[static_cast<size_t>(i - 1)];
-        const float value = rec.Synthetics(i, 3);
-        const bool transformHolds = i >= 2 && t <= 1.0001 && r * std::sqrt(kMu0 / (4.0 * rho * t)) >= 0.1;
-        if (value == 1.0e20f && !transformHolds) continue;
-        EXPECT_NEAR(value / rho, 1.0f, 0.02f) << "t " << t;
-        if (transformHolds) ++compared;
-      }
-      EXPECT_GE(compared, rho * 1.0e6f < r * r ? 40 : 10);
+      for (int32_t i = 1; i <= fc.NTimes; ++i)
+        EXPECT_NEAR(rec.Synthetics(i, 3) / rho, 1.0f, 1.0e-3f) << "t " << fc.Times[static_cast<size_t>(i - 1)];
     }
   }
 }

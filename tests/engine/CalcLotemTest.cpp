@@ -1,6 +1,7 @@
 // The forward driver: the time grid, the displayed quantities, fitting the
 // record, and the checks that refuse bad input before anything is computed.
 #include <cmath>
+#include <limits>
 
 #include "engine/CalcLotem.h"
 #include "tests/engine/EngineFixture.h"
@@ -15,11 +16,19 @@ class Driver : public EngineTest {
   // (column 1) and late-time (2) values, taken from the curve, are missing
   // where it is; they and, on display 6, the all-time value (3, from the
   // model's step fields, which hold some late times where dBz/dt does not)
-  // are positive where present.
+  // are positive where present. A curve value that is there but too small
+  // for the curve's 32-bit reals is not missing: the values are taken from
+  // it in double precision.
   void ExpectMissingCarriedThrough(int32_t n) const {
     const int32_t columns = SuiteSettings().IDisplay == 6 ? 3 : 2;
     for (int32_t i = 1; i <= n; ++i) {
-      const bool missing = ForwardCommon().Response[static_cast<size_t>(i - 1)] == 1.0e20f;
+      const size_t k = static_cast<size_t>(i - 1);
+      const bool unheld = ForwardCommon().Response[k] == 1.0e20f;
+      const double outside = ForwardCommon().OutOfRange[k];
+      if (unheld && !std::isnan(outside)) {
+        EXPECT_LT(std::fabs(outside), std::numeric_limits<float>::min()) << "row " << i;
+      }
+      const bool missing = unheld && std::isnan(outside);
       for (int32_t c = 1; c <= columns; ++c) {
         if (missing && c <= 2) {
           EXPECT_EQ(Syn(i, c), 1.0e20f) << "row " << i << " column " << c;

@@ -137,26 +137,39 @@ TEST_F(RangeEdges, ElectricFieldBeforeItsFrequenciesIsTheTopLayersHalfSpace) {
 }
 
 // The latest times the pages accept, long after the layers above the
-// basement stopped counting: the all-time value is the basement's
-// resistivity, dBz/dt the basement's half-space where a 32-bit real holds
-// it, and missing (with the values taken from it) where none does. The
-// all-time value of 97.3 / 14.8 / 2580 / 5.09 ohm-m at 5640 m was missing
-// from 1e9 s on (and read 1.146e-6 ohm-m at 1.58e15 s before), that of the
-// others from 1e8 and 1e9 s on.
-TEST_F(RangeEdges, LatestTimesAreTheBasementsOrMissing) {
+// basement stopped counting: the curve is the basement's half-space. Its
+// dBz/dt per unit moment falls below the range of the curve's 32-bit reals
+// there (1e-38 from about 1e8 s on); what is shown is made from its value
+// in double precision: the late-time apparent resistivity is the
+// basement's resistivity at every time, as the all-time value is, and the
+// early-time value and the received voltage (display 1) are the
+// half-space's wherever a 32-bit real holds them, missing where none does.
+// The late-time value of 97.3 / 14.8 / 2580 / 5.09 ohm-m at 5640 m was
+// missing from 1e15 s on, with every dBz/dt per unit moment too small for
+// the curve, and so were the early-time values a real holds (to 3.2e15 s);
+// its all-time value was missing from 1e9 s on (and read 1.146e-6 ohm-m at
+// 1.58e15 s before that), those of the others from 1e8 and 1e9 s on.
+TEST_F(RangeEdges, LatestTimesAreTheBasements) {
   const EdgeCase cases[] = {
       {3, 6, 5640.0f, 210.0f, 1.0e16f, 1.0e30f, {97.3f, 14.8f, 2580.0f, 5.09f}, {8.11f, 3.63f, 3.84f}},
       {3, 6, 5640.0f, 210.0f, 1.0e4f, 1.0e16f, {97.3f, 14.8f, 2580.0f, 5.09f}, {8.11f, 3.63f, 3.84f}},
       {3, 6, 300.0f, 60.0f, 1.0e10f, 1.0e24f, {100.0f, 10000.0f}, {10.0f}},
       {3, 6, 2000.0f, -45.0f, 1.0e9f, 1.0e22f, {0.5f, 300.0f, 20.0f}, {30.0f, 200.0f}},
       {3, 1, 2000.0f, -45.0f, 1.0e9f, 1.0e22f, {0.5f, 300.0f, 20.0f}, {30.0f, 200.0f}},
+      {3, 6, 1000.0f, 90.0f, 1.0e15f, 1.0e29f, {100.0f}, {}},
   };
+  const double smallest = std::numeric_limits<float>::min();
   for (const EdgeCase& c : cases) {
     SCOPED_TRACE("display " + std::to_string(c.display) + " at " + std::to_string(c.offset) + " m from " +
                  std::to_string(c.first) + " s");
     Compute(c);
     const double basement = c.rho.back(), sn = std::sin(c.angle * kDegree);
-    int32_t allTimes = 0, rates = 0;
+    // From dBz/dt per unit moment to the first column: the received
+    // voltage (unit moments) or the early-time apparent resistivity.
+    const double first = c.display == 1 ? 1.65e9
+                                         : std::pow(static_cast<double>(c.offset), 4) * 2.0 * 3.141592653589793 / 3.0 /
+                                               std::sin(static_cast<double>(c.angle * kDegree));
+    int32_t lates = 0, rates = 0, shown = 0, tiny = 0;
     for (int32_t i = 0; i < ForwardCommon().NTimes; ++i) {
       const double t = T(i);
       const double rate = HalfSpaceHzRate(basement, c.offset, sn, t);
@@ -164,20 +177,33 @@ TEST_F(RangeEdges, LatestTimesAreTheBasementsOrMissing) {
         EXPECT_NEAR(V(i) / rate, 1.0, 1.0e-3) << "t " << t;
         ++rates;
       } else {
-        EXPECT_LT(std::fabs(rate), 1.0e-37) << "t " << t;
+        EXPECT_LT(std::fabs(rate), smallest) << "t " << t;
+        ++tiny;
+      }
+      const double want = first * rate;
+      const float got = rec_.Synthetics(i + 1, 1);
+      if (std::fabs(want) >= 1.001 * smallest) {
+        ASSERT_NE(got, kMissingValue) << "column 1 at t " << t << ", want " << want;
+        EXPECT_NEAR(got / want, 1.0, 1.0e-3) << "column 1 at t " << t;
+        ++shown;
+      } else if (std::fabs(want) < 0.999 * smallest) {
+        EXPECT_EQ(got, kMissingValue) << "column 1 at t " << t << ", want " << want;
       }
       if (c.display == 6) {
-        const float rho = rec_.Synthetics(i + 1, 3);
-        ASSERT_NE(rho, kMissingValue) << "all-time at t " << t;
-        EXPECT_NEAR(rho / basement, 1.0, 1.0e-3) << "all-time at t " << t;
-        ++allTimes;
-        if (V(i) == kMissingValue) {
-          EXPECT_EQ(rec_.Synthetics(i + 1, 2), kMissingValue) << "late-time at t " << t;
+        // The late-time value departs from the basement's by a part of
+        // order the induction number squared (1.2e-3 at 1000 s at 5640 m).
+        for (int32_t col : {2, 3}) {
+          const float rho = rec_.Synthetics(i + 1, col);
+          ASSERT_NE(rho, kMissingValue) << "column " << col << " at t " << t;
+          EXPECT_NEAR(rho / basement, 1.0, col == 2 ? 3.0e-3 : 1.0e-3) << "column " << col << " at t " << t;
         }
+        ++lates;
       }
     }
-    EXPECT_EQ(allTimes, c.display == 6 ? ForwardCommon().NTimes : 0);
+    EXPECT_EQ(lates, c.display == 6 ? ForwardCommon().NTimes : 0);
     EXPECT_GE(rates, c.first < 1.0e5f ? 40 : 0);
+    EXPECT_GE(tiny, c.first > 1.0e9f ? 100 : 0);
+    EXPECT_GE(shown, c.first < 1.0e5f || c.display == 1 ? 40 : 0);
   }
 }
 
