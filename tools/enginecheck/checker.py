@@ -44,7 +44,7 @@ import layered as L
 TALBOT_NODES = (18, 24)
 # Changes whenever a value the checker gives may change: a sweep's cache of
 # values made by another version is not used.
-VERSION = "2"
+VERSION = "3"
 # An estimate below this part of the value: trusted to 1e-3 with a margin
 # (the estimates were found up to three times short of the error).
 TRUSTED = 1.0e-4

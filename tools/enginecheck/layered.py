@@ -80,7 +80,10 @@ def hs_step_on(rho, r, sinphi, t):
     h0 = mpmath.mpf(sinphi) / (4 * mpmath.pi * mpmath.mpf(r) ** 2)
     if u < 0.5:
         return float(h0) - hs_step_off(rho, r, sinphi, t)
-    g = 1 - (1 - 3 / (2 * u * u)) * mpmath.erf(u) - 3 * mpmath.exp(-u * u) / (mpmath.sqrt(mpmath.pi) * u)
+    # 1 - (1 - 3/(2u^2)) erf(u) - 3 exp(-u^2) / (sqrt(pi) u), with 1 - erf
+    # as erfc: at early times (u up to 1e15 and more) the field is the
+    # 3/(2u^2) that the plain form loses in 1 - erf(u).
+    g = mpmath.erfc(u) + 3 / (2 * u * u) * mpmath.erf(u) - 3 * mpmath.exp(-u * u) / (mpmath.sqrt(mpmath.pi) * u)
     return float(h0 * g)
 
 
