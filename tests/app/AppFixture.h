@@ -314,6 +314,22 @@ class AppTest : public ::testing::Test {
     const int py = static_cast<int>(std::lround((8.0f - yInch) / 8.0f * static_cast<float>(r.height())));
     return plat::test::at(Client(), {px, py});
   }
+  // The pointer moved to a page point, and what it makes handled.
+  void Pointer(float x, float y) {
+    plat::test::mouseMove(At(x, y));
+    Drain();
+  }
+  // A held drag of the left button from one page point to another.
+  void Drag(float x1, float y1, float x2, float y2) {
+    Pointer(x1, y1);
+    plat::test::mouseDown(plat::test::Button::Left, At(x1, y1));
+    Drain();
+    plat::test::advance(400);
+    Pointer((x1 + x2) / 2.0f, (y1 + y2) / 2.0f);
+    Pointer(x2, y2);
+    plat::test::mouseUp(plat::test::Button::Left, At(x2, y2));
+    Drain();
+  }
   plat::Surface Picture(bool whole = false) const {
     plat::Surface s;
     EXPECT_TRUE(plat::test::windowPicture(whole ? Frame() : Client(), whole, s));

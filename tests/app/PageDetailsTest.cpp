@@ -27,21 +27,6 @@ using apptest::AppTest;
 
 class PageDetails : public AppTest {
  protected:
-  void Pointer(float x, float y) {
-    plat::test::mouseMove(At(x, y));
-    Drain();
-  }
-  // A held drag of the left button from one page point to another.
-  void Drag(float x1, float y1, float x2, float y2) {
-    Pointer(x1, y1);
-    plat::test::mouseDown(plat::test::Button::Left, At(x1, y1));
-    Drain();
-    plat::test::advance(400);
-    Pointer((x1 + x2) / 2.0f, (y1 + y2) / 2.0f);
-    Pointer(x2, y2);
-    plat::test::mouseUp(plat::test::Button::Left, At(x2, y2));
-    Drain();
-  }
   // The pixel of the drawing area at a page point (inches).
   plat::Point Pixel(float x, float y) const {
     plat::Rect r;

@@ -234,16 +234,7 @@ TEST_F(PageGolden, CurvesAndStaircasesEndAtTheFrameLine) {
   check("the start model's page");
   const GraphFrame& c = CurveGraphFrame()[0];
   const float w = static_cast<float>(c.XDivisions) * c.XDivLength, h = static_cast<float>(c.YDivisions) * c.YDivLength;
-  const plat::Point from = At(c.OriginX + 0.3f * w, c.OriginY + 0.7f * h), to = At(c.OriginX + 0.7f * w, c.OriginY + 0.3f * h);
-  plat::test::mouseMove(from);
-  Drain();
-  plat::test::mouseDown(plat::test::Button::Left, from);
-  Drain();
-  plat::test::advance(400);
-  plat::test::mouseMove(to);
-  Drain();
-  plat::test::mouseUp(plat::test::Button::Left, to);
-  Drain();
+  Drag(c.OriginX + 0.3f * w, c.OriginY + 0.7f * h, c.OriginX + 0.7f * w, c.OriginY + 0.3f * h);
   check("zoomed into the middle of the curves");
 }
 

@@ -38,10 +38,6 @@ class PageLabels : public AppTest {
     box = {box[0] + f.OriginX, box[1] + f.OriginX, box[2] + f.OriginY, box[3] + f.OriginY};
     return true;
   }
-  void Pointer(float x, float y) {
-    plat::test::mouseMove(At(x, y));
-    Drain();
-  }
   // The label the pointer picks at a page point, by its text ("" none);
   // the pointer then leaves the page again.
   std::string PickedAt(float x, float y) {
@@ -52,17 +48,6 @@ class PageLabels : public AppTest {
                                  : std::string();
     Pointer(0.1f, 0.1f);
     return text;
-  }
-  // A held drag of the left button from one page point to another.
-  void Drag(float x1, float y1, float x2, float y2) {
-    Pointer(x1, y1);
-    plat::test::mouseDown(plat::test::Button::Left, At(x1, y1));
-    Drain();
-    plat::test::advance(400);
-    Pointer((x1 + x2) / 2.0f, (y1 + y2) / 2.0f);
-    Pointer(x2, y2);
-    plat::test::mouseUp(plat::test::Button::Left, At(x2, y2));
-    Drain();
   }
   // Inches per pixel of the drawing area.
   float InchPerPixel() const {

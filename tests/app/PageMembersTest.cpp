@@ -182,16 +182,7 @@ TEST_F(PageMembers, ACancelledSuiteShowsOnlyItsComputedMembersAndSaysHowMany) {
   const float right = f.OriginX + static_cast<float>(f.XDivisions) * f.XDivLength;
   ASSERT_TRUE(Checked(40024));  // the pointer zooms
   const int32_t decadesBefore = f.XExponentOrMinor;
-  const plat::Point from = At(f.OriginX + PLOFX(1.2f * decade, f), f.OriginY + 0.1f), to = At(right - 0.1f, top - 0.1f);
-  plat::test::mouseMove(from);
-  Drain();
-  plat::test::mouseDown(plat::test::Button::Left, from);
-  Drain();
-  plat::test::advance(400);
-  plat::test::mouseMove(to);
-  Drain();
-  plat::test::mouseUp(plat::test::Button::Left, to);
-  Drain();
+  Drag(f.OriginX + PLOFX(1.2f * decade, f), f.OriginY + 0.1f, right - 0.1f, top - 0.1f);
   const GraphFrame& zoomed = CurveGraphFrame()[0];
   ASSERT_EQ(zoomed.XExponentOrMinor, static_cast<int32_t>(std::lround(std::log10(decade))));
   ASSERT_GT(zoomed.XExponentOrMinor, decadesBefore);
