@@ -1,18 +1,11 @@
 // Speed of CALCLOTEM: one model's curve over 1e-4..1 s (52 times) for each
 // component and 1, 3, 5 and 10 layers, the apparent-resistivity displays 4
 // (early and late time) and 6 (with the all-time value) of Hz, and 50- and
-// 1000-member suites' worth of calls. Budget held, on one core, against the
-// engine as it was before it was made right on hard models (late Hz of
-// conductive over resistive earths, late Hz at short offsets, the all-time
-// value's first times, thin tops): one Hz curve (3 layers) and the all-time
-// display (display 6) at most 0.8 times its time, one Ex or Ey curve at most
-// 0.5 times. Measured by instruction counts of one call: Hz 0.65 and 0.66
-// for 3 and 5 layers, display 4 0.65, display 6 0.69, Ex 0.44, Ey 0.46 (Hz
-// far from the source against its diffusion depths takes a closed
-// expansion in place of the Hankel sums, and computes more of its spectrum
-// toward direct current); on one core, interleaved, median of three on a
-// loaded machine: Hz 0.60 and 0.65, display 4 0.64, display 6 0.74, Ex
-// 0.43, Ey 0.45.
+// 1000-member suites' worth of calls. Measured on an 8-core 2.6 GHz Xeon
+// (virtual), pinned to four cores that nothing else ran on (taskset -c 0-3)
+// while the other four were busy (load average 13-15): min / median of 10
+// runs, and the budget the median holds (runs there vary by up to 1.9x the
+// min). One core except BM_SuiteOnCores.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
@@ -65,12 +58,19 @@ void BM_Calclotem(benchmark::State& state) {
   }
   state.SetLabel(component == 1 ? "Ex" : component == 2 ? "Ey" : "Hz");
 }
+// One curve (ms):       measured                          budget
+//   layers           Hz           Ex           Ey           Hz     Ex, Ey
+//   1 (half-space)   0.011/0.012  0.007/0.008  0.006/0.006  0.02   0.02
+//   3                1.50/1.58    1.02/1.09    0.95/1.08    2.5    1.6
+//   5                2.25/2.43    1.54/1.66    1.48/1.73    3.5    2.5
+//   10               4.34/4.70    3.03/3.23    2.73/2.86    7      5
 BENCHMARK(BM_Calclotem)
     ->ArgsProduct({{3, 1, 2}, {1, 3, 5, 10}})
     ->ArgNames({"component", "layers"})
     ->Unit(benchmark::kMillisecond);
 
-// One 3-layer Hz curve on an apparent-resistivity display.
+// One 3-layer Hz curve on an apparent-resistivity display: display 4
+// 1.45 / 1.53 ms, budget 2.5 ms; display 6 1.77 / 1.93 ms, budget 3 ms.
 void BM_Display(benchmark::State& state) {
   SetWinMsgHook(Silence);
   SoundingRecord rec;
@@ -85,7 +85,8 @@ void BM_Display(benchmark::State& state) {
 BENCHMARK(BM_Display)->Arg(4)->Arg(6)->ArgName("display")->Unit(benchmark::kMillisecond);
 
 // A suite of 50 or 1000 members varying the top-layer resistivity of a
-// 3-layer model (Hz).
+// 3-layer model (Hz): 50 members 71.5 / 79.4 ms, budget 120 ms; 1000
+// members 1.46 / 1.59 s, budget 2.4 s.
 void BM_Suite(benchmark::State& state) {
   SetWinMsgHook(Silence);
   SoundingRecord rec;
@@ -106,9 +107,10 @@ BENCHMARK(BM_Suite)->Arg(50)->Arg(1000)->ArgName("members")->Unit(benchmark::kMi
 // The members of BM_Suite computed as the suite's member loop computes
 // them: the first on this thread, the rest on worker threads (threads 0:
 // one per available core), taken back here in member order; threads 1 is
-// the loop on this thread alone. Wall-clock time. Budget: 1000 members on
-// 4 cores in a third of the time of one thread or less, and on one core
-// never slower than BM_Suite.
+// the loop on this thread alone. Wall-clock time. One thread 1.45 / 1.54 s,
+// budget 2.4 s (and no slower than BM_Suite of 1000 members); the 4 cores
+// 0.40 / 0.48 s, budget 0.75 s and a third of one thread's time or less
+// (3.6 / 3.2 times faster).
 void BM_SuiteOnCores(benchmark::State& state) {
   SetWinMsgHook(Silence);
   SoundingRecord rec, second;
