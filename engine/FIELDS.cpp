@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/ForwardCommon.h"
+#include "engine/HalfSpace.h"
 #include "engine/KeyFilters.h"
 
 namespace {
@@ -577,6 +578,14 @@ Complex HzLessBasementHalfSpace(double omega) {
   // uN - u1 = i omega mu0 (1 / rho_N - 1 / rho_1) / (u1 + uN).
   const double hiddenFrom = 18.0 / f.Thick[0];
   const double invTop = f.InvRho.front(), invBasement = f.InvRho.back();
+  // Where the top layer's own wavenumber hides the rest (Re k1 h1 = 18: Re
+  // u1 is at least that at every lambda), every kernel is the two
+  // half-spaces' difference and the sum is that of their closed forms,
+  // whose real part vanishes as e^(-k r); the filter's sum of it is a
+  // remainder of 1e-10 of its terms, rounding that would keep the band
+  // from ending (its walk went on to 1e12 rad/s).
+  if (0.5 * f.OmegaMu * invTop * f.Thick[0] * f.Thick[0] > 18.0 * 18.0)
+    return HalfSpaceHzSpectrum(1.0 / invTop, r, s, omega) - HalfSpaceHzSpectrum(1.0 / invBasement, r, s, omega);
   const int32_t top = static_cast<int32_t>(base.size()) - 1;
   C2 sum1{V2{}, V2{}};
   for (int32_t i = top; i >= 0; i -= 2) {
