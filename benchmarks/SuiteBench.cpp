@@ -3,20 +3,20 @@
 // the ranges, the scaling and the labels), and a 1000-member suite.
 // Wall-clock time. Measured on an 8-core 2.6 GHz Xeon (virtual), pinned to
 // four cores that nothing else ran on (taskset -c 0-3) while the other four
-// were busy (load average 13-15): min / median of 10 runs, and the budget
+// were busy (load average 15-16): min / median of 5 rounds, and the budget
 // the median holds (runs there vary by up to 1.6x the min):
 //   members  threads                 measured           budget
-//        50  1 (one core)            182 / 200 ms       300 ms
-//      1000  1 (one core)            5.10 / 5.69 s      8 s
-//        50  0 (the 4 cores)         66 / 71 ms         110 ms
-//      1000  0 (the 4 cores)         1.42 / 1.72 s      2.5 s, and a third
+//        50  1 (one core)            160 / 161 ms       300 ms
+//      1000  1 (one core)            4.10 / 4.11 s      8 s
+//        50  0 (the 4 cores)         52 / 52 ms         110 ms
+//      1000  0 (the 4 cores)         1.07 / 1.08 s      2.5 s, and a third
 //                                                       of one thread's
-//                                                       time or less (3.6 /
-//                                                       3.3 times faster)
+//                                                       time or less (3.8
+//                                                       times faster)
 // In 978 of the 1000 members the last times are late for the layers, and
 // the late-time sums there (the spectrum less the basement's half-space)
-// take 55 % of the suite's instructions, more than the members' own
-// spectra (41 %); of the 50-member suite, in 28 members, 41 %.
+// take a third of the 50-member suite's instructions (0.64e9 of 1.95e9):
+// the suite took 1.37e9 before those late values were summed so.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
