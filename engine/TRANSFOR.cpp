@@ -118,13 +118,19 @@ constexpr double kLowestOmegaTau = 1.0e-3;
 // and 1e-3 to 10 s, move by at most 1.2e-5).
 constexpr int32_t kStride = 4;
 constexpr double kStrideFrom = 1.0e-1;
-// Hz is computed at every point until its departure from the direct-current
+// Every point is computed until the departure from the direct-current
 // value is also this part of its largest: below, it falls as a power of the
-// frequency, which the interpolation holds. (Where a curve's times all lie
-// before the field's own frequencies, the early plateau at long offsets,
-// those frequencies are below omega tau = kLowestOmegaTau of the latest
-// time: interpolated across its turns, 1 m of 0.3 over 0.1 ohm-m at 10 km
-// wandered by 1.9 % before 0.1 ms.)
+// frequency, which the interpolation holds. Where a curve's times all lie
+// before the field's own frequencies (far from the source), those
+// frequencies, where the departure turns and changes sign, lie below
+// omega tau = kStrideFrom of the latest time, and a cubic through every
+// kStride-th point does not follow them: 1 m of 0.3 over 0.1 ohm-m at 10 km,
+// Hz, wandered by 1.9 % before 0.1 ms; the step-on Ex of 0.5802 / 14.81 /
+// 3.546 ohm-m (43.99 and 219.3 m) at 5312 m, 35.29 degrees, whose spectrum
+// turns at omega = 0.05 (omega tau = 8e-4 of the latest time) and was
+// interpolated 4.6 % off there, read 1.6 to 4.9 % off by turns from 2.5 to
+// 12.6 ms, and is within 0.1 % of the far-field expansion with every point
+// computed down to where this holds.
 constexpr double kStridePart = 1.0e-3;
 // The spectrum toward direct current ends, past its least frequency, where
 // its departure from the direct-current value is this part of its largest.
@@ -320,12 +326,16 @@ void SampleBand(LaggedSpectrum& s, const auto& field, double upTo = std::numeric
   const int32_t start = std::clamp(static_cast<int32_t>(std::lround(std::log(s.TauTop / (middle * s.Filter->Base[0])) / s.Delta)), 0,
                                    count - 1);
   // Toward direct current every point is computed down to omega tau =
-  // fullTo of the latest time, every kStride-th one (the rest interpolated)
-  // down to stridedTo. dBz/dt takes every point: where the top layer's
-  // half-space is far larger than the field, the whole field is that
-  // spectrum plus the half-space's, and an interpolated one moved the last
-  // times by up to 8 %. The electric field is smooth below kStrideFrom. The
-  // step fields of Hz take their large sine weights at the filter's lowest
+  // fullTo of the latest time and on while the departure from the
+  // direct-current value is more than kStridePart of its largest (the
+  // spectrum turns there, see kStridePart), then every kStride-th one (the
+  // rest interpolated) down to stridedTo; fullFrom, where given, in place
+  // of fullTo. dBz/dt takes every point down to kLowestOmegaTau: where the
+  // top layer's half-space is far larger than the field, the whole field is
+  // that spectrum plus the half-space's, and an interpolated one moved the
+  // last times by up to 8 %. The electric field is interpolated from
+  // kStrideFrom down (moved by at most 1.2e-5, see kStride). The step
+  // fields of Hz take their large sine weights at the filter's lowest
   // abscissae far below the frequencies of the latest time, so theirs is
   // computed fully further down and goes on to the lattice's start.
   const bool electric = s.Component != 3;
@@ -340,7 +350,7 @@ void SampleBand(LaggedSpectrum& s, const auto& field, double upTo = std::numeric
     const double away = std::fabs(v - s.DirectCurrent);
     largest = std::max({largest, std::fabs(v), away});
     quiet = largest > 0.0 && away <= kBandTol * largest ? quiet + 1 : 0;
-    if (quiet >= 3 || (FrequencyAt(s, n) * s.TauTop <= fullTo && (electric || away <= kStridePart * largest))) break;
+    if (quiet >= 3 || (FrequencyAt(s, n) * s.TauTop <= fullTo && away <= kStridePart * largest)) break;
   }
   // Below that every kStride-th point down to stridedTo, and on until the
   // field's departure from its direct-current value is a small part of its
