@@ -265,6 +265,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
   CurveSpectra spectra;
   spectra.Model = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
   TransientCurve(spectra.Model, times, response, outside);
+  CheckElectricRemainders(spectra.Model, times, response, outside);
 
   const FieldsRecord& f = FieldsState();
   if (f.InvRho.size() >= 2) {

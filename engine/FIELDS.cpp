@@ -401,7 +401,7 @@ bool FarField(int32_t component, double r, double cosPhi, double sinPhi, Complex
   int32_t seen = nl - 1;
   for (int32_t j = 0; j < nl; ++j) {
     const Complex k = std::sqrt(Complex(0.0, f.OmegaMu * f.InvRho[static_cast<size_t>(j)]));
-    if (!(r * std::abs(k) >= kFarFieldKr)) return false;
+    if (!(r * std::abs(k) >= (component == 3 || !(f.FarFieldKr > 0.0) ? kFarFieldKr : f.FarFieldKr))) return false;
     if (j + 1 < nl && k.real() * f.Thick[static_cast<size_t>(j)] > kTanhIsOne) {
       seen = j;
       break;
@@ -410,6 +410,7 @@ bool FarField(int32_t component, double r, double cosPhi, double sinPhi, Complex
   // The top layer alone is seen: the field is its half-space's, and the
   // difference is 0, not the rounding of the terms below.
   if (seen == 0) {
+    if (component != 3) ++gFields.ElectricFarFields;
     out = 0.0;
     return true;
   }
@@ -427,6 +428,7 @@ bool FarField(int32_t component, double r, double cosPhi, double sinPhi, Complex
     out = sinPhi / (2.0 * std::numbers::pi) * (first + second - 3.0 / (k1sq * r4));
     return true;
   }
+  ++gFields.ElectricFarFields;
   const Complex front = Complex(0.0, f.OmegaMu) / (2.0 * std::numbers::pi * r2 * r);
   const Complex reduced = 1.0 / (y0 * y0) - 1.0 / k1sq;
   if (component == 1) {

@@ -16,6 +16,12 @@ using Complex = std::complex<double>;
 
 struct FieldsRecord {
   double OmegaMu = 0.0;  // omega * mu0 of the frequency being computed
+  // The electric field takes the small-wavenumber expansion from this r |k|
+  // on (0: kFarFieldKr; a second spectrum for the check of kElectricAgree,
+  // TRANSFOR.cpp, from kFarFieldCheckKr), and counts the frequencies it took
+  // it at.
+  double FarFieldKr = 0.0;
+  int64_t ElectricFarFields = 0;
 
   // The last surface admittances (kept in double: Y - lambda cancels).
   Complex AdmitY{};

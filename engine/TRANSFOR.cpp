@@ -810,7 +810,9 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
     if (!stepFields) s.Above = 0.0;
     s.Complete = true;
   } else {
+    const int64_t farFields = f.ElectricFarFields;
     SampleBand(s, field);
+    s.FromFarField = component != 3 && FieldsState().ElectricFarFields != farFields;
   }
   return s;
 }
@@ -898,6 +900,58 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
                       !(shape || rough <= kRoughest) || !(std::fabs(v) >= kRateHeld * front * sums.size[cancelled[k]]);
     if (!late && !shape && rough > kScattered) v = Smoothed(whole, at[k], front, [](double) { return 0.0; }, v);
     PutValue(response, outside, cancelled[k], whole.Complete && !late ? v : std::numeric_limits<double>::quiet_NaN());
+  }
+}
+
+// An electric value below this part of the sizes of its filter's terms is
+// a small remainder of them (the field near the angle where 3 cos^2 - 2 = 0,
+// or where the curve passes through 0): checked against a second spectrum.
+// At 35.264 degrees, 0.8316 / 41.34 / 31.21 / 0.0338 ohm-m at 185.1 m,
+// 80 ns to 0.8 us, lie at 2e-8 to 1.2e-7 of them and were 2 to 18 % off;
+// values that are right lie at 2e-6 and above (10250 / 3.219 / 13.15 /
+// 0.0633 ohm-m at 3632 m, 6 to 250 ns, within 0.6 %) or are held by the
+// check (0.1107 / 4821 / 143.5 ohm-m at 1832 m, 10 ns to 3 us, 1.7e-9 to
+// 3e-8 of them).
+constexpr double kElectricRemainder = 1.0e-6;
+// The second spectrum takes the expansion from this r |k| on (the Hankel
+// sums meet it within 3e-7 up to r |k| = 211, see kFarFieldKr in FIELDS.cpp):
+// the filter's error at the frequency where the spectrum turns from the one
+// to the other moves with it.
+constexpr double kFarFieldCheckKr = 150.0;
+// The two curves must agree to this part of the value. On the 185.1 m
+// model above the wrong values differ by 9.6e-3 to 0.32 and the values
+// within 0.8 % by 3.5e-3 and less; at 1832 m they agree within 8.4e-4.
+constexpr double kElectricAgree = 5.0e-3;
+
+void CheckElectricRemainders(const LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response,
+                             std::span<double> outside) {
+  const size_t nt = std::min(times.size(), response.size());
+  if (spectrum.Component == 3 || !spectrum.Layered || !spectrum.Complete || !spectrum.FromFarField || nt == 0) return;
+  const FilterSums sums(spectrum, times.first(nt), true);
+  const double front = 2.0 / std::numbers::pi;
+  std::vector<size_t> doubt;
+  for (size_t i = 0; i < nt; ++i)
+    if (times[i] > spectrum.TopAlone && response[i] != kMissingValue &&
+        !(std::fabs(response[i]) >= kElectricRemainder * front * sums.size[i]))
+      doubt.push_back(i);
+  if (doubt.empty()) return;
+  // The thread's kernel takes the expansion from kFarFieldCheckKr for this
+  // spectrum alone, and from where it did after it, whatever happens.
+  struct FarFrom {
+    FieldsRecord& f;
+    double before;
+    ~FarFrom() { f.FarFieldKr = before; }
+  } farFrom{FieldsState(), FieldsState().FarFieldKr};
+  farFrom.f.FarFieldKr = kFarFieldCheckKr;
+  LaggedSpectrum other = SampleSpectrum(spectrum.Component, spectrum.First, spectrum.Last, spectrum.StepFields);
+  farFrom.f.FarFieldKr = farFrom.before;
+  std::vector<float> again(nt);
+  TransientCurve(other, times.first(nt), again);
+  for (size_t i : doubt) {
+    const double v = response[i];
+    if (again[i] != kMissingValue && std::fabs(again[i] - v) <= kElectricAgree * std::fabs(v)) continue;
+    response[i] = kMissingValue;
+    if (i < outside.size()) outside[i] = std::numeric_limits<double>::quiet_NaN();
   }
 }
 

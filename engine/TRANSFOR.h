@@ -31,6 +31,9 @@ struct LaggedSpectrum {
   int32_t Low = 0, High = -1;
   double DirectCurrent = 0.0;
   double Above = 0.0;  // the value above the band
+  // The electric field: whether the small-wavenumber expansion took the
+  // place of the Hankel sums at some frequency.
+  bool FromFarField = false;
   // False when the field did not fall off within the grid: no time of the
   // curve is then backed by the sum.
   bool Complete = true;
@@ -126,6 +129,16 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
 // 32-bit reals cannot hold (see ForwardCommonRecord::OutOfRange).
 void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response,
                     std::span<double> outside = {});
+
+// The electric field of a layered model (spectrum, and the curve
+// TransientCurve made from it): where a value is a small remainder of the
+// filter's terms (below kElectricRemainder of their sizes) and the
+// spectrum took the small-wavenumber expansion at some frequencies, the
+// curve is computed again from a spectrum that takes it from a larger
+// r |k| only; a value the two do not give alike (within kElectricAgree) is
+// missing.
+void CheckElectricRemainders(const LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response,
+                             std::span<double> outside = {});
 
 // The top layer's half-space in closed form at the times up to own's
 // TopAlone (own: the spectrum of the model itself, whose curve or step

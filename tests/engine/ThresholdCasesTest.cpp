@@ -51,6 +51,25 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       // ... and at a tenth of it 4.6 mm of 0.01213 ohm-m went missing here.
       {"thin top carried", {0.01213f, 1410.0f, 1724.0f}, {0.004579f, 258.9f}, 3, 1, 969.5f, 142.2f, 1.0e-5f, 1.0f, 0,
        0.01, true, {{6.30958e-01f, 2.20116058e-19}, {7.94329e-01f, 1.23058019e-19}}},
+      // The electric field near the angle where 3 cos^2 - 2 = 0, a small
+      // remainder of its filter's terms (kElectricRemainder), checked against
+      // a second spectrum (kElectricAgree): these read 2 to 18 % off.
+      {"electric remainder the two spectra do not give alike", {0.8316f, 41.34f, 31.21f, 0.0338f},
+       {0.7291f, 5.88f, 43.59f}, 1, 1, 185.1f, 35.264f, 1.0e-8f, 1.0e-5f, 0, 0.015, false,
+       {{7.94328e-08f, 4.01468940e-13},
+        {1.0e-07f, 4.01518319e-13},
+        {2.51189e-07f, 4.01609041e-13},
+        {3.16228e-07f, 3.91491808e-13},
+        {6.30958e-07f, 8.59119583e-14}}},
+      // ... far from the source, 1.1 to 2.5 times the value and more.
+      {"electric remainder far from the source", {10250.0f, 3.219f, 13.15f, 0.0633f}, {32.55f, 0.08965f, 0.003941f},
+       1, 3, 3632.0f, 35.264f, 1.0e-10f, 1.0e-4f, 0, 0.015, false,
+       {{5.01188e-07f, 7.07407747e-14}, {1.0e-06f, 5.48482070e-15}, {3.98108e-06f, 2.36063742e-15}}},
+      // ... and values 2e-9 of those terms that the two give alike stay
+      // drawn.
+      {"electric remainder the two spectra give alike", {0.1107f, 4821.0f, 143.5f}, {0.0766f, 0.04603f}, 1, 1,
+       1832.0f, 35.264f, 1.0e-8f, 1.0e-5f, 0, 0.015, true,
+       {{1.0e-07f, 1.15326027e-16}, {1.0e-06f, 6.68515267e-16}}},
   };
   for (const ThresholdCase& c : cases) {
     SoundingRecord rec, partner;
@@ -79,6 +98,45 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
         continue;
       }
       EXPECT_NEAR(v / e.value, 1.0, c.tolerance) << c.what << " at " << e.time << " s";
+    }
+  }
+}
+
+// Where the two spectra do not give an electric remainder alike, the value
+// is missing, not drawn: 185.1 m at 80 and 100 ns (3.2 and 2.4 % low
+// before), 3632 m at 1 us (2.5 times the value before).
+TEST_F(ThresholdCases, ElectricRemaindersTheSpectraDoNotHoldAreMissing) {
+  struct Missing {
+    std::vector<float> rho, thick;
+    float offset, first, last;
+    std::vector<float> times;
+  };
+  const std::vector<Missing> cases = {
+      {{0.8316f, 41.34f, 31.21f, 0.0338f}, {0.7291f, 5.88f, 43.59f}, 185.1f, 1.0e-8f, 1.0e-5f, {7.94328e-08f, 1.0e-07f}},
+      {{10250.0f, 3.219f, 13.15f, 0.0633f}, {32.55f, 0.08965f, 0.003941f}, 3632.0f, 1.0e-10f, 1.0e-4f, {1.0e-06f}},
+  };
+  for (const Missing& c : cases) {
+    SoundingRecord rec, partner;
+    rec.Data.NPoints = 1;
+    rec.Data.NCurves = 3;
+    rec.Data.NDataCols = 1;
+    rec.Model.NLayers = static_cast<int32_t>(c.rho.size());
+    rec.Model.ValuesPerLayer = 1;
+    rec.Model.NParams = static_cast<int32_t>(c.rho.size() + c.thick.size());
+    ALLOCSOUND(rec, partner);
+    int32_t k = 1;
+    for (float v : c.rho) rec.Model.Value(k++) = v;
+    for (float v : c.thick) rec.Model.Value(k++) = v;
+    SetArrangement(1, 3, c.offset, 35.264f, c.first, c.last);
+    CALCLOTEM(rec);
+    ASSERT_TRUE(rec.Computed) << c.offset;
+    const ForwardCommonRecord& fc = ForwardCommon();
+    for (float t : c.times) {
+      int32_t at = -1;
+      for (int32_t i = 0; i < fc.NTimes; ++i)
+        if (std::fabs(fc.Times[static_cast<size_t>(i)] / t - 1.0f) < 1.0e-5f) at = i;
+      ASSERT_GE(at, 0) << t;
+      EXPECT_EQ(fc.Response[static_cast<size_t>(at)], kMissingValue) << c.offset << " m at " << t << " s";
     }
   }
 }
