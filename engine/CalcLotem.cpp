@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "VOZUVar/MessageBoxes.h"
 #include "VOZUVar/NumericHelpers.h"
@@ -207,9 +208,9 @@ bool ForwardInputsFit(const SoundingRecord& record, std::string& why) {
 
 bool AngleSineDividesByZero(float angleDegrees, int32_t component, int32_t display, int32_t layers) {
   if (component != 3) return false;
-  float cosPhi = 0.0f, sinPhi = 0.0f;
-  KernelCosSin(angleDegrees / 57.29578f, cosPhi, sinPhi);
-  return sinPhi == 0.0f && (display != 1 || layers == 1);
+  double cosPhi = 0.0, sinPhi = 0.0;
+  KernelCosSin(static_cast<double>(angleDegrees) * (std::numbers::pi / 180.0), cosPhi, sinPhi);
+  return sinPhi == 0.0 && (display != 1 || layers == 1);
 }
 
 bool TimeRangeFits(float first, float last, std::string& why) {
@@ -393,8 +394,8 @@ void CALCLOTEM(SoundingRecord& record) {
     fc.ThickF[static_cast<size_t>(k - 1)] = (m.DepthFlag && k > 1) ? p(nl + k) - p(nl + k - 1) : p(nl + k);
   fc.NLayersF = nl;
 
-  fc.AngleRad = s.TxRxAngle / 57.29578f;
-  const float sinA = std::sin(fc.AngleRad);
+  fc.AngleRad = static_cast<double>(s.TxRxAngle) * (std::numbers::pi / 180.0);
+  const float sinA = static_cast<float>(std::sin(fc.AngleRad));
   fc.ScaleCopy = record.Data.ScaleA;
   fc.ReceiverAreaF = s.RxArea;
   fc.SourceLengthF = s.TxLength;

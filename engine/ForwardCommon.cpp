@@ -23,4 +23,16 @@ void KernelCosSin(float angleRad, float& cosPhi, float& sinPhi) {
   if (std::fabs(sinPhi) < 1.0e-6f) sinPhi = 0.0f;
 }
 
+void KernelCosSin(double angleRad, double& cosPhi, double& sinPhi) {
+  if (std::fabs(angleRad) >= 9.2233720368547758e18) {
+    cosPhi = 1.0;
+    sinPhi = 0.0;
+    return;
+  }
+  cosPhi = std::cos(angleRad);
+  sinPhi = std::sin(angleRad);
+  if (std::fabs(cosPhi) < 1.0e-6) cosPhi = 0.0;
+  if (std::fabs(sinPhi) < 1.0e-6) sinPhi = 0.0;
+}
+
 float CurveTime(float t0, int32_t i) { return static_cast<float>(std::pow(static_cast<double>(1.2589254f), i) * t0); }

@@ -28,7 +28,11 @@ struct ForwardCommonRecord {
   std::vector<float> RhoF;     // layer resistivities, ohm-m, top layer first (index 0 = layer 1)
   std::vector<float> ThickF;   // thicknesses of layers 1..NL-1, m; the last element is unused
   std::vector<float> ParamsF;  // the model's parameter vector as stored, 2NL-1 entries used
-  float AngleRad = 1.5708f;    // Tx-offset angle
+  // Tx-offset angle. In double precision: near the angles where the
+  // electric field's parts cancel (3 cos^2 - 2 = 0 at 35.264 degrees) the
+  // field is the small remainder of them, and a 32-bit cosine moved it by
+  // 0.6 % at 185 m (the angle typed, 35.264 degrees, against 35.26439).
+  double AngleRad = 1.5708f;
   float OffsetF = 3000.0f;
   float SourceLengthF = 50.0f; // the source length; CURVE sets it to 1.0 (point source)
   float ReceiverAreaF = 1.0f;
@@ -53,8 +57,8 @@ struct ForwardCommonRecord {
 
   // Kernel state, set by CURVE at the start of every curve.
   float R = 0.0f;
-  float CosPhi = 0.0f;
-  float SinPhi = 0.0f;
+  double CosPhi = 0.0;
+  double SinPhi = 0.0;
   int32_t KernelLayers = 0;
 };
 
@@ -66,3 +70,4 @@ void ResetForwardCommon();  // back to the start values (tests)
 // counts as 0.0; an angle of magnitude 2^63 radians or more has sine 0.0 and
 // cosine 1.0.
 void KernelCosSin(float angleRad, float& cosPhi, float& sinPhi);
+void KernelCosSin(double angleRad, double& cosPhi, double& sinPhi);

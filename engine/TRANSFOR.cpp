@@ -905,28 +905,32 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
 
 // An electric value below this part of the sizes of its filter's terms is
 // a small remainder of them (the field near the angle where 3 cos^2 - 2 = 0,
-// or where the curve passes through 0): checked against a second spectrum.
-// At 35.264 degrees, 0.8316 / 41.34 / 31.21 / 0.0338 ohm-m at 185.1 m,
-// 80 ns to 0.8 us, lie at 2e-8 to 1.2e-7 of them and were 2 to 18 % off;
-// values that are right lie at 2e-6 and above (10250 / 3.219 / 13.15 /
-// 0.0633 ohm-m at 3632 m, 6 to 250 ns, within 0.6 %) or are held by the
-// check (0.1107 / 4821 / 143.5 ohm-m at 1832 m, 10 ns to 3 us, 1.7e-9 to
-// 3e-8 of them).
-constexpr double kElectricRemainder = 1.0e-6;
+// or where the curve passes through 0). The shorter Hankel filter's sums
+// (KeyHankel101, taken where it resolves the top) hold about 1e-8 of those
+// sizes: 19.75 / 504.3 / 0.1991 / 121.2 ohm-m at 365.1 m, 35.264 degrees,
+// 1.7e-6 to 3.2e-6 of them from 3.2 to 5 us, read +1.5 to -1.4 % off, and
+// within 1.4e-4 from the longer one's (KeyHankel201), which takes their
+// place there. 0.8316 / 41.34 / 31.21 / 0.0338 ohm-m at 185.1 m, 80 ns to
+// 0.8 us, 2e-8 to 1.2e-7 of them, were 2 to 18 % off, and are right from
+// the longer filter's. Such a value is then checked against a second
+// spectrum where the expansion took the Hankel sums' place.
+constexpr double kElectricRemainder = 1.0e-5;
 // The second spectrum takes the expansion from this r |k| on (the Hankel
 // sums meet it within 3e-7 up to r |k| = 211, see kFarFieldKr in FIELDS.cpp):
 // the filter's error at the frequency where the spectrum turns from the one
 // to the other moves with it.
 constexpr double kFarFieldCheckKr = 150.0;
-// The two curves must agree to this part of the value. On the 185.1 m
-// model above the wrong values differ by 9.6e-3 to 0.32 and the values
-// within 0.8 % by 3.5e-3 and less; at 1832 m they agree within 8.4e-4.
+// The two curves must agree to this part of the value. 10250 / 3.219 /
+// 13.15 / 0.0633 ohm-m at 3632 m, 35.264 degrees: from the longer filter
+// the values 1 to 2.5 us, up to 2.5 times off, differ by 5.4e-3 to 1.1e-2,
+// the right ones from 0.4 to 20 us by 3.9e-3 and less; 0.1107 / 4821 /
+// 143.5 ohm-m at 1832 m agree within 8.4e-4.
 constexpr double kElectricAgree = 5.0e-3;
 
 void CheckElectricRemainders(const LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response,
                              std::span<double> outside) {
   const size_t nt = std::min(times.size(), response.size());
-  if (spectrum.Component == 3 || !spectrum.Layered || !spectrum.Complete || !spectrum.FromFarField || nt == 0) return;
+  if (spectrum.Component == 3 || !spectrum.Layered || !spectrum.Complete || nt == 0) return;
   const FilterSums sums(spectrum, times.first(nt), true);
   const double front = 2.0 / std::numbers::pi;
   std::vector<size_t> doubt;
@@ -935,21 +939,44 @@ void CheckElectricRemainders(const LaggedSpectrum& spectrum, std::span<const flo
         !(std::fabs(response[i]) >= kElectricRemainder * front * sums.size[i]))
       doubt.push_back(i);
   if (doubt.empty()) return;
-  // The thread's kernel takes the expansion from kFarFieldCheckKr for this
-  // spectrum alone, and from where it did after it, whatever happens.
-  struct FarFrom {
+  // The thread's kernel takes the longer Hankel filter, and the expansion
+  // from kFarFieldCheckKr, for these spectra alone; as it did after them,
+  // whatever happens.
+  struct Kernel {
     FieldsRecord& f;
-    double before;
-    ~FarFrom() { f.FarFieldKr = before; }
-  } farFrom{FieldsState(), FieldsState().FarFieldKr};
-  farFrom.f.FarFieldKr = kFarFieldCheckKr;
+    const HankelFilter* hankel;
+    double farFieldKr;
+    ~Kernel() {
+      f.Hankel = hankel;
+      f.FarFieldKr = farFieldKr;
+    }
+  } kernel{FieldsState(), FieldsState().Hankel, FieldsState().FarFieldKr};
+  const LaggedSpectrum* held = &spectrum;
+  LaggedSpectrum longer;
+  if (kernel.f.Hankel != &KeyHankel201) {
+    // The shorter filter's sums hold fewer digits of such a remainder: the
+    // longer one's values take their place.
+    kernel.f.Hankel = &KeyHankel201;
+    longer = SampleSpectrum(spectrum.Component, spectrum.First, spectrum.Last, spectrum.StepFields);
+    std::vector<float> better(nt);
+    std::vector<double> beyond(nt, std::numeric_limits<double>::quiet_NaN());
+    TransientCurve(longer, times.first(nt), better, beyond);
+    for (size_t i : doubt) {
+      response[i] = better[i];
+      if (i < outside.size()) outside[i] = beyond[i];
+    }
+    held = &longer;
+  }
+  if (!held->FromFarField) return;
+  kernel.f.FarFieldKr = kFarFieldCheckKr;
   LaggedSpectrum other = SampleSpectrum(spectrum.Component, spectrum.First, spectrum.Last, spectrum.StepFields);
-  farFrom.f.FarFieldKr = farFrom.before;
+  kernel.f.FarFieldKr = kernel.farFieldKr;
   std::vector<float> again(nt);
   TransientCurve(other, times.first(nt), again);
   for (size_t i : doubt) {
     const double v = response[i];
-    if (again[i] != kMissingValue && std::fabs(again[i] - v) <= kElectricAgree * std::fabs(v)) continue;
+    if (v != kMissingValue && again[i] != kMissingValue && std::fabs(again[i] - v) <= kElectricAgree * std::fabs(v))
+      continue;
     response[i] = kMissingValue;
     if (i < outside.size()) outside[i] = std::numeric_limits<double>::quiet_NaN();
   }

@@ -131,11 +131,12 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
                     std::span<double> outside = {});
 
 // The electric field of a layered model (spectrum, and the curve
-// TransientCurve made from it): where a value is a small remainder of the
-// filter's terms (below kElectricRemainder of their sizes) and the
-// spectrum took the small-wavenumber expansion at some frequencies, the
-// curve is computed again from a spectrum that takes it from a larger
-// r |k| only; a value the two do not give alike (within kElectricAgree) is
+// TransientCurve made from it): a value that is a small remainder of the
+// filter's terms (below kElectricRemainder of their sizes) is taken from
+// the longer Hankel filter's spectrum where the shorter one made it; where
+// that spectrum took the small-wavenumber expansion at some frequencies,
+// the curve is computed again from one that takes it from a larger r |k|
+// only, and a value the two do not give alike (within kElectricAgree) is
 // missing.
 void CheckElectricRemainders(const LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response,
                              std::span<double> outside = {});

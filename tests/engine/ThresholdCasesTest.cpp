@@ -52,8 +52,9 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"thin top carried", {0.01213f, 1410.0f, 1724.0f}, {0.004579f, 258.9f}, 3, 1, 969.5f, 142.2f, 1.0e-5f, 1.0f, 0,
        0.01, true, {{6.30958e-01f, 2.20116058e-19}, {7.94329e-01f, 1.23058019e-19}}},
       // The electric field near the angle where 3 cos^2 - 2 = 0, a small
-      // remainder of its filter's terms (kElectricRemainder), checked against
-      // a second spectrum (kElectricAgree): these read 2 to 18 % off.
+      // remainder of its filter's terms (kElectricRemainder), from the longer
+      // Hankel filter and checked against a second spectrum (kElectricAgree):
+      // these read 2 to 18 % off.
       {"electric remainder the two spectra do not give alike", {0.8316f, 41.34f, 31.21f, 0.0338f},
        {0.7291f, 5.88f, 43.59f}, 1, 1, 185.1f, 35.264f, 1.0e-8f, 1.0e-5f, 0, 0.015, false,
        {{7.94328e-08f, 4.01468940e-13},
@@ -103,8 +104,8 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
 }
 
 // Where the two spectra do not give an electric remainder alike, the value
-// is missing, not drawn: 185.1 m at 80 and 100 ns (3.2 and 2.4 % low
-// before), 3632 m at 1 us (2.5 times the value before).
+// is missing, not drawn: 3632 m at 1 and 2.5 us (2.5 and 3 times the value
+// before).
 TEST_F(ThresholdCases, ElectricRemaindersTheSpectraDoNotHoldAreMissing) {
   struct Missing {
     std::vector<float> rho, thick;
@@ -112,8 +113,8 @@ TEST_F(ThresholdCases, ElectricRemaindersTheSpectraDoNotHoldAreMissing) {
     std::vector<float> times;
   };
   const std::vector<Missing> cases = {
-      {{0.8316f, 41.34f, 31.21f, 0.0338f}, {0.7291f, 5.88f, 43.59f}, 185.1f, 1.0e-8f, 1.0e-5f, {7.94328e-08f, 1.0e-07f}},
-      {{10250.0f, 3.219f, 13.15f, 0.0633f}, {32.55f, 0.08965f, 0.003941f}, 3632.0f, 1.0e-10f, 1.0e-4f, {1.0e-06f}},
+      {{10250.0f, 3.219f, 13.15f, 0.0633f}, {32.55f, 0.08965f, 0.003941f}, 3632.0f, 1.0e-10f, 1.0e-4f,
+       {1.0e-06f, 2.51189e-06f}},
   };
   for (const Missing& c : cases) {
     SoundingRecord rec, partner;
