@@ -27,7 +27,7 @@ inline void CaptureMessage(std::string_view /*caption*/, std::string_view text) 
 
 // Fills a record's model: resistivities, then thicknesses (or depths with
 // depth set), and sizes it for npoints rows of ncurves curves.
-inline void SetModel(SoundingRecord& rec, std::initializer_list<float> rho, std::initializer_list<float> bounds,
+inline void SetModel(SoundingRecord& rec, const std::vector<float>& rho, const std::vector<float>& bounds,
                      bool depth = false, int32_t npoints = 1, int32_t ncurves = 3) {
   SoundingRecord partner;
   rec.Data.NPoints = npoints;
@@ -41,6 +41,10 @@ inline void SetModel(SoundingRecord& rec, std::initializer_list<float> rho, std:
   int32_t k = 1;
   for (float v : rho) rec.Model.Value(k++) = v;
   for (float v : bounds) rec.Model.Value(k++) = v;
+}
+inline void SetModel(SoundingRecord& rec, std::initializer_list<float> rho, std::initializer_list<float> bounds,
+                     bool depth = false, int32_t npoints = 1, int32_t ncurves = 3) {
+  SetModel(rec, std::vector<float>(rho), std::vector<float>(bounds), depth, npoints, ncurves);
 }
 
 // The arrangement: component (1 Ex, 2 Ey, 3 Hz), display, offset, angle

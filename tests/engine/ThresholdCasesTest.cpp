@@ -73,17 +73,8 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
        {{1.0e-07f, 1.15326027e-16}, {1.0e-06f, 6.68515267e-16}}},
   };
   for (const ThresholdCase& c : cases) {
-    SoundingRecord rec, partner;
-    rec.Data.NPoints = 1;
-    rec.Data.NCurves = 3;
-    rec.Data.NDataCols = 1;
-    rec.Model.NLayers = static_cast<int32_t>(c.rho.size());
-    rec.Model.ValuesPerLayer = 1;
-    rec.Model.NParams = static_cast<int32_t>(c.rho.size() + c.thick.size());
-    ALLOCSOUND(rec, partner);
-    int32_t k = 1;
-    for (float v : c.rho) rec.Model.Value(k++) = v;
-    for (float v : c.thick) rec.Model.Value(k++) = v;
+    SoundingRecord rec;
+    SetModel(rec, c.rho, c.thick);
     SetArrangement(c.component, c.display, c.offset, c.angle, c.first, c.last);
     CALCLOTEM(rec);
     ASSERT_TRUE(rec.Computed) << c.what;
@@ -117,17 +108,8 @@ TEST_F(ThresholdCases, ElectricRemaindersTheSpectraDoNotHoldAreMissing) {
        {1.0e-06f, 2.51189e-06f}},
   };
   for (const Missing& c : cases) {
-    SoundingRecord rec, partner;
-    rec.Data.NPoints = 1;
-    rec.Data.NCurves = 3;
-    rec.Data.NDataCols = 1;
-    rec.Model.NLayers = static_cast<int32_t>(c.rho.size());
-    rec.Model.ValuesPerLayer = 1;
-    rec.Model.NParams = static_cast<int32_t>(c.rho.size() + c.thick.size());
-    ALLOCSOUND(rec, partner);
-    int32_t k = 1;
-    for (float v : c.rho) rec.Model.Value(k++) = v;
-    for (float v : c.thick) rec.Model.Value(k++) = v;
+    SoundingRecord rec;
+    SetModel(rec, c.rho, c.thick);
     SetArrangement(1, 3, c.offset, 35.264f, c.first, c.last);
     CALCLOTEM(rec);
     ASSERT_TRUE(rec.Computed) << c.offset;
