@@ -265,8 +265,9 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
   const bool stepFields = keep != nullptr;
   CurveSpectra spectra;
   spectra.Model = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
-  TransientCurve(spectra.Model, times, response, outside);
-  CheckElectricRemainders(spectra.Model, times, response, outside);
+  std::vector<double> termSizes(times.size());
+  TransientCurve(spectra.Model, times, response, outside, termSizes);
+  CheckElectricRemainders(spectra.Model, times, termSizes, response, outside);
 
   const FieldsRecord& f = FieldsState();
   if (f.InvRho.size() >= 2) {

@@ -11,18 +11,6 @@ thread_local ForwardCommonRecord gForwardCommon;
 ForwardCommonRecord& ForwardCommon() { return gForwardCommon; }
 void ResetForwardCommon() { gForwardCommon = ForwardCommonRecord{}; }
 
-void KernelCosSin(float angleRad, float& cosPhi, float& sinPhi) {
-  if (std::fabs(angleRad) >= 9.2233720368547758e18f) {
-    cosPhi = 1.0f;
-    sinPhi = 0.0f;
-    return;
-  }
-  cosPhi = std::cos(angleRad);
-  sinPhi = std::sin(angleRad);
-  if (std::fabs(cosPhi) < 1.0e-6f) cosPhi = 0.0f;
-  if (std::fabs(sinPhi) < 1.0e-6f) sinPhi = 0.0f;
-}
-
 void KernelCosSin(double angleRad, double& cosPhi, double& sinPhi) {
   if (std::fabs(angleRad) >= 9.2233720368547758e18) {
     cosPhi = 1.0;
@@ -33,6 +21,13 @@ void KernelCosSin(double angleRad, double& cosPhi, double& sinPhi) {
   sinPhi = std::sin(angleRad);
   if (std::fabs(cosPhi) < 1.0e-6) cosPhi = 0.0;
   if (std::fabs(sinPhi) < 1.0e-6) sinPhi = 0.0;
+}
+
+void KernelCosSin(float angleRad, float& cosPhi, float& sinPhi) {
+  double c = 0.0, s = 0.0;
+  KernelCosSin(static_cast<double>(angleRad), c, s);
+  cosPhi = static_cast<float>(c);
+  sinPhi = static_cast<float>(s);
 }
 
 float CurveTime(float t0, int32_t i) { return static_cast<float>(std::pow(static_cast<double>(1.2589254f), i) * t0); }

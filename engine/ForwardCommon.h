@@ -69,5 +69,6 @@ void ResetForwardCommon();  // back to the start values (tests)
 // Cosine and sine of an angle by the kernel's rule: a magnitude below 1.0e-6
 // counts as 0.0; an angle of magnitude 2^63 radians or more has sine 0.0 and
 // cosine 1.0.
-void KernelCosSin(float angleRad, float& cosPhi, float& sinPhi);
 void KernelCosSin(double angleRad, double& cosPhi, double& sinPhi);
+// The same, rounded to 32-bit reals.
+void KernelCosSin(float angleRad, float& cosPhi, float& sinPhi);

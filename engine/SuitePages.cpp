@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <span>
 #include <string>
 #include <vector>
@@ -97,9 +98,9 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 // that an angle judged here is an angle it computes.
 bool ComponentVanishes(float angleDegrees, int32_t component) {
   if (component != 2 && component != 3) return false;
-  float cosPhi = 0.0f, sinPhi = 0.0f;
-  KernelCosSin(angleDegrees / 57.29578f, cosPhi, sinPhi);
-  return sinPhi == 0.0f || (component == 2 && cosPhi == 0.0f);
+  double cosPhi = 0.0, sinPhi = 0.0;
+  KernelCosSin(static_cast<double>(angleDegrees) * (std::numbers::pi / 180.0), cosPhi, sinPhi);
+  return sinPhi == 0.0 || (component == 2 && cosPhi == 0.0);
 }
 
 // The angles a component can be measured at, in words.

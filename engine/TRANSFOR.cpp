@@ -846,13 +846,14 @@ void TopAloneStepFields(const LaggedSpectrum& own, std::span<const float> times,
 }
 
 void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response,
-                    std::span<double> outside) {
+                    std::span<double> outside, std::span<double> termSizes) {
   const ForwardCommonRecord& fc = ForwardCommon();
   const size_t nt = std::min(times.size(), response.size());
   const double rho = spectrum.TopRho, r = fc.R;
   const bool hz = spectrum.Component == 3;
   const double front = (hz ? kMu0 : 1.0) * 2.0 / std::numbers::pi;
   const FilterSums sums(spectrum, times.first(nt), !hz);
+  for (size_t i = 0; i < std::min(nt, termSizes.size()); ++i) termSizes[i] = front * sums.size[i];
   const bool layered = spectrum.Layered;
   std::vector<size_t> cancelled;
   for (size_t i = 0; i < nt; ++i) {
@@ -927,16 +928,14 @@ constexpr double kFarFieldCheckKr = 150.0;
 // 143.5 ohm-m at 1832 m agree within 8.4e-4.
 constexpr double kElectricAgree = 5.0e-3;
 
-void CheckElectricRemainders(const LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response,
-                             std::span<double> outside) {
-  const size_t nt = std::min(times.size(), response.size());
+void CheckElectricRemainders(const LaggedSpectrum& spectrum, std::span<const float> times,
+                             std::span<const double> termSizes, std::span<float> response, std::span<double> outside) {
+  const size_t nt = std::min({times.size(), response.size(), termSizes.size()});
   if (spectrum.Component == 3 || !spectrum.Layered || !spectrum.Complete || nt == 0) return;
-  const FilterSums sums(spectrum, times.first(nt), true);
-  const double front = 2.0 / std::numbers::pi;
   std::vector<size_t> doubt;
   for (size_t i = 0; i < nt; ++i)
     if (times[i] > spectrum.TopAlone && response[i] != kMissingValue &&
-        !(std::fabs(response[i]) >= kElectricRemainder * front * sums.size[i]))
+        !(std::fabs(response[i]) >= kElectricRemainder * termSizes[i]))
       doubt.push_back(i);
   if (doubt.empty()) return;
   // The thread's kernel takes the longer Hankel filter, and the expansion

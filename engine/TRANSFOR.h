@@ -126,19 +126,22 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
 // Ex and Ey as the signed step-on field (V/m per unit moment). A model of one
 // layer takes the closed form alone; times the spectrum does not back get
 // the missing value. outside, where given, gets the values the curve's
-// 32-bit reals cannot hold (see ForwardCommonRecord::OutOfRange).
+// 32-bit reals cannot hold (see ForwardCommonRecord::OutOfRange);
+// termSizes, where given, the sizes of the filter's terms each value was
+// summed from (in the curve's units).
 void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response,
-                    std::span<double> outside = {});
+                    std::span<double> outside = {}, std::span<double> termSizes = {});
 
-// The electric field of a layered model (spectrum, and the curve
-// TransientCurve made from it): a value that is a small remainder of the
+// The electric field of a layered model (spectrum, and the curve and term
+// sizes TransientCurve made from it): a value that is a small remainder of the
 // filter's terms (below kElectricRemainder of their sizes) is taken from
 // the longer Hankel filter's spectrum where the shorter one made it; where
 // that spectrum took the small-wavenumber expansion at some frequencies,
 // the curve is computed again from one that takes it from a larger r |k|
 // only, and a value the two do not give alike (within kElectricAgree) is
 // missing.
-void CheckElectricRemainders(const LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response,
+void CheckElectricRemainders(const LaggedSpectrum& spectrum, std::span<const float> times,
+                             std::span<const double> termSizes, std::span<float> response,
                              std::span<double> outside = {});
 
 // The top layer's half-space in closed form at the times up to own's
