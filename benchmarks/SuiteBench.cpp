@@ -2,21 +2,22 @@
 // Hz with early, late and all-time apparent resistivity (the member loop,
 // the ranges, the scaling and the labels), and a 1000-member suite.
 // Wall-clock time. Measured on an 8-core 2.6 GHz Xeon (virtual), pinned to
-// four cores that nothing else ran on (taskset -c 0-3) while the other four
-// were busy (load average 15-16): min / median of 5 rounds, and the budget
-// the median holds (runs there vary by up to 1.6x the min):
+// four cores (taskset -c 0-3) with the other four mostly idle (load average
+// 2-3.5): min / median of 5 rounds, and the budget the median holds (runs
+// under load vary by up to 1.6x the min):
 //   members  threads                 measured           budget
-//        50  1 (one core)            160 / 161 ms       300 ms
-//      1000  1 (one core)            4.10 / 4.11 s      8 s
-//        50  0 (the 4 cores)         52 / 52 ms         110 ms
-//      1000  0 (the 4 cores)         1.07 / 1.08 s      2.5 s, and a third
+//        50  1 (one core)            107 / 108 ms       200 ms
+//      1000  1 (one core)            2.19 / 2.20 s      4 s
+//        50  0 (the 4 cores)         36 / 39 ms         75 ms
+//      1000  0 (the 4 cores)         0.59 / 0.62 s      1.2 s, and a third
 //                                                       of one thread's
-//                                                       time or less (3.8
+//                                                       time or less (3.5
 //                                                       times faster)
-// In 978 of the 1000 members the last times are late for the layers, and
-// the late-time sums there (the spectrum less the basement's half-space)
-// take a third of the 50-member suite's instructions (0.64e9 of 1.95e9):
-// the suite took 1.37e9 before those late values were summed so.
+// Its members reach times late for their layers, where their own sums hold
+// the late values (1e-6 to 1e-4 of their terms), so the spectrum less the
+// basement's half-space is not summed for them: the 50 members take 1.31e9
+// instructions (1.95e9 where it was summed in 28 of them, 0.64e9 of that
+// in its sums).
 #include <benchmark/benchmark.h>
 
 #include <string_view>

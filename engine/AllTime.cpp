@@ -190,7 +190,8 @@ void ALLTIME(CurveSpectra& spectra) {
   // At times late for the layers, the step fields from the spectrum less
   // the basement's half-space, wherever they hold.
   std::array<uint8_t, kMaxTimes> late{};
-  if (!spectra.Basement.Value.empty()) {
+  auto takeLate = [&] {
+    if (spectra.Basement.Value.empty()) return;
     size_t from = 0;
     while (from < n && times[from] < spectra.Basement.First) ++from;
     std::array<double, kMaxTimes> onLate{}, offLate{};
@@ -203,7 +204,7 @@ void ALLTIME(CurveSpectra& spectra) {
         off[from + k] = offLate[k];
         late[from + k] = 1;
       }
-  }
+  };
 
   // The sign of the fields is the sign of the angle's sine: magnitudes are
   // matched, against the half-space seen at an angle whose sine is positive.
@@ -211,8 +212,7 @@ void ALLTIME(CurveSpectra& spectra) {
   const double sinPhi = fc.SinPhi;
   const double sinAbs = std::fabs(sinPhi);
   const bool layered = spectra.Model.Layered || spectra.Thin;
-  for (int32_t i = 0; i < nt; ++i) {
-    const size_t k = static_cast<size_t>(i);
+  auto match = [&](size_t k) {
     const double t = fc.Times[k];
     fc.HzConverted[k] = static_cast<float>(on[k] * gSearch.Moment / sinPhi);
     const double fieldOn = std::fabs(on[k]), fieldOff = std::fabs(off[k]);
@@ -248,6 +248,24 @@ void ALLTIME(CurveSpectra& spectra) {
       if (layered && !late[k] && InductionNumber(rho, r, t) < kLatestAllTimeInduction) rho = kMissingValue;
     }
     fc.AllTimeRho[k] = rho;
+  };
+  takeLate();
+  for (size_t k = 0; k < n; ++k) match(k);
+  // The curve sampled that spectrum only where its own dBz/dt was not held
+  // (see LateHzCurve): where a value late for the layers is missing before
+  // its first time, it is sampled from there now.
+  if (layered) {
+    const double lateFrom = LateTimesFrom();
+    const bool sampled = !spectra.Basement.Value.empty();
+    size_t k = 0;
+    while (k < n && !(times[k] >= lateFrom && fc.AllTimeRho[k] == kMissingValue &&
+                      (!sampled || times[k] < spectra.Basement.First)))
+      ++k;
+    if (k < n) {
+      spectra.Basement = SampleSpectrum(3, times[k], times[n - 1], true, true);
+      takeLate();
+      for (; k < n; ++k) match(k);
+    }
   }
 }
 

@@ -350,7 +350,9 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       spectra = std::move(thin);
     }
   }
-  if (fc.ComponentF == 3) LateHzCurve(spectra.Basement, times, stepFields, response, outside);
+  if (fc.ComponentF == 3)
+    LateHzCurve(spectra.Basement, times, stepFields, response, outside,
+                spectra.Thin ? std::span<const double>{} : std::span<const double>(termSizes));
   // The electric curves are magnitudes.
   if (fc.ComponentF != 3)
     for (int32_t i = 0; i < nt; ++i) {

@@ -606,6 +606,16 @@ double BasementDepartureHeld(double rho, double r, double t) {
 // up to 10 s never reach it.
 constexpr double kLateFrom = 1.0e2;
 constexpr double kLateInduction = 1.0e-2;
+// There the model's own dBz/dt stays where it is at least this part of the
+// sizes of its sums' terms (they hold about 1e-10 of them): against the
+// values from the spectrum less the basement's half-space on 3700 models at
+// 5 m to 20 km (latesweep.py cases and the late lists), 16 208 values from
+// 1e-6 to 1e-5 of their terms differed by at most 3.2e-4, 14 189 from 1e-7
+// to 1e-6 by up to 1.1e-3, 10 048 from 1e-8 to 1e-7 by up to 6.4e-3 and
+// 5920 from 1e-9 to 1e-8 by up to 6.8 %. The suite of suite_bench (1 km,
+// 100 / 1..1000 / 1000 ohm-m) holds its late values at 1e-6 to 1e-4 of
+// their terms and samples no second spectrum for them.
+constexpr double kLateHeld = 1.0e-6;
 
 // A value as the curve keeps it (a 32-bit real): missing where it is none,
 // or where a field that is there would be stored as 0 or beyond the range.
@@ -995,12 +1005,10 @@ void LateHzRates(const LaggedSpectrum& basement, std::span<const float> times, s
   }
 }
 
-void LateHzCurve(LaggedSpectrum& basement, std::span<const float> times, bool stepFields, std::span<float> response,
-                 std::span<double> outside) {
+double LateTimesFrom() {
   const FieldsRecord& f = FieldsState();
-  const size_t nt = std::min(times.size(), response.size()), nl = f.InvRho.size();
-  basement = LaggedSpectrum{};
-  if (nl < 2 || nt == 0) return;
+  const size_t nl = f.InvRho.size();
+  if (nl < 2) return std::numeric_limits<double>::infinity();
   // The time the layers above the basement take to fade from the field:
   // the diffusion time of their thickness at the least resistivity, and
   // that of their conductance in the basement.
@@ -1010,16 +1018,28 @@ void LateHzCurve(LaggedSpectrum& basement, std::span<const float> times, bool st
     conductance += f.Thick[j] * f.InvRho[j];
     least = std::min(least, 1.0 / f.InvRho[j]);
   }
-  const double tau = kMu0 * std::max(depth * depth / least, conductance * conductance / f.InvRho.back());
-  // From the first time late for them where the basement's induction
-  // number is below kLateInduction or the curve is missing.
+  return kLateFrom * kMu0 * std::max(depth * depth / least, conductance * conductance / f.InvRho.back());
+}
+
+void LateHzCurve(LaggedSpectrum& basement, std::span<const float> times, bool stepFields, std::span<float> response,
+                 std::span<double> outside, std::span<const double> termSizes) {
+  const FieldsRecord& f = FieldsState();
+  const size_t nt = std::min(times.size(), response.size());
+  basement = LaggedSpectrum{};
+  if (f.InvRho.size() < 2 || nt == 0) return;
+  // From the first time late for the layers where the curve is missing,
+  // or where the basement's induction number is below kLateInduction and
+  // the value is not held by its own sums (see kLateHeld).
+  const double lateFrom = LateTimesFrom();
   const ForwardCommonRecord& fc = ForwardCommon();
   const double basementRho = 1.0 / f.InvRho.back();
+  auto doubtful = [&](size_t i) {
+    if (response[i] == kMissingValue) return true;
+    if (!(InductionNumber(basementRho, fc.R, times[i]) <= kLateInduction)) return false;
+    return !(i < termSizes.size() && std::fabs(response[i]) >= kLateHeld * termSizes[i]);
+  };
   size_t from = 0;
-  while (from < nt && !(times[from] >= kLateFrom * tau &&
-                        (InductionNumber(basementRho, fc.R, times[from]) <= kLateInduction ||
-                         response[from] == kMissingValue)))
-    ++from;
+  while (from < nt && !(times[from] >= lateFrom && doubtful(from))) ++from;
   if (from == nt) return;
   const std::span<const float> late = times.subspan(from, nt - from);
   basement = SampleSpectrum(3, late.front(), late.back(), stepFields, true);

@@ -165,11 +165,18 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
 // times; NaN where the departure from the basement's half-space is too
 // large a part of the value for the sum to hold it.
 void LateHzRates(const LaggedSpectrum& basement, std::span<const float> times, std::span<double> rate);
+// The first time late for the layers above the basement of the kernel's
+// model (infinity for a half-space): from there the spectrum less the
+// basement's half-space may take the place of the model's own.
+double LateTimesFrom();
 // Hz of a layered model (the kernel at its own layers): where the curve
-// reaches times late for its layers, samples basement over them and takes
-// dBz/dt from it wherever LateHzRates holds it.
+// reaches times late for its layers and its values there are missing or
+// not held by their own sums (termSizes: the sizes of the filter's terms
+// each value was summed from, as TransientCurve gives them; none given,
+// no value is held so), samples basement over them and takes dBz/dt from
+// it wherever LateHzRates holds it.
 void LateHzCurve(LaggedSpectrum& basement, std::span<const float> times, bool stepFields, std::span<float> response,
-                 std::span<double> outside = {});
+                 std::span<double> outside = {}, std::span<const double> termSizes = {});
 void LateHzStepFields(const LaggedSpectrum& basement, std::span<const float> times, std::span<double> stepOn,
                       std::span<double> stepOff);
 

@@ -71,6 +71,20 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"electric remainder the two spectra give alike", {0.1107f, 4821.0f, 143.5f}, {0.0766f, 0.04603f}, 1, 1,
        1832.0f, 35.264f, 1.0e-8f, 1.0e-5f, 0, 0.015, true,
        {{1.0e-07f, 1.15326027e-16}, {1.0e-06f, 6.68515267e-16}}},
+      // Late dBz/dt the model's own sums hold to too few digits (3e-9 and
+      // 1.5e-9 of their terms, below kLateHeld) read 3.6 and 6.8 % off:
+      // it is the spectrum less the basement's half-space that gives it,
+      // here the basement's closed form (t above 1e6 times the layers'
+      // diffusion time).
+      {"late value its own sums do not hold", {17040.0f, 10570.0f, 29330.0f}, {49.74f, 3.968f}, 3, 1, 6.626f, -130.2f,
+       1.0e-5f, 1000.0f, 0, 0.01, true, {{3.98108e+02f, -2.532205273e-30}, {5.01188e+02f, -1.423963611e-30}}},
+      // Where the curve's late values are its own, an all-time value late
+      // for the layers that the model's step fields leave missing (below
+      // the matched half-space's induction number they hold to) comes from
+      // the spectrum less the basement's half-space all the same.
+      {"late all-time value where the curve held its own", {26770.0f, 4.154f, 29.73f, 21390.0f},
+       {71.24f, 0.1092f, 0.01541f}, 3, 6, 14.35f, -160.6f, 1.0e-5f, 1000.0f, 3, 0.02, true,
+       {{6.30958e-01f, 2.12623326e+04}, {7.94329e-01f, 2.12762027e+04}, {1.0e+00f, 2.12885683e+04}}},
   };
   for (const ThresholdCase& c : cases) {
     SoundingRecord rec;

@@ -55,6 +55,15 @@ and swept by
     latesweep.py sweep cases/late_short.csv cases/late_mid.csv --engine build/tools/engine_curve
     latesweep.py scale cases/late_short.csv cases/late_mid.csv --engine build/tools/engine_curve
     latesweep.py check cases/late_short.csv cases/late_mid.csv --engine build/tools/engine_curve --sample 240
+
+  latesweep.py compare CASES.csv [CASES.csv ...] --engine PROGRAM --base PROGRAM [--show N]
+      every stored value of two engines' curves (the value, late and
+      all-time columns): per column how many moved by more than 1e-4, 1e-3
+      and 1e-2 of the base's value, went missing or were drawn where the
+      base left them missing, and the largest moves. The model's own late
+      values against those from the spectrum less the basement's half-space
+      (kLateHeld in engine/TRANSFOR.cpp): the base an engine_curve built with
+      kLateHeld = 1e300, which takes every late value from that spectrum.
 """
 
 import argparse
@@ -279,6 +288,45 @@ def cmd_check(a):
     return 0
 
 
+def cmd_compare(a):
+    cases = []
+    for path in a.cases:
+        cases += enginecheck.read_cases(path)
+    new, base = enginecheck.run_engine(a.engine, cases), enginecheck.run_engine(a.base, cases)
+    names = ("value", "late", "alltime")
+    counts = {q: {"values": 0, "1e-4": 0, "1e-3": 0, "1e-2": 0, "missing": 0, "drawn": 0} for q in names}
+    moves = []
+    for c in cases:
+        got, was = new[c["name"]], base[c["name"]]
+        if isinstance(got, str) or isinstance(was, str):
+            continue
+        for t, rn, rb in zip(got[0], got[1], was[1]):
+            for col, q in enumerate(names):
+                x, y = rb[col], rn[col]
+                if not (math.isfinite(x) and math.isfinite(y)):
+                    continue
+                k = counts[q]
+                mx, my = abs(x) >= 1.0e19, abs(y) >= 1.0e19
+                if mx and my:
+                    continue
+                k["values"] += 1
+                if mx or my:
+                    k["drawn" if mx else "missing"] += 1
+                    continue
+                d = abs(y / x - 1.0) if x else (0.0 if y == 0.0 else math.inf)
+                for limit in ("1e-4", "1e-3", "1e-2"):
+                    k[limit] += d > float(limit)
+                moves.append((d, q, c["name"], c["offset"], t, x, y))
+    print("%-8s %9s %8s %8s %8s %8s %8s" % ("column", "values", ">1e-4", ">1e-3", ">1e-2", "missing", "drawn"))
+    for q in names:
+        k = counts[q]
+        print("%-8s %9d %8d %8d %8d %8d %8d" % (q, k["values"], k["1e-4"], k["1e-3"], k["1e-2"], k["missing"], k["drawn"]))
+    moves.sort(reverse=True)
+    for d, q, name, r, t, x, y in moves[:a.show]:
+        print("%-8s %s %g m, %.4g s: %.6g -> %.6g (%.2e)" % (q, name, r, t, x, y, d))
+    return 0
+
+
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = p.add_subparsers(dest="cmd", required=True)
@@ -303,8 +351,14 @@ def main(argv=None):
     h.add_argument("--sample", type=int, default=240)
     h.add_argument("--seed", type=int, default=3)
     h.add_argument("--jobs", type=int, default=4)
+    m = sub.add_parser("compare")
+    m.add_argument("cases", nargs="+")
+    m.add_argument("--engine", required=True)
+    m.add_argument("--base", required=True)
+    m.add_argument("--show", type=int, default=0)
     a = p.parse_args(argv)
-    return {"cases": cmd_cases, "sweep": cmd_sweep, "scale": cmd_scale, "check": cmd_check}[a.cmd](a)
+    return {"cases": cmd_cases, "sweep": cmd_sweep, "scale": cmd_scale, "check": cmd_check,
+            "compare": cmd_compare}[a.cmd](a)
 
 
 if __name__ == "__main__":
