@@ -132,6 +132,15 @@ constexpr double kStrideFrom = 1.0e-1;
 // 12.6 ms, and is within 0.1 % of the far-field expansion with every point
 // computed down to where this holds.
 constexpr double kStridePart = 1.0e-3;
+// The electric field's departure is followed further, to this part: at
+// 1e-3 the step-on Ex of 772.8 / 1.592 ohm-m (277.9 m) at 6465 m, 35.264
+// degrees, read 1.3 % above and below the field by turns from 20 to 63 ms
+// (1.9 % at 40 ms); from 1e-4 on it is within 3e-4 of the checker. On 300
+// electric curves (make_cases.py --family electric --count 300 --seed
+// 58017) 21 right values moved by more than 1e-3, the worst of them from
+// 1.3 % off to 0.13 %, one wrong value became right and none became wrong
+// or missing; at 1e-5 no right value moves by more than 2.6e-5.
+constexpr double kElectricStridePart = 1.0e-4;
 // The spectrum toward direct current ends, past its least frequency, where
 // its departure from the direct-current value is this part of its largest.
 constexpr double kTailPart = 1.0e-6;
@@ -342,6 +351,7 @@ void SampleBand(LaggedSpectrum& s, const auto& field, double upTo = std::numeric
   const double fullTo = fullFrom > 0.0 ? fullFrom
                         : s.StepFields ? kLowestOmegaTau * kLowestOmegaTau : electric ? kStrideFrom : kLowestOmegaTau;
   const double stridedTo = s.StepFields ? 0.0 : electric ? kLowestOmegaTau * kLowestOmegaTau : kLowestOmegaTau;
+  const double stridePart = electric ? kElectricStridePart : kStridePart;
   double largest = 0.0;
   int32_t n = start, quiet = 0;
   for (; n >= 0; --n) {
@@ -350,7 +360,7 @@ void SampleBand(LaggedSpectrum& s, const auto& field, double upTo = std::numeric
     const double away = std::fabs(v - s.DirectCurrent);
     largest = std::max({largest, std::fabs(v), away});
     quiet = largest > 0.0 && away <= kBandTol * largest ? quiet + 1 : 0;
-    if (quiet >= 3 || (FrequencyAt(s, n) * s.TauTop <= fullTo && away <= kStridePart * largest)) break;
+    if (quiet >= 3 || (FrequencyAt(s, n) * s.TauTop <= fullTo && away <= stridePart * largest)) break;
   }
   // Below that every kStride-th point down to stridedTo, and on until the
   // field's departure from its direct-current value is a small part of its

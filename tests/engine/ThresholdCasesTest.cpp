@@ -71,6 +71,16 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"electric remainder the two spectra give alike", {0.1107f, 4821.0f, 143.5f}, {0.0766f, 0.04603f}, 1, 1,
        1832.0f, 35.264f, 1.0e-8f, 1.0e-5f, 0, 0.015, true,
        {{1.0e-07f, 1.15326027e-16}, {1.0e-06f, 6.68515267e-16}}},
+      // The electric field's spectrum toward direct current, followed to
+      // kElectricStridePart of its largest before it is interpolated: at
+      // 1e-3 these read 1.3 % below to 1.9 % above the field by turns.
+      {"electric spectrum followed toward direct current", {772.8f, 1.592f}, {277.9f}, 1, 3, 6465.0f, 35.264f,
+       1.0e-10f, 0.01f, 0, 0.015, true,
+       {{2.51189e-02f, 1.32163997e-14},
+        {3.16228e-02f, 1.30739760e-14},
+        {3.98108e-02f, 1.30184009e-14},
+        {5.01188e-02f, 1.30489496e-14},
+        {6.30958e-02f, 1.31664713e-14}}},
       // Late dBz/dt the model's own sums hold to too few digits (3e-9 and
       // 1.5e-9 of their terms, below kLateHeld) read 3.6 and 6.8 % off:
       // it is the spectrum less the basement's half-space that gives it,
