@@ -209,7 +209,7 @@ bool ForwardInputsFit(const SoundingRecord& record, std::string& why) {
 bool AngleSineDividesByZero(float angleDegrees, int32_t component, int32_t display, int32_t layers) {
   if (component != 3) return false;
   double cosPhi = 0.0, sinPhi = 0.0;
-  KernelCosSin(static_cast<double>(angleDegrees) * (std::numbers::pi / 180.0), cosPhi, sinPhi);
+  KernelCosSin(AngleRadians(angleDegrees), cosPhi, sinPhi);
   return sinPhi == 0.0 && (display != 1 || layers == 1);
 }
 
@@ -397,7 +397,7 @@ void CALCLOTEM(SoundingRecord& record) {
     fc.ThickF[static_cast<size_t>(k - 1)] = (m.DepthFlag && k > 1) ? p(nl + k) - p(nl + k - 1) : p(nl + k);
   fc.NLayersF = nl;
 
-  fc.AngleRad = static_cast<double>(s.TxRxAngle) * (std::numbers::pi / 180.0);
+  fc.AngleRad = AngleRadians(s.TxRxAngle);
   const float sinA = static_cast<float>(std::sin(fc.AngleRad));
   fc.ScaleCopy = record.Data.ScaleA;
   fc.ReceiverAreaF = s.RxArea;

@@ -1,6 +1,8 @@
 #include "engine/ForwardCommon.h"
 
+#include <charconv>
 #include <cmath>
+#include <numbers>
 
 namespace {
 // One per thread: a suite computes its members on several threads at once,
@@ -10,6 +12,16 @@ thread_local ForwardCommonRecord gForwardCommon;
 
 ForwardCommonRecord& ForwardCommon() { return gForwardCommon; }
 void ResetForwardCommon() { gForwardCommon = ForwardCommonRecord{}; }
+
+double AngleRadians(float degrees) {
+  double typed = degrees;
+  if (std::isfinite(degrees)) {
+    char text[64];
+    const std::to_chars_result shortest = std::to_chars(text, text + sizeof text, degrees);
+    if (shortest.ec == std::errc{}) std::from_chars(text, shortest.ptr, typed);
+  }
+  return typed * (std::numbers::pi / 180.0);
+}
 
 void KernelCosSin(double angleRad, double& cosPhi, double& sinPhi) {
   if (std::fabs(angleRad) >= 9.2233720368547758e18) {

@@ -66,6 +66,14 @@ struct ForwardCommonRecord {
 ForwardCommonRecord& ForwardCommon();
 void ResetForwardCommon();  // back to the start values (tests)
 
+// An angle held as a 32-bit real, in radians, as it was typed: the shortest
+// decimal that reads back as the held value, taken in double precision.
+// The 32-bit rounding of a typed angle moves it by up to 2e-6 degrees near
+// 35 degrees, and the electric field where 3 cos^2 - 2 nearly vanishes is a
+// small remainder of terms in that factor: 718.1 m, 35.26 degrees, Ex read
+// 2.1 % above the field at the typed angle where the curve passes through
+// zero (the field at the rounded angle to 1.5e-4).
+double AngleRadians(float degrees);
 // Cosine and sine of an angle by the kernel's rule: a magnitude below 1.0e-6
 // counts as 0.0; an angle of magnitude 2^63 radians or more has sine 0.0 and
 // cosine 1.0.

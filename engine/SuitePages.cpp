@@ -99,7 +99,7 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 bool ComponentVanishes(float angleDegrees, int32_t component) {
   if (component != 2 && component != 3) return false;
   double cosPhi = 0.0, sinPhi = 0.0;
-  KernelCosSin(static_cast<double>(angleDegrees) * (std::numbers::pi / 180.0), cosPhi, sinPhi);
+  KernelCosSin(AngleRadians(angleDegrees), cosPhi, sinPhi);
   return sinPhi == 0.0 || (component == 2 && cosPhi == 0.0);
 }
 

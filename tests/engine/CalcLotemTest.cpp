@@ -1,6 +1,7 @@
 // The forward driver: the time grid, the displayed quantities, fitting the
 // record, and the checks that refuse bad input before anything is computed.
 #include <cmath>
+#include <numbers>
 #include <limits>
 
 #include "engine/CalcLotem.h"
@@ -364,6 +365,21 @@ TEST_F(Driver, StartValuesAndKernelAngles) {
     EXPECT_EQ(cs, c.cos) << c.angle;
     EXPECT_EQ(sn, c.sin) << c.angle;
   }
+}
+
+// An angle the pages hold as a 32-bit real is computed as it was typed, in
+// double precision (35.26 degrees is held as 35.2599983...).
+TEST_F(Driver, AnglesAreComputedAsTyped) {
+  for (const double typed : {35.26, 144.74, 35.264, 0.1, 90.0, -300.5, 725.0, 1.0e-7, 123456.7}) {
+    EXPECT_EQ(AngleRadians(static_cast<float>(typed)), typed * (std::numbers::pi / 180.0)) << typed;
+  }
+  EXPECT_TRUE(std::isnan(AngleRadians(std::numeric_limits<float>::quiet_NaN())));
+  EXPECT_EQ(AngleRadians(std::numeric_limits<float>::infinity()), std::numeric_limits<double>::infinity());
+  SetArrangement(1, 3, 718.1f, 35.26f);
+  SoundingRecord rec;
+  SetModel(rec, {100.0f}, {});
+  CALCLOTEM(rec);
+  EXPECT_EQ(ForwardCommon().AngleRad, 35.26 * (std::numbers::pi / 180.0));
 }
 
 }  // namespace
