@@ -336,14 +336,15 @@ void SampleBand(LaggedSpectrum& s, const auto& field, double upTo = std::numeric
                                    count - 1);
   // Toward direct current every point is computed down to omega tau =
   // fullTo of the latest time and on while the departure from the
-  // direct-current value is more than kStridePart of its largest (the
-  // spectrum turns there, see kStridePart), then every kStride-th one (the
+  // direct-current value is more than kStridePart (the electric field's
+  // kElectricStridePart) of its largest (the spectrum turns there, see
+  // kStridePart), then every kStride-th one (the
   // rest interpolated) down to stridedTo; fullFrom, where given, in place
   // of fullTo. dBz/dt takes every point down to kLowestOmegaTau: where the
   // top layer's half-space is far larger than the field, the whole field is
   // that spectrum plus the half-space's, and an interpolated one moved the
   // last times by up to 8 %. The electric field is interpolated from
-  // kStrideFrom down (moved by at most 1.2e-5, see kStride). The step
+  // kStrideFrom down, once its departure is that small. The step
   // fields of Hz take their large sine weights at the filter's lowest
   // abscissae far below the frequencies of the latest time, so theirs is
   // computed fully further down and goes on to the lattice's start.

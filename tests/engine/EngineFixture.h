@@ -2,6 +2,7 @@
 // messages shown, and records holding a given layered model.
 #pragma once
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -62,6 +63,16 @@ inline void SetArrangement(int32_t component, int32_t display, float offset, flo
   s.TxAmps = 1.0f;
   s.RxLength = 1.0f;
   s.RxArea = 1.0f;
+}
+
+// The index of time t on the last curve's grid (within the relative
+// distance given), -1 where none is there.
+inline int32_t CurveTimeIndex(double t, double within) {
+  const ForwardCommonRecord& fc = ForwardCommon();
+  int32_t at = -1;
+  for (int32_t i = 0; i < fc.NTimes; ++i)
+    if (std::fabs(fc.Times[static_cast<size_t>(i)] / t - 1.0) < within) at = i;
+  return at;
 }
 
 class EngineTest : public ::testing::Test {

@@ -676,9 +676,7 @@ TEST_F(ForwardReference, HardCasesMeetIndependentValues) {
     const ForwardCommonRecord& fc = ForwardCommon();
     const double t = std::stod(c[9]), expected = std::stod(c[11]);
     const bool allTime = c[10] == "alltime";
-    int32_t at = -1;
-    for (int32_t i = 0; i < fc.NTimes; ++i)
-      if (std::fabs(fc.Times[static_cast<size_t>(i)] / t - 1.0) < 1.0e-6) at = i;
+    const int32_t at = CurveTimeIndex(t, 1.0e-6);
     ASSERT_GE(at, 0) << "t " << t;
     const float v = allTime ? fc.AllTimeRho[static_cast<size_t>(at)] : fc.Response[static_cast<size_t>(at)];
     ++rows;

@@ -104,9 +104,7 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
     ASSERT_TRUE(rec.Computed) << c.what;
     const ForwardCommonRecord& fc = ForwardCommon();
     for (const Expected& e : c.values) {
-      int32_t at = -1;
-      for (int32_t i = 0; i < fc.NTimes; ++i)
-        if (std::fabs(fc.Times[static_cast<size_t>(i)] / e.time - 1.0f) < 1.0e-5f) at = i;
+      const int32_t at = CurveTimeIndex(e.time, 1.0e-5);
       ASSERT_GE(at, 0) << c.what << " " << e.time;
       const float v = c.column == 0 ? fc.Response[static_cast<size_t>(at)] : rec.Synthetics(at + 1, c.column);
       if (v == kMissingValue) {
@@ -139,9 +137,7 @@ TEST_F(ThresholdCases, ElectricRemaindersTheSpectraDoNotHoldAreMissing) {
     ASSERT_TRUE(rec.Computed) << c.offset;
     const ForwardCommonRecord& fc = ForwardCommon();
     for (float t : c.times) {
-      int32_t at = -1;
-      for (int32_t i = 0; i < fc.NTimes; ++i)
-        if (std::fabs(fc.Times[static_cast<size_t>(i)] / t - 1.0f) < 1.0e-5f) at = i;
+      const int32_t at = CurveTimeIndex(t, 1.0e-5);
       ASSERT_GE(at, 0) << t;
       EXPECT_EQ(fc.Response[static_cast<size_t>(at)], kMissingValue) << c.offset << " m at " << t << " s";
     }
