@@ -294,14 +294,31 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       };
       double hStar = std::max(resolvedFrom, 2.0 * h1);
       CurveSpectra thin;
+      double modelAt = 0.0;
       for (int32_t attempt = 0; attempt < kThickenings; ++attempt) {
+        const bool last = attempt + 1 == kThickenings;
         thin.Thickened = sampleWithTop(conductive ? 2.0 * hStar : hStar);
-        if (thin.Thickened.Complete) break;
-        if (attempt + 1 < kThickenings) hStar *= 2.0;
+        if (!thin.Thickened.Complete) {
+          if (!last) hStar *= 2.0;
+          continue;
+        }
+        if (!conductive) break;
+        // A conductive top is carried from two thicknesses, and the thinner
+        // one's spectrum may still be changing at the lattice's top where
+        // the thicker one's has settled: then the thicker one is the
+        // thinner of the next pair.
+        if (modelAt != hStar) {
+          thin.Model = sampleWithTop(hStar);
+          modelAt = hStar;
+        }
+        if (thin.Model.Complete || last) break;
+        hStar *= 2.0;
+        thin.Model = std::move(thin.Thickened);
+        modelAt = hStar;
       }
       TransientCurve(thin.Thickened, times, thickened);
       if (conductive) {
-        thin.Model = sampleWithTop(hStar);
+        if (modelAt != hStar) thin.Model = sampleWithTop(hStar);
         thin.Part = (h1 - hStar) / hStar;
       } else {
         SetKernelLayers(std::span<const double>(rho).subspan(1), std::span<const double>(thick).subspan(1));
@@ -331,6 +348,40 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         }
       }
       PrepareKernelLayers();
+      if (fc.ComponentF != 3) {
+        // Where the carry is not taken on trust, the model's own electric
+        // field is where the other Hankel filter gives it alike (neither
+        // filter's reach decided it), or where the carry meets it (the two
+        // fail in different ways). The other filter's sums are taken at
+        // every frequency: the far-field expansion, where the model's own
+        // spectrum took it, would be the same in both.
+        std::vector<float> again(static_cast<size_t>(nt), kMissingValue);
+        bool wanted = false;
+        for (size_t i = 0; i < times.size(); ++i) wanted = wanted || (response[i] == kMissingValue && direct[i] != kMissingValue);
+        if (wanted) {
+          FieldsRecord& kernel = FieldsState();
+          const double farFieldKr = kernel.FarFieldKr;
+          UseOtherHankelFilter();
+          kernel.FarFieldKr = std::numeric_limits<double>::infinity();
+          LaggedSpectrum other = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
+          kernel.FarFieldKr = farFieldKr;
+          PrepareKernelLayers();
+          TransientCurve(other, times, again);
+        }
+        // Two curves that are both off cross somewhere: a value is taken
+        // where they meet at its neighbouring times too.
+        auto meets = [&](double v, size_t i) {
+          return direct[i] != kMissingValue && std::fabs(v - direct[i]) <= kThinTopAgree * std::fabs(direct[i]);
+        };
+        std::vector<uint8_t> met(times.size());
+        for (size_t i = 0; i < times.size(); ++i)
+          met[i] = (again[i] != kMissingValue && meets(again[i], i)) ||
+                   (without[i] != kMissingValue && thickened[i] != kMissingValue &&
+                    meets(without[i] + thin.Part * (static_cast<double>(thickened[i]) - without[i]), i));
+        for (size_t i = 0; i < times.size(); ++i)
+          if (response[i] == kMissingValue && met[i] && (i == 0 || met[i - 1]) && (i + 1 == met.size() || met[i + 1]))
+            response[i] = direct[i];
+      }
       if (fc.ComponentF == 3) {
         // Where the interpolation does not hold, the model's own value may:
         // see CurveSpectra.

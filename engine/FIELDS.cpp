@@ -627,6 +627,10 @@ void PrepareKernelLayers() {
   SetKernelLayers(rho, thick);
 }
 
+void UseOtherHankelFilter() {
+  gFields.Hankel = gFields.Hankel == &KeyHankel101 ? &KeyHankel201 : &KeyHankel101;
+}
+
 void SetKernelLayers(std::span<const double> rhoIn, std::span<const double> thickIn) {
   const ForwardCommonRecord& fc = ForwardCommon();
   FieldsRecord& f = gFields;

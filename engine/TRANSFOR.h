@@ -100,6 +100,11 @@ inline constexpr double kThinTopDoubt = 2.0e-3;
 // value without it) over which the interpolation in its thickness holds.
 inline constexpr double kThinTopChange = 0.02;
 inline constexpr double kThinTopBend = 1.0e-3;
+// The electric field of a thin top where the carry above is not taken on
+// trust: the model's own value, where a second computation (the other
+// Hankel filter's sums, or the carry unchecked) meets it within this part
+// at its time and the neighbouring ones.
+inline constexpr double kThinTopAgree = 2.0e-3;
 
 // The latest time (s) up to which the top layer of the kernel's layers
 // hides everything below it from the receiver (0 for a single layer). What

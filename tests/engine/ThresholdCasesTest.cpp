@@ -51,6 +51,33 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       // ... and at a tenth of it 4.6 mm of 0.01213 ohm-m went missing here.
       {"thin top carried", {0.01213f, 1410.0f, 1724.0f}, {0.004579f, 258.9f}, 3, 1, 969.5f, 142.2f, 1.0e-5f, 1.0f, 0,
        0.01, true, {{6.30958e-01f, 2.20116058e-19}, {7.94329e-01f, 1.23058019e-19}}},
+      // The electric field of a thin top that the carry in its thickness
+      // does not take on trust (it changes the value by 7 to 11 %), where the
+      // model's own value meets the carry within kThinTopAgree (here and at
+      // the neighbouring times): at 0 these were missing (1.3 mm of 60.7
+      // over 457.6 ohm-m at 10 km).
+      {"thin top's own value where the carry meets it", {60.7f, 457.6f, 0.07256f, 0.02286f},
+       {0.001289f, 3.007f, 0.08905f}, 1, 3, 9993.0f, 90.0f, 1.0e-8f, 1.0e-4f, 0, 0.015, true,
+       {{1.0e-08f, 1.30915429e-10}, {1.0e-06f, 2.07899197e-13}, {1.0e-05f, 6.68843962e-14}}},
+      // ... and where the other Hankel filter gives it alike: 3.2 cm of
+      // 0.01928 over 0.1148 ohm-m, Ey at 2163 m, was missing before 1.3 us.
+      {"thin top's own value the other filter gives alike", {0.01928f, 0.1148f, 18420.0f, 44.02f},
+       {0.03188f, 0.2925f, 31.41f}, 2, 1, 2163.0f, 144.74f, 1.0e-7f, 1.0f, 0, 0.015, true,
+       {{1.0e-07f, 6.21135947e-13}, {3.16228e-07f, 9.43101596e-13}, {1.0e-06f, 1.60861140e-12}}},
+      // A conductive top is carried from two thicknesses; where the thinner
+      // one's spectrum still changes at the lattice's top, both are
+      // thickened further: 4.3 mm of 80.61 over 5668 ohm-m at 19.48 m was
+      // missing from 10 ms to 1000 s.
+      {"conductive thin top carried from thicknesses both held", {80.61f, 5668.0f, 0.07327f, 0.1f, 671.6f},
+       {0.004346f, 71.52f, 0.008229f, 101.5f}, 1, 1, 19.48f, -220.9f, 0.01f, 1000.0f, 0, 0.015, true,
+       {{1.0e-02f, 8.74745386e-02}, {1.0e+00f, 8.74745490e-02}}},
+      // ... but not where the two meet at one time alone (curves both off
+      // cross somewhere): 1.6 mm of 29.25 over 2742 ohm-m at 8461 m read
+      // 2.3 % low at 2 us, where the model's own value falls through the
+      // other filter's.
+      {"thin top's own value where the other filter crosses it", {29.25f, 2742.0f, 0.9424f, 2.28f, 0.0106f},
+       {0.001564f, 0.02948f, 91.59f, 0.03268f}, 1, 3, 8461.0f, 166.0f, 1.0e-6f, 0.01f, 0, 0.015, false,
+       {{1.99526e-06f, 2.09979985e-13}}},
       // The electric field near the angle where 3 cos^2 - 2 = 0, a small
       // remainder of its filter's terms (kElectricRemainder), from the longer
       // Hankel filter and checked against a second spectrum (kElectricAgree):
