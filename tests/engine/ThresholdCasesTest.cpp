@@ -51,6 +51,11 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       // ... and at a tenth of it 4.6 mm of 0.01213 ohm-m went missing here.
       {"thin top carried", {0.01213f, 1410.0f, 1724.0f}, {0.004579f, 258.9f}, 3, 1, 969.5f, 142.2f, 1.0e-5f, 1.0f, 0,
        0.01, true, {{6.30958e-01f, 2.20116058e-19}, {7.94329e-01f, 1.23058019e-19}}},
+      // A resistive top whose carry bends in its thickness (kThinTopBend):
+      // at five times the bend it allows, 1.1 cm of 0.6265 over 0.01135
+      // ohm-m at 1656 m read 2.6 times the value at 2.5 ns.
+      {"thin top bending too much to carry", {0.6265f, 0.01135f, 361.2f, 0.5672f}, {0.01088f, 0.4783f, 63.72f}, 1, 3,
+       1656.0f, 90.0f, 1.0e-10f, 1.0e-6f, 0, 0.015, false, {{2.51189e-09f, 2.94944074e-12}}},
       // The electric field of a thin top that the carry in its thickness
       // does not take on trust (it changes the value by 7 to 11 %), where the
       // model's own value meets the carry within kThinTopAgree (here and at
