@@ -352,12 +352,20 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         // Where the carry is not taken on trust, the model's own electric
         // field is where the other Hankel filter gives it alike (neither
         // filter's reach decided it), or where the carry meets it (the two
-        // fail in different ways). The other filter's sums are taken at
-        // every frequency: the far-field expansion, where the model's own
-        // spectrum took it, would be the same in both.
+        // fail in different ways); where the carry departs from it, where
+        // the other filter gives it alike. The other filter's sums are
+        // taken at every frequency: the far-field expansion, where the
+        // model's own spectrum took it, would be the same in both.
+        // A carried value that departs from the model's own by more than
+        // kThinTopDeparts is in doubt as well.
+        auto departs = [&](size_t i) {
+          return response[i] != kMissingValue &&
+                 std::fabs(static_cast<double>(response[i]) - direct[i]) > kThinTopDeparts * std::fabs(direct[i]);
+        };
         std::vector<float> again(static_cast<size_t>(nt), kMissingValue);
         bool wanted = false;
-        for (size_t i = 0; i < times.size(); ++i) wanted = wanted || (response[i] == kMissingValue && direct[i] != kMissingValue);
+        for (size_t i = 0; i < times.size(); ++i)
+          wanted = wanted || (direct[i] != kMissingValue && (response[i] == kMissingValue || departs(i)));
         if (wanted) {
           FieldsRecord& kernel = FieldsState();
           const double farFieldKr = kernel.FarFieldKr;
@@ -378,8 +386,13 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
           met[i] = (again[i] != kMissingValue && meets(again[i], i)) ||
                    (without[i] != kMissingValue && thickened[i] != kMissingValue &&
                     meets(without[i] + thin.Part * (static_cast<double>(thickened[i]) - without[i]), i));
+        std::vector<uint8_t> otherMet(times.size());
+        for (size_t i = 0; i < times.size(); ++i) otherMet[i] = again[i] != kMissingValue && meets(again[i], i);
+        auto around = [&](const std::vector<uint8_t>& at, size_t i) {
+          return at[i] && (i == 0 || at[i - 1]) && (i + 1 == at.size() || at[i + 1]);
+        };
         for (size_t i = 0; i < times.size(); ++i)
-          if (response[i] == kMissingValue && met[i] && (i == 0 || met[i - 1]) && (i + 1 == met.size() || met[i + 1]))
+          if ((response[i] == kMissingValue && around(met, i)) || (departs(i) && around(otherMet, i)))
             response[i] = direct[i];
       }
       if (fc.ComponentF == 3) {

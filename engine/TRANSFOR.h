@@ -105,6 +105,9 @@ inline constexpr double kThinTopBend = 1.0e-3;
 // Hankel filter's sums, or the carry unchecked) meets it within this part
 // at its time and the neighbouring ones.
 inline constexpr double kThinTopAgree = 2.0e-3;
+// A carried value departing from the model's own by more than this part
+// gives way to it where the other Hankel filter meets it so.
+inline constexpr double kThinTopDeparts = 1.0e-2;
 
 // The latest time (s) up to which the top layer of the kernel's layers
 // hides everything below it from the receiver (0 for a single layer). What

@@ -76,6 +76,12 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"conductive thin top carried from thicknesses both held", {80.61f, 5668.0f, 0.07327f, 0.1f, 671.6f},
        {0.004346f, 71.52f, 0.008229f, 101.5f}, 1, 1, 19.48f, -220.9f, 0.01f, 1000.0f, 0, 0.015, true,
        {{1.0e-02f, 8.74745386e-02}, {1.0e+00f, 8.74745490e-02}}},
+      // ... and where the carry departs from it by more than
+      // kThinTopDeparts and the other filter gives it alike: carried, these
+      // read 2.1 and 1.4 % high.
+      {"thin top's own value where the carry departs from it", {60.7f, 457.6f, 0.07256f, 0.02286f},
+       {0.001289f, 3.007f, 0.08905f}, 1, 3, 9993.0f, 90.0f, 1.0e-8f, 1.0e-4f, 0, 0.005, true,
+       {{1.0e-03f, 1.32129720e-14}, {1.25893e-03f, 1.25689846e-14}}},
       // ... but not where the two meet at one time alone (curves both off
       // cross somewhere): 1.6 mm of 29.25 over 2742 ohm-m at 8461 m read
       // 2.3 % low at 2 us, where the model's own value falls through the
