@@ -328,9 +328,15 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       TransientCurve(thin.Model, times, without);
       thin.Thin = true;
       const std::vector<float> direct(response.begin(), response.end());
+      // Where the two curves cross, the carry's change is small at one time
+      // alone, whatever the value does: a carried value is kept where the
+      // carry nearly holds at the neighbouring times too (near).
+      std::vector<uint8_t> near(times.size());
       for (size_t i = 0; i < times.size(); ++i) {
         response[i] = ThinTopValue(without[i], thickened[i], thin.Part);
         outside[i] = std::numeric_limits<double>::quiet_NaN();
+        near[i] = without[i] != kMissingValue && thickened[i] != kMissingValue &&
+                  std::fabs(static_cast<double>(thickened[i]) - without[i]) <= kThinTopNear * std::fabs(without[i]);
       }
       if (!conductive) {
         // Where the thickened top changes the value by more than the
@@ -344,9 +350,15 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
           LaggedSpectrum twice = sampleWithTop(2.0 * hStar);
           std::vector<float> twiceCurve(static_cast<size_t>(nt));
           TransientCurve(twice, times, twiceCurve);
-          for (size_t i : bent) response[i] = ThinTopCarried(without[i], thickened[i], twiceCurve[i], thin.Part);
+          for (size_t i : bent) {
+            response[i] = ThinTopCarried(without[i], thickened[i], twiceCurve[i], thin.Part);
+            if (response[i] != kMissingValue) near[i] = 1;
+          }
         }
       }
+      for (size_t i = 0; i < times.size(); ++i)
+        if (response[i] != kMissingValue && !((i == 0 || near[i - 1]) && (i + 1 == near.size() || near[i + 1])))
+          response[i] = kMissingValue;
       PrepareKernelLayers();
       if (fc.ComponentF != 3) {
         // Where the carry is not taken on trust, the model's own electric

@@ -100,6 +100,9 @@ inline constexpr double kThinTopDoubt = 2.0e-3;
 // value without it) over which the interpolation in its thickness holds.
 inline constexpr double kThinTopChange = 0.02;
 inline constexpr double kThinTopBend = 1.0e-3;
+// A carried value is kept where, at each neighbouring time, the thickened
+// top changes the value by at most this part or the bend check holds.
+inline constexpr double kThinTopNear = 0.1;
 // The electric field of a thin top where the carry above is not taken on
 // trust: the model's own value, where a second computation (the other
 // Hankel filter's sums, or the carry unchecked) meets it within this part

@@ -56,6 +56,12 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       // ohm-m at 1656 m read 2.6 times the value at 2.5 ns.
       {"thin top bending too much to carry", {0.6265f, 0.01135f, 361.2f, 0.5672f}, {0.01088f, 0.4783f, 63.72f}, 1, 3,
        1656.0f, 90.0f, 1.0e-10f, 1.0e-6f, 0, 0.015, false, {{2.51189e-09f, 2.94944074e-12}}},
+      // A carried value where the curves it is carried between cross at one
+      // time alone (kThinTopNear): at twice the part, these read 6.6 and
+      // 5.1 % low.
+      {"thin top carried where its curves cross", {1.057f, 0.02271f, 4512.0f, 0.142f}, {0.0767f, 0.008409f, 124.0f},
+       1, 1, 4094.0f, 35.26f, 1.0e-8f, 1.0f, 0, 0.015, false,
+       {{7.94328e-08f, 3.10382585e-16}, {1.99526e-05f, 1.02610743e-14}}},
       // The electric field of a thin top that the carry in its thickness
       // does not take on trust (it changes the value by 7 to 11 %), where the
       // model's own value meets the carry within kThinTopAgree (here and at
