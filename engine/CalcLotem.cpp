@@ -121,6 +121,12 @@ void FillFromLongerOffsets(bool allTime) {
   }
 }
 
+// True where a flag is set at a time of the curve and at its neighbouring
+// times (those the curve has).
+bool HeldAround(const std::vector<uint8_t>& held, size_t i) {
+  return held[i] && (i == 0 || held[i - 1]) && (i + 1 == held.size() || held[i + 1]);
+}
+
 }  // namespace
 
 bool ForwardInputsFit(const SoundingRecord& record, std::string& why) {
@@ -357,19 +363,18 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         }
       }
       for (size_t i = 0; i < times.size(); ++i)
-        if (response[i] != kMissingValue && !((i == 0 || near[i - 1]) && (i + 1 == near.size() || near[i + 1])))
-          response[i] = kMissingValue;
+        if (response[i] != kMissingValue && !HeldAround(near, i)) response[i] = kMissingValue;
       PrepareKernelLayers();
       if (fc.ComponentF != 3) {
         // Where the carry is not taken on trust, the model's own electric
         // field is where the other Hankel filter gives it alike (neither
-        // filter's reach decided it), or where the carry meets it (the two
-        // fail in different ways); where the carry departs from it, where
-        // the other filter gives it alike. The other filter's sums are
-        // taken at every frequency: the far-field expansion, where the
-        // model's own spectrum took it, would be the same in both.
-        // A carried value that departs from the model's own by more than
-        // kThinTopDeparts is in doubt as well.
+        // filter's reach decided it) or where the carry meets it (the two
+        // fail in different ways); where the carry departs from it by more
+        // than kThinTopDeparts, where the other filter gives it alike. The
+        // other filter's sums are taken at every frequency: the far-field
+        // expansion, where the model's own spectrum took it, would be the
+        // same in both. Two curves that are both off cross somewhere: each
+        // meeting must hold at the neighbouring times too.
         auto departs = [&](size_t i) {
           return response[i] != kMissingValue &&
                  std::fabs(static_cast<double>(response[i]) - direct[i]) > kThinTopDeparts * std::fabs(direct[i]);
@@ -388,23 +393,17 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
           PrepareKernelLayers();
           TransientCurve(other, times, again);
         }
-        // Two curves that are both off cross somewhere: a value is taken
-        // where they meet at its neighbouring times too.
         auto meets = [&](double v, size_t i) {
           return direct[i] != kMissingValue && std::fabs(v - direct[i]) <= kThinTopAgree * std::fabs(direct[i]);
         };
-        std::vector<uint8_t> met(times.size());
+        std::vector<uint8_t> otherMet(times.size()), met(times.size());
+        for (size_t i = 0; i < times.size(); ++i) {
+          otherMet[i] = again[i] != kMissingValue && meets(again[i], i);
+          met[i] = otherMet[i] || (without[i] != kMissingValue && thickened[i] != kMissingValue &&
+                                   meets(without[i] + thin.Part * (static_cast<double>(thickened[i]) - without[i]), i));
+        }
         for (size_t i = 0; i < times.size(); ++i)
-          met[i] = (again[i] != kMissingValue && meets(again[i], i)) ||
-                   (without[i] != kMissingValue && thickened[i] != kMissingValue &&
-                    meets(without[i] + thin.Part * (static_cast<double>(thickened[i]) - without[i]), i));
-        std::vector<uint8_t> otherMet(times.size());
-        for (size_t i = 0; i < times.size(); ++i) otherMet[i] = again[i] != kMissingValue && meets(again[i], i);
-        auto around = [&](const std::vector<uint8_t>& at, size_t i) {
-          return at[i] && (i == 0 || at[i - 1]) && (i + 1 == at.size() || at[i + 1]);
-        };
-        for (size_t i = 0; i < times.size(); ++i)
-          if ((response[i] == kMissingValue && around(met, i)) || (departs(i) && around(otherMet, i)))
+          if ((response[i] == kMissingValue && HeldAround(met, i)) || (departs(i) && HeldAround(otherMet, i)))
             response[i] = direct[i];
       }
       if (fc.ComponentF == 3) {
