@@ -341,8 +341,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       for (size_t i = 0; i < times.size(); ++i) {
         response[i] = ThinTopValue(without[i], thickened[i], thin.Part);
         outside[i] = std::numeric_limits<double>::quiet_NaN();
-        near[i] = without[i] != kMissingValue && thickened[i] != kMissingValue &&
-                  std::fabs(static_cast<double>(thickened[i]) - without[i]) <= kThinTopNear * std::fabs(without[i]);
+        near[i] = ThinTopChangeWithin(without[i], thickened[i], kThinTopNear);
       }
       if (!conductive) {
         // Where the thickened top changes the value by more than the
@@ -384,13 +383,8 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         for (size_t i = 0; i < times.size(); ++i)
           wanted = wanted || (direct[i] != kMissingValue && (response[i] == kMissingValue || departs(i)));
         if (wanted) {
-          FieldsRecord& kernel = FieldsState();
-          const double farFieldKr = kernel.FarFieldKr;
-          UseOtherHankelFilter();
-          kernel.FarFieldKr = std::numeric_limits<double>::infinity();
-          LaggedSpectrum other = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
-          kernel.FarFieldKr = farFieldKr;
-          PrepareKernelLayers();
+          LaggedSpectrum other = SampleSpectrumWith(OtherHankelFilter(), std::numeric_limits<double>::infinity(),
+                                                    fc.ComponentF, times.front(), times.back(), stepFields);
           TransientCurve(other, times, again);
         }
         auto meets = [&](double v, size_t i) {
@@ -399,8 +393,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         std::vector<uint8_t> otherMet(times.size()), met(times.size());
         for (size_t i = 0; i < times.size(); ++i) {
           otherMet[i] = again[i] != kMissingValue && meets(again[i], i);
-          met[i] = otherMet[i] || (without[i] != kMissingValue && thickened[i] != kMissingValue &&
-                                   meets(without[i] + thin.Part * (static_cast<double>(thickened[i]) - without[i]), i));
+          met[i] = otherMet[i] || meets(ThinTopLine(without[i], thickened[i], thin.Part), i);
         }
         for (size_t i = 0; i < times.size(); ++i)
           if ((response[i] == kMissingValue && HeldAround(met, i)) || (departs(i) && HeldAround(otherMet, i)))

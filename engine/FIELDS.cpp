@@ -627,9 +627,7 @@ void PrepareKernelLayers() {
   SetKernelLayers(rho, thick);
 }
 
-void UseOtherHankelFilter() {
-  gFields.Hankel = gFields.Hankel == &KeyHankel101 ? &KeyHankel201 : &KeyHankel101;
-}
+const HankelFilter& OtherHankelFilter() { return gFields.Hankel == &KeyHankel101 ? KeyHankel201 : KeyHankel101; }
 
 void SetKernelLayers(std::span<const double> rhoIn, std::span<const double> thickIn) {
   const ForwardCommonRecord& fc = ForwardCommon();

@@ -62,10 +62,9 @@ const HankelFilter& HankelFilterFor(int32_t component, double r, double topThick
 // Takes the layers of the forward state into the kernel; done once per
 // curve, before any frequency.
 void PrepareKernelLayers();
-// Gives the kernel the Hankel filter its layers did not get: the same sums
-// at other wavenumbers, over another reach. PrepareKernelLayers and
-// SetKernelLayers choose again.
-void UseOtherHankelFilter();
+// The Hankel filter the kernel's layers did not get: the same sums at other
+// wavenumbers, over another reach.
+const HankelFilter& OtherHankelFilter();
 // Takes the given layers into the kernel instead: resistivities top first,
 // thicknesses of all but the last (a layer of thickness 0 is not there for
 // any field).

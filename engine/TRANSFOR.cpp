@@ -838,6 +838,22 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
   return s;
 }
 
+LaggedSpectrum SampleSpectrumWith(const HankelFilter& hankel, double farFieldKr, int32_t component, float first,
+                                  float last, bool stepFields) {
+  struct Kernel {
+    FieldsRecord& f;
+    const HankelFilter* hankel;
+    double farFieldKr;
+    ~Kernel() {
+      f.Hankel = hankel;
+      f.FarFieldKr = farFieldKr;
+    }
+  } kernel{FieldsState(), FieldsState().Hankel, FieldsState().FarFieldKr};
+  kernel.f.Hankel = &hankel;
+  kernel.f.FarFieldKr = farFieldKr;
+  return SampleSpectrum(component, first, last, stepFields);
+}
+
 namespace {
 // The curve's value of the top layer's half-space of a spectrum at time t.
 double TopHalfSpaceValue(const LaggedSpectrum& s, double t) {
@@ -959,25 +975,14 @@ void CheckElectricRemainders(const LaggedSpectrum& spectrum, std::span<const flo
         !(std::fabs(response[i]) >= kElectricRemainder * termSizes[i]))
       doubt.push_back(i);
   if (doubt.empty()) return;
-  // The thread's kernel takes the longer Hankel filter, and the expansion
-  // from kFarFieldCheckKr, for these spectra alone; as it did after them,
-  // whatever happens.
-  struct Kernel {
-    FieldsRecord& f;
-    const HankelFilter* hankel;
-    double farFieldKr;
-    ~Kernel() {
-      f.Hankel = hankel;
-      f.FarFieldKr = farFieldKr;
-    }
-  } kernel{FieldsState(), FieldsState().Hankel, FieldsState().FarFieldKr};
+  // These spectra take the longer Hankel filter.
   const LaggedSpectrum* held = &spectrum;
   LaggedSpectrum longer;
-  if (kernel.f.Hankel != &KeyHankel201) {
+  if (FieldsState().Hankel != &KeyHankel201) {
     // The shorter filter's sums hold fewer digits of such a remainder: the
     // longer one's values take their place.
-    kernel.f.Hankel = &KeyHankel201;
-    longer = SampleSpectrum(spectrum.Component, spectrum.First, spectrum.Last, spectrum.StepFields);
+    longer = SampleSpectrumWith(KeyHankel201, FieldsState().FarFieldKr, spectrum.Component, spectrum.First,
+                                spectrum.Last, spectrum.StepFields);
     std::vector<float> better(nt);
     std::vector<double> beyond(nt, std::numeric_limits<double>::quiet_NaN());
     TransientCurve(longer, times.first(nt), better, beyond);
@@ -988,9 +993,8 @@ void CheckElectricRemainders(const LaggedSpectrum& spectrum, std::span<const flo
     held = &longer;
   }
   if (!held->FromFarField) return;
-  kernel.f.FarFieldKr = kFarFieldCheckKr;
-  LaggedSpectrum other = SampleSpectrum(spectrum.Component, spectrum.First, spectrum.Last, spectrum.StepFields);
-  kernel.f.FarFieldKr = kernel.farFieldKr;
+  LaggedSpectrum other = SampleSpectrumWith(KeyHankel201, kFarFieldCheckKr, spectrum.Component, spectrum.First,
+                                            spectrum.Last, spectrum.StepFields);
   std::vector<float> again(nt);
   TransientCurve(other, times.first(nt), again);
   for (size_t i : doubt) {
@@ -1129,11 +1133,19 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
   if (any) StepOnByIntegral(spectrum, times.first(nt), need, stepOn.first(nt));
 }
 
+double ThinTopLine(float without, float thickened, double part) {
+  if (without == kMissingValue || thickened == kMissingValue) return std::numeric_limits<double>::quiet_NaN();
+  return without + part * (static_cast<double>(thickened) - without);
+}
+
+bool ThinTopChangeWithin(float without, float thickened, double part) {
+  return without != kMissingValue && thickened != kMissingValue &&
+         std::fabs(static_cast<double>(thickened) - without) <= part * std::fabs(without);
+}
+
 float ThinTopValue(float without, float thickened, double part) {
-  if (without == kMissingValue || thickened == kMissingValue) return kMissingValue;
-  const double change = static_cast<double>(thickened) - without;
-  if (!(std::fabs(change) <= kThinTopChange * std::fabs(without))) return kMissingValue;
-  return static_cast<float>(without + part * change);
+  if (!ThinTopChangeWithin(without, thickened, kThinTopChange)) return kMissingValue;
+  return static_cast<float>(ThinTopLine(without, thickened, part));
 }
 
 float ThinTopCarried(float without, float thickened, float twice, double part) {
@@ -1143,7 +1155,7 @@ float ThinTopCarried(float without, float thickened, float twice, double part) {
   // the second difference 2 b hStar^2.
   const double change = static_cast<double>(thickened) - without;
   const double bend = static_cast<double>(twice) - 2.0 * static_cast<double>(thickened) + without;
-  const double value = without + part * change;
+  const double value = ThinTopLine(without, thickened, part);
   const double off = 0.5 * std::fabs(bend) * part * std::fabs(1.0 - part);
   if (!(std::fabs(bend) <= std::fabs(change)) || !(off <= kThinTopBend * std::fabs(value))) return kMissingValue;
   return static_cast<float>(value);

@@ -132,6 +132,11 @@ const SineCosineFilter& TimeFilterFor(int32_t component);
 // With lessBasement (Hz of a layered model), the field less the half-space
 // of the basement instead, whose resistivity TopRho then holds.
 LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields, bool lessBasement = false);
+// The same with the kernel's Hankel filter and far-field onset
+// (FieldsRecord::FarFieldKr) as given, for this spectrum alone: the
+// kernel's own are back after it, whatever happens.
+LaggedSpectrum SampleSpectrumWith(const HankelFilter& hankel, double farFieldKr, int32_t component, float first,
+                                  float last, bool stepFields);
 
 // The transient at times: Hz as the step-off dBz/dt (T/s per unit moment),
 // Ex and Ey as the signed step-on field (V/m per unit moment). A model of one
@@ -195,6 +200,11 @@ void LateHzStepFields(const LaggedSpectrum& basement, std::span<const float> tim
 // first + part (second - first) from the values of the two models above, or
 // missing where they differ by more than kThinTopChange of the first.
 float ThinTopValue(float without, float thickened, double part);
+// That interpolation unchecked (NaN where either value is missing), and
+// whether the two values differ by at most the given part of the first
+// (false where either is missing).
+double ThinTopLine(float without, float thickened, double part);
+bool ThinTopChangeWithin(float without, float thickened, double part);
 
 // A value of a curve whose top layer is thinner than the filters resolve
 // and more resistive than the layer below, where the thickened top changes
