@@ -273,6 +273,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
   std::vector<double> termSizes(times.size());
   TransientCurve(spectra.Model, times, response, outside, termSizes);
   CheckElectricRemainders(spectra.Model, times, termSizes, response, outside);
+  ElectricLessBasement(spectra.Model, times, termSizes, response, outside);
 
   const FieldsRecord& f = FieldsState();
   if (f.InvRho.size() >= 2) {

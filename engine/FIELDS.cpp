@@ -452,7 +452,7 @@ constexpr double kQuasiStatic = 1.0e-2;
 // The Hankel sums of one frequency: the kernels of the field less that of
 // the top layer's half-space at the filter's wavenumbers b_k / r, walked
 // from the largest downward two at a time.
-Complex HankelSums(int32_t component, double omega) {
+Complex HankelSums(int32_t component, double omega, bool lessBasement = false) {
   const ForwardCommonRecord& fc = ForwardCommon();
   FieldsRecord& f = gFields;
   SetKernelFrequency(omega);
@@ -466,7 +466,8 @@ Complex HankelSums(int32_t component, double omega) {
   const double h1 = f.Thick[0];
   const double hiddenFrom = 18.0 / h1;
   int32_t top = static_cast<int32_t>(base.size()) - 1;
-  while (top > 0 && base[static_cast<size_t>(top)] / r > hiddenFrom) --top;
+  while (!lessBasement && top > 0 && base[static_cast<size_t>(top)] / r > hiddenFrom) --top;
+  const double invBasement = f.InvRho.back();
   // Terms are negligible once three pairs in a row are below this part of
   // the largest, past the wavenumbers where the top layer hides the rest.
   constexpr double kQuiet = 1.0e-12;
@@ -500,8 +501,22 @@ Complex HankelSums(int32_t component, double omega) {
     if (component == 3) {
       t1 = (w1 * lam * lam) * dInv;
     } else {
-      const C2 dA{-iOmegaMu * dInv.im, iOmegaMu * dInv.re};
-      const C2 dZ{rhoTop * (z.re - u1.re), rhoTop * (z.im - u1.im)};
+      C2 dA{-iOmegaMu * dInv.im, iOmegaMu * dInv.re};
+      C2 dZ{rhoTop * (z.re - u1.re), rhoTop * (z.im - u1.im)};
+      if (lessBasement) {
+        // The top's half-space less the basement's, the same in both
+        // kernels: 1 / (lambda + u1) - 1 / (lambda + uN) times i omega mu0
+        // (transverse-electric), and rho1 u1 - rhoN uN less its value at
+        // direct current (transverse-magnetic), with
+        // uN - u1 = i omega mu0 (1 / rhoN - 1 / rho1) / (u1 + uN).
+        const C2 uN = Sqrt(lam * lam, V2{} + iOmegaMu * invBasement);
+        const C2 sum = u1 + uN;
+        const V2 step = (iOmegaMu * (invBasement - f.InvRho[0])) / (sum.re * sum.re + sum.im * sum.im);
+        const C2 apart = Div(C2{sum.im * step, sum.re * step}, Mul(lu, C2{lam + uN.re, uN.im}));
+        const C2 halfSpaces{-iOmegaMu * apart.im, iOmegaMu * apart.re};
+        dA = dA + halfSpaces;
+        dZ = dZ + halfSpaces;
+      }
       if (component == 1) {
         // sin^2 as 1 - cos^2, as the half-space's closed form has it: with
         // a strong contrast the field is a small part of either, and the
@@ -556,6 +571,11 @@ Complex FieldLessTopHalfSpace(int32_t component, double omega) {
     if (FarField(component, fc.R, fc.CosPhi, fc.SinPhi, far)) return far;
   }
   return HankelSums(component, omega);
+}
+
+Complex ExLessBasementHalfSpace(double omega) {
+  if (gFields.InvRho.size() < 2) return {};
+  return HankelSums(1, omega, true);
 }
 
 bool HzFromFarField(double omega) {

@@ -85,6 +85,20 @@ Complex FieldLessTopHalfSpace(int32_t component, double omega);
 // filter: the kernel does not vanish where the top hides the rest, it is
 // the top's half-space's less the basement's there.
 Complex HzLessBasementHalfSpace(double omega);
+// Ex less the basement's half-space, without the two half-spaces'
+// difference at direct current (the top's rho1 lambda less the basement's
+// rho_N lambda in the transverse-magnetic kernel, which grows with the
+// wavenumber and does not change with the frequency): where the layers
+// below a resistive top are what the field sees, the field less the top's
+// half-space is nearly that half-space's negative, and its filter sums
+// carry their error at the top's size into a far smaller field. With both
+// half-spaces' kernels taken at the same wavenumbers, the error of the
+// filter on the part they share cancels. The Hankel sums run over the whole
+// filter (beyond where the top hides the rest the kernel is the two
+// half-spaces' difference); no far-field expansion. Ey has no such part:
+// its kernel is the transverse-electric less the transverse-magnetic one,
+// in which the two half-spaces' difference cancels.
+Complex ExLessBasementHalfSpace(double omega);
 // Whether FieldLessTopHalfSpace takes Hz at omega from the small-wavenumber
 // expansion (far from the source against the depths the field reaches),
 // which holds for layers of any thickness, and not from the Hankel filter.

@@ -161,6 +161,10 @@ double HalfSpaceExStepOn(double rho, double r, double cosPhi, double t) {
   return rho / (2.0 * std::numbers::pi * r * r * r) * (3.0 * cosPhi * cosPhi - 2.0 + rise);
 }
 
+double HalfSpaceExDirect(double rho, double r, double cosPhi) {
+  return rho / (2.0 * std::numbers::pi * r * r * r) * (3.0 * cosPhi * cosPhi - 1.0);
+}
+
 double HalfSpaceEyStepOn(double rho, double r, double cosPhi, double sinPhi) {
   return 3.0 * rho * cosPhi * sinPhi / (2.0 * std::numbers::pi * r * r * r);
 }

@@ -39,6 +39,8 @@ double HalfSpaceHzStepOn(double rho, double r, double sinPhi, double t);
 // across it (Ey) at time t; Ey of a half-space does not change with time.
 double HalfSpaceExStepOn(double rho, double r, double cosPhi, double t);
 double HalfSpaceEyStepOn(double rho, double r, double cosPhi, double sinPhi);
+// The direct-current Ex (V/m per unit moment), where the step-on field ends.
+double HalfSpaceExDirect(double rho, double r, double cosPhi);
 // Hz of a unit-moment source over the half-space at angular frequency omega
 // less its direct-current value sin(phi) / (4 pi r^2), in the sign of the
 // layered-earth kernels.

@@ -182,12 +182,12 @@ double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine, double& size) {
     const double term = (s.Above - s.DirectCurrent) *
                         (sine ? w.sineBelow[points] - w.sineBelow[above] : w.cosineBelow[points] - w.cosineBelow[above]);
     sum += sine ? term : (s.Above - s.DirectCurrent) * (w.taperedBelow[points] - w.taperedBelow[above]);
-    magnitude += std::fabs(term);
+    if (!s.SizesOfDepartures) magnitude += std::fabs(term);
   }
   if (s.DirectCurrent != 0.0) {
     const double term = s.DirectCurrent * (sine ? w.sineBelow[points] - w.sineExcess : w.cosineBelow[points]);
     sum += sine ? term : s.DirectCurrent * w.taperedBelow[points];
-    magnitude += std::fabs(term);
+    if (!s.SizesOfDepartures) magnitude += std::fabs(term);
   }
   size = magnitude;
   return sum;
@@ -789,7 +789,8 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
   s.Delta = LogStep(*s.Filter);
   const FieldsRecord& f = FieldsState();
   s.Layered = f.InvRho.size() >= 2;
-  lessBasement = lessBasement && s.Layered && component == 3;
+  lessBasement = lessBasement && s.Layered && component != 2;
+  const bool hzLessBasement = lessBasement && component == 3;
   s.TopRho = lessBasement ? 1.0 / f.InvRho.back() : f.TopRho;
   s.StepFields = stepFields;
   // The times before anything below the top layer counts take its closed
@@ -809,11 +810,22 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
   if (!s.Layered) return s;  // one layer: the closed form alone
 
   auto field = [&](double omega) {
-    return (lessBasement ? HzLessBasementHalfSpace(omega) : FieldLessTopHalfSpace(component, omega)).real();
+    if (!lessBasement) return FieldLessTopHalfSpace(component, omega).real();
+    return (hzLessBasement ? HzLessBasementHalfSpace(omega) : ExLessBasementHalfSpace(omega)).real();
   };
   // The direct-current Hz of every layered earth is that of a half-space.
   s.DirectCurrent = component == 3 ? 0.0 : field(0.0);
-  if (lessBasement) {
+  if (lessBasement && !hzLessBasement) {
+    // Ex: the late times of a top far larger than the field. Its Hankel
+    // sums hold to the frequencies where the far-field expansion would take
+    // their place; the sine weights of the earliest lagged time are taken
+    // up to omega t = 1e5 as dBz/dt's below, the value above as it is.
+    const ForwardCommonRecord& fc = ForwardCommon();
+    s.ClosedShift = HalfSpaceExDirect(f.TopRho, fc.R, fc.CosPhi) - HalfSpaceExDirect(s.TopRho, fc.R, fc.CosPhi);
+    s.SizesOfDepartures = true;
+    const double earliest = s.TauTop * std::exp(-static_cast<double>(s.NTau - 1) * s.Delta);
+    SampleBand(s, field, 1.0e5 / earliest);
+  } else if (lessBasement) {
     // dBz/dt takes this spectrum up to omega t = 1e5 of the earliest
     // lagged time alone: the cosine weights, tapered, vanish above (below
     // e^-80); above, it is taken as the 0 it tends to (the Hz of both
@@ -860,7 +872,7 @@ double TopHalfSpaceValue(const LaggedSpectrum& s, double t) {
   const ForwardCommonRecord& fc = ForwardCommon();
   switch (s.Component) {
     case 3: return HalfSpaceHzRate(s.TopRho, fc.R, fc.SinPhi, t);
-    case 1: return HalfSpaceExStepOn(s.TopRho, fc.R, fc.CosPhi, t);
+    case 1: return HalfSpaceExStepOn(s.TopRho, fc.R, fc.CosPhi, t) + s.ClosedShift;
     default: return HalfSpaceEyStepOn(s.TopRho, fc.R, fc.CosPhi, fc.SinPhi);
   }
 }
@@ -1003,6 +1015,83 @@ void CheckElectricRemainders(const LaggedSpectrum& spectrum, std::span<const flo
       continue;
     response[i] = kMissingValue;
     if (i < outside.size()) outside[i] = std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+// Where the top layer's half-space exceeds an Ex value by more than this,
+// the value is also computed less the basement's half-space (as Hz takes
+// the whole field past kCancellation).
+constexpr double kElectricCancelled = 100.0;
+// A value at least this part of the sizes of its terms is kept as it is:
+// 467.4 / 0.2604 / 0.1515 ohm-m at 13.48 m, 1e-6 of them at 0.5 and 0.63 ns,
+// within 9e-5 of the checker, would move to 3.7e-3 and 3.3e-3 of it at 1e-5;
+// at 1e-10 the 31.6 us value of the model under kLessBasementHeld, 5.9e-10
+// of them, would stay 4.9 % low.
+constexpr double kElectricHeld = 1.0e-7;
+// The two curves meet within this part.
+constexpr double kLessBasementAgree = 2.0e-3;
+// The curve less the basement's half-space is taken where its value is at
+// least this part of the sizes of its terms (what the field does, see
+// LaggedSpectrum::SizesOfDepartures). 160 over 0.03015 ohm-m (4.29 cm) at
+// 809.5 m, 35.264 degrees: 0.15 to 2 of them from 1 us to 0.5 s, within
+// 2e-3 of the checker where it is sure (31.6 to 126 us), where the curve
+// less the top's half-space wanders between 1.8e-17 and 3.2e-15 about
+// 1.8e-16 from 79 us to 6 ms; 4032 / 25.92 / 0.735 / 4297 / 48.75 ohm-m at
+// 403 m, 144.74 degrees, 1.6e-6 to 3e-6 of them, reads 1 to 33 % off.
+constexpr double kLessBasementHeld = 1.0e-3;
+// Where neither curve holds, a value the two give this far apart is
+// missing; closer, the two are alike to within what either misses by:
+// 22.65 / 0.03025 / 11.93 / 21.51 / 33.97 ohm-m at 239.9 m, 25 us, 2.7e-3
+// apart, 7e-4 from the checker. From 40 us to 1.3 ms both wander by 5 to
+// 37 % about the flat curve there (missing now).
+constexpr double kLessBasementApart = 1.0e-2;
+
+void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float> times,
+                          std::span<const double> termSizes, std::span<float> response, std::span<double> outside) {
+  const size_t nt = std::min({times.size(), response.size(), termSizes.size()});
+  if (spectrum.Component != 1 || !spectrum.Layered || !spectrum.Complete || nt == 0) return;
+  const ForwardCommonRecord& fc = ForwardCommon();
+  auto cancelled = [&](size_t i, double v) {
+    return std::fabs(HalfSpaceExStepOn(spectrum.TopRho, fc.R, fc.CosPhi, times[i])) > kElectricCancelled * std::fabs(v);
+  };
+  size_t from = 0;
+  while (from < nt && !(times[from] > spectrum.TopAlone)) ++from;
+  // Only a curve with a value its sums do not hold takes the second
+  // spectrum; its missing values then take part too.
+  size_t last = nt;
+  bool doubtful = false;
+  for (size_t i = from; i < nt; ++i)
+    if (response[i] == kMissingValue || cancelled(i, response[i])) {
+      last = i;
+      doubtful = doubtful || (response[i] != kMissingValue && !(std::fabs(response[i]) >= kElectricHeld * termSizes[i]));
+    }
+  if (!doubtful) return;
+  LaggedSpectrum less = SampleSpectrum(1, times[from], times[last], false, true);
+  if (!less.Complete) return;
+  std::vector<float> other(nt);
+  std::vector<double> beyond(nt), sizes(nt);
+  TransientCurve(less, times.first(nt), other, beyond, sizes);
+  auto meet = [&](size_t j) {
+    return response[j] != kMissingValue && other[j] != kMissingValue &&
+           std::fabs(static_cast<double>(other[j]) - response[j]) <= kLessBasementAgree * std::fabs(response[j]);
+  };
+  // Where the two never meet, the basement's filter sums do not hold the
+  // layers above it.
+  size_t met = from;
+  while (met + 1 < nt && met <= last && !(meet(met) && meet(met + 1))) ++met;
+  if (!(met + 1 < nt && met <= last)) return;
+  for (size_t i = met; i <= last; ++i) {
+    const double v = response[i], w = other[i];
+    if (w == kMissingValue) continue;
+    if (v != kMissingValue && (!cancelled(i, v) || std::fabs(v) >= kElectricHeld * termSizes[i] || meet(i))) continue;
+    if (v == kMissingValue && !cancelled(i, w)) continue;
+    if (std::fabs(w) >= kLessBasementHeld * sizes[i]) {
+      response[i] = other[i];
+      if (i < outside.size()) outside[i] = beyond[i];
+    } else if (v != kMissingValue && std::fabs(w - v) > kLessBasementApart * std::fabs(v)) {
+      response[i] = kMissingValue;
+      if (i < outside.size()) outside[i] = std::numeric_limits<double>::quiet_NaN();
+    }
   }
 }
 

@@ -31,6 +31,13 @@ struct LaggedSpectrum {
   int32_t Low = 0, High = -1;
   double DirectCurrent = 0.0;
   double Above = 0.0;  // the value above the band
+  // Ex less the basement's half-space (see ExLessBasementHalfSpace): the
+  // two half-spaces' difference at direct current, which its spectrum
+  // leaves out, added to the closed form; the sizes of its filter's terms
+  // count what the field does, not these known constants (nor Above and
+  // DirectCurrent, which the whole filter's weights carry at once).
+  double ClosedShift = 0.0;
+  bool SizesOfDepartures = false;
   // The electric field: whether the small-wavenumber expansion took the
   // place of the Hankel sums at some frequency.
   bool FromFarField = false;
@@ -129,8 +136,8 @@ const SineCosineFilter& TimeFilterFor(int32_t component);
 // Samples the spectrum of the model of the forward state (after CURVE's
 // set-up) for times first..last. The step fields of Hz need the spectrum
 // further toward direct current than its time derivative does.
-// With lessBasement (Hz of a layered model), the field less the half-space
-// of the basement instead, whose resistivity TopRho then holds.
+// With lessBasement (Hz or Ex of a layered model), the field less the
+// half-space of the basement instead, whose resistivity TopRho then holds.
 LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields, bool lessBasement = false);
 // The same with the kernel's Hankel filter and far-field onset
 // (FieldsRecord::FarFieldKr) as given, for this spectrum alone: the
@@ -159,6 +166,20 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
 void CheckElectricRemainders(const LaggedSpectrum& spectrum, std::span<const float> times,
                              std::span<const double> termSizes, std::span<float> response,
                              std::span<double> outside = {});
+
+// Ex of a layered model (spectrum, and the curve and term sizes
+// TransientCurve made from it): where the top layer's half-space is far
+// larger than the value (kElectricCancelled), the value is a small
+// remainder of filter sums that carry their error at the top's size. There
+// the curve less the basement's half-space is computed too, and a value
+// that does not hold kElectricHeld of its term sizes, and that the second
+// curve does not meet, is taken from it where it holds kLessBasementHeld of
+// its own, or is missing where the two are kLessBasementApart apart; only
+// from the first pair of times on where the two curves meet (where they
+// never do, the second one's filter does not hold the model's top).
+void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float> times,
+                          std::span<const double> termSizes, std::span<float> response,
+                          std::span<double> outside = {});
 
 // The top layer's half-space in closed form at the times up to own's
 // TopAlone (own: the spectrum of the model itself, whose curve or step

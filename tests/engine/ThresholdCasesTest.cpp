@@ -115,6 +115,36 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"electric remainder the two spectra give alike", {0.1107f, 4821.0f, 143.5f}, {0.0766f, 0.04603f}, 1, 1,
        1832.0f, 35.264f, 1.0e-8f, 1.0e-5f, 0, 0.015, true,
        {{1.0e-07f, 1.15326027e-16}, {1.0e-06f, 6.68515267e-16}}},
+      // Ex where the top layer's half-space is over kElectricCancelled times
+      // the value, from the curve less the basement's half-space
+      // (kLessBasementHeld, kLessBasementAgree): 4.29 cm of 160 over 0.03015
+      // ohm-m, where the curve less the top's half-space was missing from 1
+      // to 25 us and 4.9 % low at 31.6 us (and wandered by up to 18 times
+      // the field from 79 us on, where the checker holds no value).
+      {"electric value the top's half-space dwarfs", {160.0f, 0.03015f}, {0.0429f}, 1, 3, 809.5f, 35.264f, 1.0e-8f,
+       10.0f, 0, 5.0e-3, true,
+       {{1.0e-06f, 2.28644614e-16},
+        {5.01188e-06f, 1.98881666e-16},
+        {1.0e-05f, 1.91935389e-16},
+        {2.51189e-05f, 1.86030229e-16},
+        {3.16228e-05f, 1.84989257e-16}}},
+      // ... but not where the two curves never meet: under 6.65 m of 6294
+      // ohm-m the basement's filter sums miss the top's part, 27 to 52 %
+      // high here, where the curve less the top's half-space holds.
+      {"electric value the basement's curve does not meet", {6294.0f, 0.02401f}, {6.652f}, 1, 3, 2159.0f, 35.26f,
+       1.0e-6f, 100.0f, 0, 0.015, true,
+       {{1.0e-06f, 4.85550094e-15}, {3.16228e-06f, 2.76139129e-15}, {5.01187e-06f, 2.21193585e-15}}},
+      // ... nor where the curve less the top's half-space holds its value to
+      // kElectricHeld of its terms: these two, 1e-6 of them, move 3.7 and
+      // 3.3e-3 off from it (8.6e-5 and 4.1e-5) where that part is 1e-5.
+      {"electric value its own sums hold under a dwarfing top", {467.4f, 0.2604f, 0.1515f}, {0.09799f, 45.57f}, 1, 3,
+       13.48f, 35.26f, 1.0e-10f, 1.0e-6f, 0, 1.0e-3, true,
+       {{5.01187e-10f, 6.24961587e-08}, {6.30957e-10f, 5.60557669e-08}}},
+      // ... nor missing where the two curves are alike to kLessBasementApart
+      // (2.7e-3 here; the checker's estimate 4e-4), though neither holds it.
+      {"electric value the two curves give alike", {22.65f, 0.03025f, 11.93f, 21.51f, 33.97f},
+       {0.01671f, 136.7f, 0.02041f, 1.409f}, 1, 3, 239.9f, 35.26f, 1.0e-7f, 1.0f, 0, 0.015, true,
+       {{2.51189e-05f, 7.75750390e-14}}},
       // The electric field's spectrum toward direct current, followed to
       // kElectricStridePart of its largest before it is interpolated: at
       // 1e-3 these read 1.3 % below to 1.9 % above the field by turns.
