@@ -1039,12 +1039,44 @@ constexpr double kLessBasementAgree = 2.0e-3;
 // 1.8e-16 from 79 us to 6 ms; 4032 / 25.92 / 0.735 / 4297 / 48.75 ohm-m at
 // 403 m, 144.74 degrees, 1.6e-6 to 3e-6 of them, reads 1 to 33 % off.
 constexpr double kLessBasementHeld = 1.0e-3;
+// A value neither held by its sums nor met by the second curve is missing
+// where it strays by more than this part of itself from the quadratic (in
+// the logarithm of time) through its four nearest neighbours, or where both
+// its neighbours do: 6294 over 0.02401 ohm-m (6.65 m) at 2159 m, 35.26
+// degrees, wandered by factors up to 100 from 13 us to 2 ms and changed
+// sign; 425.8 / 0.1169 / 1.071 / 0.02936 / 820.2 ohm-m at 4388 m from 5e-19
+// to 6e-17 from 0.6 to 50 ms. At 0.01 two right values of the first model
+// (5 and 6.3 us, 1e-2 off their quadratic) would go missing.
+constexpr double kElectricScatter = 0.1;
 // Where neither curve holds, a value the two give this far apart is
 // missing; closer, the two are alike to within what either misses by:
 // 22.65 / 0.03025 / 11.93 / 21.51 / 33.97 ohm-m at 239.9 m, 25 us, 2.7e-3
 // apart, 7e-4 from the checker. From 40 us to 1.3 ms both wander by 5 to
 // 37 % about the flat curve there (missing now).
 constexpr double kLessBasementApart = 1.0e-2;
+
+namespace {
+
+// How far a value strays from the quadratic in the logarithm of time
+// fitted to the values at the four times nearest it (two on each side where
+// the curve has them), as a part of the value; 0 where one of those is
+// missing or the curve has fewer.
+double Scatter(std::span<const float> times, std::span<const float> values, size_t i) {
+  if (values.size() < 5) return 0.0;
+  const size_t first = std::min(i >= 2 ? i - 2 : 0, values.size() - 5);
+  std::array<double, 4> d{}, y{};
+  size_t n = 0;
+  for (size_t j = first; j < first + 5; ++j) {
+    if (j == i) continue;
+    if (values[j] == kMissingValue) return 0.0;
+    d[n] = std::log(static_cast<double>(times[j]) / times[i]);
+    y[n++] = values[j];
+  }
+  const std::array<double, 3> c = QuadraticFit(d, y);
+  return std::fabs(values[i] - c[0]) / std::fabs(values[i]);
+}
+
+}  // namespace
 
 void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float> times,
                           std::span<const double> termSizes, std::span<float> response, std::span<double> outside) {
@@ -1054,6 +1086,7 @@ void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float>
   auto cancelled = [&](size_t i, double v) {
     return std::fabs(HalfSpaceExStepOn(spectrum.TopRho, fc.R, fc.CosPhi, times[i])) > kElectricCancelled * std::fabs(v);
   };
+  auto held = [&](size_t i, double v) { return std::fabs(v) >= kElectricHeld * termSizes[i]; };
   size_t from = 0;
   while (from < nt && !(times[from] > spectrum.TopAlone)) ++from;
   // Only a curve with a value its sums do not hold takes the second
@@ -1063,36 +1096,53 @@ void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float>
   for (size_t i = from; i < nt; ++i)
     if (response[i] == kMissingValue || cancelled(i, response[i])) {
       last = i;
-      doubtful = doubtful || (response[i] != kMissingValue && !(std::fabs(response[i]) >= kElectricHeld * termSizes[i]));
+      doubtful = doubtful || (response[i] != kMissingValue && !held(i, response[i]));
     }
   if (!doubtful) return;
   LaggedSpectrum less = SampleSpectrum(1, times[from], times[last], false, true);
-  if (!less.Complete) return;
-  std::vector<float> other(nt);
+  std::vector<float> other(nt, kMissingValue);
   std::vector<double> beyond(nt), sizes(nt);
-  TransientCurve(less, times.first(nt), other, beyond, sizes);
+  if (less.Complete) TransientCurve(less, times.first(nt), other, beyond, sizes);
   auto meet = [&](size_t j) {
     return response[j] != kMissingValue && other[j] != kMissingValue &&
            std::fabs(static_cast<double>(other[j]) - response[j]) <= kLessBasementAgree * std::fabs(response[j]);
   };
+  auto drop = [&](size_t i) {
+    response[i] = kMissingValue;
+    if (i < outside.size()) outside[i] = std::numeric_limits<double>::quiet_NaN();
+  };
+  // The values neither held by their sums nor met by the second curve, as
+  // the first curve gave them.
+  const std::vector<float> own(response.begin(), response.begin() + static_cast<std::ptrdiff_t>(nt));
+  std::vector<uint8_t> unsure(nt);
+  for (size_t i = from; i <= last; ++i)
+    unsure[i] = own[i] != kMissingValue && cancelled(i, own[i]) && !held(i, own[i]) && !meet(i);
   // Where the two never meet, the basement's filter sums do not hold the
   // layers above it.
   size_t met = from;
   while (met + 1 < nt && met <= last && !(meet(met) && meet(met + 1))) ++met;
-  if (!(met + 1 < nt && met <= last)) return;
-  for (size_t i = met; i <= last; ++i) {
+  for (size_t i = met; met + 1 < nt && i <= last; ++i) {
     const double v = response[i], w = other[i];
     if (w == kMissingValue) continue;
-    if (v != kMissingValue && (!cancelled(i, v) || std::fabs(v) >= kElectricHeld * termSizes[i] || meet(i))) continue;
+    if (v != kMissingValue && (!cancelled(i, v) || held(i, v) || meet(i))) continue;
     if (v == kMissingValue && !cancelled(i, w)) continue;
     if (std::fabs(w) >= kLessBasementHeld * sizes[i]) {
       response[i] = other[i];
       if (i < outside.size()) outside[i] = beyond[i];
     } else if (v != kMissingValue && std::fabs(w - v) > kLessBasementApart * std::fabs(v)) {
-      response[i] = kMissingValue;
-      if (i < outside.size()) outside[i] = std::numeric_limits<double>::quiet_NaN();
+      drop(i);
     }
   }
+  // What is left of them is missing where it strays from its neighbours,
+  // or where both its neighbours stray from theirs (it may lie on a curve
+  // through two of them by chance).
+  std::vector<uint8_t> strays(nt);
+  for (size_t i = from; i <= last; ++i)
+    strays[i] = unsure[i] && !(Scatter(times.first(nt), own, i) <= kElectricScatter);
+  for (size_t i = from; i <= last; ++i)
+    if (unsure[i] && response[i] == own[i] &&
+        (strays[i] || ((i == 0 || strays[i - 1]) && (i + 1 == nt || strays[i + 1]))))
+      drop(i);
 }
 
 void LateHzRates(const LaggedSpectrum& basement, std::span<const float> times, std::span<double> rate) {

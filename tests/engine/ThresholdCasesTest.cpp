@@ -218,4 +218,30 @@ TEST_F(ThresholdCases, ElectricRemaindersTheSpectraDoNotHoldAreMissing) {
   }
 }
 
+// Ex under a top whose half-space dwarfs it, where neither the curve less
+// the top's half-space holds its values nor the one less the basement's
+// meets them: what is drawn does not jump by factors from time to time
+// (from 0.6 to 50 ms these wandered from 5e-19 to 6e-17, changing sign,
+// without kElectricScatter).
+TEST_F(ThresholdCases, ElectricValuesNeitherCurveHoldsDoNotWander) {
+  SoundingRecord rec;
+  SetModel(rec, {425.8f, 0.1169f, 1.071f, 0.02936f, 820.2f}, {0.4439f, 0.02624f, 0.003525f, 89.77f});
+  SetArrangement(1, 3, 4388.0f, 35.264f, 1.0e-4f, 0.1f);
+  CALCLOTEM(rec);
+  ASSERT_TRUE(rec.Computed);
+  const ForwardCommonRecord& fc = ForwardCommon();
+  const int32_t first = CurveTimeIndex(6.30957e-4f, 1.0e-5), last = CurveTimeIndex(5.01187e-2f, 1.0e-5);
+  ASSERT_GE(first, 1);
+  ASSERT_GT(last, first);
+  for (int32_t i = first; i <= last; ++i) {
+    const float v = fc.Response[static_cast<size_t>(i)];
+    if (v == kMissingValue) continue;
+    for (int32_t j : {i - 1, i + 1}) {
+      const float w = fc.Response[static_cast<size_t>(j)];
+      if (w == kMissingValue) continue;
+      EXPECT_LT(std::fabs(std::log(v / w)), std::log(2.0f)) << fc.Times[static_cast<size_t>(i)] << " s";
+    }
+  }
+}
+
 }  // namespace
