@@ -400,6 +400,41 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
           if ((response[i] == kMissingValue && HeldAround(met, i)) || (departs(i) && HeldAround(otherMet, i)))
             response[i] = direct[i];
       }
+      if (fc.ComponentF != 3 && !conductive) {
+        // A resistive top this thin acts on the electric field in the
+        // transverse-magnetic mode by its resistance rho1 h1 (its conductance
+        // h1 / rho1 is nothing): where the value is still missing, the top is
+        // thickened at that resistance (its resistivity lowered with its
+        // thickness) to hStar, 2 hStar and 4 hStar, and the line through the
+        // first two carried back to h1 is taken where the line through the
+        // other two meets it within kThinTopResistanceAgree, at the time and
+        // at the neighbouring ones.
+        std::vector<size_t> still;
+        for (size_t i = 0; i < times.size(); ++i)
+          if (response[i] == kMissingValue) still.push_back(i);
+        if (!still.empty()) {
+          auto atResistance = [&](double h) {
+            thick[0] = h;
+            rho[0] = rhoTop * h1 / h;
+            SetKernelLayers(rho, thick);
+            LaggedSpectrum at = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
+            std::vector<float> curve(times.size());
+            TransientCurve(at, times, curve);
+            return curve;
+          };
+          const std::vector<float> a = atResistance(hStar), b = atResistance(2.0 * hStar), c = atResistance(4.0 * hStar);
+          std::vector<double> line(times.size());
+          std::vector<uint8_t> lines(times.size());
+          for (size_t i = 0; i < times.size(); ++i) {
+            line[i] = ThinTopLine(a[i], b[i], (h1 - hStar) / hStar);
+            const double further = ThinTopLine(b[i], c[i], (h1 - 2.0 * hStar) / (2.0 * hStar));
+            lines[i] = std::fabs(further - line[i]) <= kThinTopResistanceAgree * std::fabs(line[i]);
+          }
+          for (size_t i : still)
+            if (HeldAround(lines, i)) response[i] = static_cast<float>(line[i]);
+          PrepareKernelLayers();
+        }
+      }
       if (fc.ComponentF == 3) {
         // Where the interpolation does not hold, the model's own value may:
         // see CurveSpectra.

@@ -95,6 +95,19 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"thin top's own value where the other filter crosses it", {29.25f, 2742.0f, 0.9424f, 2.28f, 0.0106f},
        {0.001564f, 0.02948f, 91.59f, 0.03268f}, 1, 3, 8461.0f, 166.0f, 1.0e-6f, 0.01f, 0, 0.015, false,
        {{1.99526e-06f, 2.09979985e-13}}},
+      // A resistive thin top carried at its resistance where the other
+      // carries leave the value missing (kThinTopResistanceAgree): 8.1 mm of
+      // 3676 ohm-m at 4950 m, missing at 0 (and since the thin-top carries
+      // were checked), 0.6 % high here.
+      {"thin resistive top carried at its resistance", {3676.0f, 0.5513f, 14230.0f, 0.1424f, 49.23f},
+       {0.008058f, 0.02598f, 0.09163f, 0.08137f}, 1, 1, 4950.0f, 144.74f, 1.0e-8f, 1.0f, 0, 0.015, true,
+       {{1.99526e-06f, 8.83783659e-16}, {2.51189e-06f, 1.03915371e-15}}},
+      // ... but not where the two lines part: 1.5 mm of 6570 ohm-m at 2703 m
+      // reads 2.4 % high at 2.5 us where the agreement is 2e-2 (the
+      // checker's estimate 3e-4).
+      {"thin resistive top whose lines at its resistance part", {6570.0f, 0.7615f, 7.663f, 9406.0f, 0.06085f},
+       {0.001502f, 0.2563f, 7.415f, 115.8f}, 1, 1, 2703.0f, 35.264f, 1.0e-9f, 1.0e-5f, 0, 0.015, false,
+       {{2.51189e-06f, 5.57692264e-16}}},
       // The electric field near the angle where 3 cos^2 - 2 = 0, a small
       // remainder of its filter's terms (kElectricRemainder), from the longer
       // Hankel filter and checked against a second spectrum (kElectricAgree):
