@@ -399,6 +399,23 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         for (size_t i = 0; i < times.size(); ++i)
           if ((response[i] == kMissingValue && HeldAround(met, i)) || (departs(i) && HeldAround(otherMet, i)))
             response[i] = direct[i];
+        // Where it is still missing, the model's own value where the other
+        // filter with the far-field expansion gives it alike, at the time
+        // and its neighbours: far from the source at early times the
+        // expansion (which sees a top of any thickness exactly) decides the
+        // value, and the two filters' sums of the rest do not move it.
+        bool still = false;
+        for (size_t i = 0; i < times.size(); ++i) still = still || (response[i] == kMissingValue && direct[i] != kMissingValue);
+        if (still) {
+          LaggedSpectrum alike = SampleSpectrumWith(OtherHankelFilter(), FieldsState().FarFieldKr, fc.ComponentF,
+                                                    times.front(), times.back(), stepFields);
+          std::vector<float> sums(static_cast<size_t>(nt), kMissingValue);
+          TransientCurve(alike, times, sums);
+          std::vector<uint8_t> farMet(times.size());
+          for (size_t i = 0; i < times.size(); ++i) farMet[i] = sums[i] != kMissingValue && meets(sums[i], i);
+          for (size_t i = 0; i < times.size(); ++i)
+            if (response[i] == kMissingValue && HeldAround(farMet, i)) response[i] = direct[i];
+        }
       }
       if (fc.ComponentF != 3 && !conductive) {
         // A resistive top this thin acts on the electric field in the

@@ -95,6 +95,13 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"thin top's own value where the other filter crosses it", {29.25f, 2742.0f, 0.9424f, 2.28f, 0.0106f},
        {0.001564f, 0.02948f, 91.59f, 0.03268f}, 1, 3, 8461.0f, 166.0f, 1.0e-6f, 0.01f, 0, 0.015, false,
        {{1.99526e-06f, 2.09979985e-13}}},
+      // ... and, still missing, where the other filter with the far-field
+      // expansion gives it alike: 2.2 cm of 3.228 over 0.01094 ohm-m, Ey at
+      // 9797 m, was missing from 1 ns to 1 us, where the expansion decides
+      // the field.
+      {"thin top's own value the expansion decides", {3.228f, 0.01094f, 0.0657f}, {0.02204f, 0.1848f}, 2, 3, 9797.0f,
+       45.0f, 1.0e-9f, 1.0e-4f, 0, 0.015, true,
+       {{1.0e-09f, 3.01960441e-14}, {1.0e-08f, 1.02502893e-14}, {1.0e-07f, 5.11352422e-15}}},
       // A resistive thin top carried at its resistance where the other
       // carries leave the value missing (kThinTopResistanceAgree): 8.1 mm of
       // 3676 ohm-m at 4950 m, missing at 0 (and since the thin-top carries
