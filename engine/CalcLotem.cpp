@@ -362,6 +362,16 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
           }
         }
       }
+      // A value carried at one time alone, where the carry holds at
+      // neither neighbouring time, is where the curves without and with the
+      // thickened top cross: 9.3 cm of 683.4 over 188.6 ohm-m at 9712 m,
+      // 50 us, 13 % high between two such curves that both miss the
+      // model's value.
+      std::vector<uint8_t> carried(times.size());
+      for (size_t i = 0; i < times.size(); ++i) carried[i] = response[i] != kMissingValue;
+      for (size_t i = 0; i < times.size(); ++i)
+        if (carried[i] && (i == 0 || !carried[i - 1]) && (i + 1 == times.size() || !carried[i + 1]))
+          response[i] = kMissingValue;
       for (size_t i = 0; i < times.size(); ++i)
         if (response[i] != kMissingValue && !HeldAround(near, i)) response[i] = kMissingValue;
       PrepareKernelLayers();

@@ -62,6 +62,11 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"thin top carried where its curves cross", {1.057f, 0.02271f, 4512.0f, 0.142f}, {0.0767f, 0.008409f, 124.0f},
        1, 1, 4094.0f, 35.26f, 1.0e-8f, 1.0f, 0, 0.015, false,
        {{7.94328e-08f, 3.10382585e-16}, {1.99526e-05f, 1.02610743e-14}}},
+      // ... nor where it is carried at one time alone between neighbours
+      // it does not hold: 9.3 cm of 683.4 over 188.6 ohm-m at 9712 m read
+      // 13 % high at 50 us.
+      {"thin top carried at one time alone", {683.4f, 188.6f, 0.01748f}, {0.09298f, 0.02102f}, 1, 3, 9712.0f, 146.7f,
+       1.0e-6f, 10.0f, 0, 0.015, false, {{5.01187e-05f, 3.35484651e-16}}},
       // The electric field of a thin top that the carry in its thickness
       // does not take on trust (it changes the value by 7 to 11 %), where the
       // model's own value meets the carry within kThinTopAgree (here and at
