@@ -293,12 +293,13 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       // model without it and with it thickened.
       const bool conductive = rhoTop < rho[1];
       std::vector<float> without(static_cast<size_t>(nt)), thickened(static_cast<size_t>(nt));
-      auto sampleWithTop = [&](double h) {
+      auto sampleTop = [&](double h, double rhoThere) {
         thick[0] = h;
-        rho[0] = conductive ? rhoTop * h / h1 : rhoTop;
+        rho[0] = rhoThere;
         SetKernelLayers(rho, thick);
         return SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
       };
+      auto sampleWithTop = [&](double h) { return sampleTop(h, conductive ? rhoTop * h / h1 : rhoTop); };
       double hStar = std::max(resolvedFrom, 2.0 * h1);
       CurveSpectra thin;
       double modelAt = 0.0;
@@ -414,9 +415,9 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         // and its neighbours: far from the source at early times the
         // expansion (which sees a top of any thickness exactly) decides the
         // value, and the two filters' sums of the rest do not move it.
-        bool still = false;
-        for (size_t i = 0; i < times.size(); ++i) still = still || (response[i] == kMissingValue && direct[i] != kMissingValue);
-        if (still) {
+        bool left = false;
+        for (size_t i = 0; i < times.size(); ++i) left = left || (response[i] == kMissingValue && direct[i] != kMissingValue);
+        if (left) {
           LaggedSpectrum alike = SampleSpectrumWith(OtherHankelFilter(), FieldsState().FarFieldKr, fc.ComponentF,
                                                     times.front(), times.back(), stepFields);
           std::vector<float> sums(static_cast<size_t>(nt), kMissingValue);
@@ -441,10 +442,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
           if (response[i] == kMissingValue) still.push_back(i);
         if (!still.empty()) {
           auto atResistance = [&](double h) {
-            thick[0] = h;
-            rho[0] = rhoTop * h1 / h;
-            SetKernelLayers(rho, thick);
-            LaggedSpectrum at = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
+            LaggedSpectrum at = sampleTop(h, rhoTop * h1 / h);
             std::vector<float> curve(times.size());
             TransientCurve(at, times, curve);
             return curve;
