@@ -1118,14 +1118,19 @@ void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float>
   for (size_t i = from; i <= last; ++i)
     unsure[i] = own[i] != kMissingValue && cancelled(i, own[i]) && !held(i, own[i]) && !meet(i);
   // Where the two never meet, the basement's filter sums do not hold the
-  // layers above it.
+  // layers above it. Before the first pair of times where they meet, the
+  // second curve takes the place of a value only where the two are
+  // kLessBasementApart apart (the top's half-space, larger there, is a
+  // better part to take away while its values are close).
   size_t met = from;
-  while (met + 1 < nt && met <= last && !(meet(met) && meet(met + 1))) ++met;
-  for (size_t i = met; met + 1 < nt && i <= last; ++i) {
+  while (met + 1 < nt && !(meet(met) && meet(met + 1))) ++met;
+  for (size_t i = from; met + 1 < nt && i <= last; ++i) {
     const double v = response[i], w = other[i];
     if (w == kMissingValue) continue;
     if (v != kMissingValue && (!cancelled(i, v) || held(i, v) || meet(i))) continue;
     if (v == kMissingValue && !cancelled(i, w)) continue;
+    const bool apart = v == kMissingValue || std::fabs(w - v) > kLessBasementApart * std::fabs(v);
+    if (i < met && !apart) continue;
     if (std::fabs(w) >= kLessBasementHeld * sizes[i]) {
       response[i] = other[i];
       if (i < outside.size()) outside[i] = beyond[i];

@@ -153,6 +153,15 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
         {1.0e-05f, 1.91935389e-16},
         {2.51189e-05f, 1.86030229e-16},
         {3.16228e-05f, 1.84989257e-16}}},
+      // ... and before the first times where the two curves meet, where
+      // they are kLessBasementApart apart: twice that top's resistivity,
+      // whose curves meet only from 0.6 s on, read 10.7 % low at 25 us and
+      // 7.5 % high at 10 ms. Its field there is the 160 ohm-m top's (tops
+      // of 80 to 240 ohm-m give it within 4e-4 of each other); the
+      // checker's values of that one.
+      {"electric value the top's half-space dwarfs before the curves meet", {320.0f, 0.03015f}, {0.0429f}, 1, 3,
+       809.5f, 35.264f, 1.0e-8f, 10.0f, 0, 0.015, false,
+       {{2.51189e-05f, 1.86030229e-16}, {3.16228e-05f, 1.84989257e-16}}},
       // ... but not where the two curves never meet: under 6.65 m of 6294
       // ohm-m the basement's filter sums miss the top's part, 27 to 52 %
       // high here, where the curve less the top's half-space holds.
