@@ -278,4 +278,53 @@ TEST_F(ThresholdCases, ElectricValuesNeitherCurveHoldsDoNotWander) {
   }
 }
 
+// ... and where the curve less the basement's half-space holds too little
+// of its terms (kLessBasementHeld) it does not take the place of the values
+// it scatters: 4032 / 25.92 / 0.735 / 4297 / 48.75 ohm-m at 403 m, 144.74
+// degrees, where with 1e-6 of its terms it drew values 1 to 33 % off from
+// 6 to 13 us. Every drawn value from 0.8 to 8 us lies within 5 % of the
+// quadratic (in the logarithm of time) through its four nearest drawn
+// neighbours.
+TEST_F(ThresholdCases, ElectricValuesTheBasementsCurveDoesNotHoldAreNotDrawnScattered) {
+  SoundingRecord rec;
+  SetModel(rec, {4032.0f, 25.92f, 0.735f, 4297.0f, 48.75f}, {0.1552f, 1.492f, 6.174f, 0.3572f});
+  SetArrangement(1, 1, 403.0f, 144.74f, 1.0e-10f, 1.0e-6f);
+  CALCLOTEM(rec);
+  ASSERT_TRUE(rec.Computed);
+  const ForwardCommonRecord& fc = ForwardCommon();
+  const int32_t first = CurveTimeIndex(7.94328e-7f, 1.0e-5), last = CurveTimeIndex(7.94328e-6f, 1.0e-5);
+  ASSERT_GE(first, 2);
+  ASSERT_GT(last, first);
+  ASSERT_LT(last + 2, fc.NTimes);
+  auto at = [&](int32_t j) { return static_cast<double>(fc.Response[static_cast<size_t>(j)]); };
+  for (int32_t i = first; i <= last; ++i) {
+    if (at(i) == kMissingValue) continue;
+    // The quadratic c0 + c1 d + c2 d^2, d = ln(t_j / t_i), by least squares.
+    double m[3][4] = {};
+    bool all = true;
+    for (int32_t j : {i - 2, i - 1, i + 1, i + 2}) {
+      if (at(j) == kMissingValue) all = false;
+      const double d = std::log(static_cast<double>(fc.Times[static_cast<size_t>(j)]) / fc.Times[static_cast<size_t>(i)]);
+      const double p[3] = {1.0, d, d * d};
+      for (int r = 0; r < 3; ++r) {
+        for (int q = 0; q < 3; ++q) m[r][q] += p[r] * p[q];
+        m[r][3] += p[r] * at(j);
+      }
+    }
+    if (!all) continue;
+    for (int r = 0; r < 3; ++r)
+      for (int q = r + 1; q < 3; ++q) {
+        const double k = m[q][r] / m[r][r];
+        for (int w = r; w < 4; ++w) m[q][w] -= k * m[r][w];
+      }
+    double c[3] = {};
+    for (int r = 2; r >= 0; --r) {
+      double acc = m[r][3];
+      for (int q = r + 1; q < 3; ++q) acc -= m[r][q] * c[q];
+      c[r] = acc / m[r][r];
+    }
+    EXPECT_LE(std::fabs(at(i) - c[0]), 0.05 * std::fabs(at(i))) << fc.Times[static_cast<size_t>(i)] << " s";
+  }
+}
+
 }  // namespace
