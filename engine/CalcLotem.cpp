@@ -428,32 +428,33 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
             if (response[i] == kMissingValue && HeldAround(farMet, i)) response[i] = direct[i];
         }
       }
-      if (fc.ComponentF != 3 && !conductive) {
-        // A resistive top this thin acts on the electric field in the
-        // transverse-magnetic mode by its resistance rho1 h1 (its conductance
-        // h1 / rho1 is nothing): where the value is still missing, the top is
-        // thickened at that resistance (its resistivity lowered with its
-        // thickness) to hStar, 2 hStar and 4 hStar, and the line through the
+      if (fc.ComponentF != 3) {
+        // A top this thin acts on the electric field by its resistance
+        // rho1 h1 where it is resistive (in the transverse-magnetic mode; its
+        // conductance is nothing) and by its conductance h1 / rho1 where it is
+        // conductive (in the transverse-electric mode): where the value is
+        // still missing, the top is thickened at that resistance or
+        // conductance to hStar, 2 hStar and 4 hStar, and the line through the
         // first two carried back to h1 is taken where the line through the
-        // other two meets it within kThinTopResistanceAgree, at the time and
-        // at the neighbouring ones.
+        // other two meets it within kThinTopLinesAgree, at the time and at
+        // the neighbouring ones.
         std::vector<size_t> still;
         for (size_t i = 0; i < times.size(); ++i)
           if (response[i] == kMissingValue) still.push_back(i);
         if (!still.empty()) {
-          auto atResistance = [&](double h) {
-            LaggedSpectrum at = sampleTop(h, rhoTop * h1 / h);
+          auto atSheet = [&](double h) {
+            LaggedSpectrum at = sampleTop(h, conductive ? rhoTop * h / h1 : rhoTop * h1 / h);
             std::vector<float> curve(times.size());
             TransientCurve(at, times, curve);
             return curve;
           };
-          const std::vector<float> a = atResistance(hStar), b = atResistance(2.0 * hStar), c = atResistance(4.0 * hStar);
+          const std::vector<float> a = atSheet(hStar), b = atSheet(2.0 * hStar), c = atSheet(4.0 * hStar);
           std::vector<double> line(times.size());
           std::vector<uint8_t> lines(times.size());
           for (size_t i = 0; i < times.size(); ++i) {
             line[i] = ThinTopLine(a[i], b[i], (h1 - hStar) / hStar);
             const double further = ThinTopLine(b[i], c[i], (h1 - 2.0 * hStar) / (2.0 * hStar));
-            lines[i] = std::fabs(further - line[i]) <= kThinTopResistanceAgree * std::fabs(line[i]);
+            lines[i] = std::fabs(further - line[i]) <= kThinTopLinesAgree * std::fabs(line[i]);
           }
           for (size_t i : still)
             if (HeldAround(lines, i)) response[i] = static_cast<float>(line[i]);

@@ -118,14 +118,15 @@ inline constexpr double kThinTopAgree = 2.0e-3;
 // A carried value departing from the model's own by more than this part
 // gives way to it where the other Hankel filter meets it so.
 inline constexpr double kThinTopDeparts = 1.0e-2;
-// A resistive top's electric field where the carries above leave it
-// missing: the line through the curves of the top thickened at its
-// resistance to hStar and 2 hStar, carried back to its thickness, where the
-// line through 2 hStar and 4 hStar meets it within this part (CURVE). 8.1 mm
-// of 3676 ohm-m over 0.5513 / 14230 / 0.1424 / 49.23 ohm-m at 4950 m: 0.55
-// to 0.75 % high from 0.8 to 2.5 us, where the lines are 3e-3 apart; at
-// 2e-2 the values of 1.5 mm of 6570 ohm-m at 2703 m are 2.3 to 3.2 % high.
-inline constexpr double kThinTopResistanceAgree = 5.0e-3;
+// A thin top's electric field where the carries above leave it missing:
+// the line through the curves of the top thickened at its resistance (a
+// resistive top) or its conductance (a conductive one) to hStar and 2 hStar,
+// carried back to its thickness, where the line through 2 hStar and 4 hStar
+// meets it within this part (CURVE). 8.1 mm of 3676 ohm-m over 0.5513 /
+// 14230 / 0.1424 / 49.23 ohm-m at 4950 m: 0.55 to 0.75 % high from 0.8 to
+// 2.5 us, where the lines are 3e-3 apart; at 2e-2 the values of 1.5 mm of
+// 6570 ohm-m at 2703 m are 2.3 to 3.2 % high.
+inline constexpr double kThinTopLinesAgree = 5.0e-3;
 
 // The latest time (s) up to which the top layer of the kernel's layers
 // hides everything below it from the receiver (0 for a single layer). What

@@ -108,12 +108,17 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
        45.0f, 1.0e-9f, 1.0e-4f, 0, 0.015, true,
        {{1.0e-09f, 3.01960441e-14}, {1.0e-08f, 1.02502893e-14}, {1.0e-07f, 5.11352422e-15}}},
       // A resistive thin top carried at its resistance where the other
-      // carries leave the value missing (kThinTopResistanceAgree): 8.1 mm of
+      // carries leave the value missing (kThinTopLinesAgree): 8.1 mm of
       // 3676 ohm-m at 4950 m, missing at 0 (and since the thin-top carries
       // were checked), 0.6 % high here.
       {"thin resistive top carried at its resistance", {3676.0f, 0.5513f, 14230.0f, 0.1424f, 49.23f},
        {0.008058f, 0.02598f, 0.09163f, 0.08137f}, 1, 1, 4950.0f, 144.74f, 1.0e-8f, 1.0f, 0, 0.015, true,
        {{1.99526e-06f, 8.83783659e-16}, {2.51189e-06f, 1.03915371e-15}}},
+      // ... and a conductive one at its conductance: 1.6 mm of 29.25 over
+      // 2742 ohm-m at 8461 m was missing from 1 to 100 us.
+      {"thin conductive top carried at its conductance", {29.25f, 2742.0f, 0.9424f, 2.28f, 0.0106f},
+       {0.001564f, 0.02948f, 91.59f, 0.03268f}, 1, 3, 8461.0f, 166.0f, 1.0e-6f, 0.01f, 0, 0.015, true,
+       {{1.0e-06f, 2.12387018e-13}, {1.0e-05f, 2.06751627e-13}, {1.0e-04f, 2.04969552e-13}}},
       // ... but not where the two lines part: 1.5 mm of 6570 ohm-m at 2703 m
       // reads 2.4 % high at 2.5 us where the agreement is 2e-2 (the
       // checker's estimate 3e-4).
