@@ -29,7 +29,18 @@ struct ThresholdCase {
   std::vector<Expected> values;
 };
 
-class ThresholdCases : public EngineTest {};
+class ThresholdCases : public EngineTest {
+ protected:
+  // Ex of a model (the forward state's curve), computed or the test fails.
+  void ComputeEx(const std::vector<float>& rho, const std::vector<float>& thick, int32_t display, float offset,
+                 float angle, float first, float last) {
+    SoundingRecord rec;
+    SetModel(rec, rho, thick);
+    SetArrangement(1, display, offset, angle, first, last);
+    CALCLOTEM(rec);
+    ASSERT_TRUE(rec.Computed);
+  }
+};
 
 TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
   const std::vector<ThresholdCase> cases = {
@@ -263,11 +274,8 @@ TEST_F(ThresholdCases, ElectricRemaindersTheSpectraDoNotHoldAreMissing) {
 // (from 0.6 to 50 ms these wandered from 5e-19 to 6e-17, changing sign,
 // without kElectricScatter).
 TEST_F(ThresholdCases, ElectricValuesNeitherCurveHoldsDoNotWander) {
-  SoundingRecord rec;
-  SetModel(rec, {425.8f, 0.1169f, 1.071f, 0.02936f, 820.2f}, {0.4439f, 0.02624f, 0.003525f, 89.77f});
-  SetArrangement(1, 3, 4388.0f, 35.264f, 1.0e-4f, 0.1f);
-  CALCLOTEM(rec);
-  ASSERT_TRUE(rec.Computed);
+  ASSERT_NO_FATAL_FAILURE(ComputeEx({425.8f, 0.1169f, 1.071f, 0.02936f, 820.2f}, {0.4439f, 0.02624f, 0.003525f, 89.77f},
+                                    3, 4388.0f, 35.264f, 1.0e-4f, 0.1f));
   const ForwardCommonRecord& fc = ForwardCommon();
   const int32_t first = CurveTimeIndex(6.30957e-4f, 1.0e-5), last = CurveTimeIndex(5.01187e-2f, 1.0e-5);
   ASSERT_GE(first, 1);
@@ -291,11 +299,8 @@ TEST_F(ThresholdCases, ElectricValuesNeitherCurveHoldsDoNotWander) {
 // quadratic (in the logarithm of time) through its four nearest drawn
 // neighbours.
 TEST_F(ThresholdCases, ElectricValuesTheBasementsCurveDoesNotHoldAreNotDrawnScattered) {
-  SoundingRecord rec;
-  SetModel(rec, {4032.0f, 25.92f, 0.735f, 4297.0f, 48.75f}, {0.1552f, 1.492f, 6.174f, 0.3572f});
-  SetArrangement(1, 1, 403.0f, 144.74f, 1.0e-10f, 1.0e-6f);
-  CALCLOTEM(rec);
-  ASSERT_TRUE(rec.Computed);
+  ASSERT_NO_FATAL_FAILURE(ComputeEx({4032.0f, 25.92f, 0.735f, 4297.0f, 48.75f}, {0.1552f, 1.492f, 6.174f, 0.3572f}, 1,
+                                    403.0f, 144.74f, 1.0e-10f, 1.0e-6f));
   const ForwardCommonRecord& fc = ForwardCommon();
   const int32_t first = CurveTimeIndex(7.94328e-7f, 1.0e-5), last = CurveTimeIndex(7.94328e-6f, 1.0e-5);
   ASSERT_GE(first, 2);
