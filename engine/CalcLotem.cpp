@@ -410,6 +410,12 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         for (size_t i = 0; i < times.size(); ++i)
           if ((response[i] == kMissingValue && HeldAround(met, i)) || (departs(i) && HeldAround(otherMet, i)))
             response[i] = direct[i];
+        // A value still missing takes one where the flags hold at its time
+        // and the neighbouring ones.
+        auto fillWhere = [&](const std::vector<uint8_t>& flags, const auto& values) {
+          for (size_t i = 0; i < times.size(); ++i)
+            if (response[i] == kMissingValue && HeldAround(flags, i)) response[i] = static_cast<float>(values[i]);
+        };
         // Where it is still missing, the model's own value where the other
         // filter with the far-field expansion gives it alike, at the time
         // and its neighbours: far from the source at early times the
@@ -424,11 +430,8 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
           TransientCurve(alike, times, sums);
           std::vector<uint8_t> farMet(times.size());
           for (size_t i = 0; i < times.size(); ++i) farMet[i] = sums[i] != kMissingValue && meets(sums[i], i);
-          for (size_t i = 0; i < times.size(); ++i)
-            if (response[i] == kMissingValue && HeldAround(farMet, i)) response[i] = direct[i];
+          fillWhere(farMet, direct);
         }
-      }
-      if (fc.ComponentF != 3) {
         // A top this thin acts on the electric field by its resistance
         // rho1 h1 where it is resistive (in the transverse-magnetic mode; its
         // conductance is nothing) and by its conductance h1 / rho1 where it is
@@ -438,10 +441,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         // first two carried back to h1 is taken where the line through the
         // other two meets it within kThinTopLinesAgree, at the time and at
         // the neighbouring ones.
-        std::vector<size_t> still;
-        for (size_t i = 0; i < times.size(); ++i)
-          if (response[i] == kMissingValue) still.push_back(i);
-        if (!still.empty()) {
+        if (std::find(response.begin(), response.end(), kMissingValue) != response.end()) {
           auto atSheet = [&](double h) {
             LaggedSpectrum at = sampleTop(h, conductive ? rhoTop * h / h1 : rhoTop * h1 / h);
             std::vector<float> curve(times.size());
@@ -456,8 +456,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
             const double further = ThinTopLine(b[i], c[i], (h1 - 2.0 * hStar) / (2.0 * hStar));
             lines[i] = std::fabs(further - line[i]) <= kThinTopLinesAgree * std::fabs(line[i]);
           }
-          for (size_t i : still)
-            if (HeldAround(lines, i)) response[i] = static_cast<float>(line[i]);
+          fillWhere(lines, line);
           PrepareKernelLayers();
         }
       }

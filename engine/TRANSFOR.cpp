@@ -1134,7 +1134,7 @@ void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float>
     if (std::fabs(w) >= kLessBasementHeld * sizes[i]) {
       response[i] = other[i];
       if (i < outside.size()) outside[i] = beyond[i];
-    } else if (v != kMissingValue && std::fabs(w - v) > kLessBasementApart * std::fabs(v)) {
+    } else if (v != kMissingValue && apart) {
       drop(i);
     }
   }

@@ -184,8 +184,9 @@ void CheckElectricRemainders(const LaggedSpectrum& spectrum, std::span<const flo
 // that does not hold kElectricHeld of its term sizes, and that the second
 // curve does not meet, is taken from it where it holds kLessBasementHeld of
 // its own, or is missing where the two are kLessBasementApart apart; only
-// from the first pair of times on where the two curves meet (where they
-// never do, the second one's filter does not hold the model's top).
+// where the two curves meet at some pair of neighbouring times (where they
+// never do, the second one's filter does not hold the model's top), and
+// before the first such pair only where the two are that far apart.
 void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float> times,
                           std::span<const double> termSizes, std::span<float> response,
                           std::span<double> outside = {});
