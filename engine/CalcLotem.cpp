@@ -478,6 +478,9 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       spectra = std::move(thin);
     }
   }
+  // Far from the source at early times, what the sums leave missing may
+  // still be the far-field expansion's, taken back from the Laplace domain.
+  if (fc.ComponentF != 3) FarFieldValues(times, response, outside);
   if (fc.ComponentF == 3)
     LateHzCurve(spectra.Basement, times, stepFields, response, outside,
                 spectra.Thin ? std::span<const double>{} : std::span<const double>(termSizes));

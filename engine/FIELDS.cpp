@@ -578,6 +578,144 @@ Complex ExLessBasementHalfSpace(double omega) {
   return HankelSums(1, omega, true);
 }
 
+namespace {
+// A power series truncated after N terms, and what the expansion below
+// does with them.
+template <size_t N>
+using PowerSeries = std::array<Complex, N>;
+
+template <size_t N>
+PowerSeries<N> Times(const PowerSeries<N>& a, const PowerSeries<N>& b) {
+  PowerSeries<N> c{};
+  for (size_t n = 0; n < N; ++n)
+    for (size_t i = 0; i <= n; ++i) c[n] += a[i] * b[n - i];
+  return c;
+}
+
+template <size_t N>
+PowerSeries<N> Reciprocal(const PowerSeries<N>& a) {
+  PowerSeries<N> b{};
+  b[0] = 1.0 / a[0];
+  for (size_t n = 1; n < N; ++n) {
+    Complex acc = 0.0;
+    for (size_t i = 1; i <= n; ++i) acc += a[i] * b[n - i];
+    b[n] = -acc * b[0];
+  }
+  return b;
+}
+
+template <size_t N>
+PowerSeries<N> Exponential(const PowerSeries<N>& a) {
+  PowerSeries<N> c{};
+  c[0] = std::exp(a[0]);
+  for (size_t n = 1; n < N; ++n) {
+    Complex acc = 0.0;
+    for (size_t j = 1; j <= n; ++j) acc += static_cast<double>(j) * a[j] * c[n - j];
+    c[n] = acc / static_cast<double>(n);
+  }
+  return c;
+}
+
+template <size_t N>
+PowerSeries<N> Plus(Complex a, const PowerSeries<N>& b, double sign) {
+  PowerSeries<N> c{};
+  for (size_t n = 0; n < N; ++n) c[n] = sign * b[n];
+  c[0] += a;
+  return c;
+}
+
+template <size_t N>
+PowerSeries<N> Combined(const PowerSeries<N>& a, const PowerSeries<N>& b, double sign) {
+  PowerSeries<N> c{};
+  for (size_t n = 0; n < N; ++n) c[n] = a[n] + sign * b[n];
+  return c;
+}
+
+// The integral of lambda^mu J_nu(lambda r) over lambda, as the expansion
+// takes it (its value by analytic continuation in mu):
+// 2^mu Gamma((nu + mu + 1) / 2) / (r^(mu + 1) Gamma((nu - mu + 1) / 2)).
+double Moment(int32_t mu, int32_t nu, double r) {
+  return std::pow(2.0, mu) * std::tgamma(0.5 * (nu + mu + 1)) / (std::pow(r, mu + 1) * std::tgamma(0.5 * (nu - mu + 1)));
+}
+}  // namespace
+
+bool FarFieldLaplace(int32_t component, Complex s, Complex& field, double& leftOut) {
+  const FieldsRecord& f = gFields;
+  const ForwardCommonRecord& fc = ForwardCommon();
+  field = 0.0;
+  leftOut = 0.0;
+  const size_t nl = f.InvRho.size();
+  if (nl < 2) return true;
+  if (component == 3) return false;
+  const Complex sMu = s * kMu0;
+  const double r = fc.R;
+  // Layers below one whose tanh is 1 are not seen.
+  size_t seen = nl - 1;
+  for (size_t j = 0; j + 1 < nl; ++j)
+    if (std::sqrt(sMu * f.InvRho[j]).real() * f.Thick[j] > kTanhIsOne) {
+      seen = j;
+      break;
+    }
+  if (seen == 0) return true;
+  // The surface admittance as a series in x = lambda^2 to x^5, from
+  // u_j = k_j (1 + x / k_j^2)^(1/2) by the recursion
+  //   Y = u (1 - R e) / (1 + R e), R = (u - Y_below) / (u + Y_below), e = e^(-2 u h).
+  constexpr size_t kX = 6;
+  const auto uSeries = [&](size_t j) {
+    constexpr std::array<double, kX> kHalfBinomial{1.0, 0.5, -0.125, 0.0625, -0.0390625, 0.02734375};
+    const Complex k2 = sMu * f.InvRho[j], k = std::sqrt(k2);
+    PowerSeries<kX> u{};
+    Complex power = k;
+    for (size_t i = 0; i < kX; ++i, power /= k2) u[i] = kHalfBinomial[i] * power;
+    return u;
+  };
+  PowerSeries<kX> y = uSeries(seen);
+  for (size_t j = seen; j-- > 0;) {
+    const PowerSeries<kX> u = uSeries(j);
+    PowerSeries<kX> twice{};
+    for (size_t i = 0; i < kX; ++i) twice[i] = -2.0 * f.Thick[j] * u[i];
+    const PowerSeries<kX> reflected =
+        Times(Times(Combined(u, y, -1.0), Reciprocal(Combined(u, y, 1.0))), Exponential(twice));
+    y = Times(u, Times(Plus(1.0, reflected, -1.0), Reciprocal(Plus(1.0, reflected, 1.0))));
+  }
+  // 1 / (lambda + Y) as a series in lambda; its odd powers lambda^p give
+  // the terms of the transverse-electric kernel lambda i omega mu0 / (lambda + Y)
+  // with lambda^(p + 1), whose integrals against J0 and J2 are nonzero (the
+  // even powers' vanish, but for lambda^1 against J2, where the
+  // transverse-magnetic kernel's plane-wave impedance cancels it). The top
+  // layer's half-space has only p = 1, -1 / k1^2.
+  constexpr size_t kL = 2 * kX;
+  PowerSeries<kL> d{};
+  for (size_t i = 0; i < kX; ++i) d[2 * i] = y[i];
+  d[1] += 1.0;
+  PowerSeries<kL> inv = Reciprocal(d);
+  inv[1] += 1.0 / (sMu * f.InvRho[0]);
+  const double c2 = fc.CosPhi * fc.CosPhi;
+  const double cos2 = 2.0 * c2 - 1.0, sin2 = 2.0 * fc.CosPhi * fc.SinPhi;
+  double lastSize = 0.0, beforeLast = 0.0;
+  for (int32_t p = 1; p < static_cast<int32_t>(kL); p += 2) {
+    const double w0 = Moment(p + 1, 0, r), w2 = Moment(p + 1, 2, r);
+    const Complex a = -sMu * inv[static_cast<size_t>(p)] / (4.0 * std::numbers::pi);
+    field += component == 1 ? a * (w0 + cos2 * w2) : sin2 * a * w2;
+    beforeLast = lastSize;
+    // the term's size whatever the angle
+    lastSize = std::abs(a) * (std::fabs(w0) + std::fabs(w2));
+  }
+  if (!(lastSize < beforeLast)) return false;
+  // The expansion leaves out terms of order (1 + |k r|) e^(-r Re k) of each
+  // layer seen, weakened by the layers above it (e^(-2 Re k h) each), at the
+  // size of the field at direct current in the largest resistivity seen.
+  double leak = 0.0, weakened = 1.0, largestRho = 0.0;
+  for (size_t j = 0; j <= seen; ++j) {
+    const Complex k = std::sqrt(sMu * f.InvRho[j]);
+    leak = std::max(leak, weakened * std::abs(1.0 + k * r) * std::exp(-r * k.real()));
+    if (j < seen) weakened *= std::exp(-2.0 * k.real() * f.Thick[j]);
+    largestRho = std::max(largestRho, 1.0 / f.InvRho[j]);
+  }
+  leftOut = lastSize + largestRho / (2.0 * std::numbers::pi * r * r * r) * leak;
+  return std::isfinite(field.real()) && std::isfinite(leftOut);
+}
+
 bool HzFromFarField(double omega) {
   if (gFields.InvRho.size() < 2 || !(omega > 0.0)) return false;
   SetKernelFrequency(omega);

@@ -953,6 +953,63 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
   }
 }
 
+// The fixed Talbot contour: with M nodes its error falls as about
+// 10^(-0.6 M), and its terms are up to e^(0.4 M) of the value (their
+// rounding counts in the estimate). The value is taken with the larger M,
+// and its difference from the smaller one's is part of its estimate.
+constexpr std::array<int32_t, 2> kTalbotNodes{18, 24};
+// What the expansion and the contour leave out may be at most this part of
+// the value.
+constexpr double kFarFieldStepHeld = 1.0e-4;
+
+bool FarFieldStepOn(int32_t component, double t, double& value) {
+  const ForwardCommonRecord& fc = ForwardCommon();
+  const FieldsRecord& f = FieldsState();
+  if (component == 3 || !(t > 0.0) || f.InvRho.empty()) return false;
+  double sums[2] = {}, left = 0.0, sizes = 0.0;
+  for (size_t n = 0; n < kTalbotNodes.size(); ++n) {
+    // s(theta) = c theta (cot theta + i), c = 2 M / (5 t): the function is
+    // real on the real axis, so the upper half of the contour serves.
+    const int32_t m = kTalbotNodes[n];
+    const double c = 2.0 * m / (5.0 * t);
+    double sum = 0.0;
+    for (int32_t k = 0; k < m; ++k) {
+      Complex s(c, 0.0), weight(0.5, 0.0);
+      if (k > 0) {
+        const double theta = k * std::numbers::pi / m;
+        const double cot = std::cos(theta) / std::sin(theta);
+        s = Complex(c * theta * cot, c * theta);
+        weight = Complex(1.0, theta + (theta * cot - 1.0) * cot);
+      }
+      Complex field;
+      double leftOut = 0.0;
+      if (!FarFieldLaplace(component, s, field, leftOut)) return false;
+      const Complex front = weight * std::exp(s * t) / s * (c / m);
+      const Complex term = front * field;
+      sum += term.real();
+      if (n + 1 == kTalbotNodes.size()) {
+        left += std::abs(front) * leftOut;
+        sizes += std::abs(term);
+      }
+    }
+    sums[n] = sum;
+  }
+  const double closed = component == 1 ? HalfSpaceExStepOn(f.TopRho, fc.R, fc.CosPhi, t)
+                                       : HalfSpaceEyStepOn(f.TopRho, fc.R, fc.CosPhi, fc.SinPhi);
+  value = closed + sums[1];
+  const double error = std::fabs(sums[1] - sums[0]) + left + 1.0e-15 * sizes;
+  return std::isfinite(value) && error <= kFarFieldStepHeld * std::fabs(value);
+}
+
+void FarFieldValues(std::span<const float> times, std::span<float> response, std::span<double> outside) {
+  const int32_t component = ForwardCommon().ComponentF;
+  if (component == 3) return;
+  for (size_t i = 0; i < std::min(times.size(), response.size()); ++i) {
+    double v = 0.0;
+    if (response[i] == kMissingValue && FarFieldStepOn(component, times[i], v)) PutValue(response, outside, i, v);
+  }
+}
+
 // An electric value below this part of the sizes of its filter's terms is
 // a small remainder of them (the field near the angle where 3 cos^2 - 2 = 0,
 // or where the curve passes through 0). The shorter Hankel filter's sums

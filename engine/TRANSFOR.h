@@ -164,6 +164,19 @@ LaggedSpectrum SampleSpectrumWith(const HankelFilter& hankel, double farFieldKr,
 void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response,
                     std::span<double> outside = {}, std::span<double> termSizes = {});
 
+// The electric step-on field (component 1 or 2, V/m per unit moment) at
+// time t from the small-wavenumber expansion alone, taken back from the
+// Laplace domain on a fixed Talbot contour, whose every frequency is
+// several times 1 / t: true with the value where the expansion holds at
+// every node and what it leaves out, with the rounding of the nodes'
+// terms, is at most kFarFieldStepHeld of the value. Far from the source
+// it sees a top of any thickness exactly, with no Hankel filter.
+bool FarFieldStepOn(int32_t component, double t, double& value);
+
+// Electric values of the forward state's curve still missing where
+// FarFieldStepOn holds them: its values (outside as TransientCurve's).
+void FarFieldValues(std::span<const float> times, std::span<float> response, std::span<double> outside);
+
 // The electric field of a layered model (spectrum, and the curve and term
 // sizes TransientCurve made from it): a value that is a small remainder of the
 // filter's terms (below kElectricRemainder of their sizes) is taken from

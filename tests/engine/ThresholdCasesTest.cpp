@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/CalcLotem.h"
+#include "engine/TRANSFOR.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -205,6 +206,25 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
         {3.98108e-02f, 1.30184009e-14},
         {5.01188e-02f, 1.30489496e-14},
         {6.30958e-02f, 1.31664713e-14}}},
+      // Electric values the filter sums leave missing far from the source,
+      // where the far-field expansion taken back from the Laplace domain
+      // leaves out at most kFarFieldStepHeld of the value: a remainder of
+      // large terms (the 3632 m model above), thin resistive (7.67 cm at
+      // 4094 m) and conductive (1.3 cm at 12130 m) tops that the filters do
+      // not resolve. Each was missing before the expansion gave it.
+      {"electric remainder the expansion gives", {10250.0f, 3.219f, 13.15f, 0.0633f}, {32.55f, 0.08965f, 0.003941f}, 1,
+       3, 3632.0f, 35.264f, 1.0e-10f, 1.0e-4f, 0, 2.0e-4, true,
+       {{1.0e-06f, 5.48482070e-15}, {2.51189e-06f, 3.03091160e-15}}},
+      {"thin resistive top's electric value the expansion gives", {1.057f, 0.02271f, 4512.0f, 0.142f},
+       {0.0767f, 0.008409f, 124.0f}, 1, 1, 4094.0f, 35.26f, 1.0e-8f, 1.0f, 0, 2.0e-4, true,
+       {{1.0e-06f, 2.06131042e-15}, {1.0e-05f, 1.14226352e-14}}},
+      {"thin conductive top's electric value the expansion gives", {0.04501f, 0.16f, 36.95f}, {0.01339f, 0.003222f}, 1,
+       1, 12130.0f, 35.264f, 1.0e-8f, 10.0f, 0, 2.0e-4, true, {{5.01188e-04f, 5.93308884e-18}}},
+      // ... and at a tenth of kFarFieldStepHeld this one (what the expansion
+      // leaves out about 3e-5 of it) stays missing.
+      {"electric value the expansion holds to a part in 1e4", {66.61f, 697.6f, 0.1185f, 0.01356f, 0.2425f},
+       {0.001944f, 0.4218f, 165.3f, 21.47f}, 1, 3, 10460.0f, 35.26f, 1.0e-4f, 1.0e4f, 0, 2.0e-4, true,
+       {{1.25893e-03f, 3.72937295e-18}}},
       // Late dBz/dt the model's own sums hold to too few digits (3e-9 and
       // 1.5e-9 of their terms, below kLateHeld) read 3.6 and 6.8 % off:
       // it is the spectrum less the basement's half-space that gives it,
@@ -240,31 +260,37 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
   }
 }
 
-// Where the two spectra do not give an electric remainder alike, the value
-// is missing, not drawn: 3632 m at 1 and 2.5 us (2.5 and 3 times the value
-// before).
-TEST_F(ThresholdCases, ElectricRemaindersTheSpectraDoNotHoldAreMissing) {
-  struct Missing {
-    std::vector<float> rho, thick;
-    float offset, first, last;
-    std::vector<float> times;
+// The far-field expansion's step-on field holds what it claims, for Ex and
+// Ey: 100 over 10 ohm-m (50 m) at 1000 m, against the checker's values.
+// Past 0.25 ms it leaves out more than kFarFieldStepHeld of the value and
+// is not taken: at 0.5 ms it reads 3.2 % high (its own estimate of what it
+// leaves out 1e-2 to 1e-1 of the value there), at 1 ms 63 %.
+TEST_F(ThresholdCases, FarFieldStepOnHoldsWhatItClaims) {
+  struct Point {
+    int32_t component;
+    float angle, time;
+    double value;  // 0: not held
   };
-  const std::vector<Missing> cases = {
-      {{10250.0f, 3.219f, 13.15f, 0.0633f}, {32.55f, 0.08965f, 0.003941f}, 3632.0f, 1.0e-10f, 1.0e-4f,
-       {1.0e-06f, 2.51189e-06f}},
+  const std::vector<Point> points = {
+      {1, 0.0f, 1.0e-05f, 1.55117488e-08},  {1, 0.0f, 1.0e-04f, 5.17084503e-09},
+      {1, 0.0f, 2.51189e-04f, 3.51445382e-09}, {1, 0.0f, 5.01187e-04f, 0.0},
+      {1, 0.0f, 1.0e-03f, 0.0},             {2, 45.0f, 1.0e-05f, 2.32669672e-08},
+      {2, 45.0f, 1.0e-04f, 7.72505341e-09},
   };
-  for (const Missing& c : cases) {
+  for (const Point& p : points) {
     SoundingRecord rec;
-    SetModel(rec, c.rho, c.thick);
-    SetArrangement(1, 3, c.offset, 35.264f, c.first, c.last);
+    SetModel(rec, {100.0f, 10.0f}, {50.0f});
+    SetArrangement(p.component, 3, 1000.0f, p.angle, 1.0e-6f, 1.0f);
     CALCLOTEM(rec);
-    ASSERT_TRUE(rec.Computed) << c.offset;
-    const ForwardCommonRecord& fc = ForwardCommon();
-    for (float t : c.times) {
-      const int32_t at = CurveTimeIndex(t, 1.0e-5);
-      ASSERT_GE(at, 0) << t;
-      EXPECT_EQ(fc.Response[static_cast<size_t>(at)], kMissingValue) << c.offset << " m at " << t << " s";
+    ASSERT_TRUE(rec.Computed);
+    double v = 0.0;
+    const bool held = FarFieldStepOn(p.component, p.time, v);
+    if (p.value == 0.0) {
+      EXPECT_FALSE(held) << p.component << " at " << p.time << " s: " << v;
+      continue;
     }
+    ASSERT_TRUE(held) << p.component << " at " << p.time << " s";
+    EXPECT_NEAR(std::fabs(v) / p.value, 1.0, 1.0e-4) << p.component << " at " << p.time << " s";
   }
 }
 
