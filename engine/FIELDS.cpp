@@ -579,6 +579,12 @@ Complex ExLessBasementHalfSpace(double omega) {
 }
 
 namespace {
+// 1 / z without the library's guards for infinite parts (none arise here).
+Complex Inverse(Complex z) {
+  const double n = std::norm(z);
+  return {z.real() / n, -z.imag() / n};
+}
+
 // A power series truncated after N terms, and what the expansion below
 // does with them.
 template <size_t N>
@@ -595,7 +601,7 @@ PowerSeries<N> Times(const PowerSeries<N>& a, const PowerSeries<N>& b) {
 template <size_t N>
 PowerSeries<N> Reciprocal(const PowerSeries<N>& a) {
   PowerSeries<N> b{};
-  b[0] = 1.0 / a[0];
+  b[0] = Inverse(a[0]);
   for (size_t n = 1; n < N; ++n) {
     Complex acc = 0.0;
     for (size_t i = 1; i <= n; ++i) acc += a[i] * b[n - i];
@@ -632,11 +638,19 @@ PowerSeries<N> Combined(const PowerSeries<N>& a, const PowerSeries<N>& b, double
 }
 
 // The integral of lambda^mu J_nu(lambda r) over lambda, as the expansion
-// takes it (its value by analytic continuation in mu):
-// 2^mu Gamma((nu + mu + 1) / 2) / (r^(mu + 1) Gamma((nu - mu + 1) / 2)).
-double Moment(int32_t mu, int32_t nu, double r) {
-  return std::pow(2.0, mu) * std::tgamma(0.5 * (nu + mu + 1)) / (std::pow(r, mu + 1) * std::tgamma(0.5 * (nu - mu + 1)));
-}
+// takes it (its value by analytic continuation in mu), is
+// 2^mu Gamma((nu + mu + 1) / 2) / (r^(mu + 1) Gamma((nu - mu + 1) / 2)):
+// the factors of r^-(mu + 1) for mu = 2, 4, ... 12 and nu = 0 and 2.
+struct MomentFactors {
+  std::array<double, 6> j0{}, j2{};
+  MomentFactors() {
+    for (size_t q = 0; q < j0.size(); ++q) {
+      const double mu = 2.0 * static_cast<double>(q + 1);
+      j0[q] = std::pow(2.0, mu) * std::tgamma(0.5 * (mu + 1.0)) / std::tgamma(0.5 * (1.0 - mu));
+      j2[q] = std::pow(2.0, mu) * std::tgamma(0.5 * (mu + 3.0)) / std::tgamma(0.5 * (3.0 - mu));
+    }
+  }
+};
 }  // namespace
 
 bool FarFieldLaplace(int32_t component, Complex s, Complex& field, double& leftOut) {
@@ -663,10 +677,10 @@ bool FarFieldLaplace(int32_t component, Complex s, Complex& field, double& leftO
   constexpr size_t kX = 6;
   const auto uSeries = [&](size_t j) {
     constexpr std::array<double, kX> kHalfBinomial{1.0, 0.5, -0.125, 0.0625, -0.0390625, 0.02734375};
-    const Complex k2 = sMu * f.InvRho[j], k = std::sqrt(k2);
+    const Complex k2 = sMu * f.InvRho[j], k = std::sqrt(k2), down = Inverse(k2);
     PowerSeries<kX> u{};
     Complex power = k;
-    for (size_t i = 0; i < kX; ++i, power /= k2) u[i] = kHalfBinomial[i] * power;
+    for (size_t i = 0; i < kX; ++i, power *= down) u[i] = kHalfBinomial[i] * power;
     return u;
   };
   PowerSeries<kX> y = uSeries(seen);
@@ -689,19 +703,26 @@ bool FarFieldLaplace(int32_t component, Complex s, Complex& field, double& leftO
   for (size_t i = 0; i < kX; ++i) d[2 * i] = y[i];
   d[1] += 1.0;
   PowerSeries<kL> inv = Reciprocal(d);
-  inv[1] += 1.0 / (sMu * f.InvRho[0]);
+  inv[1] += Inverse(sMu * f.InvRho[0]);
   const double c2 = fc.CosPhi * fc.CosPhi;
   const double cos2 = 2.0 * c2 - 1.0, sin2 = 2.0 * fc.CosPhi * fc.SinPhi;
-  double lastSize = 0.0, beforeLast = 0.0;
+  static const MomentFactors moments;
+  double lastSize = 0.0, beforeLast = 0.0, largest = 0.0, rPower = r;
   for (int32_t p = 1; p < static_cast<int32_t>(kL); p += 2) {
-    const double w0 = Moment(p + 1, 0, r), w2 = Moment(p + 1, 2, r);
+    // r^-(p + 2) of the moments of lambda^(p + 1)
+    rPower *= r * r;
+    const size_t q = static_cast<size_t>(p / 2);
+    const double w0 = moments.j0[q] / rPower, w2 = moments.j2[q] / rPower;
     const Complex a = -sMu * inv[static_cast<size_t>(p)] / (4.0 * std::numbers::pi);
     field += component == 1 ? a * (w0 + cos2 * w2) : sin2 * a * w2;
     beforeLast = lastSize;
     // the term's size whatever the angle
     lastSize = std::abs(a) * (std::fabs(w0) + std::fabs(w2));
+    largest = std::max(largest, lastSize);
   }
-  if (!(lastSize < beforeLast)) return false;
+  // The terms must fall, but for those at the rounding of the largest,
+  // which are noise.
+  if (!(lastSize < beforeLast || lastSize <= 1.0e-13 * largest)) return false;
   // The expansion leaves out terms of order (1 + |k r|) e^(-r Re k) of each
   // layer seen, weakened by the layers above it (e^(-2 Re k h) each), at the
   // size of the field at direct current in the largest resistivity seen.

@@ -957,15 +957,17 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
 // 10^(-0.6 M), and its terms are up to e^(0.4 M) of the value (their
 // rounding counts in the estimate). The value is taken with the larger M,
 // and its difference from the smaller one's is part of its estimate.
-constexpr std::array<int32_t, 2> kTalbotNodes{18, 24};
+constexpr std::array<int32_t, 2> kTalbotNodes{24, 18};
 // What the expansion and the contour leave out may be at most this part of
 // the value.
 constexpr double kFarFieldStepHeld = 1.0e-4;
 
-bool FarFieldStepOn(int32_t component, double t, double& value) {
+bool FarFieldStepOn(int32_t component, double t, double& value, double near) {
   const ForwardCommonRecord& fc = ForwardCommon();
   const FieldsRecord& f = FieldsState();
   if (component == 3 || !(t > 0.0) || f.InvRho.empty()) return false;
+  const double closed = component == 1 ? HalfSpaceExStepOn(f.TopRho, fc.R, fc.CosPhi, t)
+                                       : HalfSpaceEyStepOn(f.TopRho, fc.R, fc.CosPhi, fc.SinPhi);
   double sums[2] = {}, left = 0.0, sizes = 0.0;
   for (size_t n = 0; n < kTalbotNodes.size(); ++n) {
     // s(theta) = c theta (cot theta + i), c = 2 M / (5 t): the function is
@@ -987,26 +989,42 @@ bool FarFieldStepOn(int32_t component, double t, double& value) {
       const Complex front = weight * std::exp(s * t) / s * (c / m);
       const Complex term = front * field;
       sum += term.real();
-      if (n + 1 == kTalbotNodes.size()) {
+      if (n == 0) {
         left += std::abs(front) * leftOut;
         sizes += std::abs(term);
+        // what is left out only grows: a value near the one given cannot
+        // hold any more
+        if (near > 0.0 && left > 2.0 * kFarFieldStepHeld * near) return false;
       }
     }
     sums[n] = sum;
+    // The second contour only where the first holds.
+    if (n == 0 && !(left + 1.0e-15 * sizes <= kFarFieldStepHeld * std::fabs(closed + sum))) return false;
   }
-  const double closed = component == 1 ? HalfSpaceExStepOn(f.TopRho, fc.R, fc.CosPhi, t)
-                                       : HalfSpaceEyStepOn(f.TopRho, fc.R, fc.CosPhi, fc.SinPhi);
-  value = closed + sums[1];
-  const double error = std::fabs(sums[1] - sums[0]) + left + 1.0e-15 * sizes;
+  value = closed + sums[0];
+  const double error = std::fabs(sums[0] - sums[1]) + left + 1.0e-15 * sizes;
   return std::isfinite(value) && error <= kFarFieldStepHeld * std::fabs(value);
 }
 
-void FarFieldValues(std::span<const float> times, std::span<float> response, std::span<double> outside) {
+// A value below this part of the sizes of its filter's terms is a small
+// remainder of them whose digits the sums may not hold to 1e-4 (near the
+// angle where 3 cos^2 - 2 = 0 and far from the source; 6294 over 0.02401
+// ohm-m at 2159 m, 35.26 degrees, read 0.94 % off at 5 us, 2.8e-9 of its
+// terms; the largest part among the values more than 2e-4 off that the
+// expansion gives within it was 1.4e-3): where the expansion holds, its
+// value takes the place of theirs.
+constexpr double kFarFieldTried = 1.0e-2;
+
+void FarFieldValues(std::span<const float> times, std::span<float> response, std::span<double> outside,
+                    std::span<const double> termSizes, bool thin) {
   const int32_t component = ForwardCommon().ComponentF;
   if (component == 3) return;
   for (size_t i = 0; i < std::min(times.size(), response.size()); ++i) {
+    const bool missing = response[i] == kMissingValue;
+    const double near = missing ? 0.0 : std::fabs(response[i]);
+    if (!missing && !thin && !(i < termSizes.size() && near < kFarFieldTried * termSizes[i])) continue;
     double v = 0.0;
-    if (response[i] == kMissingValue && FarFieldStepOn(component, times[i], v)) PutValue(response, outside, i, v);
+    if (FarFieldStepOn(component, times[i], v, near)) PutValue(response, outside, i, v);
   }
 }
 

@@ -171,11 +171,17 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
 // every node and what it leaves out, with the rounding of the nodes'
 // terms, is at most kFarFieldStepHeld of the value. Far from the source
 // it sees a top of any thickness exactly, with no Hankel filter.
-bool FarFieldStepOn(int32_t component, double t, double& value);
+// With near, a value expected near it (0: none): the sums stop as soon as
+// what they leave out exceeds twice kFarFieldStepHeld of it.
+bool FarFieldStepOn(int32_t component, double t, double& value, double near = 0.0);
 
-// Electric values of the forward state's curve still missing where
-// FarFieldStepOn holds them: its values (outside as TransientCurve's).
-void FarFieldValues(std::span<const float> times, std::span<float> response, std::span<double> outside);
+// Electric values of the forward state's curve that FarFieldStepOn holds,
+// where they are missing, where the curve is a thin top's (carried or
+// rescued), or where they are below kFarFieldTried of the sizes of their
+// filter's terms (termSizes, as TransientCurve's): its values there
+// (outside as TransientCurve's).
+void FarFieldValues(std::span<const float> times, std::span<float> response, std::span<double> outside,
+                    std::span<const double> termSizes, bool thin);
 
 // The electric field of a layered model (spectrum, and the curve and term
 // sizes TransientCurve made from it): a value that is a small remainder of the

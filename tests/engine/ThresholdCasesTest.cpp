@@ -220,6 +220,20 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
        {{1.0e-06f, 2.06131042e-15}, {1.0e-05f, 1.14226352e-14}}},
       {"thin conductive top's electric value the expansion gives", {0.04501f, 0.16f, 36.95f}, {0.01339f, 0.003222f}, 1,
        1, 12130.0f, 35.264f, 1.0e-8f, 10.0f, 0, 2.0e-4, true, {{5.01188e-04f, 5.93308884e-18}}},
+      // ... and values the sums drew from few digits, below kFarFieldTried of
+      // their terms: 13960 m, 0.4 to 0.65 % off at 0.8 and 1 s (5.3e-4 of
+      // their terms; at kFarFieldTried 1e-4 they stay so), 4e-4 at 0.2 s
+      // (the checker's quadrature's values); under 6.65 m of 6294 ohm-m,
+      // 0.94 % at 5 us (2.8e-9 of them); 1.3 cm of 0.04501 ohm-m at 12130 m
+      // read 57 % low at 10 ns (the checker's expansion, its estimate
+      // 1.3e-3).
+      {"electric remainder the sums hold to few digits", {0.08622f, 3.396f, 0.08497f}, {281.9f, 72.81f}, 1, 3, 13960.0f,
+       35.26f, 1.0e-3f, 1.0e4f, 0, 2.0e-4, true,
+       {{1.99526e-01f, 1.093427756e-18}, {7.94329e-01f, 1.027155107e-18}, {1.0e+00f, 9.834850602e-19}}},
+      {"electric value under a dwarfing top the sums hold to few digits", {6294.0f, 0.02401f}, {6.652f}, 1, 3, 2159.0f,
+       35.26f, 1.0e-6f, 100.0f, 0, 2.0e-4, true, {{5.01187e-06f, 2.21193585e-15}}},
+      {"thin conductive top's early electric value the carry misses", {0.04501f, 0.16f, 36.95f}, {0.01339f, 0.003222f}, 1,
+       1, 12130.0f, 35.264f, 1.0e-8f, 10.0f, 0, 3.0e-3, true, {{1.0e-08f, 1.78333380e-19}}},
       // ... and at a tenth of kFarFieldStepHeld this one (what the expansion
       // leaves out about 3e-5 of it) stays missing.
       {"electric value the expansion holds to a part in 1e4", {66.61f, 697.6f, 0.1185f, 0.01356f, 0.2425f},
