@@ -270,6 +270,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
   const bool stepFields = keep != nullptr;
   CurveSpectra spectra;
   spectra.Model = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
+  spectra.Model.UnsettledHeld = true;
   std::vector<double> termSizes(times.size());
   TransientCurve(spectra.Model, times, response, outside, termSizes);
   CheckElectricRemainders(spectra.Model, times, termSizes, response, outside);
@@ -397,6 +398,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         if (wanted) {
           LaggedSpectrum other = SampleSpectrumWith(OtherHankelFilter(), std::numeric_limits<double>::infinity(),
                                                     fc.ComponentF, times.front(), times.back(), stepFields);
+          other.UnsettledHeld = true;
           TransientCurve(other, times, again);
         }
         auto meets = [&](double v, size_t i) {
@@ -426,6 +428,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         if (left) {
           LaggedSpectrum alike = SampleSpectrumWith(OtherHankelFilter(), FieldsState().FarFieldKr, fc.ComponentF,
                                                     times.front(), times.back(), stepFields);
+          alike.UnsettledHeld = true;
           std::vector<float> sums(static_cast<size_t>(nt), kMissingValue);
           TransientCurve(alike, times, sums);
           std::vector<uint8_t> farMet(times.size());

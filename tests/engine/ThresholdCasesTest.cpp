@@ -239,6 +239,13 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"electric value the expansion holds to a part in 1e4", {66.61f, 697.6f, 0.1185f, 0.01356f, 0.2425f},
        {0.001944f, 0.4218f, 165.3f, 21.47f}, 1, 3, 10460.0f, 35.26f, 1.0e-4f, 1.0e4f, 0, 2.0e-4, true,
        {{1.25893e-03f, 3.72937295e-18}}},
+      // An electric curve whose spectrum never settles within its lattice
+      // (thin layers over 19460 ohm-m at 233.9 m, late times): its values
+      // are held where the filter's last terms are below kTopEndPart of
+      // them (1e-18 here); the whole curve was missing.
+      {"electric curve whose spectrum never settles", {441.2f, 1434.0f, 0.3943f, 2191.0f, 19460.0f},
+       {0.001846f, 0.3082f, 0.8876f, 0.0332f}, 1, 3, 233.9f, 445.3f, 1.0f, 1.0e4f, 0, 1.0e-3, true,
+       {{1.0e-01f, 1.26815168e-06}, {1.99526e-01f, 1.26810043e-06}}},
       // Late dBz/dt the model's own sums hold to too few digits (3e-9 and
       // 1.5e-9 of their terms, below kLateHeld) read 3.6 and 6.8 % off:
       // it is the spectrum less the basement's half-space that gives it,
