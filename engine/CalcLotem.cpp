@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "VOZUVar/MessageBoxes.h"
 #include "VOZUVar/NumericHelpers.h"
@@ -301,6 +302,11 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         return SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
       };
       auto sampleWithTop = [&](double h) { return sampleTop(h, conductive ? rhoTop * h / h1 : rhoTop); };
+      auto curveOf = [&](LaggedSpectrum spectrum) {
+        std::vector<float> curve(times.size(), kMissingValue);
+        TransientCurve(spectrum, times, curve);
+        return curve;
+      };
       double hStar = std::max(resolvedFrom, 2.0 * h1);
       CurveSpectra thin;
       double modelAt = 0.0;
@@ -355,9 +361,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
           if (response[i] == kMissingValue && without[i] != kMissingValue && thickened[i] != kMissingValue)
             bent.push_back(i);
         if (!bent.empty()) {
-          LaggedSpectrum twice = sampleWithTop(2.0 * hStar);
-          std::vector<float> twiceCurve(static_cast<size_t>(nt));
-          TransientCurve(twice, times, twiceCurve);
+          const std::vector<float> twiceCurve = curveOf(sampleWithTop(2.0 * hStar));
           for (size_t i : bent) {
             response[i] = ThinTopCarried(without[i], thickened[i], twiceCurve[i], thin.Part);
             if (response[i] != kMissingValue) near[i] = 1;
@@ -391,16 +395,19 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
           return response[i] != kMissingValue &&
                  std::fabs(static_cast<double>(response[i]) - direct[i]) > kThinTopDeparts * std::fabs(direct[i]);
         };
+        // The model's own curve through the other Hankel filter, with the
+        // far-field expansion from r |k| = onset on.
+        auto otherFilterCurve = [&](double onset) {
+          LaggedSpectrum other = SampleSpectrumWith(OtherHankelFilter(), onset, fc.ComponentF, times.front(),
+                                                    times.back(), stepFields);
+          other.UnsettledHeld = true;
+          return curveOf(std::move(other));
+        };
         std::vector<float> again(static_cast<size_t>(nt), kMissingValue);
         bool wanted = false;
         for (size_t i = 0; i < times.size(); ++i)
           wanted = wanted || (direct[i] != kMissingValue && (response[i] == kMissingValue || departs(i)));
-        if (wanted) {
-          LaggedSpectrum other = SampleSpectrumWith(OtherHankelFilter(), std::numeric_limits<double>::infinity(),
-                                                    fc.ComponentF, times.front(), times.back(), stepFields);
-          other.UnsettledHeld = true;
-          TransientCurve(other, times, again);
-        }
+        if (wanted) again = otherFilterCurve(std::numeric_limits<double>::infinity());
         auto meets = [&](double v, size_t i) {
           return direct[i] != kMissingValue && std::fabs(v - direct[i]) <= kThinTopAgree * std::fabs(direct[i]);
         };
@@ -426,11 +433,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         bool left = false;
         for (size_t i = 0; i < times.size(); ++i) left = left || (response[i] == kMissingValue && direct[i] != kMissingValue);
         if (left) {
-          LaggedSpectrum alike = SampleSpectrumWith(OtherHankelFilter(), FieldsState().FarFieldKr, fc.ComponentF,
-                                                    times.front(), times.back(), stepFields);
-          alike.UnsettledHeld = true;
-          std::vector<float> sums(static_cast<size_t>(nt), kMissingValue);
-          TransientCurve(alike, times, sums);
+          const std::vector<float> sums = otherFilterCurve(FieldsState().FarFieldKr);
           std::vector<uint8_t> farMet(times.size());
           for (size_t i = 0; i < times.size(); ++i) farMet[i] = sums[i] != kMissingValue && meets(sums[i], i);
           fillWhere(farMet, direct);
@@ -446,10 +449,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         // the neighbouring ones.
         if (std::find(response.begin(), response.end(), kMissingValue) != response.end()) {
           auto atSheet = [&](double h) {
-            LaggedSpectrum at = sampleTop(h, conductive ? rhoTop * h / h1 : rhoTop * h1 / h);
-            std::vector<float> curve(times.size());
-            TransientCurve(at, times, curve);
-            return curve;
+            return curveOf(sampleTop(h, conductive ? rhoTop * h / h1 : rhoTop * h1 / h));
           };
           const std::vector<float> a = atSheet(hStar), b = atSheet(2.0 * hStar), c = atSheet(4.0 * hStar);
           std::vector<double> line(times.size());

@@ -867,14 +867,21 @@ LaggedSpectrum SampleSpectrumWith(const HankelFilter& hankel, double farFieldKr,
 }
 
 namespace {
+// The curve's value of a half-space of resistivity rho at time t: dBz/dt of
+// Hz, the step-on Ex and Ey, at the forward state's offset and angle.
+double HalfSpaceValue(int32_t component, double rho, double t) {
+  const ForwardCommonRecord& fc = ForwardCommon();
+  switch (component) {
+    case 3: return HalfSpaceHzRate(rho, fc.R, fc.SinPhi, t);
+    case 1: return HalfSpaceExStepOn(rho, fc.R, fc.CosPhi, t);
+    default: return HalfSpaceEyStepOn(rho, fc.R, fc.CosPhi, fc.SinPhi);
+  }
+}
+
 // The curve's value of the top layer's half-space of a spectrum at time t.
 double TopHalfSpaceValue(const LaggedSpectrum& s, double t) {
-  const ForwardCommonRecord& fc = ForwardCommon();
-  switch (s.Component) {
-    case 3: return HalfSpaceHzRate(s.TopRho, fc.R, fc.SinPhi, t);
-    case 1: return HalfSpaceExStepOn(s.TopRho, fc.R, fc.CosPhi, t) + s.ClosedShift;
-    default: return HalfSpaceEyStepOn(s.TopRho, fc.R, fc.CosPhi, fc.SinPhi);
-  }
+  const double v = HalfSpaceValue(s.Component, s.TopRho, t);
+  return s.Component == 1 ? v + s.ClosedShift : v;
 }
 }  // namespace
 
@@ -1003,11 +1010,9 @@ constexpr std::array<int32_t, 2> kTalbotNodes{24, 18};
 constexpr double kFarFieldStepHeld = 1.0e-4;
 
 bool FarFieldStepOn(int32_t component, double t, double& value, double near) {
-  const ForwardCommonRecord& fc = ForwardCommon();
   const FieldsRecord& f = FieldsState();
   if (component == 3 || !(t > 0.0) || f.InvRho.empty()) return false;
-  const double closed = component == 1 ? HalfSpaceExStepOn(f.TopRho, fc.R, fc.CosPhi, t)
-                                       : HalfSpaceEyStepOn(f.TopRho, fc.R, fc.CosPhi, fc.SinPhi);
+  const double closed = HalfSpaceValue(component, f.TopRho, t);
   double sums[2] = {}, left = 0.0, sizes = 0.0;
   for (size_t n = 0; n < kTalbotNodes.size(); ++n) {
     // s(theta) = c theta (cot theta + i), c = 2 M / (5 t): the function is
