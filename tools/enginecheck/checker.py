@@ -28,6 +28,12 @@ the one with the smallest estimate, marked unsure):
              cancel (its analytic terms do not reach them here)
   basement   the basement's half-space in closed form plus the integral of
              the rest (only on request)
+  window     as top, the kernels times a smooth window that ends a few
+             hundred half periods of the Bessel functions out (erfc, from
+             WINDOW_CYCLES / r or ten times the largest |k| on): the
+             sums need not reach 1 / h1 of a thin top, which top must at
+             long offsets; estimate the two contours' difference plus the
+             change with a window twice as wide (only on request)
   late       the basement's half-space alone, late enough that the layers
              above no longer count (estimate LATE_DEPARTURE sqrt(tau / t))
 """
@@ -61,6 +67,10 @@ LATE_DEPARTURE = 5.0
 FOURIER_BELOW = 0.3
 # Relative rounding of the quadrature's sums (of their largest partial sum).
 ROUNDING = 1.0e-14
+
+# The smooth window of the window method: where it starts, in half periods
+# times pi (c r), at least.
+WINDOW_CYCLES = 120.0
 
 LATE_CONSTANT = (L.MU0 ** 2.5 / (60.0 * math.sqrt(math.pi))) ** (2.0 / 3.0)
 
@@ -153,6 +163,39 @@ def _quadrature(model, r, t, reference, cosphi, sinphi, component, need_steps):
     else:
         f = sin2 / (4.0 * math.pi) * i2
         fe = abs(sin2) / (4.0 * math.pi) * (e2 + ROUNDING * z2)
+        closed = L.hs_ey_on(top, r, cosphi, sinphi)
+    v, out.err = _invert(f / s, first, second, fe / np.abs(s))
+    out.value = closed + v
+    return out
+
+
+def _window(model, r, t, cosphi, sinphi, component, need_steps):
+    s, first, second = _nodes(t)
+    i1, i0, i2 = L.windowed_integrals(model, s, r, WINDOW_CYCLES)
+    w1, w0, w2 = L.windowed_integrals(model, s, r, 2.0 * WINDOW_CYCLES)
+    out = Point()
+    out.method = "window"
+    top = model.rho[0]
+    if component == 3:
+        f = sinphi / (2.0 * math.pi) * i1
+        fe = abs(sinphi) / (2.0 * math.pi) * np.abs(w1 - i1)
+        rate, rate_err = _invert(f, first, second, fe)
+        out.value = L.hs_rate(top, r, sinphi, t) + L.MU0 * rate
+        out.err = L.MU0 * rate_err
+        if need_steps:
+            on, out.step_err = _invert(f / s, first, second, fe / np.abs(s))
+            out.on = L.hs_step_on(top, r, sinphi, t) + on
+            out.off = L.hs_step_off(top, r, sinphi, t) - on
+        return out
+    cos2 = cosphi * cosphi - sinphi * sinphi
+    sin2 = 2.0 * sinphi * cosphi
+    if component == 1:
+        f = -(1.0 / (4.0 * math.pi)) * (i0 - cos2 * i2)
+        fe = (1.0 / (4.0 * math.pi)) * np.abs((w0 - i0) - cos2 * (w2 - i2))
+        closed = L.hs_ex_on(top, r, cosphi, t)
+    else:
+        f = sin2 / (4.0 * math.pi) * i2
+        fe = abs(sin2) / (4.0 * math.pi) * np.abs(w2 - i2)
         closed = L.hs_ey_on(top, r, cosphi, sinphi)
     v, out.err = _invert(f / s, first, second, fe / np.abs(s))
     out.value = closed + v
@@ -280,6 +323,8 @@ def field_point(model, r, angle_deg, t, component, need_steps=False, methods=Non
             if methods is None and L.induction_number(model.rho[-1], r, t) > FOURIER_BELOW:
                 continue
             p = _fourier(model, r, t, cosphi, sinphi, component, need_steps)
+        elif m == "window":
+            p = _window(model, r, t, cosphi, sinphi, component, need_steps)
         elif m == "basement":
             if component != 3:
                 continue

@@ -3,6 +3,7 @@
 independently of its code (see README.md in this folder).
 
   enginecheck.py case COMPONENT DISPLAY OFFSET ANGLE FIRST LAST RHOS [THICKS] [--engine PROGRAM]
+                  [--methods M1,M2,..]
       one case, as one call of the forward computation: component 1 Ex,
       2 Ey, 3 Hz; display 1 (dBz/dt or E per unit moment), 3 (E field),
       4 (early and late), 5 (all-time), 6 (early, late, all-time); offset m;
@@ -12,14 +13,15 @@ independently of its code (see README.md in this folder).
       engine_curve program of a build) the engine's stored value beside it
       and the verdict.
   enginecheck.py sweep CASES.csv --engine PROGRAM [--jobs N] [--details OUT.csv] [--counts OUT.csv]
-                   [--cache FILE]
+                   [--cache FILE] [--methods M1,M2,..]
       every case of a list (columns class, name, component, display,
       offset_m, angle_deg, first_s, last_s, resistivities, thicknesses);
       prints per class the values compared and how many the engine draws
       wrong or leaves missing. With --cache the checker's values are kept in
       FILE and taken from there by a later sweep of the same cases (they do
       not depend on the engine): a sweep after an engine change runs the
-      engine and the comparisons only.
+      engine and the comparisons only. --methods: the checker's methods
+      to try, in order (checker.py names them; window only on request).
   enginecheck.py validate [--quick]
       the checker against the reference values in tests/data/engine and
       against closed forms.
@@ -114,13 +116,16 @@ def tolerance(component, quantity):
 
 def case_key(case, times):
     """What the checker's values of a case depend on (not the engine)."""
-    return json.dumps([checker.VERSION, case["component"], case["display"], case["offset"], case["angle"],
-                       case["rho"], case["thick"], ["%.9e" % t for t in times]])
+    key = [checker.VERSION, case["component"], case["display"], case["offset"], case["angle"], case["rho"],
+           case["thick"], ["%.9e" % t for t in times]]
+    if case.get("methods"):
+        key.append(case["methods"])
+    return json.dumps(key)
 
 
 def checker_rows(case, times):
     return checker.curve(case["component"], case["display"], case["offset"], case["angle"], case["rho"],
-                         case["thick"], times)
+                         case["thick"], times, case.get("methods"))
 
 
 def verdicts(case, times, stored, rows=None):
@@ -170,7 +175,11 @@ def _case_job(args):
     return case, None, verdicts(case, times, stored, rows), (case_key(case, times), rows)
 
 
-def read_cases(path):
+def parse_methods(text):
+    return [m for m in text.split(",") if m] if text else None
+
+
+def read_cases(path, methods=None):
     cases = []
     with open(path) as f:
         for row in csv.DictReader(ln for ln in f if not ln.startswith("#")):
@@ -179,6 +188,7 @@ def read_cases(path):
                 "display": int(row["display"]), "offset": float(row["offset_m"]),
                 "angle": float(row["angle_deg"]), "first": float(row["first_s"]), "last": float(row["last_s"]),
                 "rho": parse_list(row["resistivities"]), "thick": parse_list(row["thicknesses"]),
+                "methods": methods,
             })
     return cases
 
@@ -186,7 +196,7 @@ def read_cases(path):
 def cmd_case(a):
     case = {"name": "case", "component": a.component, "display": a.display, "offset": a.offset,
             "angle": a.angle, "first": a.first, "last": a.last, "rho": parse_list(a.rhos),
-            "thick": parse_list(a.thicks)}
+            "thick": parse_list(a.thicks), "methods": parse_methods(a.methods)}
     if a.engine:
         got = run_engine(a.engine, [case])["case"]
         if isinstance(got, str):
@@ -200,7 +210,8 @@ def cmd_case(a):
                 t, q, e, "none" if mine is None else "%.8e" % mine, err, method, verdict))
         return 0
     times = checker.curve_times(a.first, a.last)
-    rows = checker.curve(a.component, a.display, a.offset, a.angle, case["rho"], case["thick"], times)
+    rows = checker.curve(a.component, a.display, a.offset, a.angle, case["rho"], case["thick"], times,
+                         case["methods"])
     print("%-12s %-8s %-16s %-9s %s" % ("time_s", "quantity", "checker", "estimate", "method"))
     for t, row in zip(times, rows):
         for q in COLUMNS[a.display]:
@@ -212,7 +223,7 @@ def cmd_case(a):
 
 
 def cmd_sweep(a):
-    cases = read_cases(a.cases)
+    cases = read_cases(a.cases, parse_methods(a.methods))
     engine = run_engine(a.engine, cases)
     # The checker's values depend on the case alone: kept between sweeps.
     cache = {}
@@ -298,6 +309,8 @@ def main(argv=None):
     c.add_argument("rhos")
     c.add_argument("thicks", nargs="?", default="")
     c.add_argument("--engine")
+    c.add_argument("--methods", help="the checker's methods to try, in order (comma-separated): "
+                   "closed is always first; default late,far,top,fourier")
     s = sub.add_parser("sweep")
     s.add_argument("cases")
     s.add_argument("--engine", required=True)
@@ -305,6 +318,7 @@ def main(argv=None):
     s.add_argument("--details")
     s.add_argument("--counts")
     s.add_argument("--cache", help="file of the checker's values kept between sweeps (made if missing)")
+    s.add_argument("--methods", help="as for case")
     v = sub.add_parser("validate")
     v.add_argument("--jobs", type=int, default=4)
     v.add_argument("--quick", action="store_true")

@@ -319,6 +319,43 @@ def bessel_integrals(model, s, r, reference="top", order=16, rtol=1e-12, max_pan
     return est, err, size
 
 
+def windowed_integrals(model, s, r, cycles, order=24):
+    """I1, I0, I2 of bessel_integrals, each kernel taken times the smooth
+    window erfc((lambda - c) / w) / 2, c = max(cycles / r, 10 max |k|), w =
+    c / 6, and integrated to c + 9 w (Gauss-Legendre per half period). What
+    the window leaves out is the Hankel transform of a function that is
+    smooth on the scale w (w r >= cycles / 6), vanishes near lambda = 0 and
+    falls off as the top layer's exp(-2 lambda h1): it falls faster than any
+    power of 1 / (w r). Beyond c every kernel is far from its branch points
+    (|k|), so the sums need not reach 1 / h1 however thin the top is.
+    Returns the integrals, shape (3, len(s))."""
+    kmax = float(np.max(np.abs(np.sqrt(s[:, None] * MU0 / model.rho[None, :]))))
+    c = max(cycles / r, 10.0 * kmax)
+    w = c / 6.0
+    half = math.pi / r
+    panels = int(math.ceil((c + 9.0 * w) / half))
+    # The first half period in log-spaced panels (the kernels' structure at
+    # small wavenumbers), then half periods.
+    edges = np.concatenate([[0.0], np.geomspace(1e-7 * half, half, 60), half * np.arange(2, panels + 1)])
+    xg, wg = gauss_legendre(order)
+    out = np.zeros((3, len(s)), dtype=complex)
+    batch = 2000
+    for b0 in range(0, len(edges) - 1, batch):
+        a = edges[b0:b0 + batch]
+        b = edges[b0 + 1:b0 + batch + 1]
+        a = a[: len(b)]
+        mid, hw = 0.5 * (a + b), 0.5 * (b - a)
+        lam = (mid[:, None] + hw[:, None] * xg[None, :]).ravel()
+        wts = (hw[:, None] * wg[None, :]).ravel() * 0.5 * special.erfc((lam - c) / w)
+        g, dz = kernels(model, lam, s, "top")
+        lr = lam * r
+        smg = (s[:, None] * MU0) * g
+        out[0] += (lam * lam * g * special.j1(lr) * wts).sum(axis=1)
+        out[1] += (lam * (dz + smg) * special.j0(lr) * wts).sum(axis=1)
+        out[2] += (lam * (dz - smg) * special.jv(2, lr) * wts).sum(axis=1)
+    return out
+
+
 # ---------------------------------------------------------------------------
 # Small-wavenumber (far-field) expansion: the kernels as power series in
 # lambda, whose odd (Hz) and low powers (E) give exact powers of 1/r.

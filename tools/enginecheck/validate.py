@@ -161,7 +161,7 @@ def closed_forms():
                     exact = abs(L.hs_ex_on(10.0, 1000.0, c, t) if comp == 1 else L.hs_ey_on(10.0, 1000.0, c, s_))
                 if exact < 1e-20:
                     continue  # Ey across the wire: 0
-                for method in ("top", "far"):
+                for method in ("top", "far", "window"):
                     row = checker.curve(comp, 1 if comp == 3 else 3, 1000.0, angle, [100.0, 10.0], [1e-3], [t],
                                         methods=[method])[0]
                     if row["value_err"] > checker.TRUSTED:
