@@ -293,7 +293,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       // is carried linearly back to its own thickness. A more resistive top
       // is thickened as it is, and the curve interpolated between the
       // model without it and with it thickened.
-      const bool conductive = rhoTop < rho[1];
+      bool conductive = rhoTop < rho[1];
       std::vector<float> without(static_cast<size_t>(nt)), thickened(static_cast<size_t>(nt));
       auto sampleTop = [&](double h, double rhoThere) {
         thick[0] = h;
@@ -331,6 +331,20 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         thin.Model = std::move(thin.Thickened);
         modelAt = hStar;
       }
+      // Thickened at its conductance a top's resistance rho h grows as h^2:
+      // where no such thickening settles within the lattice (0.53 mm of
+      // 505.1 over 2715 ohm-m at 889.6 m, 2.2e6 ohm-m at 2.3 m), the top is
+      // thickened as it is, which grows its conductance and its resistance
+      // alike, and carried as a resistive top is.
+      if (conductive && !thin.Thickened.Complete) {
+        conductive = false;
+        hStar = std::max(resolvedFrom, 2.0 * h1);
+        for (int32_t attempt = 0; attempt < kThickenings; ++attempt) {
+          thin.Thickened = sampleWithTop(hStar);
+          if (thin.Thickened.Complete || attempt + 1 == kThickenings) break;
+          hStar *= 2.0;
+        }
+      }
       TransientCurve(thin.Thickened, times, thickened);
       if (conductive) {
         if (modelAt != hStar) thin.Model = sampleWithTop(hStar);
@@ -338,6 +352,12 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       } else {
         SetKernelLayers(std::span<const double>(rho).subspan(1), std::span<const double>(thick).subspan(1));
         thin.Model = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
+        // Without its top the model is one of its own: where the layer then
+        // on top is resolved, its spectrum gives the values its sums hold
+        // (see kTopEndPart) as the model's own does. One thin top under
+        // another is not: 1.9 mm of 0.5907 ohm-m under 3.3 mm at 3290 m drew
+        // 1.9 % low at 0.5 s so.
+        thin.Model.UnsettledHeld = thick.size() < 2 || thick[1] >= resolvedFrom;
         thin.Part = h1 / hStar;
       }
       TransientCurve(thin.Model, times, without);

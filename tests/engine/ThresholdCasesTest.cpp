@@ -246,6 +246,30 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"electric curve whose spectrum never settles", {441.2f, 1434.0f, 0.3943f, 2191.0f, 19460.0f},
        {0.001846f, 0.3082f, 0.8876f, 0.0332f}, 1, 3, 233.9f, 445.3f, 1.0f, 1.0e4f, 0, 1.0e-3, true,
        {{1.0e-01f, 1.26815168e-06}, {1.99526e-01f, 1.26810043e-06}}},
+      // A thin top removed, the model left is one of its own, and its
+      // spectrum's values are held as the model's own are where the layer
+      // then on top is resolved: 1.6 mm of 3014 over 11.45 cm of 3003 ohm-m
+      // was missing whole (the quadrature and the windowed quadrature agree
+      // within 2e-5 here).
+      {"thin top over a resolved layer whose spectrum does not settle", {3014.0f, 3003.0f, 0.184f},
+       {0.001629f, 0.1145f}, 1, 3, 110.5f, 153.1f, 0.1f, 100.0f, 0, 1.0e-3, true,
+       {{1.99526e-01f, 2.95628465e-08}, {1.0f, 3.00322540e-08}}},
+      // ... and held so under another thin top, such values drew 1.9 % low
+      // (1.9 mm of 0.5907 ohm-m under 3.3 mm of 8.353 at 3290 m).
+      {"thin top over another thin top", {8.353f, 0.5907f, 21.26f, 14380.0f, 1.264f},
+       {0.003331f, 0.001911f, 2.137f, 0.01863f}, 1, 1, 3290.0f, 35.26f, 0.1f, 1000.0f, 0, 1.0e-2, false,
+       {{5.01187e-01f, 7.85854209e-14}, {6.30957e-01f, 2.09188207e-13}, {1.0f, 8.29075074e-13}}},
+      // A conductive top whose thickening at its conductance never settles
+      // (0.53 mm of 505.1 over 2715 ohm-m: 2.2e6 ohm-m at 2.3 m) is thickened
+      // as it is; the whole curve was missing.
+      {"conductive thin top thickened as it is", {505.1f, 2715.0f, 1.133f, 319.6f}, {0.0005272f, 0.07067f, 106.9f},
+       1, 3, 889.6f, 163.6f, 0.1f, 100.0f, 0, 1.0e-3, true,
+       {{1.58489e-01f, 1.69419524e-09}, {1.0f, 1.79098058e-09}, {10.0f, 1.79413961e-09}}},
+      // Two thin tops over 3.6 m of 17.76 ohm-m at 16.18 m: the curve is
+      // the layers' direct current from 1 s on, which was missing.
+      {"thin tops over a resolved layer at direct current", {294.2f, 1.115f, 17.76f, 99.22f},
+       {0.002274f, 0.002299f, 3.617f}, 1, 1, 16.18f, 45.0f, 1.0f, 1.0e4f, 0, 1.0e-4, true,
+       {{1.0f, 3.71784459e-04}, {1000.0f, 3.71784463e-04}}},
       // Late dBz/dt the model's own sums hold to too few digits (3e-9 and
       // 1.5e-9 of their terms, below kLateHeld) read 3.6 and 6.8 % off:
       // it is the spectrum less the basement's half-space that gives it,
