@@ -332,11 +332,11 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         modelAt = hStar;
       }
       // Thickened at its conductance a top's resistance rho h grows as h^2:
-      // where no such thickening settles within the lattice (0.53 mm of
-      // 505.1 over 2715 ohm-m at 889.6 m, 2.2e6 ohm-m at 2.3 m), the top is
-      // thickened as it is, which grows its conductance and its resistance
-      // alike, and carried as a resistive top is.
-      if (conductive && !thin.Thickened.Complete) {
+      // where no pair of such thickenings settles within the lattice (0.53
+      // mm of 505.1 over 2715 ohm-m at 889.6 m, 2.2e6 ohm-m at 2.3 m), the
+      // top is thickened as it is, which grows its conductance and its
+      // resistance alike, and carried as a resistive top is.
+      if (conductive && !(thin.Thickened.Complete && modelAt == hStar && thin.Model.Complete)) {
         conductive = false;
         hStar = std::max(resolvedFrom, 2.0 * h1);
         for (int32_t attempt = 0; attempt < kThickenings; ++attempt) {

@@ -265,6 +265,14 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"conductive thin top thickened as it is", {505.1f, 2715.0f, 1.133f, 319.6f}, {0.0005272f, 0.07067f, 106.9f},
        1, 3, 889.6f, 163.6f, 0.1f, 100.0f, 0, 1.0e-3, true,
        {{1.58489e-01f, 1.69419524e-09}, {1.0f, 1.79098058e-09}, {10.0f, 1.79413961e-09}}},
+      // ... and so is one whose thicker thickening settles where the
+      // thinner does not (0.58 mm of 2660 over 17980 ohm-m at 1825 m, Ey
+      // missing whole; 1000 s: the layers' direct current).
+      {"conductive thin top whose thinner thickening never settles", {2660.0f, 17980.0f, 26910.0f, 0.1167f},
+       {0.0005819f, 23.07f, 12.22f}, 2, 3, 1825.0f, 125.2f, 0.01f, 1.0e4f, 0, 1.0e-3, true,
+       {{10.0f, 4.33809163e-12}, {1000.0f, 4.32784e-12}}},
+      {"conductive thin top over a thin layer near the source", {3326.0f, 17850.0f, 355.1f}, {0.001136f, 0.9975f},
+       1, 1, 72.57f, 35.26f, 1.0f, 1000.0f, 0, 1.0e-4, true, {{1.0f, 1.48107148e-04}, {100.0f, 1.48107150e-04}}},
       // Two thin tops over 3.6 m of 17.76 ohm-m at 16.18 m: the curve is
       // the layers' direct current from 1 s on, which was missing.
       {"thin tops over a resolved layer at direct current", {294.2f, 1.115f, 17.76f, 99.22f},

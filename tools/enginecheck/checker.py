@@ -171,8 +171,12 @@ def _quadrature(model, r, t, reference, cosphi, sinphi, component, need_steps):
 
 def _window(model, r, t, cosphi, sinphi, component, need_steps):
     s, first, second = _nodes(t)
-    i1, i0, i2 = L.windowed_integrals(model, s, r, WINDOW_CYCLES)
-    w1, w0, w2 = L.windowed_integrals(model, s, r, 2.0 * WINDOW_CYCLES)
+    narrow = L.windowed_integrals(model, s, r, WINDOW_CYCLES)
+    wide = L.windowed_integrals(model, s, r, 2.0 * WINDOW_CYCLES)
+    if narrow is None or wide is None:
+        return None
+    i1, i0, i2 = narrow
+    w1, w0, w2 = wide
     out = Point()
     out.method = "window"
     top = model.rho[0]

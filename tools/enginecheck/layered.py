@@ -319,7 +319,7 @@ def bessel_integrals(model, s, r, reference="top", order=16, rtol=1e-12, max_pan
     return est, err, size
 
 
-def windowed_integrals(model, s, r, cycles, order=24):
+def windowed_integrals(model, s, r, cycles, order=24, max_panels=100000):
     """I1, I0, I2 of bessel_integrals, each kernel taken times the smooth
     window erfc((lambda - c) / w) / 2, c = max(cycles / r, 10 max |k|), w =
     c / 6, and integrated to c + 9 w (Gauss-Legendre per half period). What
@@ -328,12 +328,16 @@ def windowed_integrals(model, s, r, cycles, order=24):
     falls off as the top layer's exp(-2 lambda h1): it falls faster than any
     power of 1 / (w r). Beyond c every kernel is far from its branch points
     (|k|), so the sums need not reach 1 / h1 however thin the top is.
-    Returns the integrals, shape (3, len(s))."""
+    Returns the integrals, shape (3, len(s)), or None where that takes more
+    than max_panels half periods (early times far out, where the kernels'
+    |k| r is large: the far-field expansion holds there)."""
     kmax = float(np.max(np.abs(np.sqrt(s[:, None] * MU0 / model.rho[None, :]))))
     c = max(cycles / r, 10.0 * kmax)
     w = c / 6.0
     half = math.pi / r
     panels = int(math.ceil((c + 9.0 * w) / half))
+    if panels > max_panels:
+        return None
     # The first half period in log-spaced panels (the kernels' structure at
     # small wavenumbers), then half periods.
     edges = np.concatenate([[0.0], np.geomspace(1e-7 * half, half, 60), half * np.arange(2, panels + 1)])
