@@ -30,7 +30,7 @@ the one with the smallest estimate, marked unsure):
              the rest (only on request)
   window     as top, the kernels times a smooth window that ends a few
              hundred half periods of the Bessel functions out (erfc, from
-             WINDOW_CYCLES / r or ten times the largest |k| on): the
+             WINDOW_CYCLES / r or ten times the node's largest |k| on): the
              sums need not reach 1 / h1 of a thin top, which top must at
              long offsets; estimate the two contours' difference plus the
              change with a window twice as wide (only on request)
@@ -71,6 +71,7 @@ ROUNDING = 1.0e-14
 # The smooth window of the window method: where it starts, in half periods
 # times pi (c r), at least.
 WINDOW_CYCLES = 120.0
+WINDOW_NEGLIGIBLE = 1.0e-30
 
 LATE_CONSTANT = (L.MU0 ** 2.5 / (60.0 * math.sqrt(math.pi))) ** (2.0 / 3.0)
 
@@ -171,8 +172,13 @@ def _quadrature(model, r, t, reference, cosphi, sinphi, component, need_steps):
 
 def _window(model, r, t, cosphi, sinphi, component, need_steps):
     s, first, second = _nodes(t)
-    narrow = L.windowed_integrals(model, s, r, WINDOW_CYCLES)
-    wide = L.windowed_integrals(model, s, r, 2.0 * WINDOW_CYCLES)
+    # Nodes whose exp(s t) is below WINDOW_NEGLIGIBLE add nothing the
+    # value holds (their kernels, the departure from the top's half-space,
+    # vanish as |s| grows): left out, as the largest |k| they have would
+    # set the window far out.
+    needed = np.abs(np.exp(s * t)) >= WINDOW_NEGLIGIBLE
+    narrow = L.windowed_integrals(model, s, r, WINDOW_CYCLES, needed=needed)
+    wide = L.windowed_integrals(model, s, r, 2.0 * WINDOW_CYCLES, needed=needed)
     if narrow is None or wide is None:
         return None
     i1, i0, i2 = narrow

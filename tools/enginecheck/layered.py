@@ -319,44 +319,49 @@ def bessel_integrals(model, s, r, reference="top", order=16, rtol=1e-12, max_pan
     return est, err, size
 
 
-def windowed_integrals(model, s, r, cycles, order=24, max_panels=100000):
+def windowed_integrals(model, s, r, cycles, order=24, max_panels=100000, needed=None):
     """I1, I0, I2 of bessel_integrals, each kernel taken times the smooth
-    window erfc((lambda - c) / w) / 2, c = max(cycles / r, 10 max |k|), w =
-    c / 6, and integrated to c + 9 w (Gauss-Legendre per half period). What
-    the window leaves out is the Hankel transform of a function that is
-    smooth on the scale w (w r >= cycles / 6), vanishes near lambda = 0 and
-    falls off as the top layer's exp(-2 lambda h1): it falls faster than any
-    power of 1 / (w r). Beyond c every kernel is far from its branch points
-    (|k|), so the sums need not reach 1 / h1 however thin the top is.
-    Returns the integrals, shape (3, len(s)), or None where that takes more
-    than max_panels half periods (early times far out, where the kernels'
-    |k| r is large: the far-field expansion holds there)."""
-    kmax = float(np.max(np.abs(np.sqrt(s[:, None] * MU0 / model.rho[None, :]))))
-    c = max(cycles / r, 10.0 * kmax)
-    w = c / 6.0
+    window erfc((lambda - c) / w) / 2, per node c = max(cycles / r, 10 |k|)
+    (|k| of its most conductive layer), w = c / 6, and integrated to c + 9 w
+    (Gauss-Legendre per half period). What the window leaves out is the
+    Hankel transform of a function that is smooth on the scale w (w r >=
+    cycles / 6), vanishes near lambda = 0 and falls off as the top layer's
+    exp(-2 lambda h1): it falls faster than any power of 1 / (w r). Beyond c
+    every kernel is far from its branch points (|k|), so the sums need not
+    reach 1 / h1 however thin the top is. Nodes not needed (a mask) are left
+    0. Returns the integrals, shape (3, len(s)), or None where a node needed
+    takes more than max_panels half periods (early times far out, where |k|
+    r is large: the far-field expansion holds there)."""
     half = math.pi / r
-    panels = int(math.ceil((c + 9.0 * w) / half))
-    if panels > max_panels:
-        return None
-    # The first half period in log-spaced panels (the kernels' structure at
-    # small wavenumbers), then half periods.
-    edges = np.concatenate([[0.0], np.geomspace(1e-7 * half, half, 60), half * np.arange(2, panels + 1)])
     xg, wg = gauss_legendre(order)
     out = np.zeros((3, len(s)), dtype=complex)
-    batch = 2000
-    for b0 in range(0, len(edges) - 1, batch):
-        a = edges[b0:b0 + batch]
-        b = edges[b0 + 1:b0 + batch + 1]
-        a = a[: len(b)]
-        mid, hw = 0.5 * (a + b), 0.5 * (b - a)
-        lam = (mid[:, None] + hw[:, None] * xg[None, :]).ravel()
-        wts = (hw[:, None] * wg[None, :]).ravel() * 0.5 * special.erfc((lam - c) / w)
-        g, dz = kernels(model, lam, s, "top")
-        lr = lam * r
-        smg = (s[:, None] * MU0) * g
-        out[0] += (lam * lam * g * special.j1(lr) * wts).sum(axis=1)
-        out[1] += (lam * (dz + smg) * special.j0(lr) * wts).sum(axis=1)
-        out[2] += (lam * (dz - smg) * special.jv(2, lr) * wts).sum(axis=1)
+    for j in range(len(s)):
+        if needed is not None and not needed[j]:
+            continue
+        sj = s[j:j + 1]
+        k = float(np.max(np.abs(np.sqrt(sj[0] * MU0 / model.rho))))
+        c = max(cycles / r, 10.0 * k)
+        w = c / 6.0
+        panels = int(math.ceil((c + 9.0 * w) / half))
+        if panels > max_panels:
+            return None
+        # The first half period in log-spaced panels (the kernels' structure
+        # at small wavenumbers), then half periods.
+        edges = np.concatenate([[0.0], np.geomspace(1e-7 * half, half, 60), half * np.arange(2, panels + 1)])
+        batch = 4000
+        for b0 in range(0, len(edges) - 1, batch):
+            b = edges[b0 + 1:b0 + batch + 1]
+            a = edges[b0:b0 + len(b)]
+            mid, hw = 0.5 * (a + b), 0.5 * (b - a)
+            lam = (mid[:, None] + hw[:, None] * xg[None, :]).ravel()
+            wts = (hw[:, None] * wg[None, :]).ravel() * 0.5 * special.erfc((lam - c) / w)
+            g, dz = kernels(model, lam, sj, "top")
+            g, dz = g[0], dz[0]
+            lr = lam * r
+            smg = (sj[0] * MU0) * g
+            out[0, j] += np.sum(lam * lam * g * special.j1(lr) * wts)
+            out[1, j] += np.sum(lam * (dz + smg) * special.j0(lr) * wts)
+            out[2, j] += np.sum(lam * (dz - smg) * special.jv(2, lr) * wts)
     return out
 
 
