@@ -135,18 +135,17 @@ def _invert(f, first, second, extra=None):
     return v2, err
 
 
-def _quadrature(model, r, t, reference, cosphi, sinphi, component, need_steps):
-    s, first, second = _nodes(t)
-    ints, err, size = L.bessel_integrals(model, s, r, reference, electric=component != 3)
+def _from_integrals(method, top, r, t, s, first, second, cosphi, sinphi, component, need_steps, ints, errs):
+    """The field from the integrals I1, I0, I2 of the kernels less the
+    half-space of resistivity top (at the nodes of both contours) and a
+    size of each one's error per node."""
     i1, i0, i2 = ints
-    e1, e0, e2 = err
-    z1, z0, z2 = size
-    top = model.rho[0] if reference == "top" else model.rho[-1]
+    e1, e0, e2 = errs
     out = Point()
-    out.method = reference
+    out.method = method
     if component == 3:
         f = sinphi / (2.0 * math.pi) * i1
-        fe = abs(sinphi) / (2.0 * math.pi) * (e1 + ROUNDING * z1)
+        fe = abs(sinphi) / (2.0 * math.pi) * e1
         rate, rate_err = _invert(f, first, second, fe)
         out.value = L.hs_rate(top, r, sinphi, t) + L.MU0 * rate
         out.err = L.MU0 * rate_err
@@ -159,15 +158,23 @@ def _quadrature(model, r, t, reference, cosphi, sinphi, component, need_steps):
     sin2 = 2.0 * sinphi * cosphi
     if component == 1:
         f = -(1.0 / (4.0 * math.pi)) * (i0 - cos2 * i2)
-        fe = (1.0 / (4.0 * math.pi)) * (e0 + ROUNDING * z0 + abs(cos2) * (e2 + ROUNDING * z2))
+        fe = (1.0 / (4.0 * math.pi)) * (e0 + abs(cos2) * e2)
         closed = L.hs_ex_on(top, r, cosphi, t)
     else:
         f = sin2 / (4.0 * math.pi) * i2
-        fe = abs(sin2) / (4.0 * math.pi) * (e2 + ROUNDING * z2)
+        fe = abs(sin2) / (4.0 * math.pi) * e2
         closed = L.hs_ey_on(top, r, cosphi, sinphi)
     v, out.err = _invert(f / s, first, second, fe / np.abs(s))
     out.value = closed + v
     return out
+
+
+def _quadrature(model, r, t, reference, cosphi, sinphi, component, need_steps):
+    s, first, second = _nodes(t)
+    ints, err, size = L.bessel_integrals(model, s, r, reference, electric=component != 3)
+    top = model.rho[0] if reference == "top" else model.rho[-1]
+    return _from_integrals(reference, top, r, t, s, first, second, cosphi, sinphi, component, need_steps, ints,
+                           err + ROUNDING * size)
 
 
 def _window(model, r, t, cosphi, sinphi, component, need_steps):
@@ -181,35 +188,8 @@ def _window(model, r, t, cosphi, sinphi, component, need_steps):
     wide = L.windowed_integrals(model, s, r, 2.0 * WINDOW_CYCLES, needed=needed)
     if narrow is None or wide is None:
         return None
-    i1, i0, i2 = narrow
-    w1, w0, w2 = wide
-    out = Point()
-    out.method = "window"
-    top = model.rho[0]
-    if component == 3:
-        f = sinphi / (2.0 * math.pi) * i1
-        fe = abs(sinphi) / (2.0 * math.pi) * np.abs(w1 - i1)
-        rate, rate_err = _invert(f, first, second, fe)
-        out.value = L.hs_rate(top, r, sinphi, t) + L.MU0 * rate
-        out.err = L.MU0 * rate_err
-        if need_steps:
-            on, out.step_err = _invert(f / s, first, second, fe / np.abs(s))
-            out.on = L.hs_step_on(top, r, sinphi, t) + on
-            out.off = L.hs_step_off(top, r, sinphi, t) - on
-        return out
-    cos2 = cosphi * cosphi - sinphi * sinphi
-    sin2 = 2.0 * sinphi * cosphi
-    if component == 1:
-        f = -(1.0 / (4.0 * math.pi)) * (i0 - cos2 * i2)
-        fe = (1.0 / (4.0 * math.pi)) * np.abs((w0 - i0) - cos2 * (w2 - i2))
-        closed = L.hs_ex_on(top, r, cosphi, t)
-    else:
-        f = sin2 / (4.0 * math.pi) * i2
-        fe = abs(sin2) / (4.0 * math.pi) * np.abs(w2 - i2)
-        closed = L.hs_ey_on(top, r, cosphi, sinphi)
-    v, out.err = _invert(f / s, first, second, fe / np.abs(s))
-    out.value = closed + v
-    return out
+    return _from_integrals("window", model.rho[0], r, t, s, first, second, cosphi, sinphi, component, need_steps,
+                           narrow, np.abs(wide - narrow))
 
 
 def _far(model, r, t, cosphi, sinphi, component, need_steps):
