@@ -247,6 +247,13 @@ int32_t NTIMES(float first, float last, int32_t& nlo, int32_t& nhi) {
   return SaturateToInt32(10LL * (static_cast<int64_t>(nhi) - nlo) + 2);
 }
 
+namespace {
+// Set while a thin top's carry takes the curve of the model without that
+// top from CURVE: the carry interpolates signed values, so that curve keeps
+// its signs.
+thread_local bool tSignedCurve = false;
+}  // namespace
+
 bool CURVE(float first, float last, CurveSpectra* keep) {
   ForwardCommonRecord& fc = ForwardCommon();
   std::string why;
@@ -355,12 +362,28 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         // Without its top the model is one of its own: where the layer then
         // on top is resolved, its spectrum gives the values its sums hold
         // (see kTopEndPart) as the model's own does. One thin top under
-        // another is not: 1.9 mm of 0.5907 ohm-m under 3.3 mm at 3290 m drew
-        // 1.9 % low at 0.5 s so.
+        // another is not (1.9 mm of 0.5907 ohm-m under 3.3 mm at 3290 m drew
+        // 1.9 % low at 0.5 s so): the electric curve of the model without
+        // the top is then the one CURVE computes for it, thin top and all.
         thin.Model.UnsettledHeld = thick.size() < 2 || thick[1] >= resolvedFrom;
         thin.Part = h1 / hStar;
       }
       TransientCurve(thin.Model, times, without);
+      if (!conductive && !thin.Model.UnsettledHeld && fc.ComponentF != 3) {
+        const ForwardCommonRecord own = fc;
+        const AllTimeSearchRecord search = AllTimeSearch();
+        fc.NLayersF -= 1;
+        fc.RhoF.erase(fc.RhoF.begin());
+        fc.ThickF.erase(fc.ThickF.begin());
+        const bool wasSigned = tSignedCurve;
+        tSignedCurve = true;
+        const bool computed = CURVE(first, last, nullptr);
+        tSignedCurve = wasSigned;
+        if (computed && fc.NTimes == nt) std::copy_n(fc.Response.begin(), nt, without.begin());
+        fc = own;
+        AllTimeSearch() = search;
+        PrepareKernelLayers();
+      }
       thin.Thin = true;
       const std::vector<float> direct(response.begin(), response.end());
       // Where the two curves cross, the carry's change is small at one time
@@ -509,7 +532,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
     LateHzCurve(spectra.Basement, times, stepFields, response, outside,
                 spectra.Thin ? std::span<const double>{} : std::span<const double>(termSizes));
   // The electric curves are magnitudes.
-  if (fc.ComponentF != 3)
+  if (fc.ComponentF != 3 && !tSignedCurve)
     for (int32_t i = 0; i < nt; ++i) {
       float& v = fc.Response[static_cast<size_t>(i)];
       if (v != kMissingValue) v = std::fabs(v);

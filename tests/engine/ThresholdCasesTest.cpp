@@ -255,9 +255,11 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
        {0.001629f, 0.1145f}, 1, 3, 110.5f, 153.1f, 0.1f, 100.0f, 0, 1.0e-3, true,
        {{1.99526e-01f, 2.95628465e-08}, {1.0f, 3.00322540e-08}}},
       // ... and held so under another thin top, such values drew 1.9 % low
-      // (1.9 mm of 0.5907 ohm-m under 3.3 mm of 8.353 at 3290 m).
+      // (1.9 mm of 0.5907 ohm-m under 3.3 mm of 8.353 at 3290 m); the curve
+      // of the model without the top is then computed as a whole curve is
+      // (0.5 and 0.63 s were missing).
       {"thin top over another thin top", {8.353f, 0.5907f, 21.26f, 14380.0f, 1.264f},
-       {0.003331f, 0.001911f, 2.137f, 0.01863f}, 1, 1, 3290.0f, 35.26f, 0.1f, 1000.0f, 0, 1.0e-2, false,
+       {0.003331f, 0.001911f, 2.137f, 0.01863f}, 1, 1, 3290.0f, 35.26f, 0.1f, 1000.0f, 0, 1.0e-3, true,
        {{5.01187e-01f, 7.85854209e-14}, {6.30957e-01f, 2.09188207e-13}, {1.0f, 8.29075074e-13}}},
       // A conductive top whose thickening at its conductance never settles
       // (0.53 mm of 505.1 over 2715 ohm-m: 2.2e6 ohm-m at 2.3 m) is thickened
