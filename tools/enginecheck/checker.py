@@ -33,7 +33,8 @@ the one with the smallest estimate, marked unsure):
              WINDOW_CYCLES / r or ten times the node's largest |k| on): the
              sums need not reach 1 / h1 of a thin top, which top must at
              long offsets; estimate the two contours' difference plus the
-             change with a window twice as wide (only on request)
+             change with a window twice as wide and the rounding of its
+             terms (only on request)
   late       the basement's half-space alone, late enough that the layers
              above no longer count (estimate LATE_DEPARTURE sqrt(tau / t))
 """
@@ -188,8 +189,9 @@ def _window(model, r, t, cosphi, sinphi, component, need_steps):
     wide = L.windowed_integrals(model, s, r, 2.0 * WINDOW_CYCLES, needed=needed)
     if narrow is None or wide is None:
         return None
+    (ints, size), (other, other_size) = narrow, wide
     return _from_integrals("window", model.rho[0], r, t, s, first, second, cosphi, sinphi, component, need_steps,
-                           narrow, np.abs(wide - narrow))
+                           ints, np.abs(other - ints) + ROUNDING * np.maximum(size, other_size))
 
 
 def _far(model, r, t, cosphi, sinphi, component, need_steps):

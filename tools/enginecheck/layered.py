@@ -329,12 +329,14 @@ def windowed_integrals(model, s, r, cycles, order=24, max_panels=100000, needed=
     exp(-2 lambda h1): it falls faster than any power of 1 / (w r). Beyond c
     every kernel is far from its branch points (|k|), so the sums need not
     reach 1 / h1 however thin the top is. Nodes not needed (a mask) are left
-    0. Returns the integrals, shape (3, len(s)), or None where a node needed
-    takes more than max_panels half periods (early times far out, where |k|
-    r is large: the far-field expansion holds there)."""
+    0. Returns the integrals, shape (3, len(s)), and their largest partial
+    sums over the panels (the scale of their rounding), or None where a node
+    needed takes more than max_panels half periods (early times far out,
+    where |k| r is large: the far-field expansion holds there)."""
     half = math.pi / r
     xg, wg = gauss_legendre(order)
     out = np.zeros((3, len(s)), dtype=complex)
+    size = np.zeros((3, len(s)))
     for j in range(len(s)):
         if needed is not None and not needed[j]:
             continue
@@ -359,10 +361,13 @@ def windowed_integrals(model, s, r, cycles, order=24, max_panels=100000, needed=
             g, dz = g[0], dz[0]
             lr = lam * r
             smg = (sj[0] * MU0) * g
-            out[0, j] += np.sum(lam * lam * g * special.j1(lr) * wts)
-            out[1, j] += np.sum(lam * (dz + smg) * special.j0(lr) * wts)
-            out[2, j] += np.sum(lam * (dz - smg) * special.jv(2, lr) * wts)
-    return out
+            terms = (lam * lam * g * special.j1(lr) * wts, lam * (dz + smg) * special.j0(lr) * wts,
+                     lam * (dz - smg) * special.jv(2, lr) * wts)
+            for q, term in enumerate(terms):
+                partial = out[q, j] + np.cumsum(term.reshape(len(b), order).sum(axis=1))
+                size[q, j] = max(size[q, j], float(np.max(np.abs(partial))))
+                out[q, j] = partial[-1]
+    return out, size
 
 
 # ---------------------------------------------------------------------------
