@@ -71,6 +71,21 @@ int32_t HighDecade(float last) {
   return TruncSaturated(std::log10(std::fabs(last) * 0.999f)) + 1;
 }
 
+// The forward state as compute leaves it, run on the state as change left
+// it; the state (and the all-time search) is put back after.
+ForwardCommonRecord ComputedElsewhere(const auto& change, const auto& compute) {
+  ForwardCommonRecord& fc = ForwardCommon();
+  const ForwardCommonRecord own = fc;
+  const AllTimeSearchRecord search = AllTimeSearch();
+  change(fc);
+  compute();
+  ForwardCommonRecord there = fc;
+  fc = own;
+  AllTimeSearch() = search;
+  PrepareKernelLayers();
+  return there;
+}
+
 // Hz: fills values missing at times where the field is linear in the
 // offset from the curve at longer offsets (see kLinearTarget); the curve of
 // the forward state (dBz/dt and, with allTime, the all-time values) as
@@ -97,17 +112,13 @@ void FillFromLongerOffsets(bool allTime) {
     if (latest < 0) return;
     const float longer =
         static_cast<float>(r * kLinearTarget / InductionNumber(least, r, fc.Times[static_cast<size_t>(latest)]));
-    // The curve there, from the same state; the state is put back after.
-    const ForwardCommonRecord own = fc;
-    const AllTimeSearchRecord search = AllTimeSearch();
-    fc.OffsetF = longer;
-    CurveSpectra spectra;
-    const bool computed = CURVE(fc.AbStartF, fc.AbEndF, allTime ? &spectra : nullptr);
-    if (computed && allTime) ALLTIME(spectra);
-    const ForwardCommonRecord there = fc;
-    fc = own;
-    AllTimeSearch() = search;
-    PrepareKernelLayers();
+    // The curve there, from the same state.
+    bool computed = false;
+    const ForwardCommonRecord there = ComputedElsewhere([&](ForwardCommonRecord& at) { at.OffsetF = longer; }, [&] {
+      CurveSpectra spectra;
+      computed = CURVE(fc.AbStartF, fc.AbEndF, allTime ? &spectra : nullptr);
+      if (computed && allTime) ALLTIME(spectra);
+    });
     if (!computed || there.NTimes != nt) return;
     const double scale = r / static_cast<double>(longer);
     for (int32_t i = 0; i < nt; ++i) {
@@ -248,13 +259,9 @@ int32_t NTIMES(float first, float last, int32_t& nlo, int32_t& nhi) {
 }
 
 namespace {
-// Set while a thin top's carry takes the curve of the model without that
-// top from CURVE: the carry interpolates signed values, so that curve keeps
-// its signs.
-thread_local bool tSignedCurve = false;
-}  // namespace
-
-bool CURVE(float first, float last, CurveSpectra* keep) {
+// CURVE before the electric curves are made magnitudes: a thin top's carry
+// interpolates the signed curve of the model without that top.
+bool SignedCurve(float first, float last, CurveSpectra* keep) {
   ForwardCommonRecord& fc = ForwardCommon();
   std::string why;
   if (!TimeRangeFits(first, last, why)) return false;
@@ -314,30 +321,34 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
         TransientCurve(spectrum, times, curve);
         return curve;
       };
-      double hStar = std::max(resolvedFrom, 2.0 * h1);
+      double hStar = 0.0;
       CurveSpectra thin;
       double modelAt = 0.0;
-      for (int32_t attempt = 0; attempt < kThickenings; ++attempt) {
-        const bool last = attempt + 1 == kThickenings;
-        thin.Thickened = sampleWithTop(conductive ? 2.0 * hStar : hStar);
-        if (!thin.Thickened.Complete) {
-          if (!last) hStar *= 2.0;
-          continue;
-        }
-        if (!conductive) break;
-        // A conductive top is carried from two thicknesses, and the thinner
-        // one's spectrum may still be changing at the lattice's top where
-        // the thicker one's has settled: then the thicker one is the
-        // thinner of the next pair.
-        if (modelAt != hStar) {
-          thin.Model = sampleWithTop(hStar);
+      auto thicken = [&] {
+        hStar = std::max(resolvedFrom, 2.0 * h1);
+        for (int32_t attempt = 0; attempt < kThickenings; ++attempt) {
+          const bool last = attempt + 1 == kThickenings;
+          thin.Thickened = sampleWithTop(conductive ? 2.0 * hStar : hStar);
+          if (!thin.Thickened.Complete) {
+            if (!last) hStar *= 2.0;
+            continue;
+          }
+          if (!conductive) break;
+          // A conductive top is carried from two thicknesses, and the thinner
+          // one's spectrum may still be changing at the lattice's top where
+          // the thicker one's has settled: then the thicker one is the
+          // thinner of the next pair.
+          if (modelAt != hStar) {
+            thin.Model = sampleWithTop(hStar);
+            modelAt = hStar;
+          }
+          if (thin.Model.Complete || last) break;
+          hStar *= 2.0;
+          thin.Model = std::move(thin.Thickened);
           modelAt = hStar;
         }
-        if (thin.Model.Complete || last) break;
-        hStar *= 2.0;
-        thin.Model = std::move(thin.Thickened);
-        modelAt = hStar;
-      }
+      };
+      thicken();
       // Thickened at its conductance a top's resistance rho h grows as h^2:
       // where no pair of such thickenings settles within the lattice (0.53
       // mm of 505.1 over 2715 ohm-m at 889.6 m, 2.2e6 ohm-m at 2.3 m), the
@@ -345,12 +356,7 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       // resistance alike, and carried as a resistive top is.
       if (conductive && !(thin.Thickened.Complete && modelAt == hStar && thin.Model.Complete)) {
         conductive = false;
-        hStar = std::max(resolvedFrom, 2.0 * h1);
-        for (int32_t attempt = 0; attempt < kThickenings; ++attempt) {
-          thin.Thickened = sampleWithTop(hStar);
-          if (thin.Thickened.Complete || attempt + 1 == kThickenings) break;
-          hStar *= 2.0;
-        }
+        thicken();
       }
       TransientCurve(thin.Thickened, times, thickened);
       if (conductive) {
@@ -370,19 +376,15 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
       }
       TransientCurve(thin.Model, times, without);
       if (!conductive && !thin.Model.UnsettledHeld && fc.ComponentF != 3) {
-        const ForwardCommonRecord own = fc;
-        const AllTimeSearchRecord search = AllTimeSearch();
-        fc.NLayersF -= 1;
-        fc.RhoF.erase(fc.RhoF.begin());
-        fc.ThickF.erase(fc.ThickF.begin());
-        const bool wasSigned = tSignedCurve;
-        tSignedCurve = true;
-        const bool computed = CURVE(first, last, nullptr);
-        tSignedCurve = wasSigned;
-        if (computed && fc.NTimes == nt) std::copy_n(fc.Response.begin(), nt, without.begin());
-        fc = own;
-        AllTimeSearch() = search;
-        PrepareKernelLayers();
+        bool computed = false;
+        const ForwardCommonRecord there = ComputedElsewhere(
+            [](ForwardCommonRecord& at) {
+              at.NLayersF -= 1;
+              at.RhoF.erase(at.RhoF.begin());
+              at.ThickF.erase(at.ThickF.begin());
+            },
+            [&] { computed = SignedCurve(first, last, nullptr); });
+        if (computed && there.NTimes == nt) std::copy_n(there.Response.begin(), nt, without.begin());
       }
       thin.Thin = true;
       const std::vector<float> direct(response.begin(), response.end());
@@ -531,14 +533,21 @@ bool CURVE(float first, float last, CurveSpectra* keep) {
   if (fc.ComponentF == 3)
     LateHzCurve(spectra.Basement, times, stepFields, response, outside,
                 spectra.Thin ? std::span<const double>{} : std::span<const double>(termSizes));
+  if (keep != nullptr) *keep = std::move(spectra);
+  return true;
+}
+}  // namespace
+
+bool CURVE(float first, float last, CurveSpectra* keep) {
+  if (!SignedCurve(first, last, keep)) return false;
   // The electric curves are magnitudes.
-  if (fc.ComponentF != 3 && !tSignedCurve)
-    for (int32_t i = 0; i < nt; ++i) {
+  ForwardCommonRecord& fc = ForwardCommon();
+  if (fc.ComponentF != 3)
+    for (int32_t i = 0; i < std::clamp(fc.NTimes, 0, kMaxTimes); ++i) {
       float& v = fc.Response[static_cast<size_t>(i)];
       if (v != kMissingValue) v = std::fabs(v);
-      outside[static_cast<size_t>(i)] = std::fabs(outside[static_cast<size_t>(i)]);
+      fc.OutOfRange[static_cast<size_t>(i)] = std::fabs(fc.OutOfRange[static_cast<size_t>(i)]);
     }
-  if (keep != nullptr) *keep = std::move(spectra);
   return true;
 }
 

@@ -269,7 +269,8 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
        {{1.58489e-01f, 1.69419524e-09}, {1.0f, 1.79098058e-09}, {10.0f, 1.79413961e-09}}},
       // ... and so is one whose thicker thickening settles where the
       // thinner does not (0.58 mm of 2660 over 17980 ohm-m at 1825 m, Ey
-      // missing whole; 1000 s: the layers' direct current).
+      // missing whole; 1000 s: the layers' direct current, by
+      // layered.direct_current).
       {"conductive thin top whose thinner thickening never settles", {2660.0f, 17980.0f, 26910.0f, 0.1167f},
        {0.0005819f, 23.07f, 12.22f}, 2, 3, 1825.0f, 125.2f, 0.01f, 1.0e4f, 0, 1.0e-3, true,
        {{10.0f, 4.33809163e-12}, {1000.0f, 4.32784e-12}}},

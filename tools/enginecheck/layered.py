@@ -370,6 +370,36 @@ def windowed_integrals(model, s, r, cycles, order=24, max_panels=100000, needed=
     return out, size
 
 
+def direct_current(model, r, cosphi, sinphi, component, cycles=120.0, order=32):
+    """The electric field's direct-current limit (the late step-on Ex or Ey,
+    V/m per A*m): the surface potential of a point source (1 / (2 pi)) int
+    T(lambda) J0(lambda r), T the layers' resistivity transform, less the
+    top layer's half-space in closed form, differentiated for a dipole; the
+    wavenumber integrals of the rest under the smooth window of
+    windowed_integrals (c = cycles / r, w = c / 6)."""
+    rho, h = model.rho, model.thick
+    half = math.pi / r
+    c = cycles / r
+    w = c / 6.0
+    panels = int(math.ceil((c + 9.0 * w) / half))
+    edges = np.concatenate([[0.0], np.geomspace(1e-7 * half, half, 60), half * np.arange(2, panels + 1)])
+    xg, wg = gauss_legendre(order)
+    a, b = edges[:-1], edges[1:]
+    lam = (0.5 * (a + b)[:, None] + 0.5 * (b - a)[:, None] * xg[None, :]).ravel()
+    wts = (0.5 * (b - a)[:, None] * wg[None, :]).ravel() * 0.5 * special.erfc((lam - c) / w)
+    t = np.full_like(lam, rho[-1])
+    for j in range(model.n - 2, -1, -1):
+        th = np.tanh(lam * h[j])
+        t = (t + rho[j] * th) / (1.0 + t * th / rho[j])
+    d = (t - rho[0]) * wts
+    z = lam * r
+    g1 = -rho[0] / (2.0 * math.pi * r * r) - np.sum(d * lam * special.j1(z)) / (2.0 * math.pi)  # G'
+    g2 = rho[0] / (math.pi * r ** 3) - np.sum(d * lam * lam * (special.j0(z) - special.j1(z) / z)) / (2.0 * math.pi)
+    if component == 1:
+        return sinphi * sinphi * g1 / r + cosphi * cosphi * g2
+    return sinphi * cosphi * (g2 - g1 / r)
+
+
 # ---------------------------------------------------------------------------
 # Small-wavenumber (far-field) expansion: the kernels as power series in
 # lambda, whose odd (Hz) and low powers (E) give exact powers of 1/r.
