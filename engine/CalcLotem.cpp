@@ -529,7 +529,7 @@ bool SignedCurve(float first, float last, CurveSpectra* keep) {
   // Far from the source at early times the far-field expansion, taken back
   // from the Laplace domain, gives what the sums leave missing or hold to
   // few digits.
-  if (fc.ComponentF != 3) FarFieldValues(times, response, outside, termSizes, spectra.Thin);
+  FarFieldValues(times, response, outside, termSizes, spectra.Thin);
   if (fc.ComponentF == 3)
     LateHzCurve(spectra.Basement, times, stepFields, response, outside,
                 spectra.Thin ? std::span<const double>{} : std::span<const double>(termSizes));

@@ -641,40 +641,41 @@ PowerSeries<N> Combined(const PowerSeries<N>& a, const PowerSeries<N>& b, double
 // takes it (its value by analytic continuation in mu), is
 // 2^mu Gamma((nu + mu + 1) / 2) / (r^(mu + 1) Gamma((nu - mu + 1) / 2)):
 // the factors of r^-(mu + 1) for mu = 2, 4, ... 12 and nu = 0 and 2.
+// For Hz, nu = 1 and mu = 3, 5, ... 13: -3, 45, -1575, ...
 struct MomentFactors {
-  std::array<double, 6> j0{}, j2{};
+  std::array<double, 6> j0{}, j2{}, j1{};
   MomentFactors() {
     for (size_t q = 0; q < j0.size(); ++q) {
       const double mu = 2.0 * static_cast<double>(q + 1);
       j0[q] = std::pow(2.0, mu) * std::tgamma(0.5 * (mu + 1.0)) / std::tgamma(0.5 * (1.0 - mu));
       j2[q] = std::pow(2.0, mu) * std::tgamma(0.5 * (mu + 3.0)) / std::tgamma(0.5 * (3.0 - mu));
+      j1[q] = std::pow(2.0, mu + 1.0) * std::tgamma(0.5 * (mu + 3.0)) / std::tgamma(0.5 * (1.0 - mu));
     }
   }
 };
-}  // namespace
 
-bool FarFieldLaplace(int32_t component, Complex s, Complex& field, double& leftOut) {
+// The surface admittance as a series in x = lambda^2 to x^5, and 1 / (lambda + Y)
+// as one in lambda to lambda^11.
+constexpr size_t kX = 6;
+constexpr size_t kL = 2 * kX;
+
+// The kernel layers seen at the Laplace frequency s (sMu = s mu0): those
+// below one whose tanh is 1 are not; the index of the last one seen.
+size_t LayersSeen(Complex sMu) {
   const FieldsRecord& f = gFields;
-  const ForwardCommonRecord& fc = ForwardCommon();
-  field = 0.0;
-  leftOut = 0.0;
   const size_t nl = f.InvRho.size();
-  if (nl < 2) return true;
-  if (component == 3) return false;
-  const Complex sMu = s * kMu0;
-  const double r = fc.R;
-  // Layers below one whose tanh is 1 are not seen.
-  size_t seen = nl - 1;
   for (size_t j = 0; j + 1 < nl; ++j)
-    if (std::sqrt(sMu * f.InvRho[j]).real() * f.Thick[j] > kTanhIsOne) {
-      seen = j;
-      break;
-    }
-  if (seen == 0) return true;
-  // The surface admittance as a series in x = lambda^2 to x^5, from
-  // u_j = k_j (1 + x / k_j^2)^(1/2) by the recursion
-  //   Y = u (1 - R e) / (1 + R e), R = (u - Y_below) / (u + Y_below), e = e^(-2 u h).
-  constexpr size_t kX = 6;
+    if (std::sqrt(sMu * f.InvRho[j]).real() * f.Thick[j] > kTanhIsOne) return j;
+  return nl - 1;
+}
+
+// 1 / (lambda + Y) as a series in lambda, less the top layer's half-space's
+// (whose series has only lambda^1 beyond its constant, -1 / k1^2): Y from
+// u_j = k_j (1 + x / k_j^2)^(1/2) by the recursion
+//   Y = u (1 - R e) / (1 + R e), R = (u - Y_below) / (u + Y_below), e = e^(-2 u h).
+// Its odd powers lambda^p give the terms of the expansion.
+PowerSeries<kL> KernelSeries(Complex sMu, size_t seen) {
+  const FieldsRecord& f = gFields;
   const auto uSeries = [&](size_t j) {
     constexpr std::array<double, kX> kHalfBinomial{1.0, 0.5, -0.125, 0.0625, -0.0390625, 0.02734375};
     const Complex k2 = sMu * f.InvRho[j], k = std::sqrt(k2), down = Inverse(k2);
@@ -692,18 +693,57 @@ bool FarFieldLaplace(int32_t component, Complex s, Complex& field, double& leftO
         Times(Times(Combined(u, y, -1.0), Reciprocal(Combined(u, y, 1.0))), Exponential(twice));
     y = Times(u, Times(Plus(1.0, reflected, -1.0), Reciprocal(Plus(1.0, reflected, 1.0))));
   }
-  // 1 / (lambda + Y) as a series in lambda; its odd powers lambda^p give
-  // the terms of the transverse-electric kernel lambda i omega mu0 / (lambda + Y)
-  // with lambda^(p + 1), whose integrals against J0 and J2 are nonzero (the
-  // even powers' vanish, but for lambda^1 against J2, where the
-  // transverse-magnetic kernel's plane-wave impedance cancels it). The top
-  // layer's half-space has only p = 1, -1 / k1^2.
-  constexpr size_t kL = 2 * kX;
   PowerSeries<kL> d{};
   for (size_t i = 0; i < kX; ++i) d[2 * i] = y[i];
   d[1] += 1.0;
   PowerSeries<kL> inv = Reciprocal(d);
   inv[1] += Inverse(sMu * f.InvRho[0]);
+  return inv;
+}
+
+}  // namespace
+
+double FarFieldLeak(int32_t component, Complex s) {
+  const FieldsRecord& f = gFields;
+  const ForwardCommonRecord& fc = ForwardCommon();
+  const size_t nl = f.InvRho.size();
+  if (nl < 2) return 0.0;
+  const Complex sMu = s * kMu0;
+  const double r = fc.R;
+  const size_t seen = LayersSeen(sMu);
+  // The expansion leaves out terms of order (1 + |k r|) e^(-r Re k) of each
+  // layer seen, weakened by the layers above it (e^(-2 Re k h) each), at the
+  // size of the field at direct current in the largest resistivity seen
+  // (Hz: at that of its direct current, which no resistivity changes).
+  double leak = 0.0, weakened = 1.0, largestRho = 0.0;
+  for (size_t j = 0; j <= seen; ++j) {
+    const Complex k = std::sqrt(sMu * f.InvRho[j]);
+    leak = std::max(leak, weakened * std::abs(1.0 + k * r) * std::exp(-r * k.real()));
+    if (j < seen) weakened *= std::exp(-2.0 * k.real() * f.Thick[j]);
+    largestRho = std::max(largestRho, 1.0 / f.InvRho[j]);
+  }
+  return (component == 3 ? std::fabs(fc.SinPhi) / (2.0 * std::numbers::pi * r * r)
+                         : largestRho / (2.0 * std::numbers::pi * r * r * r)) *
+         leak;
+}
+
+bool FarFieldLaplace(int32_t component, Complex s, Complex& field, double& leftOut) {
+  const FieldsRecord& f = gFields;
+  const ForwardCommonRecord& fc = ForwardCommon();
+  field = 0.0;
+  leftOut = 0.0;
+  const size_t nl = f.InvRho.size();
+  if (nl < 2) return true;
+  const Complex sMu = s * kMu0;
+  const double r = fc.R;
+  const size_t seen = LayersSeen(sMu);
+  if (seen == 0) return true;
+  // The odd powers lambda^p of 1 / (lambda + Y) give the terms of the
+  // transverse-electric kernel lambda i omega mu0 / (lambda + Y) with
+  // lambda^(p + 1), whose integrals against J0 and J2 are nonzero (the even
+  // powers' vanish, but for lambda^1 against J2, where the
+  // transverse-magnetic kernel's plane-wave impedance cancels it).
+  const PowerSeries<kL> inv = KernelSeries(sMu, seen);
   const double c2 = fc.CosPhi * fc.CosPhi;
   const double cos2 = 2.0 * c2 - 1.0, sin2 = 2.0 * fc.CosPhi * fc.SinPhi;
   static const MomentFactors moments;
@@ -712,28 +752,27 @@ bool FarFieldLaplace(int32_t component, Complex s, Complex& field, double& leftO
     // r^-(p + 2) of the moments of lambda^(p + 1)
     rPower *= r * r;
     const size_t q = static_cast<size_t>(p / 2);
-    const double w0 = moments.j0[q] / rPower, w2 = moments.j2[q] / rPower;
-    const Complex a = -sMu * inv[static_cast<size_t>(p)] / (4.0 * std::numbers::pi);
-    field += component == 1 ? a * (w0 + cos2 * w2) : sin2 * a * w2;
     beforeLast = lastSize;
-    // the term's size whatever the angle
-    lastSize = std::abs(a) * (std::fabs(w0) + std::fabs(w2));
+    if (component == 3) {
+      // Hz: the kernel lambda^2 / (lambda + Y) against J1, the moments of
+      // lambda^(p + 2), r^-(p + 3)
+      const Complex term =
+          fc.SinPhi / (2.0 * std::numbers::pi) * inv[static_cast<size_t>(p)] * (moments.j1[q] / (rPower * r));
+      field += term;
+      lastSize = std::abs(term);
+    } else {
+      const double w0 = moments.j0[q] / rPower, w2 = moments.j2[q] / rPower;
+      const Complex a = -sMu * inv[static_cast<size_t>(p)] / (4.0 * std::numbers::pi);
+      field += component == 1 ? a * (w0 + cos2 * w2) : sin2 * a * w2;
+      // the term's size whatever the angle
+      lastSize = std::abs(a) * (std::fabs(w0) + std::fabs(w2));
+    }
     largest = std::max(largest, lastSize);
   }
   // The terms must fall, but for those at the rounding of the largest,
   // which are noise.
   if (!(lastSize < beforeLast || lastSize <= 1.0e-13 * largest)) return false;
-  // The expansion leaves out terms of order (1 + |k r|) e^(-r Re k) of each
-  // layer seen, weakened by the layers above it (e^(-2 Re k h) each), at the
-  // size of the field at direct current in the largest resistivity seen.
-  double leak = 0.0, weakened = 1.0, largestRho = 0.0;
-  for (size_t j = 0; j <= seen; ++j) {
-    const Complex k = std::sqrt(sMu * f.InvRho[j]);
-    leak = std::max(leak, weakened * std::abs(1.0 + k * r) * std::exp(-r * k.real()));
-    if (j < seen) weakened *= std::exp(-2.0 * k.real() * f.Thick[j]);
-    largestRho = std::max(largestRho, 1.0 / f.InvRho[j]);
-  }
-  leftOut = lastSize + largestRho / (2.0 * std::numbers::pi * r * r * r) * leak;
+  leftOut = lastSize + FarFieldLeak(component, s);
   return std::isfinite(field.real()) && std::isfinite(leftOut);
 }
 

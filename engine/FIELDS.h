@@ -103,13 +103,17 @@ Complex ExLessBasementHalfSpace(double omega);
 // expansion (far from the source against the depths the field reaches),
 // which holds for layers of any thickness, and not from the Hankel filter.
 bool HzFromFarField(double omega);
-// The electric field (component 1 or 2) less that of the top kernel layer's
-// half-space at the Laplace frequency s (s = i omega on the frequency axis)
-// by the small-wavenumber expansion to its sixth term, at the offset and
-// angle of the forward state, with the size of what it leaves out (its last
-// term's, and that of the terms of order e^(-r Re k) that no expansion in
-// the wavenumber has); false for Hz and where its terms do not fall.
+// The field of the selected component (Hz, Ex or Ey) less that of the top
+// kernel layer's half-space at the Laplace frequency s (s = i omega on the
+// frequency axis) by the small-wavenumber expansion to its sixth term, at
+// the offset and angle of the forward state, with the size of what it
+// leaves out (its last term's, and that of the terms of order e^(-r Re k)
+// that no expansion in the wavenumber has); false where its terms do not
+// fall.
 bool FarFieldLaplace(int32_t component, Complex s, Complex& field, double& leftOut);
+// The part of that size of the terms of order e^(-r Re k), without the
+// expansion's own terms: what it leaves out is at least this.
+double FarFieldLeak(int32_t component, Complex s);
 // Sets the angular frequency the kernel works at (OmegaMu = omega mu0), as
 // every Hankel sum does before its kernels.
 void SetKernelFrequency(double omega);

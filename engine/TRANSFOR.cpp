@@ -682,6 +682,26 @@ double StepOffHeld(double v, double size) {
 // integral of dBz/dt where that holds it (StepOnByIntegral).
 constexpr double kStepOnSure = 1.0e-6;
 
+// A step-on field below this part of its sine sum's terms is checked
+// against the time integral of dBz/dt (StepOnByIntegral): held where the
+// two meet within kStepOnAgree of it; where they part, the integral is
+// taken where it is at least kIntegralSure of the sizes it is summed from,
+// and the value is missing where it is not. Hz of 0.15 m of 0.01029 over
+// 79.03 ohm-m at 3891 m, 135.6 degrees: its step-on field 1e-4 to 3e-5 of
+// those terms from 0.13 to 2 us, where the sums hold about 2e-6 of them,
+// drew the all-time value up to 2.6 % off the checker, scattered from
+// time to time; the integral, 0.75 to 1 of its sizes, within 1.2e-5.
+// Measured (tools/enginecheck, 20 lists, the checker's values cached): at
+// 1e-2 only those values move (6 of them, wrong or near it); at 2e-3 33
+// all-time values of far-offset curves move, every one toward the
+// checker, the worst from 6.1e-3 to 7.9e-5 off; at 5e-4 two move away
+// from it (to 5.9e-4).
+constexpr double kStepOnRemainder = 1.0e-3;
+constexpr double kStepOnAgree = 2.0e-3;
+// An integral that is at least this part of those sizes holds about 1e-4
+// of itself (see kIntegralHeld).
+constexpr double kIntegralSure = 1.0e-2;
+
 // The step-on Hz (A/m per unit moment) at times, where need says so, as the
 // time integral of its derivative from t = 0: the top layer's half-space in
 // closed form, plus the value the rest of the spectrum keeps above its band
@@ -698,7 +718,7 @@ constexpr double kStepOnSure = 1.0e-6;
 // 2.4e-5 of them, took the all-time value 2 to 9 % off).
 constexpr double kIntegralHeld = 1.0e-4;
 void StepOnByIntegral(const LaggedSpectrum& s, std::span<const float> times, std::span<const uint8_t> need,
-                      std::span<double> stepOn) {
+                      std::span<double> stepOn, std::span<double> part = {}) {
   const ForwardCommonRecord& fc = ForwardCommon();
   // The latest lagged time needed (its index the smallest), one more for
   // the integration's stencil.
@@ -756,6 +776,7 @@ void StepOnByIntegral(const LaggedSpectrum& s, std::span<const float> times, std
     const double on = closed + s.Above + front * v;
     const double held = std::fabs(closed) + std::fabs(s.Above) + front * size;
     if (std::fabs(on) >= kIntegralHeld * held) stepOn[i] = on;
+    if (i < part.size()) part[i] = held > 0.0 ? std::fabs(on) / held : 0.0;
   }
 }
 
@@ -1009,9 +1030,9 @@ constexpr std::array<int32_t, 2> kTalbotNodes{24, 18};
 // the value.
 constexpr double kFarFieldStepHeld = 1.0e-4;
 
-bool FarFieldStepOn(int32_t component, double t, double& value, double near) {
+bool FarFieldCurveValue(int32_t component, double t, double& value, double near) {
   const FieldsRecord& f = FieldsState();
-  if (component == 3 || !(t > 0.0) || f.InvRho.empty()) return false;
+  if (!(t > 0.0) || f.InvRho.empty()) return false;
   const double closed = HalfSpaceValue(component, f.TopRho, t);
   double sums[2] = {}, left = 0.0, sizes = 0.0;
   for (size_t n = 0; n < kTalbotNodes.size(); ++n) {
@@ -1028,10 +1049,16 @@ bool FarFieldStepOn(int32_t component, double t, double& value, double near) {
         s = Complex(c * theta * cot, c * theta);
         weight = Complex(1.0, theta + (theta * cot - 1.0) * cot);
       }
+      // dBz/dt is mu0 times the transform of Hz, the step-on field that of
+      // the field over s.
+      const Complex front = weight * std::exp(s * t) * (component == 3 ? kMu0 : 1.0 / s) * (c / m);
+      // what is left out only grows: a value near the one given cannot hold
+      // where the first node's leak alone exceeds twice kFarFieldStepHeld of it
+      if (n == 0 && k == 0 && near > 0.0 && std::abs(front) * FarFieldLeak(component, s) > 2.0 * kFarFieldStepHeld * near)
+        return false;
       Complex field;
       double leftOut = 0.0;
       if (!FarFieldLaplace(component, s, field, leftOut)) return false;
-      const Complex front = weight * std::exp(s * t) / s * (c / m);
       const Complex term = front * field;
       sum += term.real();
       if (n == 0) {
@@ -1063,13 +1090,12 @@ constexpr double kFarFieldTried = 1.0e-2;
 void FarFieldValues(std::span<const float> times, std::span<float> response, std::span<double> outside,
                     std::span<const double> termSizes, bool thin) {
   const int32_t component = ForwardCommon().ComponentF;
-  if (component == 3) return;
   for (size_t i = 0; i < std::min(times.size(), response.size()); ++i) {
     const bool missing = response[i] == kMissingValue;
     const double near = missing ? 0.0 : std::fabs(response[i]);
     if (!missing && !thin && !(i < termSizes.size() && near < kFarFieldTried * termSizes[i])) continue;
     double v = 0.0;
-    if (FarFieldStepOn(component, times[i], v, near)) PutValue(response, outside, i, v);
+    if (FarFieldCurveValue(component, times[i], v, near)) PutValue(response, outside, i, v);
   }
 }
 
@@ -1354,7 +1380,7 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
   const double front = 2.0 / std::numbers::pi;
   const FilterSums sums(spectrum, times.first(nt), true);
   const bool layered = spectrum.Layered;
-  std::vector<size_t> cancelled;
+  std::vector<size_t> cancelled, remainders;
   std::vector<uint8_t> sure(nt, 1);
   for (size_t i = 0; i < nt; ++i) {
     const double t = times[i];
@@ -1372,6 +1398,9 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
     if (layered && !(std::fabs(on) <= kCancellation * std::fabs(stepOn[i]) &&
                      std::fabs(off) <= kCancellation * std::fabs(stepOff[i])))
       cancelled.push_back(i);
+    else if (sure[i] && layered && std::isfinite(stepOn[i]) &&
+             std::fabs(stepOn[i]) < kStepOnRemainder * (std::fabs(on) + size))
+      remainders.push_back(i);
   }
   if (!cancelled.empty()) {
     const LaggedSpectrum& whole = WholeHz(spectrum);
@@ -1395,6 +1424,23 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
   bool any = false;
   for (size_t i = 0; i < nt; ++i) any = (need[i] = sure[i] == 0) || any;
   if (any) StepOnByIntegral(spectrum, times.first(nt), need, stepOn.first(nt));
+  // A sine sum that holds the step-on field as a smaller remainder than
+  // kStepOnRemainder of its terms is held where that integral, where it
+  // holds, meets it within kStepOnAgree; where they part, the integral is
+  // taken where it is at least kIntegralSure of the sizes it is summed
+  // from, and the value is missing where it is not.
+  if (remainders.empty()) return;
+  std::vector<double> integral(stepOn.begin(), stepOn.begin() + static_cast<std::ptrdiff_t>(nt));
+  std::fill(need.begin(), need.end(), 0);
+  for (size_t i : remainders) {
+    need[i] = 1;
+    integral[i] = nan;
+  }
+  std::vector<double> part(nt, 0.0);
+  StepOnByIntegral(spectrum, times.first(nt), need, integral, part);
+  for (size_t i : remainders)
+    if (std::isfinite(integral[i]) && !(std::fabs(integral[i] - stepOn[i]) <= kStepOnAgree * std::fabs(stepOn[i])))
+      stepOn[i] = part[i] >= kIntegralSure ? integral[i] : nan;
 }
 
 double ThinTopLine(float without, float thickened, double part) {

@@ -168,8 +168,8 @@ LaggedSpectrum SampleSpectrumWith(const HankelFilter& hankel, double farFieldKr,
 void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std::span<float> response,
                     std::span<double> outside = {}, std::span<double> termSizes = {});
 
-// The electric step-on field (component 1 or 2, V/m per unit moment) at
-// time t from the small-wavenumber expansion alone, taken back from the
+// The curve's value at time t (the electric step-on field, V/m per unit
+// moment; dBz/dt, T/s) from the small-wavenumber expansion alone, taken back from the
 // Laplace domain on a fixed Talbot contour, whose every frequency is
 // several times 1 / t: true with the value where the expansion holds at
 // every node and what it leaves out, with the rounding of the nodes'
@@ -177,9 +177,9 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
 // it sees a top of any thickness exactly, with no Hankel filter.
 // With near, a value expected near it (0: none): the sums stop as soon as
 // what they leave out exceeds twice kFarFieldStepHeld of it.
-bool FarFieldStepOn(int32_t component, double t, double& value, double near = 0.0);
+bool FarFieldCurveValue(int32_t component, double t, double& value, double near = 0.0);
 
-// Electric values of the forward state's curve that FarFieldStepOn holds,
+// Values of the forward state's curve that FarFieldCurveValue holds,
 // where they are missing, where the curve is a thin top's (carried or
 // rescued), or where they are below kFarFieldTried of the sizes of their
 // filter's terms (termSizes, as TransientCurve's): its values there

@@ -295,6 +295,24 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"late all-time value where the curve held its own", {26770.0f, 4.154f, 29.73f, 21390.0f},
        {71.24f, 0.1092f, 0.01541f}, 3, 6, 14.35f, -160.6f, 1.0e-5f, 1000.0f, 3, 0.02, true,
        {{6.30958e-01f, 2.12623326e+04}, {7.94329e-01f, 2.12762027e+04}, {1.0e+00f, 2.12885683e+04}}},
+      // A step-on field below kStepOnRemainder of its sine sum's terms
+      // that parts from the time integral of dBz/dt by more than
+      // kStepOnAgree: the integral, sure here, is taken. The sine sums read
+      // 2.6, 2.2 and 2.0 % off at these times, scattered from time to time.
+      {"step-on remainder the integral of dBz/dt holds", {0.01029f, 79.03f}, {0.1511f}, 3, 6, 3891.0f, 135.6f,
+       1.0e-9f, 1.0e-4f, 3, 1.0e-4, true,
+       {{3.98107e-07f, 1.02907939e-02}, {7.94328e-07f, 1.03480037e-02}, {1.25893e-06f, 1.06298456e-02}}},
+      // dBz/dt far from the source at early times (the early apparent
+      // resistivity, column 1) that the sums hold to few digits: the
+      // far-field expansion's through the Laplace domain. The sums read
+      // 5.5e-5 and 5.6e-5 (7948 m) and 1.2 % (14350 m, 0.1 ms, the curve
+      // zigzagging from time to time) off.
+      {"Hz far from the source the expansion gives", {0.992f, 0.8618f, 142.9f, 0.2143f}, {0.06007f, 7.128f, 31.01f},
+       3, 6, 7948.0f, 23.59f, 1.0e-5f, 1.0f, 1, 1.0e-5, true,
+       {{1.0e-04f, 1.44764089e+00}, {1.25893e-04f, 1.59431078e+00}, {1.0e-03f, 1.61672258e+00}}},
+      {"Hz at the earliest time far from the source the expansion gives", {14290.0f, 98.93f, 0.04118f, 0.3089f, 1436.0f},
+       {2.005f, 0.06879f, 81.15f, 77.92f}, 3, 6, 14350.0f, 85.81f, 1.0e-4f, 0.01f, 1, 1.0e-5, true,
+       {{1.0e-04f, 9.44106241e-02}}},
   };
   for (const ThresholdCase& c : cases) {
     SoundingRecord rec;
@@ -321,7 +339,7 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
 // Past 0.25 ms it leaves out more than kFarFieldStepHeld of the value and
 // is not taken: at 0.5 ms it reads 3.2 % high (its own estimate of what it
 // leaves out 1e-2 to 1e-1 of the value there), at 1 ms 63 %.
-TEST_F(ThresholdCases, FarFieldStepOnHoldsWhatItClaims) {
+TEST_F(ThresholdCases, FarFieldValueHoldsWhatItClaims) {
   struct Point {
     int32_t component;
     float angle, time;
@@ -340,7 +358,7 @@ TEST_F(ThresholdCases, FarFieldStepOnHoldsWhatItClaims) {
     CALCLOTEM(rec);
     ASSERT_TRUE(rec.Computed);
     double v = 0.0;
-    const bool held = FarFieldStepOn(p.component, p.time, v);
+    const bool held = FarFieldCurveValue(p.component, p.time, v);
     if (p.value == 0.0) {
       EXPECT_FALSE(held) << p.component << " at " << p.time << " s: " << v;
       continue;

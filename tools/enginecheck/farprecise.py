@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The electric step-on field far from the source by the small-wavenumber
 expansion, in 40-digit arithmetic: the measure of the engine's own
-expansion (engine/FIELDS.cpp FarFieldLaplace, TRANSFOR.cpp FarFieldStepOn,
+expansion (engine/FIELDS.cpp FarFieldLaplace, TRANSFOR.cpp FarFieldCurveValue,
 double precision, six terms, Talbot contours of 24 and 18 nodes) where it
 draws a value, independent of its rounding and of its truncation.
 
