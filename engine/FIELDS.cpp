@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 #include "engine/ForwardCommon.h"
 #include "engine/HalfSpace.h"
@@ -449,10 +450,101 @@ bool FarField(int32_t component, double r, double cosPhi, double sinPhi, Complex
 // rho))^2, 1e-12 at lambda = 1 / r.
 constexpr double kQuasiStatic = 1.0e-2;
 
+// A filter's sums cancel a kernel only to some part of their terms. Where
+// Hz's kernel is large at wavenumbers far beyond 1 / r, its sum is a small
+// remainder of them: below the top layer's |k1| the kernel is nearly even
+// in lambda (its admittances are functions of lambda^2), and the even
+// powers' transforms vanish. A thin conductive top over resistive layers
+// far from the source gives a field 3e-7 of the terms' largest at 1e4
+// rad/s, and the 201-point filter's sum is off by 9e-9 of it (1.4 %; the
+// wrong sign from 5e4 rad/s at 4820 m). The error grows with the top
+// layer's thickness in skin depths, as about (|k1| h1)^5 beyond 1: on ten
+// models from 1 to 1e7 rad/s (0.2 m to 300 m tops, 30 m to 14 km) the real
+// part's error over its largest term and over max(1, (|k1| h1)^5) was
+// 4e-15 to 2.3e-8, 3e-10 typically (the largest at 1 to 10 rad/s, where
+// the real part is a small second-order part of the field). The sums'
+// estimate of their error is this part of the largest term of the real
+// part, times that power; where it counts in a time's value, that
+// frequency takes the windowed quadrature (TRANSFOR.cpp, kSamplesPart).
+constexpr double kFilterPart = 1.0e-9;
+
+// The windowed quadrature: the kernel times erfc((lambda r - C) / (C / 6)) / 2
+// integrated by Gauss-Legendre, 12 nodes per panel, on 20 panels of lambda r
+// growing by a fixed factor from 1e-6 to pi, then on panels of pi (a half
+// period of J1) to C + 9 C / 6 (1092 kernels; the filter takes up to 201).
+// What the window leaves out is the transform of a function that vanishes
+// below C / (2 r), is smooth on the scale C / (6 r) and analytic near the
+// real axis beyond (the kernel's branch points lie on the imaginary axis):
+// it falls faster than any power of C. At C = 90 it met a quadrature to
+// 1e-12 (extrapolated over half periods) within 4e-6 of the field from 1
+// to 1e7 rad/s on the seven models where that converged, within 1e-8
+// mostly, where the filter's sums were up to 7e4 times off. A filter's
+// sum of the windowed kernel does not hold it (the window is no function
+// the filter's design covers: 2 to 7e4 times off). The rule is fixed in
+// lambda r, as a filter's:
+//   integral of g(lambda) J1(lambda r) d lambda = (1 / r) sum of J1[k] g(Base[k] / r).
+constexpr double kWindowedLowest = 1.0e-2;
+struct WindowedRule {
+  std::vector<double> Base, J1;
+};
+
+const WindowedRule& WindowedJ1() {
+  static const WindowedRule rule = [] {
+    constexpr int kNodes = 12;
+    constexpr double kCentre = 90.0, kWidth = kCentre / 6.0;
+    // Gauss-Legendre nodes and weights on [-1, 1] by Newton's method.
+    std::array<double, kNodes> x{}, w{};
+    for (int i = 0; i < kNodes; ++i) {
+      double z = std::cos(std::numbers::pi * (i + 0.75) / (kNodes + 0.5)), dp = 1.0;
+      for (int it = 0; it < 100; ++it) {
+        double p0 = 1.0, p1 = z;
+        for (int n = 2; n <= kNodes; ++n) {
+          const double p2 = ((2.0 * n - 1.0) * z * p1 - (n - 1.0) * p0) / n;
+          p0 = p1;
+          p1 = p2;
+        }
+        dp = kNodes * (z * p1 - p0) / (z * z - 1.0);
+        const double step = p1 / dp;
+        z -= step;
+        if (std::abs(step) < 1.0e-16) break;
+      }
+      x[static_cast<size_t>(i)] = z;
+      w[static_cast<size_t>(i)] = 2.0 / ((1.0 - z * z) * dp * dp);
+    }
+    std::vector<double> edges;
+    constexpr int kLowPanels = 20;
+    for (int i = 0; i <= kLowPanels; ++i) edges.push_back(1.0e-6 * std::pow(std::numbers::pi / 1.0e-6, double(i) / kLowPanels));
+    edges.back() = std::numbers::pi;
+    while (edges.back() < kCentre + 9.0 * kWidth) edges.push_back(edges.back() + std::numbers::pi);
+    WindowedRule r;
+    for (size_t p = 0; p + 1 < edges.size(); ++p) {
+      const double mid = 0.5 * (edges[p] + edges[p + 1]), half = 0.5 * (edges[p + 1] - edges[p]);
+      for (int i = 0; i < kNodes; ++i) {
+        const double b = mid + half * x[static_cast<size_t>(i)];
+        r.Base.push_back(b);
+        r.J1.push_back(half * w[static_cast<size_t>(i)] * std::cyl_bessel_j(1.0, b) * 0.5 *
+                       std::erfc((b - kCentre) / kWidth));
+      }
+    }
+    // Ascending, as the filters' abscissae.
+    std::vector<size_t> order(r.Base.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return r.Base[a] < r.Base[b]; });
+    WindowedRule sorted;
+    for (size_t i : order) {
+      sorted.Base.push_back(r.Base[i]);
+      sorted.J1.push_back(r.J1[i]);
+    }
+    return sorted;
+  }();
+  return rule;
+}
+
 // The Hankel sums of one frequency: the kernels of the field less that of
 // the top layer's half-space at the filter's wavenumbers b_k / r, walked
-// from the largest downward two at a time.
-Complex HankelSums(int32_t component, double omega, bool lessBasement = false) {
+// from the largest downward two at a time; with a windowed rule, its
+// nodes in place of the filter's abscissae (Hz only).
+Complex HankelSums(int32_t component, double omega, bool lessBasement = false, const WindowedRule* windowed = nullptr) {
   const ForwardCommonRecord& fc = ForwardCommon();
   FieldsRecord& f = gFields;
   SetKernelFrequency(omega);
@@ -461,7 +553,7 @@ Complex HankelSums(int32_t component, double omega, bool lessBasement = false) {
   const double iOmegaMu = f.OmegaMu;  // times i
   // Beyond lambda h1 = 18 the top layer hides the rest to below e^-36 of
   // the field: the kernels are 0 there.
-  const HankelFilter& filter = *f.Hankel;
+  const HankelFilter filter = windowed != nullptr ? HankelFilter{windowed->Base, {}, windowed->J1} : *f.Hankel;
   const std::span<const double> base = filter.Base, j0 = filter.J0, j1 = filter.J1;
   const double h1 = f.Thick[0];
   const double hiddenFrom = 18.0 / h1;
@@ -477,14 +569,14 @@ Complex HankelSums(int32_t component, double omega, bool lessBasement = false) {
   const bool precise = component == 3 && f.OmegaMu * r * r * f.LargestInvRho < kQuasiStatic;
 
   C2 sum0{V2{}, V2{}}, sum1{V2{}, V2{}};
-  double largest = 0.0;
+  double largest = 0.0, largestReal = 0.0;
   int32_t quiet = 0;
   for (int32_t i = top; i >= 0 && quiet < 3; i -= 2) {
     const int32_t j = std::max(i - 1, 0);
     const size_t i0 = static_cast<size_t>(i), i1 = static_cast<size_t>(j);
     const V2 lam{base[i0] / r, base[i1] / r};
     // The lower lane of a last single point repeats it with no weight.
-    const V2 w0{j0[i0], j == i ? 0.0 : j0[i1]};
+    const V2 w0 = j0.empty() ? V2{} : V2{j0[i0], j == i ? 0.0 : j0[i1]};
     const V2 w1{j1[i0], j == i ? 0.0 : j1[i1]};
     C2 y, z, lessTop;
     if (precise)
@@ -535,11 +627,18 @@ Complex HankelSums(int32_t component, double omega, bool lessBasement = false) {
     const V2 size = Abs(t0.re) + Abs(t0.im) + Abs(t1.re) + Abs(t1.im);
     const double pairSize = std::max(size[0], size[1]);
     largest = std::max(largest, pairSize);
+    const V2 real = Abs(t1.re);
+    largestReal = std::max({largestReal, real[0], real[1]});
     if (lam[1] < settledBelow) quiet = pairSize <= kQuiet * largest ? quiet + 1 : 0;
   }
   const Complex s0{sum0.re[0] + sum0.re[1], sum0.im[0] + sum0.im[1]};
   const Complex s1{sum1.re[0] + sum1.re[1], sum1.im[0] + sum1.im[1]};
   const double twoPiR = 2.0 * std::numbers::pi * r;
+  if (component == 3 && !lessBasement) {
+    const double k1h1 = std::sqrt(f.OmegaMu * f.InvRho[0]) * h1;
+    const double grown = std::max(1.0, k1h1 * k1h1 * k1h1 * k1h1 * k1h1);
+    f.SumError = windowed != nullptr ? 0.0 : kFilterPart * grown * largestReal * std::fabs(s) / twoPiR;
+  }
   switch (component) {
     case 3: return s * s1 / twoPiR;
     case 1: return -(s0 + s1) / twoPiR;
@@ -563,6 +662,7 @@ void ResetFieldsState() { gFields = FieldsRecord{}; }
 void SetKernelFrequency(double omega) { gFields.OmegaMu = omega * kMu0; }
 
 Complex FieldLessTopHalfSpace(int32_t component, double omega) {
+  gFields.SumError = 0.0;
   if (gFields.InvRho.size() < 2) return {};
   if (omega > 0.0) {
     SetKernelFrequency(omega);
@@ -571,6 +671,18 @@ Complex FieldLessTopHalfSpace(int32_t component, double omega) {
     if (FarField(component, fc.R, fc.CosPhi, fc.SinPhi, far)) return far;
   }
   return HankelSums(component, omega);
+}
+
+Complex HzLessTopHalfSpaceWindowed(double omega) {
+  gFields.SumError = 0.0;
+  const FieldsRecord& f = gFields;
+  if (f.InvRho.size() < 2) return {};
+  // The rule's panels start at lambda r = 1e-6: the kernel must not change
+  // below kWindowedLowest, nor a layer's wavenumber lie there.
+  const double leastInvRho = *std::min_element(f.InvRho.begin(), f.InvRho.end());
+  if (!(ForwardCommon().R * std::sqrt(omega * kMu0 * leastInvRho) >= kWindowedLowest))
+    return FieldLessTopHalfSpace(3, omega);
+  return HankelSums(3, omega, false, &WindowedJ1());
 }
 
 Complex ExLessBasementHalfSpace(double omega) {

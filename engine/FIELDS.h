@@ -22,6 +22,10 @@ struct FieldsRecord {
   // it at.
   double FarFieldKr = 0.0;
   int64_t ElectricFarFields = 0;
+  // The estimate of the error of the real part of the last Hz that
+  // FieldLessTopHalfSpace gave (0 where it is the expansion's or the
+  // windowed quadrature's).
+  double SumError = 0.0;
 
   // The last surface admittances (kept in double: Y - lambda cancels).
   Complex AdmitY{};
@@ -78,6 +82,10 @@ void SetKernelLayers(std::span<const double> rho, std::span<const double> thick)
 // source against the depths the field reaches, the expansion of its
 // integrals at small wavenumbers takes their place.
 Complex FieldLessTopHalfSpace(int32_t component, double omega);
+// Hz less the top layer's half-space by the windowed quadrature of its
+// kernel (lambda r to 225) in place of the filter: about six times the
+// kernels, for the frequencies where the filter's sums do not hold it.
+Complex HzLessTopHalfSpaceWindowed(double omega);
 // Hz less that of the half-space of the basement (the last kernel layer):
 // at late times a departure from it that the layers above leave, whose
 // kernel keeps its digits through the recursion (Y - u of the basement

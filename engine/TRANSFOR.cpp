@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -324,10 +325,17 @@ double Interpolated(const LaggedSpectrum& s, const std::vector<int32_t>& at, siz
 // set): from the frequency of the middle time outward, down to direct
 // current first, then up until it falls off.
 void SampleBand(LaggedSpectrum& s, const auto& field, double upTo = std::numeric_limits<double>::infinity(),
-                double fullFrom = 0.0) {
+                double fullFrom = 0.0, bool errors = false) {
   const int32_t lastWeight = static_cast<int32_t>(s.Filter->Base.size()) - 1;
   const int32_t count = s.NTau + lastWeight;
   s.Value.assign(static_cast<size_t>(count), 0.0);
+  s.Error.assign(errors ? static_cast<size_t>(count) : 0, 0.0);
+  auto sample = [&](int32_t n) {
+    const double v = field(FrequencyAt(s, n));
+    s.Value[static_cast<size_t>(n)] = v;
+    if (errors) s.Error[static_cast<size_t>(n)] = FieldsState().SumError;
+    return v;
+  };
   // The walk starts at the middle of the times that are not the top
   // layer's alone (at the latest time if none is): at earlier ones the
   // field less the top layer's half-space is 0.
@@ -356,8 +364,7 @@ void SampleBand(LaggedSpectrum& s, const auto& field, double upTo = std::numeric
   double largest = 0.0;
   int32_t n = start, quiet = 0;
   for (; n >= 0; --n) {
-    const double v = field(FrequencyAt(s, n));
-    s.Value[static_cast<size_t>(n)] = v;
+    const double v = sample(n);
     const double away = std::fabs(v - s.DirectCurrent);
     largest = std::max({largest, std::fabs(v), away});
     quiet = largest > 0.0 && away <= kBandTol * largest ? quiet + 1 : 0;
@@ -376,8 +383,7 @@ void SampleBand(LaggedSpectrum& s, const auto& field, double upTo = std::numeric
     int32_t m = n;
     while (m > 0) {
       m = std::max(m - kStride, 0);
-      const double v = field(FrequencyAt(s, m));
-      s.Value[static_cast<size_t>(m)] = v;
+      const double v = sample(m);
       at.push_back(m);
       const double away = std::fabs(v - s.DirectCurrent);
       largest = std::max({largest, std::fabs(v), away});
@@ -400,8 +406,7 @@ void SampleBand(LaggedSpectrum& s, const auto& field, double upTo = std::numeric
       above = true;
       break;
     }
-    const double v = field(FrequencyAt(s, n));
-    s.Value[static_cast<size_t>(n)] = v;
+    const double v = sample(n);
     largest = std::max(largest, std::fabs(v));
     quiet = std::fabs(v - previous) <= kBandTol * largest ? quiet + 1 : 0;
     previous = v;
@@ -798,6 +803,60 @@ double TopAloneUntil() {
   return kMu0 * h * h * f.InvRho[0] / kTopAlone;
 }
 
+// Hz's Hankel sums carry an estimate of their error (FieldsRecord::SumError);
+// through the cosine filter's weights a lagged time's value carries their
+// sum. Where that is more than kSamplesPart of the value (or of
+// kRateHeld of its terms, below which it is not held anyway), the
+// frequencies that count most in it take the windowed quadrature until
+// what the others can move is half that. The filter's sums then hold
+// every frequency of a thin conductive top over resistive layers far from
+// the source but those that count (4820 m: 0.006623 / 3060 / 2706 /
+// 0.8442 / 16800 ohm-m over 0.7861 / 159.5 / 0.1733 / 0.0636 m drew
+// dBz/dt 1.1 to 1.9 % off from 40 to 160 us, now within 6e-7 of the
+// checker's quadrature).
+constexpr double kSamplesPart = 1.0e-4;
+void RedoUnheldSamples(LaggedSpectrum& s) {
+  const Weights* weights = FilterWeights(*s.Filter);
+  if (weights == nullptr || s.Error.empty() || s.High < s.Low) return;
+  const ForwardCommonRecord& fc = ForwardCommon();
+  const double front = kMu0 * 2.0 / std::numbers::pi;
+  const int32_t last = static_cast<int32_t>(s.Filter->Base.size()) - 1;
+  const std::span<const double> tapered = weights->tapered;
+  std::vector<uint8_t> redo(s.Value.size(), 0);
+  std::vector<std::pair<double, int32_t>> parts;
+  bool any = false;
+  for (int32_t j = 0; j < s.NTau; ++j) {
+    const double tau = s.TauTop * std::exp(-static_cast<double>(j) * s.Delta);
+    if (tau <= s.TopAlone) continue;
+    const int32_t from = std::max(s.Low, j), to = std::min(s.High, j + last);
+    double error = 0.0;
+    for (int32_t n = from; n <= to; ++n)
+      error += std::fabs(tapered[static_cast<size_t>(n - j)]) * s.Error[static_cast<size_t>(n)];
+    if (error == 0.0) continue;
+    double size = 0.0;
+    const double sum = LaggedSum(s, j, false, size);
+    const double v = HalfSpaceHzRate(s.TopRho, fc.R, fc.SinPhi, tau) + front * sum / tau;
+    const double allowed = kSamplesPart * std::max(std::fabs(v), kRateHeld * front * size / tau) * tau / front;
+    if (!(error > allowed)) continue;
+    parts.clear();
+    for (int32_t n = from; n <= to; ++n)
+      parts.emplace_back(std::fabs(tapered[static_cast<size_t>(n - j)]) * s.Error[static_cast<size_t>(n)], n);
+    std::sort(parts.begin(), parts.end(), std::greater<>());
+    for (const auto& [part, n] : parts) {
+      if (error <= 0.5 * allowed) break;
+      error -= part;
+      redo[static_cast<size_t>(n)] = 1;
+      any = true;
+    }
+  }
+  if (!any) return;
+  for (size_t n = 0; n < redo.size(); ++n)
+    if (redo[n] != 0) {
+      s.Value[n] = HzLessTopHalfSpaceWindowed(FrequencyAt(s, static_cast<int32_t>(n))).real();
+      s.Error[n] = FieldsState().SumError;
+    }
+}
+
 LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields, bool lessBasement) {
   LaggedSpectrum s;
   s.Component = component;
@@ -865,7 +924,8 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
     s.Complete = true;
   } else {
     const int64_t farFields = f.ElectricFarFields;
-    SampleBand(s, field);
+    SampleBand(s, field, std::numeric_limits<double>::infinity(), 0.0, component == 3);
+    if (component == 3) RedoUnheldSamples(s);
     s.FromFarField = component != 3 && FieldsState().ElectricFarFields != farFields;
   }
   return s;

@@ -28,6 +28,9 @@ struct LaggedSpectrum {
   double TauTop = 0.0;
   int32_t NTau = 0;
   std::vector<double> Value;
+  // Hz of the model's own spectrum: per point, the estimate of its Hankel
+  // sums' error (0 where it is known better; empty for other spectra).
+  std::vector<double> Error;
   int32_t Low = 0, High = -1;
   double DirectCurrent = 0.0;
   double Above = 0.0;  // the value above the band

@@ -313,6 +313,15 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"Hz at the earliest time far from the source the expansion gives", {14290.0f, 98.93f, 0.04118f, 0.3089f, 1436.0f},
        {2.005f, 0.06879f, 81.15f, 77.92f}, 3, 6, 14350.0f, 85.81f, 1.0e-4f, 0.01f, 1, 1.0e-5, true,
        {{1.0e-04f, 9.44106241e-02}}},
+      // Hz far from the source through a thin conductive top over
+      // resistive layers, just after the expansion stops holding: the
+      // Hankel sums of the frequencies that count are off by 1 % and more
+      // of their value (kSamplesPart); the curve zigzagged, 1.1 to 1.4 %
+      // off at these times.
+      {"Hz through a conductive top the windowed quadrature gives", {0.006623f, 3060.0f, 2706.0f, 0.8442f, 16800.0f},
+       {0.7861f, 159.5f, 0.1733f, 0.0636f}, 3, 6, 4820.0f, 15.93f, 1.0e-7f, 1.0e-4f, 1, 1.0e-4, true,
+       {{5.01187e-05f, 7.43014045e-03}, {7.94328e-05f, 8.91884762e-03}, {1.0e-04f, 1.00595280e-02},
+        {1.25893e-04f, 1.15271390e-02}}},
   };
   for (const ThresholdCase& c : cases) {
     SoundingRecord rec;
