@@ -144,7 +144,9 @@ void ALLTIME(CurveSpectra& spectra) {
   std::array<double, kMaxTimes> on{}, off{};
   const size_t n = static_cast<size_t>(nt);
   const std::span<const float> times(fc.Times.data(), n);
-  HzStepFields(spectra.Model, times, std::span<double>(on.data(), n), std::span<double>(off.data(), n));
+  std::array<double, kMaxTimes> held{};
+  HzStepFields(spectra.Model, times, std::span<double>(on.data(), n), std::span<double>(off.data(), n),
+               std::span<double>(held.data(), n));
   if (spectra.Thin) {
     // A top layer thinner than the filters resolve: interpolated in its
     // thickness, as the curve is.
@@ -186,6 +188,12 @@ void ALLTIME(CurveSpectra& spectra) {
     // Before anything below the top counts: its own half-space.
     TopAloneStepFields(spectra.Direct, times, std::span<double>(on.data(), n), std::span<double>(off.data(), n));
   }
+
+  // Far from the source at early times, the far-field expansion's step
+  // fields where the sums leave them missing or hold them to few digits.
+  if (spectra.Model.Layered || spectra.Thin)
+    FarFieldStepFields(times, std::span<double>(on.data(), n), std::span<double>(off.data(), n),
+                       std::span<const double>(held.data(), n), spectra.Thin);
 
   // At times late for the layers, the step fields from the spectrum less
   // the basement's half-space, wherever they hold.

@@ -179,8 +179,17 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
 // terms, is at most kFarFieldStepHeld of the value. Far from the source
 // it sees a top of any thickness exactly, with no Hankel filter.
 // With near, a value expected near it (0: none): the sums stop as soon as
-// what they leave out exceeds twice kFarFieldStepHeld of it.
-bool FarFieldCurveValue(int32_t component, double t, double& value, double near = 0.0);
+// what they leave out exceeds twice kFarFieldStepHeld of it. With stepOn,
+// Hz's step-on field (A/m per unit moment) in place of dBz/dt.
+bool FarFieldCurveValue(int32_t component, double t, double& value, double near = 0.0, bool stepOn = false);
+
+// Hz's step fields (A/m per unit moment) that FarFieldCurveValue holds,
+// where they are missing, where they are a thin top's, or where the
+// step-on field is below kFarFieldTried of the sizes it was summed from
+// (held, as HzStepFields gives it): the step-on field its value there,
+// the step-off field the direct-current field less it.
+void FarFieldStepFields(std::span<const float> times, std::span<double> stepOn, std::span<double> stepOff,
+                        std::span<const double> held, bool thin);
 
 // Values of the forward state's curve that FarFieldCurveValue holds,
 // where they are missing, where the curve is a thin top's (carried or
@@ -229,8 +238,10 @@ void TopAloneStepFields(const LaggedSpectrum& own, std::span<const float> times,
 // spectrum by the sine filter (closed forms for one layer; a step-on field
 // too small a part of the sine filter's terms from the time integral of
 // dBz/dt where that holds it); NaN where the spectrum does not back them.
+// With held, per time the step-on field's part of the sizes it was summed
+// from (the top layer's closed form and the sine filter's terms).
 void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::span<double> stepOn,
-                  std::span<double> stepOff);
+                  std::span<double> stepOff, std::span<double> held = {});
 
 // Late Hz of a layered model from its spectrum less the basement's
 // half-space (SampleSpectrum with lessBasement): dBz/dt (T/s per unit

@@ -318,6 +318,17 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       // Hankel sums of the frequencies that count are off by 1 % and more
       // of their value (kSamplesPart); the curve zigzagged, 1.1 to 1.4 %
       // off at these times.
+      // The all-time value far from the source at early times, from the
+      // far-field expansion's step-on field: missing before where the
+      // sums leave it so (1.26 cm of 1183 ohm-m over 0.04371 ohm-m) ...
+      {"all-time value far from the source the expansion gives", {1183.0f, 0.04371f, 0.1637f}, {0.01264f, 41.2f}, 3,
+       6, 1449.0f, 64.77f, 1.0e-8f, 1.0e-5f, 3, 1.0e-5, true,
+       {{1.0e-08f, 1.30635057e-01}, {1.0e-07f, 6.68577135e-02}, {1.0e-06f, 5.05958937e-02}}},
+      // ... and where the sine sums hold the step-on field to few digits
+      // (below kFarFieldTried of their sizes): 3.4e-4 to 6.1e-4 off here.
+      {"all-time value the sine sums hold to few digits", {1.136f, 11310.0f, 0.04992f, 1248.0f},
+       {0.01881f, 77.27f, 0.04234f}, 3, 6, 4133.0f, 110.2f, 1.0e-9f, 1.0e-4f, 3, 1.0e-5, true,
+       {{1.58489e-09f, 3.02200856e+00}, {1.99526e-09f, 3.59112823e+00}, {3.16228e-09f, 5.20282265e+00}}},
       {"Hz through a conductive top the windowed quadrature gives", {0.006623f, 3060.0f, 2706.0f, 0.8442f, 16800.0f},
        {0.7861f, 159.5f, 0.1733f, 0.0636f}, 3, 6, 4820.0f, 15.93f, 1.0e-7f, 1.0e-4f, 1, 1.0e-4, true,
        {{5.01187e-05f, 7.43014045e-03}, {7.94328e-05f, 8.91884762e-03}, {1.0e-04f, 1.00595280e-02},
