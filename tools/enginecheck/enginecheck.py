@@ -66,7 +66,17 @@ def parse_list(text):
 
 def run_engine(program, cases):
     """The engine's stored curves for cases (dicts): name -> (times, rows of
-    three stored values) or the refusal's message."""
+    three stored values) or the refusal's message. The engine's curves are
+    known by their names: cases of one run must not share one (lists made
+    apart number their cases alike)."""
+    seen, repeated = set(), []
+    for c in cases:
+        if c["name"] in seen:
+            repeated.append(c["name"])
+        seen.add(c["name"])
+    if repeated:
+        raise SystemExit("error: case names repeat in one run (%s%s): each case needs its own name"
+                         % (", ".join(repeated[:5]), ", ..." if len(repeated) > 5 else ""))
     lines = []
     for c in cases:
         thick = ";".join(repr(x) for x in c["thick"]) or "-"
