@@ -458,14 +458,15 @@ constexpr double kQuasiStatic = 1.0e-2;
 // far from the source gives a field 3e-7 of the terms' largest at 1e4
 // rad/s, and the 201-point filter's sum is off by 9e-9 of it (1.4 %; the
 // wrong sign from 5e4 rad/s at 4820 m). The error grows with the top
-// layer's thickness in skin depths, as about (|k1| h1)^5 beyond 1: on ten
-// models from 1 to 1e7 rad/s (0.2 m to 300 m tops, 30 m to 14 km) the real
+// layer's thickness in skin depths, as about (|k1| h1)^5 beyond 1: on nine
+// models from 1 to 1e7 rad/s (1.9 cm to 300 m tops, 30 m to 14 km) the real
 // part's error over its largest term and over max(1, (|k1| h1)^5) was
-// 4e-15 to 2.3e-8, 3e-10 typically (the largest at 1 to 10 rad/s, where
-// the real part is a small second-order part of the field). The sums'
-// estimate of their error is this part of the largest term of the real
-// part, times that power; where it counts in a time's value, that
-// frequency takes the windowed quadrature (TRANSFOR.cpp, kSamplesPart).
+// 4e-15 to 2.3e-8 at 135 frequencies, 2.3e-10 the median and 1.6e-9 the
+// ninth decile (the largest at 1 to 10 rad/s, where the real part is a
+// small second-order part of the field). The sums' estimate of their
+// error is this part of the largest term of the real part, times that
+// power; where it counts in a time's value, that frequency takes the
+// windowed quadrature (TRANSFOR.cpp, kSamplesPart).
 constexpr double kFilterPart = 1.0e-9;
 
 // The windowed quadrature: the kernel times erfc((lambda r - C) / (C / 6)) / 2
@@ -476,8 +477,8 @@ constexpr double kFilterPart = 1.0e-9;
 // below C / (2 r), is smooth on the scale C / (6 r) and analytic near the
 // real axis beyond (the kernel's branch points lie on the imaginary axis):
 // it falls faster than any power of C. At C = 90 it met a quadrature to
-// 1e-12 (extrapolated over half periods) within 4e-6 of the field from 1
-// to 1e7 rad/s on the seven models where that converged, within 1e-8
+// 1e-12 (extrapolated over half periods) within 4.3e-6 of the field from 1
+// to 1e7 rad/s on the eight models where that converged, within 1e-8
 // mostly, where the filter's sums were up to 7e4 times off. A filter's
 // sum of the windowed kernel does not hold it (the window is no function
 // the filter's design covers: 2 to 7e4 times off). The rule is fixed in
