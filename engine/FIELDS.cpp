@@ -509,14 +509,17 @@ const WindowedRule& WindowedJ1() {
         z -= step;
         if (std::abs(step) < 1.0e-16) break;
       }
-      x[static_cast<size_t>(i)] = z;
-      w[static_cast<size_t>(i)] = 2.0 / ((1.0 - z * z) * dp * dp);
+      // The guesses start at the largest root: stored ascending.
+      x[static_cast<size_t>(kNodes - 1 - i)] = z;
+      w[static_cast<size_t>(kNodes - 1 - i)] = 2.0 / ((1.0 - z * z) * dp * dp);
     }
     std::vector<double> edges;
     constexpr int kLowPanels = 20;
     for (int i = 0; i <= kLowPanels; ++i) edges.push_back(1.0e-6 * std::pow(std::numbers::pi / 1.0e-6, double(i) / kLowPanels));
     edges.back() = std::numbers::pi;
     while (edges.back() < kCentre + 9.0 * kWidth) edges.push_back(edges.back() + std::numbers::pi);
+    // Ascending, as the filters' abscissae: the panels in order, the nodes
+    // in order within each.
     WindowedRule r;
     for (size_t p = 0; p + 1 < edges.size(); ++p) {
       const double mid = 0.5 * (edges[p] + edges[p + 1]), half = 0.5 * (edges[p + 1] - edges[p]);
@@ -527,16 +530,7 @@ const WindowedRule& WindowedJ1() {
                        std::erfc((b - kCentre) / kWidth));
       }
     }
-    // Ascending, as the filters' abscissae.
-    std::vector<size_t> order(r.Base.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return r.Base[a] < r.Base[b]; });
-    WindowedRule sorted;
-    for (size_t i : order) {
-      sorted.Base.push_back(r.Base[i]);
-      sorted.J1.push_back(r.J1[i]);
-    }
-    return sorted;
+    return r;
   }();
   return rule;
 }

@@ -142,16 +142,16 @@ double HalfSpaceHzStepOff(double rho, double r, double sinPhi, double t) {
             });
   else
     shape = (1.0 - 1.5 / (u * u)) * std::erf(u) + 3.0 * std::exp(-u * u) / (std::sqrt(std::numbers::pi) * u);
-  return sinPhi / (4.0 * std::numbers::pi * r * r) * shape;
+  return HalfSpaceHzDirect(r, sinPhi) * shape;
 }
 
 double HalfSpaceHzStepOn(double rho, double r, double sinPhi, double t) {
   const double u = InductionNumber(rho, r, t);
-  if (u < 1.0) return sinPhi / (4.0 * std::numbers::pi * r * r) - HalfSpaceHzStepOff(rho, r, sinPhi, t);
+  if (u < 1.0) return HalfSpaceHzDirect(r, sinPhi) - HalfSpaceHzStepOff(rho, r, sinPhi, t);
   // 1 less the step-off shape, without the cancellation at early times
   const double shape =
       std::erfc(u) + 1.5 * std::erf(u) / (u * u) - 3.0 * std::exp(-u * u) / (std::sqrt(std::numbers::pi) * u);
-  return sinPhi / (4.0 * std::numbers::pi * r * r) * shape;
+  return HalfSpaceHzDirect(r, sinPhi) * shape;
 }
 
 double HalfSpaceExStepOn(double rho, double r, double cosPhi, double t) {
@@ -160,6 +160,8 @@ double HalfSpaceExStepOn(double rho, double r, double cosPhi, double t) {
   const double rise = std::erfc(u) + 2.0 / std::sqrt(std::numbers::pi) * u * std::exp(-u * u);
   return rho / (2.0 * std::numbers::pi * r * r * r) * (3.0 * cosPhi * cosPhi - 2.0 + rise);
 }
+
+double HalfSpaceHzDirect(double r, double sinPhi) { return sinPhi / (4.0 * std::numbers::pi * r * r); }
 
 double HalfSpaceExDirect(double rho, double r, double cosPhi) {
   return rho / (2.0 * std::numbers::pi * r * r * r) * (3.0 * cosPhi * cosPhi - 1.0);

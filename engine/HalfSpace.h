@@ -41,6 +41,9 @@ double HalfSpaceExStepOn(double rho, double r, double cosPhi, double t);
 double HalfSpaceEyStepOn(double rho, double r, double cosPhi, double sinPhi);
 // The direct-current Ex (V/m per unit moment), where the step-on field ends.
 double HalfSpaceExDirect(double rho, double r, double cosPhi);
+// The direct-current Hz (A/m per unit moment), sin(phi) / (4 pi r^2): every
+// layered earth's, whatever its resistivities.
+double HalfSpaceHzDirect(double r, double sinPhi);
 // Hz of a unit-moment source over the half-space at angular frequency omega
 // less its direct-current value sin(phi) / (4 pi r^2), in the sign of the
 // layered-earth kernels.

@@ -458,7 +458,7 @@ const LaggedSpectrum& WholeHz(LaggedSpectrum& reduced) {
     for (int32_t n = 0; n <= w.High; ++n) w.Value[static_cast<size_t>(n)] = WholeHzAt(reduced, n);
     // Hz vanishes at high frequencies: less its direct-current value it
     // tends to minus that value.
-    w.Above = -fc.SinPhi / (4.0 * std::numbers::pi * r * r);
+    w.Above = -HalfSpaceHzDirect(r, fc.SinPhi);
     reduced.Whole = std::move(whole);
   }
   return *reduced.Whole;
@@ -1155,9 +1155,8 @@ constexpr double kFarFieldTried = 1.0e-2;
 void FarFieldStepFields(std::span<const float> times, std::span<double> stepOn, std::span<double> stepOff,
                         std::span<const double> held, bool thin) {
   const ForwardCommonRecord& fc = ForwardCommon();
-  // The step-off field is the direct-current field (every layered earth's
-  // that of a half-space) less the step-on field.
-  const double dc = fc.SinPhi / (4.0 * std::numbers::pi * fc.R * fc.R);
+  // The step-off field is the direct-current field less the step-on field.
+  const double dc = HalfSpaceHzDirect(fc.R, fc.SinPhi);
   for (size_t k = 0; k < std::min({times.size(), stepOn.size(), stepOff.size()}); ++k) {
     const bool missing = !std::isfinite(stepOn[k]) || !std::isfinite(stepOff[k]);
     if (!missing && !thin && !(k < held.size() && held[k] < kFarFieldTried)) continue;
@@ -1490,7 +1489,7 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
     std::vector<float> at(cancelled.size());
     for (size_t k = 0; k < cancelled.size(); ++k) at[k] = times[cancelled[k]];
     const FilterSums wholeSums(whole, at, true);
-    const double dc = fc.SinPhi / (4.0 * std::numbers::pi * r * r);
+    const double dc = HalfSpaceHzDirect(r, fc.SinPhi);
     for (size_t k = 0; k < cancelled.size(); ++k) {
       // Step-on: the direct-current value plus (2 / pi) integral of
       // Re(Hz - Hz(0)) sin(omega t) / omega; step-off: the direct-current value less that.

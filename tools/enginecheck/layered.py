@@ -319,6 +319,24 @@ def bessel_integrals(model, s, r, reference="top", order=16, rtol=1e-12, max_pan
     return est, err, size
 
 
+def window_panels(r, c, w):
+    """The panels of the windowed quadrature to c + 9 w: the first half
+    period of J(lambda r) in log-spaced panels (the kernels' structure at
+    small wavenumbers), then half periods."""
+    half = math.pi / r
+    panels = int(math.ceil((c + 9.0 * w) / half))
+    return np.concatenate([[0.0], np.geomspace(1e-7 * half, half, 60), half * np.arange(2, panels + 1)])
+
+
+def window_nodes(a, b, xg, wg, c, w):
+    """The Gauss-Legendre nodes of the panels [a, b] and their weights times
+    the window erfc((lambda - c) / w) / 2."""
+    mid, hw = 0.5 * (a + b), 0.5 * (b - a)
+    lam = (mid[:, None] + hw[:, None] * xg[None, :]).ravel()
+    wts = (hw[:, None] * wg[None, :]).ravel() * 0.5 * special.erfc((lam - c) / w)
+    return lam, wts
+
+
 def windowed_integrals(model, s, r, cycles, order=24, max_panels=100000, needed=None):
     """I1, I0, I2 of bessel_integrals, each kernel taken times the smooth
     window erfc((lambda - c) / w) / 2, per node c = max(cycles / r, 10 |k|)
@@ -344,19 +362,13 @@ def windowed_integrals(model, s, r, cycles, order=24, max_panels=100000, needed=
         k = float(np.max(np.abs(np.sqrt(sj[0] * MU0 / model.rho))))
         c = max(cycles / r, 10.0 * k)
         w = c / 6.0
-        panels = int(math.ceil((c + 9.0 * w) / half))
-        if panels > max_panels:
+        if int(math.ceil((c + 9.0 * w) / half)) > max_panels:
             return None
-        # The first half period in log-spaced panels (the kernels' structure
-        # at small wavenumbers), then half periods.
-        edges = np.concatenate([[0.0], np.geomspace(1e-7 * half, half, 60), half * np.arange(2, panels + 1)])
+        edges = window_panels(r, c, w)
         batch = 4000
         for b0 in range(0, len(edges) - 1, batch):
             b = edges[b0 + 1:b0 + batch + 1]
-            a = edges[b0:b0 + len(b)]
-            mid, hw = 0.5 * (a + b), 0.5 * (b - a)
-            lam = (mid[:, None] + hw[:, None] * xg[None, :]).ravel()
-            wts = (hw[:, None] * wg[None, :]).ravel() * 0.5 * special.erfc((lam - c) / w)
+            lam, wts = window_nodes(edges[b0:b0 + len(b)], b, xg, wg, c, w)
             g, dz = kernels(model, lam, sj, "top")
             g, dz = g[0], dz[0]
             lr = lam * r
@@ -378,15 +390,11 @@ def direct_current(model, r, cosphi, sinphi, component, cycles=120.0, order=32):
     wavenumber integrals of the rest under the smooth window of
     windowed_integrals (c = cycles / r, w = c / 6)."""
     rho, h = model.rho, model.thick
-    half = math.pi / r
     c = cycles / r
     w = c / 6.0
-    panels = int(math.ceil((c + 9.0 * w) / half))
-    edges = np.concatenate([[0.0], np.geomspace(1e-7 * half, half, 60), half * np.arange(2, panels + 1)])
+    edges = window_panels(r, c, w)
     xg, wg = gauss_legendre(order)
-    a, b = edges[:-1], edges[1:]
-    lam = (0.5 * (a + b)[:, None] + 0.5 * (b - a)[:, None] * xg[None, :]).ravel()
-    wts = (0.5 * (b - a)[:, None] * wg[None, :]).ravel() * 0.5 * special.erfc((lam - c) / w)
+    lam, wts = window_nodes(edges[:-1], edges[1:], xg, wg, c, w)
     t = np.full_like(lam, rho[-1])
     for j in range(model.n - 2, -1, -1):
         th = np.tanh(lam * h[j])
