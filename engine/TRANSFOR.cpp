@@ -632,6 +632,31 @@ constexpr double kLateInduction = 1.0e-2;
 // 100 / 1..1000 / 1000 ohm-m) holds its late values at 1e-6 to 1e-4 of
 // their terms and samples no second spectrum for them.
 constexpr double kLateHeld = 1.0e-6;
+// The model's own sums take its spectrum less the top layer's half-space:
+// they must carry the top's late field, and the model's, both at lambda r
+// about twice their induction numbers (the model's that of the half-space
+// whose late dBz/dt is the value). The Hankel filter's lowest abscissa is
+// lambda r = 4.1e-6: below kOwnReach the sums carry little of a late field,
+// whatever the size of their terms, and the value is the top's closed form
+// plus what they do carry (0.4939 m, 12230 over 5337 ohm-m: 71 % below the
+// basement's at 63 s). That is held where the model's induction number
+// reaches and the top's closed form is at most kOwnTopPart of the value
+// (what the sums lose of it cannot count then; a resistive top over
+// conductive layers at short offsets). Elsewhere the value comes from the
+// spectrum less the basement's half-space where that holds, else is missing.
+constexpr double kOwnReach = 1.0e-5;
+constexpr double kOwnTopPart = 1.0e-3;
+bool OwnSumsReach(double v, double t) {
+  const FieldsRecord& f = FieldsState();
+  if (f.InvRho.size() < 2 || !(t > TopAloneUntil())) return true;
+  const ForwardCommonRecord& fc = ForwardCommon();
+  // On the wire's axis Hz vanishes at every wavenumber.
+  if (fc.SinPhi == 0.0) return true;
+  if (!(LateInductionNumber(v, fc.R, fc.SinPhi, t) >= kOwnReach)) return false;
+  const double rho1 = 1.0 / f.InvRho.front();
+  return InductionNumber(rho1, fc.R, t) >= kOwnReach ||
+         std::fabs(HalfSpaceHzRate(rho1, fc.R, fc.SinPhi, t)) <= kOwnTopPart * std::fabs(v);
+}
 
 // A value as the curve keeps it (a 32-bit real): missing where it is none,
 // or where a field that is there would be stored as 0 or beyond the range.
@@ -1414,25 +1439,35 @@ void LateHzCurve(LaggedSpectrum& basement, std::span<const float> times, bool st
   basement = LaggedSpectrum{};
   if (f.InvRho.size() < 2 || nt == 0) return;
   // From the first time late for the layers where the curve is missing,
-  // or where the basement's induction number is below kLateInduction and
-  // the value is not held by its own sums (see kLateHeld).
+  // where the model's own sums cannot reach the late field (kOwnReach), or
+  // where the basement's induction number is below kLateInduction and the
+  // value is not held by its own sums (see kLateHeld).
   const double lateFrom = LateTimesFrom();
   const ForwardCommonRecord& fc = ForwardCommon();
   const double basementRho = 1.0 / f.InvRho.back();
+  std::vector<uint8_t> unreached(nt);
+  for (size_t i = 0; i < nt; ++i) unreached[i] = response[i] != kMissingValue && !OwnSumsReach(response[i], times[i]);
   auto doubtful = [&](size_t i) {
-    if (response[i] == kMissingValue) return true;
+    if (response[i] == kMissingValue || unreached[i]) return true;
     if (!(InductionNumber(basementRho, fc.R, times[i]) <= kLateInduction)) return false;
     return !(i < termSizes.size() && std::fabs(response[i]) >= kLateHeld * termSizes[i]);
   };
   size_t from = 0;
   while (from < nt && !(times[from] >= lateFrom && doubtful(from))) ++from;
-  if (from == nt) return;
-  const std::span<const float> late = times.subspan(from, nt - from);
-  basement = SampleSpectrum(3, late.front(), late.back(), stepFields, true);
-  std::vector<double> rate(late.size());
-  LateHzRates(basement, late, rate);
-  for (size_t k = 0; k < late.size(); ++k)
-    if (std::isfinite(rate[k])) PutValue(response, outside, from + k, rate[k]);
+  if (from < nt) {
+    const std::span<const float> late = times.subspan(from, nt - from);
+    basement = SampleSpectrum(3, late.front(), late.back(), stepFields, true);
+    std::vector<double> rate(late.size());
+    LateHzRates(basement, late, rate);
+    for (size_t k = 0; k < late.size(); ++k)
+      if (std::isfinite(rate[k])) {
+        PutValue(response, outside, from + k, rate[k]);
+        unreached[from + k] = 0;
+      }
+  }
+  // What neither holds is missing.
+  for (size_t i = 0; i < nt; ++i)
+    if (unreached[i]) PutValue(response, outside, i, std::numeric_limits<double>::quiet_NaN());
 }
 
 void LateHzStepFields(const LaggedSpectrum& basement, std::span<const float> times, std::span<double> stepOn,

@@ -21,6 +21,12 @@ A time is compared where both hold:
       a case list (CSV, the columns of enginecheck.py sweep) of N random
       layered models (2 to 4 layers, 0.1 to 31600 ohm-m, 1 cm to 100 m)
       at offsets R1 to R2 m (log-uniform), Hz display 6 on 1e-5..1000 s.
+  latesweep.py cases --family short --seed S --from R1 --to R2 [--count N] [--class NAME] [--late D]
+      the shortest offsets: 2 to 4 layers of 0.1 to 20000 ohm-m, 0.1 to
+      300 m thick, at R1 to R2 m (log-uniform; from 0.1 m), on 1e-5..1000 s,
+      or with --late D on D decades from 1e6 tau. There the Hankel filter's
+      lowest abscissa over r lies above the wavenumbers of the late field,
+      and the sums of the model's own spectrum carry little of it.
   latesweep.py sweep CASES.csv [CASES.csv ...] --engine PROGRAM [--show N]
       per class: the late values compared, and of them the values drawn
       beyond tolerance (1 % for dBz/dt, read from the early column of
@@ -55,6 +61,12 @@ and swept by
     latesweep.py sweep cases/late_short.csv cases/late_mid.csv --engine build/tools/engine_curve
     latesweep.py scale cases/late_short.csv cases/late_mid.csv --engine build/tools/engine_curve
     latesweep.py check cases/late_short.csv cases/late_mid.csv --engine build/tools/engine_curve --sample 240
+and at the shortest offsets (not kept in cases/; made again by these):
+    latesweep.py cases --family short --seed 11 --from 0.1 --to 1 --count 400 --class short_0.1_1m > /tmp/s1.csv
+    latesweep.py cases --family short --seed 12 --from 1 --to 5 --count 800 --class short_1_5m > /tmp/s2.csv
+    latesweep.py cases --family short --seed 13 --from 1 --to 5 --count 400 --late 4 --class short_late4 > /tmp/s3.csv
+    latesweep.py cases --family short --seed 14 --from 5 --to 100 --count 400 --class short_5_100m > /tmp/s4.csv
+    latesweep.py sweep /tmp/s1.csv /tmp/s2.csv /tmp/s3.csv /tmp/s4.csv --engine build/tools/engine_curve
 
   latesweep.py compare CASES.csv [CASES.csv ...] --engine PROGRAM --base PROGRAM [--show N]
       every stored value of two engines' curves (the value, late and
@@ -101,6 +113,28 @@ def make_cases(count, seed, rmin, rmax, name):
     return rows
 
 
+def make_short_cases(count, seed, rmin, rmax, name, late_decades=None):
+    """Random models at the shortest offsets, on the fixed grid or on
+    late_decades decades from LATE_FACTOR tau."""
+    rng = random.Random(seed)
+    rows = []
+    for k in range(count):
+        nl = rng.randint(2, 4)
+        rho = [float("%.4g" % 10 ** rng.uniform(-1, math.log10(2.0e4))) for _ in range(nl)]
+        th = [float("%.4g" % 10 ** rng.uniform(-1, math.log10(300.0))) for _ in range(nl - 1)]
+        r = 10 ** rng.uniform(math.log10(rmin), math.log10(rmax))
+        ang = rng.uniform(-180, 180)
+        if abs(math.sin(math.radians(ang))) < 0.05:
+            ang += 30
+        first, last = "1e-5", "1000"
+        if late_decades:
+            t0 = LATE_FACTOR * late_tau(rho, th)
+            first, last = "%.4g" % t0, "%.4g" % (t0 * 10 ** late_decades)
+        rows.append([name, "%s_%03d" % (name, k), 3, 6, "%.4g" % r, "%.4g" % ang, first, last,
+                     ";".join("%.4g" % x for x in rho), ";".join("%.4g" % x for x in th)])
+    return rows
+
+
 def late_tau(rho, thick):
     if len(rho) < 2:
         return 0.0
@@ -142,7 +176,10 @@ def cmd_cases(a):
     w = csv.writer(sys.stdout, lineterminator="\n")
     w.writerow(["class", "name", "component", "display", "offset_m", "angle_deg", "first_s", "last_s",
                 "resistivities", "thicknesses"])
-    w.writerows(make_cases(a.count, a.seed, a.rmin, a.rmax, a.cls))
+    if a.family == "short":
+        w.writerows(make_short_cases(a.count, a.seed, a.rmin, a.rmax, a.cls, a.late))
+    else:
+        w.writerows(make_cases(a.count, a.seed, a.rmin, a.rmax, a.cls))
     return 0
 
 
@@ -336,6 +373,8 @@ def main(argv=None):
     c.add_argument("--to", dest="rmax", type=float, required=True)
     c.add_argument("--count", type=int, default=300)
     c.add_argument("--class", dest="cls", default="late")
+    c.add_argument("--family", choices=("late", "short"), default="late")
+    c.add_argument("--late", type=float, default=None)
     s = sub.add_parser("sweep")
     s.add_argument("cases", nargs="+")
     s.add_argument("--engine", required=True)
