@@ -639,13 +639,19 @@ constexpr double kLateHeld = 1.0e-6;
 // lambda r = 4.1e-6: below kOwnReach the sums carry little of a late field,
 // whatever the size of their terms, and the value is the top's closed form
 // plus what they do carry (0.4939 m, 12230 over 5337 ohm-m: 71 % below the
-// basement's at 63 s). That is held where the model's induction number
-// reaches and the top's closed form is at most kOwnTopPart of the value
-// (what the sums lose of it cannot count then; a resistive top over
-// conductive layers at short offsets). Elsewhere the value comes from the
-// spectrum less the basement's half-space where that holds, else is missing.
-constexpr double kOwnReach = 1.0e-5;
-constexpr double kOwnTopPart = 1.0e-3;
+// basement's at 63 s; 0.2257 m, 865.9 / 4.005 / 0.1033 / 8878 ohm-m: 20
+// times the value at 100 s). It is held where the model's induction number
+// reaches and the top's is below kOwnReach only where the top's closed form
+// is at most kOwnTopPart of the value, which bounds what the sums lose of
+// it: 1143 over 0.3957 ohm-m at 0.2302 m, the top's induction number 1.9e-6
+// and 1.7e-6 and its closed form 1.3e-3 and 1.8e-3 of the value at 4 and
+// 5 s, are right to 2e-5; at 50 s, 5.5e-2 of it, 4 % off (0.73 of it lost).
+// Elsewhere the value comes from the spectrum less the basement's
+// half-space where that holds, else is missing. At 1e-5 and 1e-3 instead,
+// of 30 values so hidden that were drawn before, 13 were right to 2e-3 by
+// the checker (tools/enginecheck/latesweep.py, --family short).
+constexpr double kOwnReach = 2.0e-6;
+constexpr double kOwnTopPart = 5.0e-3;
 bool OwnSumsReach(double v, double t) {
   const FieldsRecord& f = FieldsState();
   if (f.InvRho.size() < 2 || !(t > TopAloneUntil())) return true;

@@ -67,40 +67,53 @@ TEST_F(ShortOffsets, LateValuesAreTheBasementsOrMissing) {
   }
 }
 
-// The rule that hides what the sums cannot reach, from the other side:
-// where the top's closed form is a small part of the value (a resistive
-// top over conductive layers) or the top's and the model's late fields lie
-// within the filter's reach (a conductive top over a resistive basement,
-// before the basement counts), the values are drawn. Expected values by
-// tools/enginecheck (wavenumber quadrature, estimates below 1e-5).
-TEST_F(ShortOffsets, ValuesTheSumsReachAreDrawn) {
+// The rule that hides what the sums cannot reach, from both sides, before
+// the layers' late times (no other method holds these values): where the
+// top's and the model's late fields lie within the filter's reach, or the
+// top's closed form is a small part of the value, the value is drawn; where
+// neither holds it is missing (these read 20 times and a third off). dBz/dt
+// per unit moment by tools/enginecheck (wavenumber quadrature, estimates
+// below 3e-5 where drawn, 5e-3 to 9e-3 where missing).
+TEST_F(ShortOffsets, ValuesTheSumsCannotReachAreMissingAndOnlyThose) {
   struct Expected {
     float time;
-    double value;  // the stored early column (2 pi r^4 / (3 sin phi) dBz/dt)
+    double value;
   };
   struct Case {
     const char* what;
     std::vector<float> rho, thick;
     float offset, angle;
+    bool mustDraw;  // false: it must be missing, or right
+    double tolerance;
     std::vector<Expected> values;
   };
   const std::vector<Case> cases = {
       {"conductive top over a resistive basement", {0.1417f, 0.3841f, 3.929f, 13240.0f}, {17.22f, 88.6f, 0.1446f},
-       0.2607f, -151.8f, {{5.01187e-01f, 9.59176416e-20}, {6.30958e-01f, 4.03973664e-20},
-                          {7.94329e-01f, 1.68522676e-20}, {1.0f, 6.97277485e-21}}},
+       0.2607f, -151.8f, true, 1.0e-4, {{5.01187e-01f, -4.68515885e-18}, {1.0f, -3.40589658e-19}}},
+      {"top's late field within reach", {74.09f, 0.383f, 0.2017f, 19940.0f}, {19.13f, 55.95f, 174.1f}, 0.3295f,
+       30.35f, true, 1.0e-4, {{1.995265e+01f, 7.556695e-23}}},
+      {"a resistive top's closed form a small part of the value", {1143.0f, 0.3957f, 15620.0f}, {37.56f, 102.5f},
+       0.2302f, 37.96f, true, 1.0e-4, {{3.981076e+00f, 6.985712e-22}, {5.011878e+00f, 2.808174e-22}}},
+      {"a resistive top's closed form too large a part", {1143.0f, 0.3957f, 15620.0f}, {37.56f, 102.5f}, 0.2302f,
+       37.96f, false, 2.0e-2, {{5.011879e+01f, 2.972222e-26}, {7.943294e+01f, 4.769294e-27}}},
+      {"neither late field within reach", {865.9f, 4.005f, 0.1033f, 8878.0f}, {219.7f, 0.4776f, 1.895f}, 0.2257f,
+       -129.3f, false, 2.0e-2, {{1.000001e+02f, -2.649310e-29}, {1.584895e+02f, -7.569598e-30}}},
   };
   for (const Case& c : cases) {
     SoundingRecord rec;
     SetModel(rec, c.rho, c.thick);
-    SetArrangement(3, 6, c.offset, c.angle, 0.01f, 1.0f);
+    SetArrangement(3, 6, c.offset, c.angle, 1.0e-5f, 1000.0f);
     CALCLOTEM(rec);
     ASSERT_TRUE(rec.Computed) << c.what;
     for (const Expected& e : c.values) {
       const int32_t at = CurveTimeIndex(e.time, 1.0e-5);
       ASSERT_GE(at, 0) << c.what << " " << e.time;
-      const float v = rec.Synthetics(at + 1, 1);
-      ASSERT_NE(v, kMissingValue) << c.what << ": missing at " << e.time << " s";
-      EXPECT_NEAR(v / e.value, 1.0, 1.0e-4) << c.what << " at " << e.time << " s";
+      const float v = ForwardCommon().Response[static_cast<size_t>(at)];
+      if (v == kMissingValue) {
+        EXPECT_FALSE(c.mustDraw) << c.what << ": missing at " << e.time << " s, where the value is " << e.value;
+        continue;
+      }
+      EXPECT_NEAR(v / e.value, 1.0, c.tolerance) << c.what << " at " << e.time << " s";
     }
   }
 }
