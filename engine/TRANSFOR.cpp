@@ -648,8 +648,12 @@ constexpr double kLateHeld = 1.0e-6;
 // 5 s, are right to 2e-5; at 50 s, 5.5e-2 of it, 4 % off (0.73 of it lost).
 // Elsewhere the value comes from the spectrum less the basement's
 // half-space where that holds, else is missing. At 1e-5 and 1e-3 instead,
-// of 30 values so hidden that were drawn before, 13 were right to 2e-3 by
-// the checker (tools/enginecheck/latesweep.py, --family short).
+// of 30 values so hidden that were drawn before, 11 were right to 2e-3 by
+// the checker. As set, on 2000 random models at 0.1 to 100 m
+// (tools/enginecheck/latesweep.py, --family short) no value from 1e6 times
+// the layers' diffusion time on is wrong (252 were, in 27 models, up to
+// 190 % off) and none there goes missing; before those times 50 values
+// drawn before are hidden, 10 of them right by the checker.
 constexpr double kOwnReach = 2.0e-6;
 constexpr double kOwnTopPart = 5.0e-3;
 bool OwnSumsReach(double v, double t) {
