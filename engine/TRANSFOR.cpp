@@ -651,7 +651,7 @@ constexpr double kLateHeld = 1.0e-6;
 // of 30 values so hidden that were drawn before, 11 were right to 2e-3 by
 // the checker. As set, on 2000 random models at 0.1 to 100 m
 // (tools/enginecheck/latesweep.py, --family short) no value from 1e6 times
-// the layers' diffusion time on is wrong (252 were, in 27 models, up to
+// the layers' diffusion time on is wrong (252 were, in 26 models, up to
 // 190 % off) and none there goes missing; before those times 50 values
 // drawn before are hidden, 10 of them right by the checker.
 constexpr double kOwnReach = 2.0e-6;
