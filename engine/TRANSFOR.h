@@ -258,7 +258,9 @@ double LateTimesFrom();
 // not held by their own sums (termSizes: the sizes of the filter's terms
 // each value was summed from, as TransientCurve gives them; none given,
 // no value is held so), samples basement over them and takes dBz/dt from
-// it wherever LateHzRates holds it.
+// it wherever LateHzRates holds it; a value whose own sums cannot reach
+// the late field (short offsets, late times) and that it does not hold is
+// missing.
 void LateHzCurve(LaggedSpectrum& basement, std::span<const float> times, bool stepFields, std::span<float> response,
                  std::span<double> outside = {}, std::span<const double> termSizes = {});
 void LateHzStepFields(const LaggedSpectrum& basement, std::span<const float> times, std::span<double> stepOn,
