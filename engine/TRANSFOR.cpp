@@ -815,32 +815,45 @@ double TopAloneUntil() {
 // dBz/dt 1.1 to 1.9 % off from 40 to 160 us, now within 6e-7 of the
 // checker's quadrature).
 constexpr double kSamplesPart = 1.0e-4;
+// The same for the step fields' sine sums (displays 5 and 6), whose weights
+// over their abscissae take the low frequencies of a lagged time more than
+// the cosine weights do: the error they carry is held to this part of the
+// smaller of the step-on and step-off fields, to which the all-time value
+// is matched. A step-on field below kStepOnRemainder of its terms is
+// checked against the time integral of dBz/dt (StepOnByIntegral), which
+// the cosine rule above holds, and a step-off field below kStepOffHeld of
+// them is missing: below those parts the sine sum is held to this part of
+// them alone. 15 cm of 0.03691 ohm-m over 2.8 cm of 279.7 / 0.02767 ohm-m
+// at 1065 m: the step-on field 4 % of its terms, the all-time value
+// zigzagged 1.3 % low at 40 ns, 2.8 % low at 50 ns, 2.1 % high at 79 ns
+// (the top layer alone gives the field there) and up to 1 % off to 0.3 us;
+// now within 1e-7 of the checker's far-field values.
+constexpr double kStepSamplesPart = 1.0e-4;
+constexpr double kStepFront = 2.0 / std::numbers::pi;
 void RedoUnheldSamples(LaggedSpectrum& s) {
   const Weights* weights = FilterWeights(*s.Filter);
   if (weights == nullptr || s.Error.empty() || s.High < s.Low) return;
   const ForwardCommonRecord& fc = ForwardCommon();
   const double front = kMu0 * 2.0 / std::numbers::pi;
   const int32_t last = static_cast<int32_t>(s.Filter->Base.size()) - 1;
-  const std::span<const double> tapered = weights->tapered;
+  const std::span<const double> tapered = weights->tapered, sine = weights->sineOverBase;
   std::vector<uint8_t> redo(s.Value.size(), 0);
   std::vector<std::pair<double, int32_t>> parts;
   bool any = false;
-  for (int32_t j = 0; j < s.NTau; ++j) {
-    const double tau = s.TauTop * std::exp(-static_cast<double>(j) * s.Delta);
-    if (tau <= s.TopAlone) continue;
-    const int32_t from = std::max(s.Low, j), to = std::min(s.High, j + last);
+  // The error the frequencies carry into lagged time j's sum with weights w.
+  auto carried = [&](std::span<const double> w, int32_t j) {
     double error = 0.0;
-    for (int32_t n = from; n <= to; ++n)
-      error += std::fabs(tapered[static_cast<size_t>(n - j)]) * s.Error[static_cast<size_t>(n)];
-    if (error == 0.0) continue;
-    double size = 0.0;
-    const double sum = LaggedSum(s, j, false, size);
-    const double v = HalfSpaceHzRate(s.TopRho, fc.R, fc.SinPhi, tau) + front * sum / tau;
-    const double allowed = kSamplesPart * std::max(std::fabs(v), kRateHeld * front * size / tau) * tau / front;
-    if (!(error > allowed)) continue;
+    for (int32_t n = std::max(s.Low, j); n <= std::min(s.High, j + last); ++n)
+      error += std::fabs(w[static_cast<size_t>(n - j)]) * s.Error[static_cast<size_t>(n)];
+    return error;
+  };
+  // Marks the frequencies that count most in that sum until what the
+  // others carry is half of allowed.
+  auto mark = [&](std::span<const double> w, int32_t j, double error, double allowed) {
+    if (!(error > allowed)) return;
     parts.clear();
-    for (int32_t n = from; n <= to; ++n)
-      parts.emplace_back(std::fabs(tapered[static_cast<size_t>(n - j)]) * s.Error[static_cast<size_t>(n)], n);
+    for (int32_t n = std::max(s.Low, j); n <= std::min(s.High, j + last); ++n)
+      parts.emplace_back(std::fabs(w[static_cast<size_t>(n - j)]) * s.Error[static_cast<size_t>(n)], n);
     std::sort(parts.begin(), parts.end(), std::greater<>());
     for (const auto& [part, n] : parts) {
       if (error <= 0.5 * allowed) break;
@@ -848,6 +861,29 @@ void RedoUnheldSamples(LaggedSpectrum& s) {
       redo[static_cast<size_t>(n)] = 1;
       any = true;
     }
+  };
+  for (int32_t j = 0; j < s.NTau; ++j) {
+    const double tau = s.TauTop * std::exp(-static_cast<double>(j) * s.Delta);
+    if (tau <= s.TopAlone) continue;
+    double size = 0.0;
+    if (const double error = carried(tapered, j); error != 0.0) {
+      const double sum = LaggedSum(s, j, false, size);
+      const double v = HalfSpaceHzRate(s.TopRho, fc.R, fc.SinPhi, tau) + front * sum / tau;
+      mark(tapered, j, error, kSamplesPart * std::max(std::fabs(v), kRateHeld * front * size / tau) * tau / front);
+    }
+    if (!s.StepFields) continue;
+    // The step fields (displays 5 and 6): the sine sum is the step-on field
+    // less the top's, and the step-off field less the top's with the other
+    // sign; the all-time value is matched to the smaller of the two.
+    const double error = carried(sine, j);
+    if (error == 0.0) continue;
+    const double change = LaggedSum(s, j, true, size);
+    const double on = HalfSpaceHzStepOn(s.TopRho, fc.R, fc.SinPhi, tau) + kStepFront * change;
+    const double off = HalfSpaceHzStepOff(s.TopRho, fc.R, fc.SinPhi, tau) - kStepFront * change;
+    const bool onSmaller = std::fabs(on) <= std::fabs(off);
+    const double smaller = onSmaller ? std::fabs(on) : std::fabs(off);
+    const double floor = (onSmaller ? kStepOnRemainder : kStepOffHeld) * kStepFront * size;
+    mark(sine, j, error, kStepSamplesPart * std::max(smaller, floor) / kStepFront);
   }
   if (!any) return;
   for (size_t n = 0; n < redo.size(); ++n)
