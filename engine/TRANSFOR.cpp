@@ -154,11 +154,14 @@ double FrequencyAt(const LaggedSpectrum& s, int32_t n) { return s.Filter->Base[0
 // The filter's sum for lagged time j with the given weights: the band
 // itself, the value above it times the weights above, and the
 // direct-current value below; size gets the sum of the magnitudes of its
-// terms.
-double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine, double& size) {
+// terms and, with kCarried, carried the error the band's values carry into
+// the sum (their Error through the magnitudes of the weights).
+template <bool kCarried = false>
+double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine, double& size, double* carried = nullptr) {
   const Weights* weights = FilterWeights(*s.Filter);
   if (weights == nullptr) {
     size = std::numeric_limits<double>::infinity();
+    if constexpr (kCarried) *carried = 0.0;
     return std::numeric_limits<double>::quiet_NaN();
   }
   const Weights& w = *weights;
@@ -170,14 +173,16 @@ double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine, double& size) {
   // abscissae to pi/2, less their excess; the cosine weights to 0): the
   // sizes of the terms are then those of what the field does.
   const size_t points = w.sineOverBase.size();
-  double sum = 0.0, magnitude = 0.0;
+  double sum = 0.0, magnitude = 0.0, error = 0.0;
   for (int32_t n = from; n <= to; ++n) {
     const size_t k = static_cast<size_t>(n - j);
     const double away = s.Value[static_cast<size_t>(n)] - s.DirectCurrent;
     const double term = (sine ? w.sineOverBase[k] : cosine[k]) * away;
     sum += sine ? term : tapered[k] * away;
     magnitude += std::fabs(term);
+    if constexpr (kCarried) error += std::fabs(sine ? w.sineOverBase[k] : tapered[k]) * s.Error[static_cast<size_t>(n)];
   }
+  if constexpr (kCarried) *carried = error;
   if (s.Above != s.DirectCurrent) {
     const size_t above = static_cast<size_t>(std::clamp(s.High + 1 - j, 0, last + 1));
     const double term = (s.Above - s.DirectCurrent) *
@@ -840,13 +845,6 @@ void RedoUnheldSamples(LaggedSpectrum& s) {
   std::vector<uint8_t> redo(s.Value.size(), 0);
   std::vector<std::pair<double, int32_t>> parts;
   bool any = false;
-  // The error the frequencies carry into lagged time j's sum with weights w.
-  auto carried = [&](std::span<const double> w, int32_t j) {
-    double error = 0.0;
-    for (int32_t n = std::max(s.Low, j); n <= std::min(s.High, j + last); ++n)
-      error += std::fabs(w[static_cast<size_t>(n - j)]) * s.Error[static_cast<size_t>(n)];
-    return error;
-  };
   // Marks the frequencies that count most in that sum until what the
   // others carry is half of allowed.
   auto mark = [&](std::span<const double> w, int32_t j, double error, double allowed) {
@@ -865,9 +863,9 @@ void RedoUnheldSamples(LaggedSpectrum& s) {
   for (int32_t j = 0; j < s.NTau; ++j) {
     const double tau = s.TauTop * std::exp(-static_cast<double>(j) * s.Delta);
     if (tau <= s.TopAlone) continue;
-    double size = 0.0;
-    if (const double error = carried(tapered, j); error != 0.0) {
-      const double sum = LaggedSum(s, j, false, size);
+    double size = 0.0, error = 0.0;
+    const double sum = LaggedSum<true>(s, j, false, size, &error);
+    if (error != 0.0) {
       const double v = HalfSpaceHzRate(s.TopRho, fc.R, fc.SinPhi, tau) + front * sum / tau;
       mark(tapered, j, error, kSamplesPart * std::max(std::fabs(v), kRateHeld * front * size / tau) * tau / front);
     }
@@ -875,9 +873,8 @@ void RedoUnheldSamples(LaggedSpectrum& s) {
     // The step fields (displays 5 and 6): the sine sum is the step-on field
     // less the top's, and the step-off field less the top's with the other
     // sign; the all-time value is matched to the smaller of the two.
-    const double error = carried(sine, j);
+    const double change = LaggedSum<true>(s, j, true, size, &error);
     if (error == 0.0) continue;
-    const double change = LaggedSum(s, j, true, size);
     const double on = HalfSpaceHzStepOn(s.TopRho, fc.R, fc.SinPhi, tau) + kStepFront * change;
     const double off = HalfSpaceHzStepOff(s.TopRho, fc.R, fc.SinPhi, tau) - kStepFront * change;
     const bool onSmaller = std::fabs(on) <= std::fabs(off);
