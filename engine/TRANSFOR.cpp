@@ -821,18 +821,20 @@ double TopAloneUntil() {
 // checker's quadrature).
 constexpr double kSamplesPart = 1.0e-4;
 // The same for the step fields' sine sums (displays 5 and 6), whose weights
-// over their abscissae take the low frequencies of a lagged time more than
-// the cosine weights do: the error they carry is held to this part of the
-// smaller of the step-on and step-off fields, to which the all-time value
-// is matched. A step-on field below kStepOnRemainder of its terms is
-// checked against the time integral of dBz/dt (StepOnByIntegral), which
-// the cosine rule above holds, and a step-off field below kStepOffHeld of
-// them is missing: below those parts the sine sum is held to this part of
-// them alone. 15 cm of 0.03691 ohm-m over 2.8 cm of 279.7 / 0.02767 ohm-m
-// at 1065 m: the step-on field 4 % of its terms, the all-time value
-// zigzagged 1.3 % low at 40 ns, 2.8 % low at 50 ns, 2.1 % high at 79 ns
-// (the top layer alone gives the field there) and up to 1 % off to 0.3 us;
-// now within 1e-7 of the checker's far-field values.
+// over their abscissae take a lagged time's low frequencies more than the
+// cosine weights do: where the step-on field is the smaller of the two (it
+// is matched to the all-time value there), the error they carry is held to
+// this part of it, or of kStepOnRemainder of its terms: a step-on field
+// below that is checked against the time integral of dBz/dt
+// (StepOnByIntegral), which the rule above holds. 15 cm of 0.03691 ohm-m
+// over 2.8 cm of 279.7 / 0.02767 ohm-m at 1065 m, its step-on field 4 % of
+// its terms: the all-time value zigzagged 1.3 % low at 40 ns, 2.8 % low at
+// 50 ns, 2.1 % high at 79 ns (where the top layer alone gives the field)
+// and up to 1 % off to 0.3 us; now within 1e-7 of the checker. There the
+// sums' estimate was 1e-3 to 3e-3 of the field, its error 1 to 3 %: at
+// 3e-3 the values zigzag still. Where the step-off field is the smaller
+// (late times), the same rule moved no value of the case lists by 1e-4
+// and took 15 % more instructions on them; it is not made there.
 constexpr double kStepSamplesPart = 1.0e-4;
 constexpr double kStepFront = 2.0 / std::numbers::pi;
 void RedoUnheldSamples(LaggedSpectrum& s) {
@@ -871,16 +873,14 @@ void RedoUnheldSamples(LaggedSpectrum& s) {
     }
     if (!s.StepFields) continue;
     // The step fields (displays 5 and 6): the sine sum is the step-on field
-    // less the top's, and the step-off field less the top's with the other
-    // sign; the all-time value is matched to the smaller of the two.
+    // less the top's (and the step-off field less the top's, with the other
+    // sign); the all-time value is matched to the smaller of the two.
     const double change = LaggedSum<true>(s, j, true, size, &error);
     if (error == 0.0) continue;
-    const double on = HalfSpaceHzStepOn(s.TopRho, fc.R, fc.SinPhi, tau) + kStepFront * change;
-    const double off = HalfSpaceHzStepOff(s.TopRho, fc.R, fc.SinPhi, tau) - kStepFront * change;
-    const bool onSmaller = std::fabs(on) <= std::fabs(off);
-    const double smaller = onSmaller ? std::fabs(on) : std::fabs(off);
-    const double floor = (onSmaller ? kStepOnRemainder : kStepOffHeld) * kStepFront * size;
-    mark(sine, j, error, kStepSamplesPart * std::max(smaller, floor) / kStepFront);
+    const double on = std::fabs(HalfSpaceHzStepOn(s.TopRho, fc.R, fc.SinPhi, tau) + kStepFront * change);
+    const double off = std::fabs(HalfSpaceHzStepOff(s.TopRho, fc.R, fc.SinPhi, tau) - kStepFront * change);
+    if (on > off) continue;
+    mark(sine, j, error, kStepSamplesPart * std::max(on, kStepOnRemainder * kStepFront * size) / kStepFront);
   }
   if (!any) return;
   for (size_t n = 0; n < redo.size(); ++n)
