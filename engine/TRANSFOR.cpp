@@ -154,8 +154,8 @@ double FrequencyAt(const LaggedSpectrum& s, int32_t n) { return s.Filter->Base[0
 // The filter's sum for lagged time j with the given weights: the band
 // itself, the value above it times the weights above, and the
 // direct-current value below; size gets the sum of the magnitudes of its
-// terms and, with kCarried, carried the error the band's values carry into
-// the sum (their Error through the magnitudes of the weights).
+// terms and, with kCarried, carried gets the error the band's values carry
+// into the sum (their Error through the magnitudes of the weights).
 template <bool kCarried = false>
 double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine, double& size, double* carried = nullptr) {
   const Weights* weights = FilterWeights(*s.Filter);
@@ -834,7 +834,8 @@ constexpr double kSamplesPart = 1.0e-4;
 // sums' estimate was 1e-3 to 3e-3 of the field, its error 1 to 3 %: at
 // 3e-3 the values zigzag still. Where the step-off field is the smaller
 // (late times), the same rule moved no value of the case lists by 1e-4
-// and took 15 % more instructions on them; it is not made there.
+// and took 13 % more instructions on the class list (its curves at 1e12 s
+// and later); it is not made there.
 constexpr double kStepSamplesPart = 1.0e-4;
 constexpr double kStepFront = 2.0 / std::numbers::pi;
 void RedoUnheldSamples(LaggedSpectrum& s) {
