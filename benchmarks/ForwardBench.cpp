@@ -88,7 +88,9 @@ BENCHMARK(BM_Display)->Arg(4)->Arg(6)->ArgName("display")->Unit(benchmark::kMill
 // at 8210 m (the benchmarks' angle and times), dBz/dt (display 1) and with
 // the all-time value (display 6). The Hankel sums of the frequencies that
 // count most here are off by more than their share of the value, which
-// takes the windowed quadrature for them.
+// takes the windowed quadrature for them. Medians of CPU time over four
+// runs on the shared machine (load average 23 on 8 cores, not pinned, so
+// loosely): display 1 5.1 ms, display 6 6.6 ms.
 void BM_FarHz(benchmark::State& state) {
   SetWinMsgHook(Silence);
   SoundingRecord rec, partner;
