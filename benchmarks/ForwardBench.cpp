@@ -84,6 +84,36 @@ void BM_Display(benchmark::State& state) {
 }
 BENCHMARK(BM_Display)->Arg(4)->Arg(6)->ArgName("display")->Unit(benchmark::kMillisecond);
 
+// A hard Hz curve far from the source: 9.96 m of 2.11 ohm-m over 4460 ohm-m
+// at 8210 m (the benchmarks' angle and times), dBz/dt (display 1) and with
+// the all-time value (display 6). The Hankel sums of the frequencies that
+// count most here are off by more than their share of the value, which
+// takes the windowed quadrature for them. Medians of CPU time over four
+// runs on the shared machine (load average 23 on 8 cores, not pinned, so
+// loosely): display 1 5.1 ms, display 6 6.6 ms.
+void BM_FarHz(benchmark::State& state) {
+  SetWinMsgHook(Silence);
+  SoundingRecord rec, partner;
+  rec.Data.NPoints = 52;
+  rec.Data.NCurves = 3;
+  rec.Data.NDataCols = 1;
+  rec.Model.NLayers = 2;
+  rec.Model.ValuesPerLayer = 1;
+  rec.Model.NParams = 3;
+  ALLOCSOUND(rec, partner);
+  rec.Model.Value(1) = 2.11f;
+  rec.Model.Value(2) = 4460.0f;
+  rec.Model.Value(3) = 9.96f;
+  Arrange(3);
+  SuiteSettings().Offset = 8210.0f;
+  SuiteSettings().IDisplay = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    CALCLOTEM(rec);
+    benchmark::DoNotOptimize(rec.Synthetics.Data.data());
+  }
+}
+BENCHMARK(BM_FarHz)->Arg(1)->Arg(6)->ArgName("display")->Unit(benchmark::kMillisecond);
+
 // A suite of 50 or 1000 members varying the top-layer resistivity of a
 // 3-layer model (Hz): 50 members 71.5 / 79.4 ms, budget 120 ms; 1000
 // members 1.46 / 1.59 s, budget 2.4 s.

@@ -154,11 +154,14 @@ double FrequencyAt(const LaggedSpectrum& s, int32_t n) { return s.Filter->Base[0
 // The filter's sum for lagged time j with the given weights: the band
 // itself, the value above it times the weights above, and the
 // direct-current value below; size gets the sum of the magnitudes of its
-// terms.
-double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine, double& size) {
+// terms and, with kCarried, carried gets the error the band's values carry
+// into the sum (their Error through the magnitudes of the weights).
+template <bool kCarried = false>
+double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine, double& size, double* carried = nullptr) {
   const Weights* weights = FilterWeights(*s.Filter);
   if (weights == nullptr) {
     size = std::numeric_limits<double>::infinity();
+    if constexpr (kCarried) *carried = 0.0;
     return std::numeric_limits<double>::quiet_NaN();
   }
   const Weights& w = *weights;
@@ -170,14 +173,16 @@ double LaggedSum(const LaggedSpectrum& s, int32_t j, bool sine, double& size) {
   // abscissae to pi/2, less their excess; the cosine weights to 0): the
   // sizes of the terms are then those of what the field does.
   const size_t points = w.sineOverBase.size();
-  double sum = 0.0, magnitude = 0.0;
+  double sum = 0.0, magnitude = 0.0, error = 0.0;
   for (int32_t n = from; n <= to; ++n) {
     const size_t k = static_cast<size_t>(n - j);
     const double away = s.Value[static_cast<size_t>(n)] - s.DirectCurrent;
     const double term = (sine ? w.sineOverBase[k] : cosine[k]) * away;
     sum += sine ? term : tapered[k] * away;
     magnitude += std::fabs(term);
+    if constexpr (kCarried) error += std::fabs(sine ? w.sineOverBase[k] : tapered[k]) * s.Error[static_cast<size_t>(n)];
   }
+  if constexpr (kCarried) *carried = error;
   if (s.Above != s.DirectCurrent) {
     const size_t above = static_cast<size_t>(std::clamp(s.High + 1 - j, 0, last + 1));
     const double term = (s.Above - s.DirectCurrent) *
@@ -850,32 +855,41 @@ double TopAloneUntil() {
 // dBz/dt 1.1 to 1.9 % off from 40 to 160 us, now within 6e-7 of the
 // checker's quadrature).
 constexpr double kSamplesPart = 1.0e-4;
+// The same for the step fields' sine sums (displays 5 and 6), whose weights
+// over their abscissae take a lagged time's low frequencies more than the
+// cosine weights do: where the step-on field is the smaller of the two (it
+// is matched to the all-time value there), the error they carry is held to
+// this part of it, or of kStepOnRemainder of its terms: a step-on field
+// below that is checked against the time integral of dBz/dt
+// (StepOnByIntegral), which the rule above holds. 15 cm of 0.03691 ohm-m
+// over 2.8 cm of 279.7 / 0.02767 ohm-m at 1065 m, its step-on field 4 % of
+// its terms: the all-time value zigzagged 1.3 % low at 40 ns, 2.8 % low at
+// 50 ns, 2.1 % high at 79 ns (where the top layer alone gives the field)
+// and up to 1 % off to 0.3 us; now within 1e-7 of the checker. There the
+// sums' estimate was 1e-3 to 3e-3 of the field, its error 1 to 3 %: at
+// 3e-3 the values zigzag still. Where the step-off field is the smaller
+// (late times), the same rule moved no value of the case lists by 1e-4
+// and took 13 % more instructions on the class list (its curves at 1e12 s
+// and later); it is not made there.
+constexpr double kStepSamplesPart = 1.0e-4;
+constexpr double kStepFront = 2.0 / std::numbers::pi;
 void RedoUnheldSamples(LaggedSpectrum& s) {
   const Weights* weights = FilterWeights(*s.Filter);
   if (weights == nullptr || s.Error.empty() || s.High < s.Low) return;
   const ForwardCommonRecord& fc = ForwardCommon();
   const double front = kMu0 * 2.0 / std::numbers::pi;
   const int32_t last = static_cast<int32_t>(s.Filter->Base.size()) - 1;
-  const std::span<const double> tapered = weights->tapered;
+  const std::span<const double> tapered = weights->tapered, sine = weights->sineOverBase;
   std::vector<uint8_t> redo(s.Value.size(), 0);
   std::vector<std::pair<double, int32_t>> parts;
   bool any = false;
-  for (int32_t j = 0; j < s.NTau; ++j) {
-    const double tau = s.TauTop * std::exp(-static_cast<double>(j) * s.Delta);
-    if (tau <= s.TopAlone) continue;
-    const int32_t from = std::max(s.Low, j), to = std::min(s.High, j + last);
-    double error = 0.0;
-    for (int32_t n = from; n <= to; ++n)
-      error += std::fabs(tapered[static_cast<size_t>(n - j)]) * s.Error[static_cast<size_t>(n)];
-    if (error == 0.0) continue;
-    double size = 0.0;
-    const double sum = LaggedSum(s, j, false, size);
-    const double v = HalfSpaceHzRate(s.TopRho, fc.R, fc.SinPhi, tau) + front * sum / tau;
-    const double allowed = kSamplesPart * std::max(std::fabs(v), kRateHeld * front * size / tau) * tau / front;
-    if (!(error > allowed)) continue;
+  // Marks the frequencies that count most in that sum until what the
+  // others carry is half of allowed.
+  auto mark = [&](std::span<const double> w, int32_t j, double error, double allowed) {
+    if (!(error > allowed)) return;
     parts.clear();
-    for (int32_t n = from; n <= to; ++n)
-      parts.emplace_back(std::fabs(tapered[static_cast<size_t>(n - j)]) * s.Error[static_cast<size_t>(n)], n);
+    for (int32_t n = std::max(s.Low, j); n <= std::min(s.High, j + last); ++n)
+      parts.emplace_back(std::fabs(w[static_cast<size_t>(n - j)]) * s.Error[static_cast<size_t>(n)], n);
     std::sort(parts.begin(), parts.end(), std::greater<>());
     for (const auto& [part, n] : parts) {
       if (error <= 0.5 * allowed) break;
@@ -883,6 +897,26 @@ void RedoUnheldSamples(LaggedSpectrum& s) {
       redo[static_cast<size_t>(n)] = 1;
       any = true;
     }
+  };
+  for (int32_t j = 0; j < s.NTau; ++j) {
+    const double tau = s.TauTop * std::exp(-static_cast<double>(j) * s.Delta);
+    if (tau <= s.TopAlone) continue;
+    double size = 0.0, error = 0.0;
+    const double sum = LaggedSum<true>(s, j, false, size, &error);
+    if (error != 0.0) {
+      const double v = HalfSpaceHzRate(s.TopRho, fc.R, fc.SinPhi, tau) + front * sum / tau;
+      mark(tapered, j, error, kSamplesPart * std::max(std::fabs(v), kRateHeld * front * size / tau) * tau / front);
+    }
+    if (!s.StepFields) continue;
+    // The step fields (displays 5 and 6): the sine sum is the step-on field
+    // less the top's (and the step-off field less the top's, with the other
+    // sign); the all-time value is matched to the smaller of the two.
+    const double change = LaggedSum<true>(s, j, true, size, &error);
+    if (error == 0.0) continue;
+    const double on = std::fabs(HalfSpaceHzStepOn(s.TopRho, fc.R, fc.SinPhi, tau) + kStepFront * change);
+    const double off = std::fabs(HalfSpaceHzStepOff(s.TopRho, fc.R, fc.SinPhi, tau) - kStepFront * change);
+    if (on > off) continue;
+    mark(sine, j, error, kStepSamplesPart * std::max(on, kStepOnRemainder * kStepFront * size) / kStepFront);
   }
   if (!any) return;
   for (size_t n = 0; n < redo.size(); ++n)

@@ -333,6 +333,20 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
        {0.7861f, 159.5f, 0.1733f, 0.0636f}, 3, 6, 4820.0f, 15.93f, 1.0e-7f, 1.0e-4f, 1, 1.0e-4, true,
        {{5.01187e-05f, 7.43014045e-03}, {7.94328e-05f, 8.91884762e-03}, {1.0e-04f, 1.00595280e-02},
         {1.25893e-04f, 1.15271390e-02}}},
+      // The step fields' sine sums carry the Hankel sums' error too
+      // (kStepSamplesPart). 15 cm of 0.03691 ohm-m over 2.8 cm of 279.7 ohm-m:
+      // until 79 ns the diffusion time across the top and back, mu0 h1^2 /
+      // (rho1 t), is 10 and more, the field is the top layer's half-space to
+      // about 1e-5 (the checker: 1.1e-6 at 79 ns), and so the all-time value
+      // is its resistivity. It zigzagged, 1.3 % low at 40 ns, 2.8 % low at
+      // 50 ns and 2.1 % high at 79 ns ...
+      {"all-time value the top layer alone gives", {0.03691f, 279.7f, 0.02767f}, {0.1538f, 0.0282f}, 3, 6, 1065.0f,
+       30.92f, 1.0e-8f, 1.0e-4f, 3, 1.0e-4, false,
+       {{3.98107e-08f, 0.03691}, {5.01187e-08f, 0.03691}, {7.94328e-08f, 0.03691}}},
+      // ... and after it, where the layers below count, up to 1 % off.
+      {"all-time value of the step fields' sine sums", {0.03691f, 279.7f, 0.02767f}, {0.1538f, 0.0282f}, 3, 6,
+       1065.0f, 30.92f, 1.0e-8f, 1.0e-4f, 3, 1.0e-4, true,
+       {{1.25893e-07f, 3.69123372e-02}, {1.58489e-07f, 3.69199567e-02}, {2.51189e-07f, 3.69892343e-02}}},
   };
   for (const ThresholdCase& c : cases) {
     SoundingRecord rec;
