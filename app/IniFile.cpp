@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -27,13 +29,15 @@ constexpr int32_t kSettingsUnit = 31;
 // has always been read; a longer line (a long "LastDir=") is kept whole
 // for its value.
 constexpr size_t kKeyColumns = 256;
-constexpr size_t kLineRoom = 4096;
+// Room for the name of the working directory the writer asks for.
+constexpr size_t kDirectoryRoom = 4096;
 
-// The lines of the file as it was read at start-up, by key (the text up to
-// and including the first "="): a value that cannot be written keeps the
-// line it had.
-std::vector<std::pair<std::string, std::string>>& LinesRead() {
-  static std::vector<std::pair<std::string, std::string>> lines;
+// The first line of each key the writer may fall back on (the text up to
+// and including the first "=", a key of the reader's or "LastDir="), as the
+// file was read at start-up: a value that cannot be written keeps the line
+// it had.
+std::map<std::string, std::string, std::less<>>& LinesRead() {
+  static std::map<std::string, std::string, std::less<>> lines;
   return lines;
 }
 
@@ -44,17 +48,35 @@ std::string KeyOf(std::string_view line) {
 
 // ------------------------------------------------------------ value readers
 
-// The first blank-delimited word of a text, at most 20 characters.
-std::string FirstWord(std::string_view t) {
-  const size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return std::string();
-  const size_t b = t.find(' ', a);
-  return std::string(t.substr(a, std::min<size_t>(b == std::string_view::npos ? t.size() - a : b - a, 20)));
+// The next blank-delimited word of a text, whole; the text goes on after
+// it. An empty word when none is left.
+std::string_view NextWord(std::string_view& text) {
+  const size_t a = text.find_first_not_of(' ');
+  if (a == std::string_view::npos) {
+    text = std::string_view();
+    return text;
+  }
+  text.remove_prefix(a);
+  const std::string_view word = text.substr(0, text.find(' '));
+  text.remove_prefix(word.size());
+  return word;
+}
+
+std::string_view FirstWord(std::string_view t) { return NextWord(t); }
+
+// A number's word is converted whole, in a field as wide as the word: cut
+// to a narrower field it would read as another number (the first twenty
+// characters of 1.00000000000000000000E+02 say 1). A word wider than any
+// field the formatter reads is no number here.
+std::string WholeWordFormat(std::string_view word, std::string_view descriptor, std::string_view decimals) {
+  return "(BN," + std::string(descriptor) + std::to_string(std::max<size_t>(word.size(), 1)) + std::string(decimals) +
+         ")";
 }
 
 bool ReadInteger(std::string_view word, int32_t& v) {
   int32_t n = 0;
-  if (RecordRead(word, "(BN,I10)", {n}) != kRecordOk) return false;
+  if (word.size() > static_cast<size_t>(kRecordMaxWidth)) return false;
+  if (RecordRead(word, WholeWordFormat(word, "I", ""), {n}) != kRecordOk) return false;
   v = n;
   return true;
 }
@@ -66,9 +88,11 @@ bool ReadLogical(std::string_view word, bool& v) {
   return true;
 }
 
+// A real beyond single precision's range does not convert.
 bool ReadReal(std::string_view word, float& v) {
   float x = 0.0f;
-  if (RecordRead(word, "(BN,G20.0)", {x}) != kRecordOk) return false;
+  if (word.size() > static_cast<size_t>(kRecordMaxWidth)) return false;
+  if (RecordRead(word, WholeWordFormat(word, "G", ".0"), {x}) != kRecordOk) return false;
   v = x;
   return true;
 }
@@ -340,13 +364,9 @@ bool Apply(const Key& key, std::string_view line, ReaderState& st) {
     }
     case Kind::Colours: {
       std::array<int32_t, 6>& colours = DisplaySettings().KCALC;
-      std::string text(rest);
-      int32_t pos = 1;
+      std::string_view text = rest;
       for (int32_t& colour : colours) {
-        std::array<char, 20> word{};
-        word.fill(' ');
-        NXTWRD(text, static_cast<int32_t>(text.size()), pos, word, 20);
-        const std::string_view w = TrimTrailingBlanks(std::string_view(word.data(), word.size()));
+        const std::string_view w = NextWord(text);
         int32_t v = 0;
         if (w.empty()) return true;
         if (!ReadInteger(w, v) || !ColourFits(v)) return false;
@@ -359,13 +379,9 @@ bool Apply(const Key& key, std::string_view line, ReaderState& st) {
       st.memberBlock = block;
       const int32_t first = 10 * block;
       const int32_t count = std::min(10, std::max(0, std::min(s.NSuite, kMaxSuiteMembers) - first));
-      std::string text(rest);
-      int32_t pos = 1;
+      std::string_view text = rest;
       for (int32_t i = 0; i < count; ++i) {
-        std::array<char, 20> word{};
-        word.fill(' ');
-        NXTWRD(text, static_cast<int32_t>(text.size()), pos, word, 20);
-        const std::string_view w = TrimTrailingBlanks(std::string_view(word.data(), word.size()));
+        const std::string_view w = NextWord(text);
         float v = 0.0f;
         if (!w.empty() && !ReadReal(w, v)) return false;
         s.VParam[static_cast<size_t>(first + i)] = v;
@@ -380,15 +396,77 @@ bool Contains(std::string_view line, std::string_view key) {
   return line.substr(0, std::min(line.size(), kKeyColumns)).find(key) != std::string_view::npos;
 }
 
-// Reads the next line of the file into `line` (without trailing blanks);
-// false at the end of the file or when it cannot be read.
-bool NextLine(std::string& line) {
-  std::string buffer(kLineRoom, ' ');
-  const int32_t st = RecordRead(kSettingsUnit, "(A)", {buffer});
-  if (st != kRecordOk && st != kRecordTooLong) return false;
-  line = std::string(TrimTrailingBlanks(buffer));
-  if (std::string key = KeyOf(line); !key.empty()) LinesRead().emplace_back(std::move(key), line);
-  return true;
+// The keys by their text, to find the first of them (in the order they are
+// tested) that a line holds without testing the line for each. Every key
+// ends in its only "=", so a key in a line ends at one of the line's "="
+// and holds no other: each "=" is looked up once for each length of key
+// that fits between it and the "=" before it.
+class KeyIndex {
+ public:
+  explicit KeyIndex(const std::vector<Key>& keys) : keys_(keys) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+      byText_.try_emplace(keys[i].text, i);
+      lengths_.push_back(keys[i].text.size());
+    }
+    std::sort(lengths_.begin(), lengths_.end());
+    lengths_.erase(std::unique(lengths_.begin(), lengths_.end()), lengths_.end());
+  }
+  // The first key found in the first kKeyColumns characters of a line.
+  const Key* Find(std::string_view line) const {
+    const std::string_view columns = line.substr(0, std::min(line.size(), kKeyColumns));
+    size_t first = keys_.size();
+    size_t from = 0;  // just after the "=" before
+    for (size_t eq = columns.find('='); eq != std::string_view::npos; from = eq + 1, eq = columns.find('=', from)) {
+      for (const size_t length : lengths_) {
+        if (length > eq + 1 - from) break;
+        const auto at = byText_.find(columns.substr(eq + 1 - length, length));
+        if (at != byText_.end()) first = std::min(first, at->second);
+      }
+    }
+    return first < keys_.size() ? &keys_[first] : nullptr;
+  }
+  bool Known(std::string_view text) const { return byText_.count(text) != 0; }
+
+ private:
+  const std::vector<Key>& keys_;
+  std::unordered_map<std::string_view, size_t> byText_;
+  std::vector<size_t> lengths_;
+};
+
+// The lines of the file's text, one after another: a line ends at LF, a CR
+// just before it is dropped, and so are its trailing blanks.
+class Lines {
+ public:
+  Lines(std::string_view text, const KeyIndex& index) : rest_(text), index_(index) {}
+  // False after the last line.
+  bool Next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const size_t end = rest_.find('\n');
+    line = rest_.substr(0, end);
+    rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = TrimTrailingBlanks(line);
+    if (const size_t eq = line.find('='); eq != std::string_view::npos) {
+      const std::string_view key = line.substr(0, eq + 1);
+      if (key == "LastDir=" || index_.Known(key)) LinesRead().try_emplace(std::string(key), line);
+    }
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+  const KeyIndex& index_;
+};
+
+// The text of an open settings file, read at once: at most
+// kLargestSettingsFile bytes; a read that fails gives what came before it.
+std::string SettingsText(int32_t handle) {
+  std::string text(static_cast<size_t>(kLargestSettingsFile), '\0');
+  int32_t got = 0, status = 0;
+  YYFileReadBlock(handle, std::span<uint8_t>(reinterpret_cast<uint8_t*>(text.data()), text.size()),
+                  static_cast<int32_t>(text.size()), got, status);
+  text.resize(static_cast<size_t>(std::max(got, 0)));
+  return text;
 }
 
 }  // namespace
@@ -428,15 +506,17 @@ void INIIN() {
   RefusedFile().clear();
   const std::string primary = ProgramFileName(".INI"), secondary = ProgramFileName(".INW");
   std::string path = primary;
-  if (RecordOpen(kSettingsUnit, primary, RecordUnitMode::Read) != kRecordOk) {
-    if (RecordOpen(kSettingsUnit, secondary, RecordUnitMode::Read) != kRecordOk) return;
+  int32_t handle = -1, status = 0;
+  YYFileCreate(primary, 0, handle, status);
+  if (status != 0) {
+    YYFileCreate(secondary, 0, handle, status);
+    if (status != 0) return;
     path = secondary;
   }
-  // Read line by line, a file of gigabytes would hold up the start for
-  // many seconds, to give settings that no settings file of this program
-  // holds.
+  // A file of gigabytes would hold up the start for many seconds, to give
+  // settings that no settings file of this program holds.
   if (const int64_t bytes = RecordFileSize(path); bytes > kLargestSettingsFile) {
-    RecordClose(kSettingsUnit);
+    YYFileCloseOs(handle);
     RefusedFile() = path;
     WINWRN(TooLargeText("The settings file was not read", path, bytes,
                         path == primary ? "The program starts with its first settings and leaves the file as it is, "
@@ -444,7 +524,11 @@ void INIIN() {
                                         : "The program starts with its first settings and leaves the file as it is."));
     return;
   }
+  const std::string text = SettingsText(handle);
+  YYFileCloseOs(handle);
   const std::vector<Key> keys = Keys();
+  const KeyIndex index(keys);
+  Lines lines(text, index);
   DisplaySettingsRecord& d = DisplaySettings();
   int32_t* const windowsBlock[] = {&d.DialogX, &d.DialogY,     &d.WindowX,          &d.WindowY,         &d.WindowW,
                                    &d.WindowH, &d.WindowState, &d.Kept.SoftDialogX, &d.Kept.SoftDialogY};
@@ -452,14 +536,14 @@ void INIIN() {
                                                       "Window W=", "Window H=",     "Window State=",  "Soft Dialog X=",
                                                       "Soft Dialog Y="};
   ReaderState st;
-  std::string line;
+  std::string_view line;
   bool pending = false;  // `line` is still to be tested
-  while (pending || NextLine(line)) {
+  while (pending || lines.Next(line)) {
     pending = false;
     if (Contains(line, "[Directories]")) {
-      if (!NextLine(line)) break;
+      if (!lines.Next(line)) break;
       if (Contains(line, "LastDir=")) {
-        const std::string dir(TrimTrailingBlanks(line.size() > 8 ? std::string_view(line).substr(8) : ""));
+        const std::string dir(line.size() > 8 ? line.substr(8) : std::string_view());
         if (!dir.empty()) IOsDirChange(dir);
         continue;
       }
@@ -469,7 +553,7 @@ void INIIN() {
     if (Contains(line, "[Windows]")) {
       bool ended = false;
       for (size_t i = 0; i < std::size(kWindowsKeys); ++i) {
-        if (!NextLine(line)) {
+        if (!lines.Next(line)) {
           ended = true;
           break;
         }
@@ -478,27 +562,20 @@ void INIIN() {
           break;
         }
         int32_t v = 0;
-        if (ReadInteger(FirstWord(std::string_view(line).substr(std::min(line.size(), kWindowsKeys[i].size()))), v))
+        if (ReadInteger(FirstWord(line.substr(std::min(line.size(), kWindowsKeys[i].size()))), v))
           *windowsBlock[i] = v;
       }
       if (ended) break;
       continue;
     }
-    const std::string_view view(line);
-    const Key* found = nullptr;
-    for (const Key& k : keys)
-      if (Contains(view, k.text)) {
-        found = &k;
-        break;
-      }
+    const Key* found = index.Find(line);
     if (found == nullptr) {
       st.lastWasMembers = false;
       continue;
     }
     // A value the key cannot take costs that line only.
-    Apply(*found, view.substr(0, std::min(view.size(), kKeyColumns)), st);
+    Apply(*found, line, st);
   }
-  RecordClose(kSettingsUnit);
   // Times that each fit but not together (the end not after the start, too
   // many decades between them) give way to the first run's range.
   SuiteSettingsRecord& s = SuiteSettings();
@@ -523,12 +600,7 @@ struct Writer {
       lines.emplace_back(text);
       return;
     }
-    const std::string key = KeyOf(text);
-    for (const auto& [k, line] : LinesRead())
-      if (!key.empty() && k == key) {
-        lines.push_back(line);
-        return;
-      }
+    if (const auto at = LinesRead().find(KeyOf(text)); at != LinesRead().end()) lines.push_back(at->second);
   }
 };
 
@@ -579,7 +651,7 @@ void LASTDIR() {
   const KeptSettingsRecord& k = d.Kept;
   const AxisCaptionTableRecord& c = AxisCaptionTable();
   const SuiteSettingsRecord& s = SuiteSettings();
-  std::string cwd(kLineRoom, ' ');
+  std::string cwd(kDirectoryRoom, ' ');
   IOsDirName(cwd);
   const std::string dir(TrimTrailingBlanks(cwd));
 

@@ -18,8 +18,10 @@
 // The largest settings file read, in bytes.
 inline constexpr int64_t kLargestSettingsFile = 1 << 20;
 
-// Reads the settings file once at start-up. A line with a value its key
-// cannot take is skipped; everything else is still read. A file above
+// Reads the settings file once at start-up, in time that follows its bytes.
+// A number is read from its whole word, however long. A line with a value
+// its key cannot take (a number its setting cannot hold among them) is
+// skipped; everything else is still read. A file above
 // kLargestSettingsFile is not read: a box names it and says so.
 void INIIN();
 // Writes the settings file at shutdown. A failure shows the box naming the

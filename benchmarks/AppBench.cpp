@@ -5,6 +5,7 @@
 //   file, the main window with its menu, toolbar and status bar, the suite
 //   pages (each answered at once with "Next >", so no time is spent
 //   waiting for input), the default suite computed and its page drawn;
+//   and the same with a settings file of the largest size read;
 // - a full page redraw after a zoom of the curve graph;
 // - the computed page printed through each plot-file driver into a file
 //   (argument: the driver's number), as the Print command draws it.
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "VOZUVar/Gngrid.h"
@@ -23,6 +25,7 @@
 #include "VOZUVar/Plotxy.h"
 #include "VOZUVar/RecordFormatter.h"
 #include "app/DisplaySettings.h"
+#include "app/IniFile.h"
 #include "app/Quillon.h"
 #include "app/Refresh1d.h"
 #include "app/ViewProperties.h"
@@ -55,17 +58,20 @@ namespace {
 
 void Silence(std::string_view, std::string_view) {}
 
+// The settings that give the window the whole screen.
+constexpr std::string_view kScreenWide =
+    "[Windows]\r\nDialog X=   -1\r\nDialog Y=   -1\r\nWindow X=    0\r\nWindow Y=    0\r\n"
+    "Window W= 1280\r\nWindow H= 1024\r\nWindow State=    1\r\n";
+
 // A folder of its own holding the program's path, and a settings file that
-// gives the window the whole screen.
+// gives the window the whole screen, after the lines `before` when given.
 struct Place {
   std::filesystem::path dir;
-  Place() {
+  explicit Place(const std::string& before = std::string()) {
     dir = std::filesystem::temp_directory_path() / ("quillon-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string program = (dir / "quillon").string();
-    std::ofstream(program + ".INI", std::ios::binary)
-        << "[Windows]\r\nDialog X=   -1\r\nDialog Y=   -1\r\nWindow X=    0\r\nWindow Y=    0\r\n"
-           "Window W= 1280\r\nWindow H= 1024\r\nWindow State=    1\r\n";
+    std::ofstream(program + ".INI", std::ios::binary) << before << kScreenWide;
     plat::SetProgramPathForTest(program);
   }
   ~Place() {
@@ -127,8 +133,7 @@ void EndProcess() {
   SetWinMsgHook(nullptr);
 }
 
-void BM_StartUpToFirstPage(benchmark::State& state) {
-  Place place;
+void StartUps(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     FreshProcess();
@@ -141,7 +146,25 @@ void BM_StartUpToFirstPage(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_StartUpToFirstPage(benchmark::State& state) {
+  Place place;
+  StartUps(state);
+}
 BENCHMARK(BM_StartUpToFirstPage)->Unit(benchmark::kMillisecond);
+
+// The start with a settings file as large as one may be, nearly all of it
+// lines the reader passes over: empty lines (argument 0) or lines of a
+// lone "=" (argument 1). Its reading costs by the bytes: about the time of
+// the start above.
+void BM_StartUpWithTheLargestSettingsFile(benchmark::State& state) {
+  const std::string_view line = state.range(0) == 0 ? "\n" : "=\n";
+  std::string lines;
+  while (lines.size() + line.size() + kScreenWide.size() <= static_cast<size_t>(kLargestSettingsFile)) lines += line;
+  Place place(lines);
+  StartUps(state);
+}
+BENCHMARK(BM_StartUpWithTheLargestSettingsFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RedrawAfterZoom(benchmark::State& state) {
   Place place;

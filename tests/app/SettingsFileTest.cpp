@@ -264,8 +264,8 @@ TEST_F(SettingsFileTest, ReaderRulesLineByLine) {
        [&] { EXPECT_EQ(d.WindowX, 0); }},
       {"the [Windows] block in its order", "[Windows]\nDialog X=   11\nDialog Y=   12\nWindow X=   13\n",
        [&] { EXPECT_EQ(d.DialogX, 11); EXPECT_EQ(d.DialogY, 12); EXPECT_EQ(d.WindowX, 13); }},
-      {"an integer is the first ten characters of its word", "First Row=12345678901\n",
-       [&] { EXPECT_EQ(d.Kept.FirstRow, 1234567890); }},
+      {"an integer too long for its type costs its line", "First Row=   12\nFirst Row=12345678901\n",
+       [&] { EXPECT_EQ(d.Kept.FirstRow, 12); }},
       {"a longer key is tested first", "System Time Column=    6\n",
        [&] { EXPECT_EQ(d.Kept.SystemTimeColumn, 6); EXPECT_EQ(d.Kept.TimeColumn, 2); }},
       {"the last line of a key wins", "KSMOO=    1\nKSMOO=    2\n", [&] { EXPECT_EQ(d.KSMOO, 2); }},
@@ -348,6 +348,47 @@ TEST_F(SettingsFileTest, ReaderRulesLineByLine) {
     std::string line;
     while (std::getline(in, line)) file += line + "\r\n";
     WriteSettings(file);
+    INIIN();
+    t.check();
+  }
+}
+
+// A number is read whole however long its word, or its line costs it: the
+// setting keeps the value an earlier line gave it. Never the value of the
+// word's first characters (1.00000000000000000000E+02 as 1).
+TEST_F(SettingsFileTest, LongNumbersAreReadWholeOrTheirLinesRefused) {
+  const std::string ones(10000, '1');
+  const DisplaySettingsRecord& d = DisplaySettings();
+  const SuiteSettingsRecord& s = SuiteSettings();
+  struct Case {
+    std::string file;
+    std::function<void()> check;
+  };
+  const std::vector<Case> cases = {
+      {"AbEnd=1.00000000000000000000E+02\n", [&] { EXPECT_EQ(s.AbEnd, 100.0f); }},
+      {"TxAmps=2.50000000000000000000000E+01\n", [&] { EXPECT_EQ(s.TxAmps, 25.0f); }},
+      {"TxLength=123456789012345678901234\n", [&] { EXPECT_EQ(s.TxLength, 123456789012345678901234.0f); }},
+      {"VNoise=0.0000000000000000000000000123\n", [&] { EXPECT_EQ(s.VNoise, 1.23e-26f); }},
+      {"TxLength=0000000000000000000250.5\n", [&] { EXPECT_EQ(s.TxLength, 250.5f); }},
+      {"KGRID=000000000007\nNAbscissa=00000000000000000000000062\n",
+       [&] { EXPECT_EQ(d.KGRID, 7); EXPECT_EQ(s.NAbscissa, 62); }},
+      {"[Windows]\nDialog X=0000000000000000000000389\n", [&] { EXPECT_EQ(d.DialogX, 389); }},
+      {"NSuite=    3\nVParam=1.00000000000000000000E+02 0000000000000000000000002.5 3\n"
+       "KCALC=    1 000000000000000000000000003\n",
+       [&] {
+         EXPECT_EQ(s.VParam[0], 100.0f);
+         EXPECT_EQ(s.VParam[1], 2.5f);
+         EXPECT_EQ(s.VParam[2], 3.0f);
+         EXPECT_EQ(d.KCALC, (std::array<int32_t, 6>{1, 3, 6, 8, 10, 12}));
+       }},
+      // Beyond what the setting's type holds: the line is refused.
+      {"TxLength=2.5\nTxLength=" + ones + "\n", [&] { EXPECT_EQ(s.TxLength, 2.5f); }},
+      {"OFFDATV=-1.5\nOFFDATV=" + std::string(5000, '0') + "1\n", [&] { EXPECT_EQ(d.OFFDATV, -1.5f); }},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.file.substr(0, 80));
+    apptest::FreshProgram();
+    WriteSettings(Crlf(t.file));
     INIIN();
     t.check();
   }

@@ -219,6 +219,27 @@ TEST_F(SettingsRoundTrip, ASettingsFileTooLargeIsNeitherReadNorReplacedSilently)
   EXPECT_EQ(std::filesystem::file_size(ini), static_cast<uintmax_t>(big));
 }
 
+// A settings file edited by hand with numbers longer than any the program
+// writes: a run from start to exit, its pages passed as they open, writes
+// back each number as its whole word says, and a line with a number too
+// large for its setting leaves the value the line before gave it.
+TEST_F(SettingsRoundTrip, LongNumbersComeBackWhole) {
+  testsupport::WriteFile(program_ + ".INI",
+                         "AbEnd=1.00000000000000000000E+02\r\nTxLength=0000000000000000000250.5\r\n"
+                         "TxAmps=2.50000000000000000000000E+01\r\nRxLength=2.5\r\nRxLength=" +
+                             std::string(10000, '1') +
+                             "\r\nNSuite=    3\r\nVParam=1.00000000000000000000E+02 0000000000000000000000002.5 3\r\n");
+  const std::vector<std::string> boxes =
+      Run("key Alt+N\nkey Alt+N\nkey Alt+N\nkey Alt+F\nwait 500\nmenu 40001\n");
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  const auto keys = Numbers();
+  EXPECT_EQ(keys.at("AbEnd"), std::vector<float>{100.0f});
+  EXPECT_EQ(keys.at("TxLength"), std::vector<float>{250.5f});
+  EXPECT_EQ(keys.at("TxAmps"), std::vector<float>{25.0f});
+  EXPECT_EQ(keys.at("RxLength"), std::vector<float>{2.5f});
+  EXPECT_EQ(keys.at("VParam"), (std::vector<float>{100.0f, 2.5f, 3.0f}));
+}
+
 // Every number the writer writes reads back as the number held, over
 // single precision's whole range (tiny, huge, negative and subnormal
 // values among them), while values four decimals hold keep their
