@@ -544,7 +544,11 @@ int32_t ComputeSuite(const SuiteProgressHooks& hooks) {
   GraphFrame& curves = CurveGraphFrame()[0];
   SCALE_X(curves, base, base);
   for (int32_t j = 1; j <= std::max(1, base.Data.NCurveSets); ++j) SCALESUITEY(j);
-  if (s.IDisplay == 4 || s.IDisplay == 6) curves.YExponentOrMinor += 1;
+  // Displays 4 and 6 draw late curves that lie above the first one: the
+  // axis moves a decade up, except where the first curves span a single
+  // decade, all of which the move would put below the graph.
+  const bool singleDecade = curves.YLog && curves.YDivisions <= 1;
+  if ((s.IDisplay == 4 || s.IDisplay == 6) && !singleDecade) curves.YExponentOrMinor += 1;
 
   TakeSnapshot(base, second, computed);
   LabelStore().LabelCount = 0;
