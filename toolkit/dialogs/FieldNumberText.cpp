@@ -114,7 +114,7 @@ void YYRealFieldReformat(std::string_view format, std::span<char> text) {
   SilentErrors silent;
   float v = 0.0f;
   IStringToReal(YYFieldTextContent(text), v);
-  yyrea2st(v, text, format);
+  YYReadableRealText(v, text, format);
 }
 
 void YYDoubleFieldReformat(std::string_view format, std::span<char> text) {

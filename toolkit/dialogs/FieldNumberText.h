@@ -28,7 +28,8 @@ void YYParseIntegerTruncated(int32_t& value, std::span<const char> text);
 
 // The text re-read and rewritten in place (silently): as an integer with
 // "(I11)", as a real or as a double with the given format. A number too wide
-// for its format becomes the format's field of asterisks.
+// for its format becomes the format's field of asterisks; a real shows as
+// YYReadableRealText writes it.
 void YYIntegerFieldReformat(std::span<char> text);
 void YYRealFieldReformat(std::string_view format, std::span<char> text);
 void YYDoubleFieldReformat(std::string_view format, std::span<char> text);

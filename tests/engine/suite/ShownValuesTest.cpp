@@ -109,6 +109,40 @@ TEST_F(ShownValues, EveryFieldShowsItsValueSoThatItReadsBack) {
   }
 }
 
+// A value typed by keys shows, once the focus leaves its field, so that it
+// reads back as the value typed, and "Next >" takes it.
+TEST_F(ShownValues, ATypedValueShowsSoThatItReadsBack) {
+  const struct Case {
+    int32_t field;
+    const char* typed;
+  } cases[] = {
+      {kTxLength, "1.25"},   {kTxLength, "1E8"},  {kTxAmps, "1.2345678"}, {kRxLength, "1.05"},
+      {kRxArea, "1E11"},     {kRxArea, "2.5"},    {kOffset, "123456.7"},  {kOffset, "0.25"},
+      {kAngle, "64.77"},     {kAngle, "-1E7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " \"" + c.typed + "\"");
+    Plain();
+    const float typed = std::strtof(c.typed, nullptr);
+    boxes_.clear();
+    Steps({[this, c] {
+             ClickField(c.field);
+             plat::test::key('A', plat::test::kCtrl);
+             plat::test::typeText(c.typed);
+             plat::test::key(plat::vk::Tab);
+           },
+           [this, c, typed] { EXPECT_EQ(Shown(c.field), typed) << "shows \"" << Text(c.field) << "\""; },
+           Press(kNext), CloseBox(), Press(kCancel)});
+    int32_t exit = 0;
+    bool cancelled = true;
+    MODELSUITETYPE(exit, cancelled);
+    DropSteps();
+    EXPECT_EQ(exit, kNext);
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    EXPECT_EQ(Setting(c.field), typed);
+  }
+}
+
 // A length typed by keys is computed with, and when the pages open again
 // the field shows it so that it reads back and "Next >" takes it.
 TEST_F(ShownValues, ATypedValueOpensAgainAsItWasTaken) {
