@@ -4,6 +4,7 @@
 // shown. A value a page took is never refused when the pages open again.
 #include "tests/engine/suite/PagesFixture.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdlib>
 #include <map>
@@ -107,6 +108,34 @@ TEST_F(ShownValues, EveryFieldShowsItsValueSoThatItReadsBack) {
       EXPECT_TRUE(Taken(kTypeFields, [](int32_t& e, bool& x) { MODELSUITETYPE(e, x); }));
     for (const auto& [f, v] : before) EXPECT_EQ(Setting(f), v) << f;
   }
+}
+
+// The variation page's cells show the members' values so that they read
+// back, and "Next >" takes them as they are.
+TEST_F(ShownValues, EveryMemberValueShowsSoThatItReadsBack) {
+  const std::vector<float> values = {0.33333334f, 1.2345678f, 123456.79f, 3.0e-7f, 1.0e-30f, FLT_MAX};
+  SuiteSettingsRecord& s = SuiteSettings();
+  s.ISuiteType = 1;  // a layer's resistivity: any value above 0
+  s.NSuite = static_cast<int32_t>(values.size());
+  std::copy(values.begin(), values.end(), s.VParam.begin());
+  Steps({[this, &values] {
+           for (size_t i = 0; i < values.size(); ++i) {
+             std::string text(64, ' ');
+             WGridGetCellString(1006, 2, static_cast<int32_t>(i + 1), text);
+             text = TrimTrailingBlanks(text);
+             EXPECT_EQ(std::strtof(text.c_str(), nullptr), values[i]) << "row " << i + 1 << " shows \"" << text << "\"";
+           }
+         },
+         Press(kNext), [this] {
+           ADD_FAILURE() << "refused: " << (ShownMessages().empty() ? std::string() : ShownMessages().back());
+           ClickField(kCancel);
+         }});
+  int32_t exit = 0;
+  bool cancelled = true;
+  MODELSUITEVARY(0.0f, 1.0f, 10.0f, 8, false, 10, exit, cancelled);
+  DropSteps();
+  EXPECT_EQ(exit, kNext);
+  EXPECT_EQ(std::vector<float>(s.VParam.begin(), s.VParam.begin() + 6), values);
 }
 
 // A value typed by keys shows, once the focus leaves its field, so that it
