@@ -1,7 +1,8 @@
 // Every value a page of the suite takes is shown so that it reads back as
-// the value: the pages open with the settings' values, each field's text is
-// read with the C library's own reader, and "Next >" takes the page as
-// shown. A value a page took is never refused when the pages open again.
+// the value: the pages open with the settings' values or have values typed
+// into them by keys, each field's or cell's text is read with the C
+// library's own reader, and "Next >" takes the page as shown. A value a
+// page took is never refused when the pages open again.
 #include "tests/engine/suite/PagesFixture.h"
 
 #include <algorithm>
