@@ -202,13 +202,6 @@ std::string WithoutTrailingZeros(std::string t) {
   return t;
 }
 
-// v rounded to `digits` significant digits.
-double Rounded(float v, int32_t digits) {
-  char e[48];
-  std::snprintf(e, sizeof e, "%.*E", static_cast<int>(digits - 1), static_cast<double>(v));
-  return std::strtod(e, nullptr);
-}
-
 // v to `digits` significant digits in the shorter of the fixed and the
 // exponent form, the fixed one where both are as long: "0.00012" rather
 // than "1.2E-04", "1E-05" rather than "0.00001".
@@ -228,57 +221,32 @@ std::string SignificantText(float v, int32_t digits) {
   return fixed.size() <= exponent.size() ? fixed : exponent;
 }
 
-// The members' labels: each value as the page has always labelled it where
-// that reads apart from the values next to it (the nearest below and above
-// among the members) and, unless it is 0, from 0; else with as many
-// significant digits as tell it from them ("1E-05", "0.00012", "0.00014"
-// where the first three of 1e-5, 1.2e-4, 1.4e-4, 1 and 2 would read "0",
-// "0.0001", "0.0001"). Members of one value share their label.
+// Whether a label's text reads back as the member's value.
+bool ReadsBackAs(const std::string& text, float v) { return std::strtof(text.c_str(), nullptr) == v; }
+
+// The characters a member's label may take: the longest shortest form of a
+// float ("-1.1754944E-38").
+constexpr size_t kLabelRoom = 14;
+
+// A member's label: its value as the page has always labelled it (as many
+// decimals as its size calls for, at most four) where that reads back as
+// the value and fits the label's room, else the fewest significant digits
+// that read back as it. Each value has one label whatever the suite, and
+// two members' labels differ when their values do ("4E-05", "0.00012",
+// "0.00016", never "0.0001", "0.0002").
+std::string MemberLabelText(float v) {
+  const std::string plain = PlainValueText(v);
+  if (!std::isfinite(v) || (plain.size() <= kLabelRoom && ReadsBackAs(plain, v))) return plain;
+  constexpr int32_t kMostDigits = 9;  // enough for any float
+  int32_t d = 1;
+  while (d < kMostDigits && !ReadsBackAs(SignificantText(v, d), v)) ++d;
+  return SignificantText(v, d);
+}
+
 std::vector<std::string> MemberLabelTexts(std::span<const float> values) {
-  std::vector<float> sorted(values.begin(), values.end());
-  std::erase_if(sorted, [](float v) { return !std::isfinite(v); });
-  std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  const size_t n = sorted.size();
-  std::vector<std::string> plain(n);
-  for (size_t q = 0; q < n; ++q) plain[q] = PlainValueText(sorted[q]);
-  // 0: the plain text holds; else the significant digits it takes.
-  constexpr int32_t kMostDigits = 9;  // tell any two floats apart
-  std::vector<int32_t> digits(n, 0);
-  for (size_t q = 0; q < n; ++q) {
-    const float v = sorted[q];
-    const bool readsAsZero = v != 0.0f && std::strtod(plain[q].c_str(), nullptr) == 0.0;
-    const bool likeBelow = q > 0 && plain[q] == plain[q - 1];
-    const bool likeAbove = q + 1 < n && plain[q] == plain[q + 1];
-    if (v == 0.0f || (!readsAsZero && !likeBelow && !likeAbove)) continue;
-    int32_t d = 1;
-    while (d < kMostDigits && ((q > 0 && Rounded(v, d) == Rounded(sorted[q - 1], d)) ||
-                               (q + 1 < n && Rounded(v, d) == Rounded(sorted[q + 1], d))))
-      ++d;
-    digits[q] = d;
-  }
-  // The value each label reads as; two neighbours that still read alike
-  // (one kept, the other rounded) take more digits.
-  auto shown = [&](size_t q) {
-    return digits[q] == 0 ? std::strtod(plain[q].c_str(), nullptr) : Rounded(sorted[q], digits[q]);
-  };
-  for (size_t q = 0; q + 1 < n; ++q)
-    while (shown(q) == shown(q + 1) && ((digits[q] > 0 && digits[q] < kMostDigits) ||
-                                        (digits[q + 1] > 0 && digits[q + 1] < kMostDigits))) {
-      if (digits[q] > 0 && digits[q] < kMostDigits) ++digits[q];
-      if (digits[q + 1] > 0 && digits[q + 1] < kMostDigits) ++digits[q + 1];
-    }
   std::vector<std::string> out;
   out.reserve(values.size());
-  for (const float v : values) {
-    const auto it = std::lower_bound(sorted.begin(), sorted.end(), v);
-    if (it == sorted.end() || *it != v) {
-      out.push_back(PlainValueText(v));
-      continue;
-    }
-    const size_t q = static_cast<size_t>(it - sorted.begin());
-    out.push_back(digits[q] == 0 ? plain[q] : SignificantText(v, digits[q]));
-  }
+  for (const float v : values) out.push_back(MemberLabelText(v));
   return out;
 }
 
@@ -576,7 +544,11 @@ int32_t ComputeSuite(const SuiteProgressHooks& hooks) {
   GraphFrame& curves = CurveGraphFrame()[0];
   SCALE_X(curves, base, base);
   for (int32_t j = 1; j <= std::max(1, base.Data.NCurveSets); ++j) SCALESUITEY(j);
-  if (s.IDisplay == 4 || s.IDisplay == 6) curves.YExponentOrMinor += 1;
+  // Displays 4 and 6 draw late curves that lie above the first one: the
+  // axis moves a decade up, except where the first curves span a single
+  // decade, all of which the move would put below the graph.
+  const bool singleDecade = curves.YLog && curves.YDivisions <= 1;
+  if ((s.IDisplay == 4 || s.IDisplay == 6) && !singleDecade) curves.YExponentOrMinor += 1;
 
   TakeSnapshot(base, second, computed);
   LabelStore().LabelCount = 0;

@@ -357,12 +357,14 @@ bool AbscissaFits(float first, float last, std::string& why, int32_t& blamed) {
 void MODELSUITETYPE(int32_t& exit, bool& cancelled) {
   SuiteSettingsRecord& s = SuiteSettings();
   WDialogLoad(kTypePage);
-  WDialogPutReal(kTxLengthField, s.TxLength);
-  WDialogPutReal(kTxAmpsField, s.TxAmps);
-  WDialogPutReal(kRxLengthField, s.RxLength);
-  WDialogPutReal(kRxAreaField, s.RxArea);
-  WDialogPutReal(kOffsetField, s.Offset);
-  WDialogPutReal(kAngleField, s.TxRxAngle);
+  // Each field shows its value so that it reads back as held: a stored
+  // length of 1e8 m is no "**********" that "Next >" refuses.
+  WDialogPutRealReadable(kTxLengthField, s.TxLength);
+  WDialogPutRealReadable(kTxAmpsField, s.TxAmps);
+  WDialogPutRealReadable(kRxLengthField, s.RxLength);
+  WDialogPutRealReadable(kRxAreaField, s.RxArea);
+  WDialogPutRealReadable(kOffsetField, s.Offset);
+  WDialogPutRealReadable(kAngleField, s.TxRxAngle);
   // The page has no field for the noise level, the waveform or the
   // percentage: those keep their values.
   if (s.IComponent != 1 && s.IComponent != 2) s.IComponent = 3;
@@ -515,8 +517,8 @@ void MODELSUITEABS(int32_t& exit, bool& cancelled) {
   } else {
     WDialogPutRadioButton(kNormalisedTime);
   }
-  WDialogPutReal(kStartField, s.AbStart);
-  WDialogPutReal(kEndField, s.AbEnd);
+  WDialogPutRealReadable(kStartField, s.AbStart);
+  WDialogPutRealReadable(kEndField, s.AbEnd);
   cancelled = true;
   // A refused time opens the page again with the focus in its field.
   int32_t refused = 0;

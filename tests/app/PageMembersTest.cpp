@@ -81,16 +81,20 @@ void CancelAfter(int32_t after) {
   });
 }
 
-// Each member's label tells its value from the values next to it and,
-// unless it is 0, from 0, with as many significant digits as that takes
-// (in the shorter of the fixed and the exponent form); labels that read
-// apart with the page's usual decimals keep them. Each label is drawn.
+// Each member's label reads back as its value, which tells it from the
+// values next to it and, unless it is 0, from 0: with the page's usual
+// decimals where they do, else with as many significant digits as that
+// takes (in the shorter of the fixed and the exponent form). Each label is
+// drawn.
 TEST_F(PageMembers, LabelsTellEveryMemberFromItsNeighboursAndFromZero) {
   struct Case {
     std::vector<std::string> typed, labels;
   };
   const Case cases[] = {
       {{"0.00001", "0.00012", "0.00014", "1", "2"}, {"1E-05", "0.00012", "0.00014", "1", "2"}},
+      // Each label reads back as its member's value, never rounded to a
+      // neighbour's decade ("0.0001", "0.0002", "0.0005").
+      {{"0.00004", "0.00012", "0.00016", "0.00049", "0.12345"}, {"4E-05", "0.00012", "0.00016", "0.00049", "0.12345"}},
       {{"0.00012", "0.5", "0.00013"}, {"0.00012", "0.5", "0.00013"}},
       {{"1", "1.00001", "1.00002"}, {"1", "1.00001", "1.00002"}},
       {{"1", "3", "10", "30", "100"}, {"1", "3", "10", "30", "100"}},

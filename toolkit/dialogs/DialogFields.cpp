@@ -108,6 +108,14 @@ void WDialogPutReal(int32_t field, float value, std::optional<std::string_view> 
             [value](std::span<char> text, std::string_view fmt) { IRealToString(value, text, fmt); });
 }
 
+void WDialogPutRealReadable(int32_t field, float value) {
+  const std::string f = ChosenFormat(field, std::nullopt);
+  PutNumber(field, value, f, "WDialogPutReal", [value](std::span<char> text, std::string_view fmt) {
+    YYReadableRealText(value, text, fmt);
+    std::replace(text.begin(), text.end(), '\0', ' ');
+  });
+}
+
 void WDialogPutDouble(int32_t field, double value, std::optional<std::string_view> format) {
   const std::string f = ChosenFormat(field, format);
   PutNumber(field, value, f, "WDialogPutDouble",

@@ -19,6 +19,11 @@
 
 void WDialogPutInteger(int32_t field, int32_t value);
 void WDialogPutReal(int32_t field, float value, std::optional<std::string_view> format = std::nullopt);
+// The value in the field's own format where that shows it so that it reads
+// back as the value, else in its shortest text that does (an exponent form
+// where the fixed one has no room); the field keeps its format for what is
+// typed into it.
+void WDialogPutRealReadable(int32_t field, float value);
 void WDialogPutDouble(int32_t field, double value, std::optional<std::string_view> format = std::nullopt);
 void WDialogPutString(int32_t field, std::string_view text);
 void WDialogGetInteger(int32_t field, int32_t& value);

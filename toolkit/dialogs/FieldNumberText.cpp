@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "VOZUVar/NumericHelpers.h"
 #include "VOZUVar/RecordFormatter.h"
@@ -113,7 +114,7 @@ void YYRealFieldReformat(std::string_view format, std::span<char> text) {
   SilentErrors silent;
   float v = 0.0f;
   IStringToReal(YYFieldTextContent(text), v);
-  yyrea2st(v, text, format);
+  YYReadableRealText(v, text, format);
 }
 
 void YYDoubleFieldReformat(std::string_view format, std::span<char> text) {
@@ -166,4 +167,34 @@ void yyrea2st(float value, std::span<char> text, std::string_view format) {
 
 void yydbl2st(double value, std::span<char> text, std::string_view format) {
   WriteFieldReal(value, text, format, "yydbl2st");
+}
+
+void YYReadableRealText(float value, std::span<char> text, std::string_view format) {
+  const auto readsBack = [&] {
+    SilentErrors silent;
+    float back = 0.0f;
+    IStringToReal(YYFieldTextContent(text), back);
+    return !silent.Failed() && back == value;
+  };
+  {
+    SilentErrors silent;
+    WriteNumber(value, text, format, true, 10, "yyrea2st");
+  }
+  if (readsBack()) return;
+  if (!WriteShortest(value, text)) {
+    yyrea2st(value, text, format);
+    return;
+  }
+  // The largest real's shortest text, 3.4028235e+38, lies above it, and the
+  // reader refuses it as too large: cut toward zero, its text still reads
+  // back as it.
+  if (!readsBack() && std::fabs(value) == std::numeric_limits<float>::max()) {
+    const std::string_view cut = value < 0.0f ? "-3.4028234e+38" : "3.4028234e+38";
+    if (cut.size() < text.size()) {
+      std::fill(text.begin(), text.end(), ' ');
+      std::copy(cut.begin(), cut.end(), text.begin());
+      if (LocaleDecimal().UseIt != 0) std::replace(text.begin(), text.end(), '.', LocaleDecimal().Separator);
+      text[cut.size()] = '\0';
+    }
+  }
 }

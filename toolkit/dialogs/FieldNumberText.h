@@ -28,7 +28,8 @@ void YYParseIntegerTruncated(int32_t& value, std::span<const char> text);
 
 // The text re-read and rewritten in place (silently): as an integer with
 // "(I11)", as a real or as a double with the given format. A number too wide
-// for its format becomes the format's field of asterisks.
+// for its format becomes the format's field of asterisks; a real shows as
+// YYReadableRealText writes it.
 void YYIntegerFieldReformat(std::span<char> text);
 void YYRealFieldReformat(std::string_view format, std::span<char> text);
 void YYDoubleFieldReformat(std::string_view format, std::span<char> text);
@@ -39,6 +40,13 @@ void YYDoubleFieldReformat(std::string_view format, std::span<char> text);
 void yyint2st(int32_t value, std::span<char> text);
 void yyrea2st(float value, std::span<char> text, std::string_view format);
 void yydbl2st(double value, std::span<char> text, std::string_view format);
+
+// The value in the format where that text reads back as the value, else in
+// its shortest text that does, fixed or exponent form ("1e+08" for a
+// "(F10.1)" that has no room for it, "1.25" for one that would round it to
+// "1.3"), so that a field shows every value it takes. Reports nothing
+// unless even that has no room (then as yyrea2st).
+void YYReadableRealText(float value, std::span<char> text, std::string_view format);
 
 // The formats of fields without one of their own.
 inline constexpr std::string_view kIntegerFieldFormat = "(I11)";

@@ -118,7 +118,8 @@ std::string IntegerText(int32_t v) {
 std::string RealText(double v, bool single, std::string_view format) {
   std::array<char, 51> buf{};
   buf.fill(' ');
-  if (single) yyrea2st(ToFloat(v), buf, format);
+  // A real cell shows its value so that it reads back, as a real field does.
+  if (single) YYReadableRealText(ToFloat(v), buf, format);
   else yydbl2st(v, buf, format);
   return std::string(YYFieldTextContent(buf));
 }

@@ -64,6 +64,8 @@ class PagesTest : public dlgtest::DialogTest {
 
   void Steps(std::initializer_list<std::function<void()>> steps) { steps_.insert(steps_.end(), steps); }
   bool ScriptDone() const { return steps_.empty(); }
+  // The steps left for a page that was left before they came.
+  void DropSteps() { steps_.clear(); }
 
   // The caption of the dialog the program works on.
   std::string Page() const { return plat::getWindowText(Dialog()); }

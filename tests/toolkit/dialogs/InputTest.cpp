@@ -104,12 +104,18 @@ TEST_F(InputTest, AValueOutsideTheRangeKeepsTheFocusUntilItIsGood) {
   int32_t n = 0;
   WDialogGetInteger(1351, n);
   EXPECT_EQ(n, 7);
-  // A real field reformats its text with its format when it was edited.
+  // A real field reformats its text with its format when it was edited,
+  // where that still reads back as the value typed.
+  WDialogSetField(1382);
+  typeText("12");
+  key(plat::vk::Tab);
+  Events();
+  EXPECT_EQ(Text(1382), "12.0");
   WDialogSetField(1382);
   typeText("12.34");
   key(plat::vk::Tab);
   Events();
-  EXPECT_EQ(Text(1382), "12.3");
+  EXPECT_EQ(Text(1382), "12.34");
 }
 
 // A single-precision field refuses what single precision cannot hold, as
