@@ -856,7 +856,13 @@ void ensureLayout(Hwnd w) {
   dropLaid(s);
   s.pendingFrom = -1;
   buildBlocks(s, 0, width, screenMetrics(s), s.blocks, [](int) { return false; });
-  s.blocks.shrink_to_fit();
+  // Room to grow: an edit that makes lines (Enter) adds blocks, and blocks
+  // without room would all be copied to a new buffer, whose pages are then
+  // touched for the first time, for each such edit: about a block per 256
+  // lines, so a file of short lines has hundreds of thousands of them.
+  const size_t room = s.blocks.size() + s.blocks.size() / 16 + 64;
+  if (s.blocks.capacity() > 2 * room) s.blocks.shrink_to_fit();
+  s.blocks.reserve(room);
   sumBlocks(s, 0);
   s.layoutValid = true;
   s.layoutWidth = width;
@@ -1079,8 +1085,15 @@ void relayFrom(RichState& s, int start, size_t j0, size_t jFirst, int oldFrom, i
   size_t jEnd = stopped < 0 ? s.blocks.size() : jOld;
   if (ahead && pending) jEnd = std::max(jEnd, heldTo);
   for (size_t k = jEnd; k < s.blocks.size(); ++k) s.blocks[k].start += delta;
-  s.blocks.erase(s.blocks.begin() + static_cast<std::ptrdiff_t>(j0), s.blocks.begin() + static_cast<std::ptrdiff_t>(jEnd));
-  s.blocks.insert(s.blocks.begin() + static_cast<std::ptrdiff_t>(j0), fresh.begin(), fresh.end());
+  // The fresh blocks take the place of those passed: the blocks after them
+  // move once, and not at all when as many come as go.
+  const size_t gone = jEnd - j0, common = std::min(gone, fresh.size());
+  std::copy_n(fresh.begin(), common, s.blocks.begin() + static_cast<std::ptrdiff_t>(j0));
+  const auto at = s.blocks.begin() + static_cast<std::ptrdiff_t>(j0 + common);
+  if (fresh.size() > gone)
+    s.blocks.insert(at, fresh.begin() + static_cast<std::ptrdiff_t>(common), fresh.end());
+  else
+    s.blocks.erase(at, s.blocks.begin() + static_cast<std::ptrdiff_t>(jEnd));
   if (stopped < 0 || (!ahead && pending && jOld >= heldTo)) {
     s.pendingFrom = -1;   // the lines met the old layout where it holds to the end
   } else if (ahead) {

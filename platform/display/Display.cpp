@@ -710,11 +710,25 @@ void blit(Surface& dst, const Surface& src, int x, int y, const Rect& clip) {
                 static_cast<size_t>(area.width()) * 4);
 }
 
+void composeParts(Hwnd w, Surface& out, int x, int y, const Rect& clip);
+
 // The picture of window w (its frame, client area and visible children,
 // each child inside its parent's client area) with its top-left corner at
 // (x, y) of `out`, inside `clip`: what the test interface's whole-window
-// picture shows, composed in place row by row.
+// picture shows, composed in place row by row; inverted while the beep's
+// flash shows on it.
 void compose(Hwnd w, Surface& out, int x, int y, const Rect& clip) {
+  composeParts(w, out, x, y, clip);
+  if (!bellShowing(w)) return;
+  const Surface* whole = windowSurface(w);
+  if (!whole) return;
+  const Rect area =
+      Rect{x, y, x + whole->width, y + whole->height}.intersect(clip).intersect(Rect{0, 0, out.width, out.height});
+  for (int yy = area.top; yy < area.bottom; ++yy)
+    for (int xx = area.left; xx < area.right; ++xx) out.at(xx, yy) ^= 0x00FFFFFF;
+}
+
+void composeParts(Hwnd w, Surface& out, int x, int y, const Rect& clip) {
   if (paintHooks().paintNonClient) paintHooks().paintNonClient(w);
   const Surface* whole = windowSurface(w);
   const Surface* client = clientSurface(w);

@@ -4,6 +4,7 @@
 
 #include "platform/gdi/Png.h"
 #include "platform/test/Test.h"
+#include "platform/win/Backend.h"
 #include "platform/win/PaintHooks.h"
 
 namespace plat::test {
@@ -34,6 +35,12 @@ void addChildren(Hwnd w, Surface& out, int originX, int originY, const Rect& cli
   }
 }
 
+// The beep's flash: the picture inverted.
+void showBell(Hwnd w, Surface& out) {
+  if (!bellShowing(w)) return;
+  for (uint32_t& p : out.pixels) p ^= 0x00FFFFFF;
+}
+
 }  // namespace
 
 bool windowPicture(Hwnd w, bool wholeWindow, Surface& out) {
@@ -42,6 +49,7 @@ bool windowPicture(Hwnd w, bool wholeWindow, Surface& out) {
   if (!wholeWindow) {
     out = *client;
     addChildren(w, out, 0, 0, Rect{0, 0, out.width, out.height});
+    showBell(w, out);
     return true;
   }
   // the frame as it is now, then the client area and the children in it
@@ -50,6 +58,7 @@ bool windowPicture(Hwnd w, bool wholeWindow, Surface& out) {
   const Rect c = framePartRect(w, FramePart::Client);
   paste(out, *client, c.left, c.top, c);
   addChildren(w, out, c.left, c.top, c);
+  showBell(w, out);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Types.h"
 #include "platform/gdi/Gdi.h"
 
 namespace plat {
@@ -38,5 +39,16 @@ void pointerLeftWindows();
 // gives from then on; an empty rectangle gives the whole screen again.
 void setDesktopWorkArea(const Rect& area);
 inline bool displayBackendActive() { return backendHooks().wait != nullptr; }
+
+// The beep (messageBeep) is also seen: no sound may be heard where the
+// program runs, and a refusal nobody notices lets the user type on into a
+// field that still has the focus. The window that has the keyboard (its
+// top-level window: the dialog, not only the field, whose focus may be
+// moving at that moment) shows inverted for kBellMs, over whatever it
+// paints meanwhile; nothing else changes (no box, no focus). Whether the
+// flash shows on window w now: pictures of w are drawn inverted while it
+// does.
+constexpr uint32_t kBellMs = 150;
+bool bellShowing(Hwnd w);
 
 }  // namespace plat

@@ -361,13 +361,19 @@ void postQuitMessage(int exitCode) {
 
 namespace {
 
-// Milliseconds until the next timer is due, -1 when none is pending.
+// Milliseconds until the next timer is due or the beep's flash ends, -1
+// when neither is pending.
 int untilNextTimer() {
   WinState& s = state();
   int64_t next = -1;
   for (const TimerRecord& t : s.timers) {
     if (!find(t.hwnd)) continue;
     const int64_t d = std::max<int64_t>(clockDistance(t.due, s.clock), 0);
+    if (next < 0 || d < next) next = d;
+  }
+  // the beep's flash ends: the desktop shows the window as it is again
+  if (find(s.bell.hwnd) && !clockReached(s.bell.until, s.clock)) {
+    const int64_t d = clockDistance(s.bell.until, s.clock);
     if (next < 0 || d < next) next = d;
   }
   return static_cast<int>(std::min<int64_t>(next, 1 << 30));
@@ -582,8 +588,21 @@ BackendHooks& backendHooks() {
 }
 
 bool messageBeep(uint32_t) {
-  state().beeps++;
+  WinState& s = state();
+  s.beeps++;
+  Hwnd w = getFocus();
+  if (!w) w = getActiveWindow();
+  if (w) w = getAncestor(w, Ancestor::Root);
+  if (w) {
+    s.bell.hwnd = w;
+    s.bell.until = tickCount() + kBellMs;
+  }
   return true;
+}
+
+bool bellShowing(Hwnd w) {
+  const WinState& s = state();
+  return w && s.bell.hwnd == w && find(w) && !clockReached(s.bell.until, tickCount());
 }
 
 }  // namespace plat

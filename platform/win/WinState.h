@@ -79,6 +79,11 @@ struct WinState {
   int modalDepth = 0;
   std::vector<test::MessageLog*> logs;
   int beeps = 0;
+  // The flash of the last beep: the window it shows on, until `until`.
+  struct {
+    Hwnd hwnd;
+    uint32_t until = 0;
+  } bell;
   std::unordered_map<uint32_t, int> menuBarRedraws;
   std::array<Hcursor, 12> sysCursors{};
   bool hooksInstalled = false;

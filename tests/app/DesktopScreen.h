@@ -114,16 +114,23 @@ inline std::string KeptScreen(const std::string& display, const std::string& nam
   return plat::writePng(Screen(display), path) ? "the screen is in " + path : "the screen could not be kept";
 }
 
-// Polls the screen until `done` holds for it; the last picture read.
+// Polls the screen until `done` holds for it; the last picture read. The
+// polls back off, from 50 ms doubling up to a second: each read dumps and
+// decodes every pixel of the screen, work for the X server and this process
+// that on a loaded machine is taken from the program being waited for. The
+// screen is read once more when the patience runs out.
 inline std::optional<plat::Surface> ScreenWhen(const std::string& display,
                                         const std::function<bool(const plat::Surface&)>& done) {
   const auto end = Clock::now() + std::chrono::milliseconds(kPatience);
-  while (Clock::now() < end) {
+  Clock::duration pause = std::chrono::milliseconds(50);
+  for (;;) {
     plat::Surface s = Screen(display);
     if (done(s)) return s;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto now = Clock::now();
+    if (now >= end) return std::nullopt;
+    std::this_thread::sleep_for(std::min(pause, end - now));
+    pause = std::min<Clock::duration>(pause * 2, std::chrono::seconds(1));
   }
-  return std::nullopt;
 }
 
 // Waits until the screen's active caption is one `done` takes; what it then is.

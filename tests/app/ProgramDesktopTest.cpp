@@ -115,85 +115,97 @@ TEST(ProgramOnWayland, TheSuitePagesMenusAndADialogWorkAndTheMenuEndsIt) {
 // fill the rows; Alt+N goes on, and Return on the last page computes the
 // suite. The pages close, and the main window has the keyboard without a
 // click: Alt+F, Right, L switches the labels off (the page changes), and
-// Alt+F, X ends the program. Keys only.
-TEST(ProgramOnADesktop, AfterABoxOrThePagesCloseTheKeysReachTheWindowBelow) {
-  SKIP_WHEN_SANITIZED();
-  enum class Desktop { X11, X11WithWindowManager, Wayland };
-  for (const Desktop desktop : {Desktop::X11, Desktop::X11WithWindowManager, Desktop::Wayland}) {
-    SCOPED_TRACE(desktop == Desktop::X11 ? "X11" : desktop == Desktop::Wayland ? "Wayland" : "X11 with openbox");
-    if (desktop == Desktop::Wayland && !HaveProgram("weston")) GTEST_SKIP() << "weston is not installed";
-    testsupport::ScratchDir dir;
-    std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
-    OwnXServer x("1280x1024");
-    ASSERT_FALSE(x.display.empty());
-    std::unique_ptr<WindowManager> wm;
-    std::unique_ptr<NestedCompositor> c;
-    if (desktop == Desktop::X11WithWindowManager) wm = std::make_unique<WindowManager>(x.display);
-    if (desktop == Desktop::Wayland) {
-      c = std::make_unique<NestedCompositor>(x.display, 1280, 1024);
-      ASSERT_TRUE(c->ready) << c->weston.output;
-    }
-    RunningProgram program;
-    if (c) {
-      OnCompositor env(*c);
-      program.p = Start({dir / "quillon"}, {}, true);
-    } else {
-      OnXServer env(x.display);
-      program.p = Start({dir / "quillon"}, {}, true);
-    }
-    const User user{x.display};
-    auto pages = NextPage(x.display);
-    ASSERT_TRUE(pages) << "the suite pages did not show; " << KeptScreen(x.display, "pages") << "\n"
-                       << program.p.output;
-    user.keys("alt+n");
-    auto model = NextPage(x.display, pages);
-    ASSERT_TRUE(model) << "the model page did not show";
-    auto values = ModelPageFilled(user, model);
-    ASSERT_TRUE(values) << "the variation page did not show";
-
-    user.type("1,5");
-    user.keys("Down");
-    auto box = NextPage(x.display, values);
-    ASSERT_TRUE(box) << "no box for the refused cell; " << KeptScreen(x.display, "refused");
-    user.keys("Return");
-    ASSERT_TRUE(CaptionBack(x.display, *values)) << "the box did not close; " << KeptScreen(x.display, "box");
-    user.enter({"1", "Down", "3", "Down", "10", "Down", "30", "Down", "100"});
-    user.keys("alt+n");
-    // the time page, not a box refusing the cell again
-    auto times = CaptionWhen(x.display, [&](const plat::Surface& s, const Caption& t) {
-      return !(t == *values) && !IsMainWindow(s, t) && t.look != box->look;
-    });
-    ASSERT_TRUE(times) << "the keys after the box did not reach the page; " << KeptScreen(x.display, "after-box");
-    user.keys("Return");
-    std::optional<plat::Surface> page;
-    auto main = CaptionWhen(x.display, [&](const plat::Surface& s, const Caption& t) {
-      if (!ShowsCurves(s, t)) return false;
-      page = s;
-      return true;
-    });
-    ASSERT_TRUE(main) << "the suite was not computed; " << KeptScreen(x.display, "page");
-
-    // View, Labels: the labels go (their colour, which nothing else on the
-    // page has, leaves the window)
-    const plat::Rect window{main->bar.left, main->bar.bottom, main->bar.right, page->height};
-    auto labelPixels = [&](const plat::Surface& s) {
-      int n = 0;
-      for (int y = window.top; y < std::min(window.bottom, s.height); ++y)
-        for (int xx = window.left; xx < std::min(window.right, s.width); ++xx) n += s.at(xx, y) == kLabelColour;
-      return n;
-    };
-    ASSERT_GT(labelPixels(*page), 50) << "no labels on the page; " << KeptScreen(x.display, "page");
-    user.keys("alt+f Right l");
-    EXPECT_TRUE(ScreenWhen(x.display, [&](const plat::Surface& s) {
-      const auto active = ActiveCaption(s);
-      return active && active->bar == main->bar && labelPixels(s) == 0;
-    })) << "Alt+F, Right, L did not switch the labels off; " << KeptScreen(x.display, "labels");
-    user.keys("alt+f x");
-    ASSERT_TRUE(Finish(program.p)) << "the main window did not take Alt+F, X; " << KeptScreen(x.display, "exit")
-                                   << "\n"
-                                   << program.p.output;
-    EXPECT_EQ(program.p.status, 0) << program.p.output;
+// Alt+F, X ends the program. Keys only. One test per desktop: each starts
+// a server (and a window manager or a compositor) of its own.
+enum class Desktop { X11, X11WithWindowManager, Wayland };
+void KeysReachTheWindowBelow(const Desktop desktop) {
+  testsupport::ScratchDir dir;
+  std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
+  OwnXServer x("1280x1024");
+  ASSERT_FALSE(x.display.empty());
+  std::unique_ptr<WindowManager> wm;
+  std::unique_ptr<NestedCompositor> c;
+  if (desktop == Desktop::X11WithWindowManager) wm = std::make_unique<WindowManager>(x.display);
+  if (desktop == Desktop::Wayland) {
+    c = std::make_unique<NestedCompositor>(x.display, 1280, 1024);
+    ASSERT_TRUE(c->ready) << c->weston.output;
   }
+  RunningProgram program;
+  if (c) {
+    OnCompositor env(*c);
+    program.p = Start({dir / "quillon"}, {}, true);
+  } else {
+    OnXServer env(x.display);
+    program.p = Start({dir / "quillon"}, {}, true);
+  }
+  const User user{x.display};
+  auto pages = NextPage(x.display);
+  ASSERT_TRUE(pages) << "the suite pages did not show; " << KeptScreen(x.display, "pages") << "\n"
+                     << program.p.output;
+  user.keys("alt+n");
+  auto model = NextPage(x.display, pages);
+  ASSERT_TRUE(model) << "the model page did not show";
+  auto values = ModelPageFilled(user, model);
+  ASSERT_TRUE(values) << "the variation page did not show";
+
+  user.type("1,5");
+  user.keys("Down");
+  auto box = NextPage(x.display, values);
+  ASSERT_TRUE(box) << "no box for the refused cell; " << KeptScreen(x.display, "refused");
+  user.keys("Return");
+  ASSERT_TRUE(CaptionBack(x.display, *values)) << "the box did not close; " << KeptScreen(x.display, "box");
+  user.enter({"1", "Down", "3", "Down", "10", "Down", "30", "Down", "100"});
+  user.keys("alt+n");
+  // the time page, not a box refusing the cell again
+  auto times = CaptionWhen(x.display, [&](const plat::Surface& s, const Caption& t) {
+    return !(t == *values) && !IsMainWindow(s, t) && t.look != box->look;
+  });
+  ASSERT_TRUE(times) << "the keys after the box did not reach the page; " << KeptScreen(x.display, "after-box");
+  user.keys("Return");
+  std::optional<plat::Surface> page;
+  auto main = CaptionWhen(x.display, [&](const plat::Surface& s, const Caption& t) {
+    if (!ShowsCurves(s, t)) return false;
+    page = s;
+    return true;
+  });
+  ASSERT_TRUE(main) << "the suite was not computed; " << KeptScreen(x.display, "page");
+
+  // View, Labels: the labels go (their colour, which nothing else on the
+  // page has, leaves the window)
+  const plat::Rect window{main->bar.left, main->bar.bottom, main->bar.right, page->height};
+  auto labelPixels = [&](const plat::Surface& s) {
+    int n = 0;
+    for (int y = window.top; y < std::min(window.bottom, s.height); ++y)
+      for (int xx = window.left; xx < std::min(window.right, s.width); ++xx) n += s.at(xx, y) == kLabelColour;
+    return n;
+  };
+  ASSERT_GT(labelPixels(*page), 50) << "no labels on the page; " << KeptScreen(x.display, "page");
+  user.keys("alt+f Right l");
+  EXPECT_TRUE(ScreenWhen(x.display, [&](const plat::Surface& s) {
+    const auto active = ActiveCaption(s);
+    return active && active->bar == main->bar && labelPixels(s) == 0;
+  })) << "Alt+F, Right, L did not switch the labels off; " << KeptScreen(x.display, "labels");
+  user.keys("alt+f x");
+  ASSERT_TRUE(Finish(program.p)) << "the main window did not take Alt+F, X; " << KeptScreen(x.display, "exit")
+                                 << "\n"
+                                 << program.p.output;
+  EXPECT_EQ(program.p.status, 0) << program.p.output;
+}
+
+TEST(ProgramOnADesktop, AfterABoxOrThePagesCloseTheKeysReachTheWindowBelowOnX11) {
+  SKIP_WHEN_SANITIZED();
+  KeysReachTheWindowBelow(Desktop::X11);
+}
+
+TEST(ProgramOnADesktop, AfterABoxOrThePagesCloseTheKeysReachTheWindowBelowUnderAWindowManager) {
+  SKIP_WHEN_SANITIZED();
+  KeysReachTheWindowBelow(Desktop::X11WithWindowManager);
+}
+
+TEST(ProgramOnADesktop, AfterABoxOrThePagesCloseTheKeysReachTheWindowBelowOnWayland) {
+  SKIP_WHEN_SANITIZED();
+  if (!HaveProgram("weston")) GTEST_SKIP() << "weston is not installed";
+  KeysReachTheWindowBelow(Desktop::Wayland);
 }
 
 // The outer rectangle of the shown X window with exactly this title on the

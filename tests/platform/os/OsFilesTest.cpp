@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -273,26 +274,69 @@ std::vector<std::string> Hidden(const std::string& prefix) {
 }
 
 // A save that began in a child process; the child is killed once its bytes
-// are on disk (`kill`), or waits, still writing, until it is killed.
-pid_t SaveInChild(const std::string& target, bool kill) {
-  int ready[2];
-  if (::pipe(ready) != 0) return -1;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    plat::WholeFileWriter w;
-    if (plat::WholeFileBegin(w, target) != 0) ::_exit(1);
-    plat::WholeFileWrite(w, std::string(1 << 17, 'x'));   // past the write buffer: on disk
-    if (kill) ::raise(SIGKILL);
-    if (::write(ready[1], "r", 1) != 1) ::_exit(2);
-    for (;;) ::pause();
+// are on disk (`kill`), or waits, still writing, until it is killed. The
+// child never outlives its test: it is killed when this goes out of scope
+// (a failed assertion leaves the test early), and by the kernel when the
+// test's process dies first; a child left waiting would hold the test's
+// output open, and whoever reads that output to its end would wait for ever.
+class SavingChild {
+ public:
+  SavingChild(const std::string& target, bool kill) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(ready[0]);
+      // the parent may have died between the fork and the request
+      if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(3);
+      plat::WholeFileWriter w;
+      if (plat::WholeFileBegin(w, target) != 0) ::_exit(1);
+      plat::WholeFileWrite(w, std::string(1 << 17, 'x'));   // past the write buffer: on disk
+      if (kill) ::raise(SIGKILL);
+      if (::write(ready[1], "r", 1) != 1) ::_exit(2);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    if (child < 0) {
+      ::close(ready[0]);
+      return;
+    }
+    pid_ = running_ = child;
+    if (kill) {
+      // it kills itself once its bytes are on disk
+      ::close(ready[0]);
+      ::waitpid(child, nullptr, 0);
+      running_ = -1;
+      return;
+    }
+    char c = 0;
+    const bool wrote = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    if (!wrote) {
+      Kill();
+      pid_ = -1;
+    }
   }
-  ::close(ready[1]);
-  char c = 0;
-  if (!kill && ::read(ready[0], &c, 1) != 1) return -1;
-  ::close(ready[0]);
-  if (kill) ::waitpid(child, nullptr, 0);
-  return child;
-}
+  SavingChild(const SavingChild&) = delete;
+  SavingChild& operator=(const SavingChild&) = delete;
+  ~SavingChild() { Kill(); }
+  // The child's process id (kept once it is gone); -1 when it did not start
+  // or failed before its bytes were written.
+  pid_t pid() const { return pid_; }
+  // Kills the child (if it still runs) and waits for it to end.
+  void Kill() {
+    if (running_ <= 0) return;
+    ::kill(running_, SIGKILL);
+    ::waitpid(running_, nullptr, 0);
+    running_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  pid_t running_ = -1;   // not yet waited for
+};
+pid_t SaveInChildKilled(const std::string& target) { return SavingChild(target, true).pid(); }
 
 // A save killed while it writes leaves its temporary; the next save into
 // the folder removes it, and nothing else: not the temporary of a save
@@ -302,11 +346,12 @@ pid_t SaveInChild(const std::string& target, bool kill) {
 TEST(OsFiles, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
   ScratchDir dir;
   WriteFile("a.dat", "old");
-  ASSERT_GT(SaveInChild("a.dat", true), 0);
+  ASSERT_GT(SaveInChildKilled("a.dat"), 0);
   const std::vector<std::string> left = Hidden(".qv");
   ASSERT_EQ(left.size(), 1u) << "the killed save's temporary";
   EXPECT_EQ(ReadFile("a.dat"), "old");
-  const pid_t live = SaveInChild("b.dat", false);
+  SavingChild writer("b.dat", false);
+  const pid_t live = writer.pid();
   ASSERT_GT(live, 0);
   const std::vector<std::string> writing = [&] {
     std::vector<std::string> now = Hidden(".qv"), out;
@@ -350,8 +395,7 @@ TEST(OsFiles, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
 
   // The live writer killed, its lock gone with it: the next save takes its
   // temporary too; the one locked here stays while it is locked.
-  ::kill(live, SIGKILL);
-  ::waitpid(live, nullptr, 0);
+  writer.Kill();
   ASSERT_EQ(plat::FileWriteWhole("c.dat", "again"), 0);
   kept.erase(std::find(kept.begin(), kept.end(), writing[0]));
   EXPECT_EQ(Hidden(".qv"), kept);
@@ -395,7 +439,8 @@ struct TempName {
 // stays; named with another start, it goes.
 TEST(OsFiles, ATemporaryStaysWhileItsWriterRunsNotWhileALaterProcessHasItsId) {
   ScratchDir dir;
-  const pid_t live = SaveInChild("b.dat", false);
+  SavingChild writer("b.dat", false);
+  const pid_t live = writer.pid();
   ASSERT_GT(live, 0);
   const std::vector<std::string> writing = Hidden(".qv");
   ASSERT_EQ(writing.size(), 1u);
@@ -419,8 +464,7 @@ TEST(OsFiles, ATemporaryStaysWhileItsWriterRunsNotWhileALaterProcessHasItsId) {
   kept.push_back(writing[0]);
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(Hidden(".qv"), kept);
-  ::kill(live, SIGKILL);
-  ::waitpid(live, nullptr, 0);
+  writer.Kill();
 }
 
 // A folder shared over the network may hold another machine's save in
@@ -452,7 +496,7 @@ TEST(OsFiles, ASaveLeavesAnotherMachinesTemporary) {
   const std::vector<std::string> theirs = Hidden(".qv");
   ASSERT_EQ(theirs.size(), 1u) << "the save killed on the other host";
   EXPECT_EQ(TempName(theirs[0]).host, "elsewhere.example");
-  ASSERT_GT(SaveInChild("b.dat", true), 0);
+  ASSERT_GT(SaveInChildKilled("b.dat"), 0);
   ASSERT_EQ(Hidden(".qv").size(), 2u);
   ASSERT_EQ(plat::FileWriteWhole("c.dat", "saved"), 0);
   EXPECT_EQ(Hidden(".qv"), theirs);

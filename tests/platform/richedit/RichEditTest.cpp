@@ -630,6 +630,57 @@ TEST_F(RichEditTest, KeysOnALongLineCostTheLineAtMostOnce) {
 // new layout of the same text and formats puts it. In prose that wraps,
 // the start of a line is made shorter or split, so that a word may go up
 // to the line before it.
+// Enter in a text of many short and empty lines (laid out in blocks of a
+// few hundred lines each): at its start, in its middle, at its end, and
+// three times in a row; each undone. The line is split where the line
+// ends went in, every line starts and stands where a whole new layout of
+// the same text puts it, and the undo gives the text back.
+TEST_F(RichEditTest, EnterInATextOfManyShortLinesSplitsItsLineAndUndoJoinsIt) {
+  std::string text;
+  for (int k = 0; k < 3000; ++k) text += std::string(static_cast<size_t>(k % 3), static_cast<char>('a' + k % 26)) + "\n";
+  Hwnd e = Make(), fresh = Make();
+  for (Hwnd c : {e, fresh}) sendMessage(c, emr::ExLimitText, 0, 1 << 20);
+  setWindowText(e, text);
+  const std::string original = Range(e, 0, -1);
+  const char mark = original[0];   // the first line is empty
+  auto expectAWholeLayout = [&] {
+    setWindowText(fresh, Range(e, 0, -1));
+    const int count = static_cast<int>(sendMessage(e, em::GetLineCount));
+    ASSERT_EQ(count, sendMessage(fresh, em::GetLineCount));
+    Point p0{}, q0{};
+    sendMessage(e, emr::PosFromChar, reinterpret_cast<WParam>(&p0), 0);
+    sendMessage(fresh, emr::PosFromChar, reinterpret_cast<WParam>(&q0), 0);
+    for (int k = 0; k < count; ++k) {
+      const LResult start = sendMessage(e, em::LineIndex, static_cast<WParam>(k));
+      ASSERT_EQ(start, sendMessage(fresh, em::LineIndex, static_cast<WParam>(k))) << "line " << k;
+      Point p{}, q{};
+      sendMessage(e, emr::PosFromChar, reinterpret_cast<WParam>(&p), start);
+      sendMessage(fresh, emr::PosFromChar, reinterpret_cast<WParam>(&q), start);
+      ASSERT_EQ(p.y - p0.y, q.y - q0.y) << "line " << k;
+    }
+  };
+  const int length = static_cast<int>(original.size());
+  struct Case {
+    const char* where;
+    int at;
+    int enters;
+  };
+  for (const Case& c : {Case{"start", 0, 1}, {"middle", length / 2, 1}, {"end", length, 1}, {"three", length / 3, 3}}) {
+    SCOPED_TRACE(c.where);
+    const int line = static_cast<int>(sendMessage(e, em::LineFromChar, static_cast<WParam>(c.at)));
+    Select(e, c.at, c.at);
+    Type(e, std::string(static_cast<size_t>(c.enters), '\r'));
+    EXPECT_EQ(Range(e, 0, -1), original.substr(0, static_cast<size_t>(c.at)) +
+                                   std::string(static_cast<size_t>(c.enters), mark) + original.substr(static_cast<size_t>(c.at)));
+    EXPECT_EQ(sendMessage(e, em::LineFromChar, static_cast<WParam>(c.at + c.enters)), line + c.enters);
+    EXPECT_EQ(sendMessage(e, em::LineIndex, static_cast<WParam>(line + c.enters)), c.at + c.enters);
+    expectAWholeLayout();
+    sendMessage(e, em::Undo);
+    EXPECT_EQ(Range(e, 0, -1), original);
+    expectAWholeLayout();
+  }
+}
+
 TEST_F(RichEditTest, EditsLayOutAgainOnlyWhatTheyTouchAsAWholeLayoutWould) {
   std::string mixed, prose;
   for (int p = 0; p < 3000; ++p) {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "platform/win/Backend.h"
+
 namespace dlgtest {
 namespace {
 
@@ -116,6 +118,56 @@ TEST_F(InputTest, AValueOutsideTheRangeKeepsTheFocusUntilItIsGood) {
   key(plat::vk::Tab);
   Events();
   EXPECT_EQ(Text(1382), "12.34");
+}
+
+// A value refused as the user clicks into another field keeps the focus
+// in its field, its text selected, and the beep is seen as well as heard:
+// the dialog shows inverted for a moment (no box, no change of focus) and
+// then as it is. Between the picture before the refusal and the one after
+// the flash only the field (its text now selected) differs.
+TEST_F(InputTest, ARefusedValueKeepsItsFieldAndTheBeepFlashesTheDialog) {
+  WDialogLoad(104);
+  WDialogPutInteger(1351, 5);
+  ShowModeless();
+  WDialogSetField(1351);
+  typeText("0");
+  Events();
+  plat::Surface before, flash, after;
+  ASSERT_TRUE(plat::test::windowPicture(Dialog(), true, before));
+  const int beeps = plat::test::beepCount();
+  ClickField(1382);
+  Events();
+  EXPECT_EQ(plat::test::beepCount() - beeps, 1);
+  EXPECT_EQ(plat::getFocus(), Field(1351));
+  int from = -1, to = -1;
+  plat::sendMessage(Field(1351), plat::em::GetSel, reinterpret_cast<plat::WParam>(&from),
+                    reinterpret_cast<plat::LParam>(&to));
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 1);
+  EXPECT_TRUE(plat::test::shownDialogs().empty());
+  ASSERT_TRUE(plat::test::windowPicture(Dialog(), true, flash));
+  plat::test::advance(plat::kBellMs);
+  Events();
+  ASSERT_TRUE(plat::test::windowPicture(Dialog(), true, after));
+  ASSERT_EQ(flash.pixels.size(), after.pixels.size());
+  size_t notInverted = 0;
+  for (size_t k = 0; k < after.pixels.size(); ++k) notInverted += flash.pixels[k] != (after.pixels[k] ^ 0x00FFFFFFu);
+  EXPECT_EQ(notInverted, 0u) << "the flash is the dialog inverted";
+  plat::Rect field;
+  plat::getWindowRect(Field(1351), field);
+  plat::Rect dialog;
+  plat::getWindowRect(Dialog(), dialog);
+  field = field.offset(-dialog.left, -dialog.top);
+  size_t changed = 0, changedInField = 0;
+  for (int y = 0; y < after.height; ++y)
+    for (int x = 0; x < after.width; ++x)
+      if (before.at(x, y) != after.at(x, y)) {
+        ++changed;
+        changedInField += field.contains({x, y});
+      }
+  EXPECT_GT(changed, 0u) << "the field's text is selected";
+  EXPECT_EQ(changed, changedInField) << "after the flash the dialog is as it was";
+  EXPECT_EQ(plat::getFocus(), Field(1351));
 }
 
 // A single-precision field refuses what single precision cannot hold, as
