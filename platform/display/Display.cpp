@@ -595,6 +595,26 @@ void checkConnection() {
   if (watch().failed() || native::connectionFailed(backend().waylandConnection)) displayLost();
 }
 
+void forget(Shown* s);
+
+// A desktop window that another client destroyed: its SDL window is let go
+// (every request on it would fail), and the window is taken as closed by
+// the desktop's close. Should the program keep it (the close refused, or
+// the window disabled under a dialog), the next flush gives it a desktop
+// window anew.
+void destroyedByAnother(uint64_t native) {
+  if (native == 0) return;
+  for (auto& s : backend().windows) {
+    if (native::windowHandle(s->win) != native) continue;
+    const Hwnd w = s->hwnd;
+    const bool normal = s->kind == Kind::Normal;
+    forget(s.get());
+    if (backend().activeShown == w) backend().activeShown = {};
+    if (normal && isWindow(w) && isWindowEnabled(w)) postMessage(w, wm::SysCommand, kScClose, 0);
+    return;
+  }
+}
+
 void handle(const SDL_Event& e) {
   if (e.type == backend().wakeEvent && e.type != 0) {
     // the connection watch saw the connection fail
@@ -608,6 +628,9 @@ void handle(const SDL_Event& e) {
       displayLost();
     case SDL_WINDOWEVENT:
       windowEvent(e.window);
+      return;
+    case SDL_SYSWMEVENT:
+      destroyedByAnother(native::destroyedWindow(e.syswm.msg));
       return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
