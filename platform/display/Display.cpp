@@ -404,7 +404,9 @@ void windowEvent(const SDL_WindowEvent& e) {
       if (isWindowEnabled(w)) postMessage(w, wm::SysCommand, kScClose, 0);
       return;
     case SDL_WINDOWEVENT_MINIMIZED:
-      if (!isIconic(w)) postMessage(w, wm::SysCommand, kScMinimize, 0);
+      // (a window another client destroys is unmapped first: it is not
+      // minimised, its destruction follows)
+      if (!isIconic(w) && !native::windowGone(s->win)) postMessage(w, wm::SysCommand, kScMinimize, 0);
       return;
     case SDL_WINDOWEVENT_MAXIMIZED:
       s->maximizedThere = true;
@@ -595,8 +597,6 @@ void checkConnection() {
   if (watch().failed() || native::connectionFailed(backend().waylandConnection)) displayLost();
 }
 
-void forget(Shown* s);
-
 // A desktop window that another client destroyed: its SDL window is let go
 // (every request on it would fail), and the window is taken as closed by
 // the desktop's close. Should the program keep it (the close refused, or
@@ -604,11 +604,13 @@ void forget(Shown* s);
 // window anew.
 void destroyedByAnother(uint64_t native) {
   if (native == 0) return;
-  for (auto& s : backend().windows) {
-    if (native::windowHandle(s->win) != native) continue;
-    const Hwnd w = s->hwnd;
-    const bool normal = s->kind == Kind::Normal;
-    forget(s.get());
+  std::vector<std::unique_ptr<Shown>>& shown = backend().windows;
+  for (auto it = shown.begin(); it != shown.end(); ++it) {
+    if (native::windowHandle((*it)->win) != native) continue;
+    const Hwnd w = (*it)->hwnd;
+    const bool normal = (*it)->kind == Kind::Normal;
+    native::destroyGone((*it)->win);
+    shown.erase(it);
     if (backend().activeShown == w) backend().activeShown = {};
     if (normal && isWindow(w) && isWindowEnabled(w)) postMessage(w, wm::SysCommand, kScClose, 0);
     return;

@@ -80,6 +80,33 @@ uint64_t destroyedWindow(const SDL_SysWMmsg* m) {
   return static_cast<uint64_t>(m->msg.x11.event.xdestroywindow.window);
 }
 
+bool windowGone(SDL_Window* w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  // (the request's error, if any, goes to requestFailed)
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0;
+}
+
+void destroyGone(SDL_Window* w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (w && SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11) {
+    // SDL hides a window before it destroys it, and waits there for the X
+    // server's word that the window is unmapped, which never comes for a
+    // window that is gone (nor does an honest answer whether it is mapped):
+    // the word is queued in its place. Left unread, it is dropped later as
+    // an event of no window SDL knows.
+    XEvent e{};
+    e.type = UnmapNotify;
+    e.xunmap.display = info.info.x11.display;
+    e.xunmap.event = e.xunmap.window = info.info.x11.window;
+    XPutBackEvent(info.info.x11.display, &e);
+  }
+  SDL_DestroyWindow(w);
+}
+
 void* waylandConnection(SDL_Window* any) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

@@ -25,6 +25,11 @@ void watchConnection(void (*onLost)());
 // The X11 window id that a raw desktop event tells was destroyed; 0 for
 // any other event.
 uint64_t destroyedWindow(const SDL_SysWMmsg* m);
+// True when the X11 window of an SDL window no longer exists (another
+// client destroyed it); asks the X server. False on other drivers.
+bool windowGone(SDL_Window* w);
+// Destroys an SDL window whose X11 window another client destroyed.
+void destroyGone(SDL_Window* w);
 // Shuts the connection to the desktop behind an SDL window (X11 or
 // Wayland), as a desktop that went away would: for the tests of a lost
 // display.
