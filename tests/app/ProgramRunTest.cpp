@@ -251,12 +251,12 @@ Outcome UnderLimit(const std::filesystem::path& run, long kb, const std::string&
   return Shell("cd '" + run.string() + "' && ulimit -v " + std::to_string(kb) + " && exec ./quillon " + args);
 }
 
-// The least limit (to `step` kB) in (`fails`, `holds`] at which `holds_at`
+// The least limit (to `step` kB) in (`fails`, `holds`] at which `holdsAt`
 // holds, where it holds at `holds` and not at `fails`.
-long LeastLimit(long fails, long holds, long step, const std::function<bool(long)>& holds_at) {
+long LeastLimit(long fails, long holds, long step, const std::function<bool(long)>& holdsAt) {
   while (holds - fails > step) {
     const long mid = fails + (holds - fails) / 2;
-    (holds_at(mid) ? holds : fails) = mid;
+    (holdsAt(mid) ? holds : fails) = mid;
   }
   return holds;
 }
