@@ -11,6 +11,7 @@
 #include "platform/os/Os.h"
 #include "platform/test/Test.h"
 #include "platform/win/Window.h"
+#include "toolkit/core/Startup.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ void SaveSettingsOnLostDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Memory may run out before the toolkit starts (reading the script,
+  // opening the display): it ends the same way then, never by an uncaught
+  // exception.
+  InstallAllocationFailedHandler();
   plat::SetArguments(argc, argv);
   const std::string program = plat::ProgramPath();
   std::string script;

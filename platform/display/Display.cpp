@@ -404,7 +404,9 @@ void windowEvent(const SDL_WindowEvent& e) {
       if (isWindowEnabled(w)) postMessage(w, wm::SysCommand, kScClose, 0);
       return;
     case SDL_WINDOWEVENT_MINIMIZED:
-      if (!isIconic(w)) postMessage(w, wm::SysCommand, kScMinimize, 0);
+      // (a window another client destroys is unmapped first: it is not
+      // minimised, its destruction follows)
+      if (!isIconic(w) && !native::windowGone(s->win)) postMessage(w, wm::SysCommand, kScMinimize, 0);
       return;
     case SDL_WINDOWEVENT_MAXIMIZED:
       s->maximizedThere = true;
@@ -595,6 +597,26 @@ void checkConnection() {
   if (watch().failed() || native::connectionFailed(backend().waylandConnection)) displayLost();
 }
 
+// A desktop window that another client destroyed: its SDL window is let go
+// (every request on it would fail), and the window is taken as closed by
+// the desktop's close. Should the program keep it (the close refused, or
+// the window disabled under a dialog), the next flush gives it a desktop
+// window anew.
+void destroyedByAnother(uint64_t native) {
+  if (native == 0) return;
+  std::vector<std::unique_ptr<Shown>>& shown = backend().windows;
+  for (auto it = shown.begin(); it != shown.end(); ++it) {
+    if (native::windowHandle((*it)->win) != native) continue;
+    const Hwnd w = (*it)->hwnd;
+    const bool normal = (*it)->kind == Kind::Normal;
+    native::destroyGone((*it)->win);
+    shown.erase(it);
+    if (backend().activeShown == w) backend().activeShown = {};
+    if (normal && isWindow(w) && isWindowEnabled(w)) postMessage(w, wm::SysCommand, kScClose, 0);
+    return;
+  }
+}
+
 void handle(const SDL_Event& e) {
   if (e.type == backend().wakeEvent && e.type != 0) {
     // the connection watch saw the connection fail
@@ -608,6 +630,9 @@ void handle(const SDL_Event& e) {
       displayLost();
     case SDL_WINDOWEVENT:
       windowEvent(e.window);
+      return;
+    case SDL_SYSWMEVENT:
+      destroyedByAnother(native::destroyedWindow(e.syswm.msg));
       return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:

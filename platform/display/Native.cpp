@@ -31,6 +31,13 @@ int connectionBroken(Display*) {
   std::_Exit(1);
 }
 
+// Xlib's own handler of an error on a request prints it and ends the
+// process. Such an error is most often a request on one of the program's
+// windows that another client destroyed meanwhile (its destruction comes
+// as an event, and the window is then taken as closed): nothing to end the
+// program for, nor is any other request that failed.
+int requestFailed(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 uint64_t windowHandle(SDL_Window* w) {
@@ -62,7 +69,42 @@ void roundTrip(SDL_Window* w) {
 void watchConnection(void (*onLost)()) {
   g_onLost = onLost;
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(connectionBroken);
+  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  XSetIOErrorHandler(connectionBroken);
+  XSetErrorHandler(requestFailed);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+uint64_t destroyedWindow(const SDL_SysWMmsg* m) {
+  if (!m || m->subsystem != SDL_SYSWM_X11 || m->msg.x11.event.type != DestroyNotify) return 0;
+  return static_cast<uint64_t>(m->msg.x11.event.xdestroywindow.window);
+}
+
+bool windowGone(SDL_Window* w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  // (the request's error, if any, goes to requestFailed)
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0;
+}
+
+void destroyGone(SDL_Window* w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (w && SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11) {
+    // SDL hides a window before it destroys it, and waits there for the X
+    // server's word that the window is unmapped, which never comes for a
+    // window that is gone (nor does an honest answer whether it is mapped):
+    // the word is queued in its place. Left unread, it is dropped later as
+    // an event of no window SDL knows.
+    XEvent e{};
+    e.type = UnmapNotify;
+    e.xunmap.display = info.info.x11.display;
+    e.xunmap.event = e.xunmap.window = info.info.x11.window;
+    XPutBackEvent(info.info.x11.display, &e);
+  }
+  SDL_DestroyWindow(w);
 }
 
 void* waylandConnection(SDL_Window* any) {

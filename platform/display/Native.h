@@ -5,6 +5,7 @@
 
 struct SDL_Window;
 struct SDL_Rect;
+struct SDL_SysWMmsg;
 
 namespace plat::display::native {
 
@@ -17,8 +18,18 @@ bool showPopup(SDL_Window* w, bool show);
 // Waits until the X server has handled every request sent so far.
 void roundTrip(SDL_Window* w);
 // Calls `onLost` (which must end the program) when the connection to the
-// X server breaks.
+// X server breaks. The X server's errors on requests (a window another
+// client destroyed, say) are let pass, and the desktop's raw events are
+// delivered, so that destroyedWindow() sees such a window go.
 void watchConnection(void (*onLost)());
+// The X11 window id that a raw desktop event tells was destroyed; 0 for
+// any other event.
+uint64_t destroyedWindow(const SDL_SysWMmsg* m);
+// True when the X11 window of an SDL window no longer exists (another
+// client destroyed it); asks the X server. False on other drivers.
+bool windowGone(SDL_Window* w);
+// Destroys an SDL window whose X11 window another client destroyed.
+void destroyGone(SDL_Window* w);
 // Shuts the connection to the desktop behind an SDL window (X11 or
 // Wayland), as a desktop that went away would: for the tests of a lost
 // display.

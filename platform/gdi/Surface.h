@@ -12,10 +12,14 @@ struct Surface {
   int height = 0;
   std::vector<uint32_t> pixels;  // width * height, index y * width + x
 
+  // The pixels are allocated before the size changes: an allocation that
+  // fails (and whatever its handler paints meanwhile) finds the surface as
+  // it was, its size true to its pixels.
   void resize(int w, int h, uint32_t fill = 0x00FFFFFF) {
-    width = w > 0 ? w : 0;
-    height = h > 0 ? h : 0;
-    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
+    const int nw = w > 0 ? w : 0, nh = h > 0 ? h : 0;
+    pixels.assign(static_cast<size_t>(nw) * static_cast<size_t>(nh), fill);
+    width = nw;
+    height = nh;
   }
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }

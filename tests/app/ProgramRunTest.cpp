@@ -8,14 +8,18 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "tests/support/ScratchDir.h"
 
@@ -239,6 +243,105 @@ TEST_F(ProgramRun, TheDemonstrationFinishesInASmallAddressSpace) {
                           "/scripts/demo.qis'");
   EXPECT_EQ(o.status, 0) << o.output;
   EXPECT_TRUE(std::filesystem::exists(dir_ / "suite.DAT")) << o.output;
+}
+
+// The program started in `run` (a folder holding its own link to it)
+// under an address-space limit of `kb` kilobytes (ulimit -v).
+Outcome UnderLimit(const std::filesystem::path& run, long kb, const std::string& args) {
+  return Shell("cd '" + run.string() + "' && ulimit -v " + std::to_string(kb) + " && exec ./quillon " + args);
+}
+
+// The least limit (to `step` kB) in (`fails`, `holds`] at which `holdsAt`
+// holds, where it holds at `holds` and not at `fails`.
+long LeastLimit(long fails, long holds, long step, const std::function<bool(long)>& holdsAt) {
+  while (holds - fails > step) {
+    const long mid = fails + (holds - fails) / 2;
+    (holdsAt(mid) ? holds : fails) = mid;
+  }
+  return holds;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+std::string Replaced(std::string text, const std::string& what, const std::string& by) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size()))
+    text.replace(at, what.size(), by);
+  return text;
+}
+
+// Memory running out at any point of the demonstration, from the least
+// address space that loads the program (it then only says how it is used)
+// up to where it runs through: the program runs, or ends once with the
+// message and its status; it never crashes, and a settings file it leaves
+// is whole. Both limits are found here, since they move with the build;
+// the sweep between them is fine enough to meet every stage of the start.
+TEST_F(ProgramRun, MemoryRunningOutAtAnyPointOfTheStartEndsWithTheMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory needs the address space unlimited";
+#endif
+  const std::string demo = "--script '" QUILLON_SOURCE_DIR "/scripts/demo.qis'";
+  // (names of one length: the settings file pads the folder's name)
+  int folders = 0;
+  auto folder = [&] {
+    const std::string number = std::to_string(1000 + folders++);
+    const std::filesystem::path run = dir_ / ("run" + number);
+    std::filesystem::create_directory(run);
+    std::filesystem::create_symlink(QUILLON_PROGRAM, run / "quillon");
+    return run;
+  };
+  constexpr long kFails = 1000, kHolds = 1L << 21, kStep = 500;
+  const std::filesystem::path loads = folder();
+  auto loadsAt = [&](long kb) { return UnderLimit(loads, kb, "--colour").status == 2; };
+  ASSERT_TRUE(loadsAt(kHolds));
+  const long least = LeastLimit(kFails, kHolds, kStep, loadsAt);
+  const long runs = LeastLimit(least, kHolds, kStep, [&](long kb) { return UnderLimit(folder(), kb, demo).status == 0; });
+
+  // The settings a whole run leaves, to compare the others' with.
+  const std::filesystem::path reference = folder();
+  ASSERT_EQ(UnderLimit(reference, kHolds, demo).status, 0);
+  const std::string settings = testsupport::ReadFile(reference / "quillon.INI");
+  ASSERT_FALSE(settings.empty());
+
+  std::vector<long> limits;
+  for (long kb = least; kb <= runs + 2 * kStep; kb += kStep) limits.push_back(kb);
+  std::vector<std::filesystem::path> runFolders;
+  for (size_t i = 0; i < limits.size(); ++i) runFolders.push_back(folder());
+  std::vector<Outcome> outcomes(limits.size());
+  std::mutex next;
+  size_t taken = 0;
+  auto work = [&] {
+    for (;;) {
+      size_t i;
+      {
+        std::lock_guard<std::mutex> lock(next);
+        if (taken == limits.size()) return;
+        i = taken++;
+      }
+      outcomes[i] = UnderLimit(runFolders[i], limits[i], demo);
+    }
+  };
+  std::vector<std::thread> children;
+  for (unsigned n = 0; n < std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u); ++n) children.emplace_back(work);
+  for (std::thread& t : children) t.join();
+
+  for (size_t i = 0; i < limits.size(); ++i) {
+    SCOPED_TRACE(std::to_string(limits[i]) + " kB (loads from " + std::to_string(least) + ", runs from " +
+                 std::to_string(runs) + ")");
+    const Outcome& o = outcomes[i];
+    if (o.status != 0 && o.status != 3) {
+      ADD_FAILURE() << (o.status < 0 ? "killed by a signal" : "status " + std::to_string(o.status)) << ": " << o.output;
+      continue;
+    }
+    EXPECT_EQ(Occurrences(o.output, "Memory allocation failed"), o.status == 3 ? 1u : 0u) << o.output;
+    const std::filesystem::path ini = runFolders[i] / "quillon.INI";
+    if (std::filesystem::exists(ini)) {
+      EXPECT_EQ(Replaced(testsupport::ReadFile(ini), runFolders[i].string(), reference.string()), settings);
+    }
+  }
 }
 
 TEST_F(ProgramRun, TheHelpTextLiesBesideTheProgram) {

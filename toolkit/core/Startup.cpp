@@ -216,7 +216,12 @@ void AllocationFailed() {
     if (std::this_thread::get_id() == gToolkitThread.load()) {
       delete[] gAllocationReserve;
       gAllocationReserve = nullptr;
-      if (FatalMessageHook() != nullptr) YYFatalMessage("Plovane", kAllocationFailedText);
+      // The box may fail in turn (a script with no answer for it): the
+      // terminal has the message, and the program ends here all the same.
+      try {
+        if (FatalMessageHook() != nullptr) YYFatalMessage("Plovane", kAllocationFailedText);
+      } catch (...) {
+      }
     }
   }
   YYExitProcess(kAllocationFailedExitCode);
@@ -250,6 +255,11 @@ void ShowFormatterFailure(std::string_view message) { YYFatalMessage("Plovane", 
 }  // namespace
 
 ToolkitSettingsRecord& ToolkitSettings() { return gSettings; }
+
+void InstallAllocationFailedHandler() {
+  gToolkitThread.store(std::this_thread::get_id());
+  std::set_new_handler(AllocationFailed);
+}
 
 void ResetToolkitForTest() { gSettings = ToolkitSettingsRecord{}; }
 
@@ -328,9 +338,9 @@ void WStartup(std::string_view name) {
   s = ToolkitSettingsRecord{};
   s.StartedMarker = kStartedMarker;
 
+  // The handler first: the reserve is itself an allocation that can fail.
+  InstallAllocationFailedHandler();
   if (gAllocationReserve == nullptr) gAllocationReserve = new char[kAllocationReserve];
-  gToolkitThread.store(std::this_thread::get_id());
-  std::set_new_handler(AllocationFailed);
   YYDisplayMetrics(s.DisplayWidth, s.DisplayHeight, s.DisplayColours, s.DefaultPaletteSize,
                    s.DisplayFlags);
   YYHomeDirectory();

@@ -13,8 +13,13 @@
 
 constexpr int32_t kStartedMarker = -9999;
 constexpr size_t kFileNameLength = 260;
-// Exit status when an allocation cannot be met (after start-up).
+// Exit status when an allocation cannot be met.
 constexpr int32_t kAllocationFailedExitCode = 3;
+// Makes an allocation that cannot be met end the program with the message
+// "Memory allocation failed" and that status, from the calling thread on
+// (the toolkit's). WStartup installs it; a program that allocates before
+// it calls this first, so that memory running out at any point ends alike.
+void InstallAllocationFailedHandler();
 
 // The toolkit's own settings and defaults. Texts are kept without their
 // padding, each at most 260 characters.
