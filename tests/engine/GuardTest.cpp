@@ -1,0 +1,91 @@
+// Each of the transform's guards held from both sides: per guard a value
+// that moving it one way would draw wrong (it must stay missing or right),
+// and a right value that moving it the other way would hide or move off
+// (it must be drawn, within what the engine holds it to). Expected values
+// by tools/enginecheck (its error estimate well below the tolerance); the
+// comment of each row says how far it moved and which way it was moved.
+#include <cmath>
+#include <vector>
+
+#include "engine/CalcLotem.h"
+#include "engine/TRANSFOR.h"
+#include "tests/engine/EngineFixture.h"
+
+namespace {
+
+struct Expected {
+  float time;
+  double value;
+};
+
+struct GuardCase {
+  const char* guard;
+  const char* holds;  // the direction of a move this row catches
+  std::vector<float> rho, thick;
+  int32_t component, display;
+  float offset, angle, first, last;
+  int32_t column;    // 0: dBz/dt or E per unit moment; else the stored column
+  double tolerance;  // relative
+  bool mustDraw;     // false: missing is right too
+  std::vector<Expected> values;
+};
+
+class Guards : public EngineTest {};
+
+TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
+  const std::vector<GuardCase> cases = {
+      // kShapeHeld, 1e-6 of the sizes of the terms: a steep knee of a
+      // resistive top's curve, right to 3e-6 here, went missing at 1e-3 ...
+      {"kShapeHeld", "from above", {14390.0f, 5821.0f, 245.0f, 12370.0f, 0.01046f}, {0.1235f, 5.157f, 344.8f, 156.2f},
+       3, 1, 526.9f, 291.87f, 1.0e-7f, 1.0f, 0, 1.0e-3, true, {{1.58489e-03f, -8.30815570e-13}}},
+      // ... as did far from the source the early apparent resistivity.
+      {"kShapeHeld", "from above", {8829.0f, 538.4f, 0.05981f, 7.921f, 31.31f}, {0.02966f, 48.29f, 79.8f, 25.55f}, 3,
+       6, 1835.0f, 41.45f, 1.0e-5f, 1.0f, 1, 1.0e-3, true, {{1.58489e-05f, 1.02750043e+01}}},
+      // kFarFieldStepHeld, 1e-4 of the value left out by the far-field
+      // expansion: at 1e-2 it takes the place of sums that hold Ex to 1e-7,
+      // and reads 4.2e-3 low ...
+      {"kFarFieldStepHeld", "from above", {374.3f, 2.378f}, {0.3187f}, 1, 3, 132.4f, 484.51f, 1.0e-7f, 1.0e-3f, 0,
+       1.0e-3, true, {{1.25893e-06f, 2.08218204e-07}}},
+      // ... and at 1e-5 it is not taken where its value is right to 1e-9:
+      // the sums read 3.9e-3 low, and an all-time value goes missing.
+      {"kFarFieldStepHeld", "from below", {421.6f, 0.01339f, 2907.0f}, {2.273f, 0.1696f}, 1, 3, 472.6f, 139.21f,
+       1.0e-8f, 1.0e-5f, 0, 1.0e-3, true, {{1.58489e-06f, 1.59521094e-10}}},
+      {"kFarFieldStepHeld", "from below", {0.05922f, 5890.0f, 0.03353f, 17730.0f}, {0.05282f, 0.5726f, 0.5041f}, 3, 6,
+       6373.0f, 377.89f, 1.0e-7f, 1.0f, 3, 1.0e-3, true, {{2.51189e-05f, 1.50358371e-01}}},
+      // kWindowedLowest, 1e-2 of r |k| of the most resistive layer: at 1e-1
+      // the windowed quadrature stops short of the frequencies that count
+      // here (2.4 mm of 0.08024 over 14520 ohm-m at 49.26 m), and this
+      // value, right to 4e-5, went missing.
+      {"kWindowedLowest", "from above", {0.08024f, 14520.0f}, {0.002393f}, 3, 1, 49.26f, 144.9f, 1.0e-6f, 1.0f, 0,
+       1.0e-2, true, {{1.99526e-03f, 8.888996549e-16}}},
+      // kStepOnAgree, 2e-3 of the step-on field: at 2e-4 a sine sum right
+      // to 2e-6 parts from the integral of dBz/dt, which holds too few of
+      // its sizes, and these all-time values went missing.
+      {"kStepOnAgree", "from below", {9.22f, 0.0702f, 0.1101f, 1.822f, 208.3f}, {0.02751f, 0.08014f, 472.1f, 0.02142f},
+       3, 6, 109.4f, 156.21f, 1.0e-7f, 1.0e-4f, 3, 1.0e-3, true,
+       {{6.30958e-05f, 1.08391000e-01}, {7.94329e-05f, 1.08556057e-01}}},
+      {"kStepOnAgree", "from below", {8829.0f, 538.4f, 0.05981f, 7.921f, 31.31f}, {0.02966f, 48.29f, 79.8f, 25.55f}, 3,
+       6, 1835.0f, 41.45f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{2.51189e-05f, 1.21365465e+02}}},
+  };
+  for (const GuardCase& c : cases) {
+    SoundingRecord rec;
+    SetModel(rec, c.rho, c.thick);
+    SetArrangement(c.component, c.display, c.offset, c.angle, c.first, c.last);
+    CALCLOTEM(rec);
+    ASSERT_TRUE(rec.Computed) << c.guard << " " << c.holds;
+    const ForwardCommonRecord& fc = ForwardCommon();
+    for (const Expected& e : c.values) {
+      const int32_t at = CurveTimeIndex(e.time, 1.0e-5);
+      ASSERT_GE(at, 0) << c.guard << " " << c.holds << " " << e.time;
+      const float v = c.column == 0 ? fc.Response[static_cast<size_t>(at)] : rec.Synthetics(at + 1, c.column);
+      if (v == kMissingValue) {
+        EXPECT_FALSE(c.mustDraw) << c.guard << " " << c.holds << ": missing at " << e.time << " s, where the value is "
+                                 << e.value;
+        continue;
+      }
+      EXPECT_NEAR(v / e.value, 1.0, c.tolerance) << c.guard << " " << c.holds << " at " << e.time << " s";
+    }
+  }
+}
+
+}  // namespace
