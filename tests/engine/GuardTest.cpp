@@ -58,6 +58,19 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // value, right to 4e-5, went missing.
       {"kWindowedLowest", "from above", {0.08024f, 14520.0f}, {0.002393f}, 3, 1, 49.26f, 144.9f, 1.0e-6f, 1.0f, 0,
        1.0e-2, true, {{1.99526e-03f, 8.888996549e-16}}},
+      // kRateHeld, 5e-10 of the sizes of the terms: at 5e-9 the same value
+      // went missing.
+      {"kRateHeld", "from above", {0.08024f, 14520.0f}, {0.002393f}, 3, 1, 49.26f, 144.9f, 1.0e-6f, 1.0f, 0, 1.0e-2,
+       true, {{1.99526e-03f, 8.888996549e-16}}},
+      // ... and at 5e-11 the all-time values of 840.4 over 1.404 ohm-m at
+      // 11.23 m, right to 1e-4, went missing at late times.
+      {"kRateHeld", "from below", {840.4f, 1.404f, 9087.0f}, {2.072f, 0.9999f}, 3, 6, 11.23f, 572.89f, 1.0e-5f, 1000.0f,
+       3, 2.0e-3, true, {{1.0f, 8.332538413e+03}, {1.25893f, 8.413132953e+03}}},
+      // kThinTopBend, 1e-3 of the value: at 5e-3 the carry in the thickness
+      // of 4.4 cm of 7.257 over 1.739 ohm-m at 12650 m takes the place of
+      // a value right to 3e-7, and reads 4.4e-4 high.
+      {"kThinTopBend", "from above", {7.257f, 1.739f, 7489.0f}, {0.04409f, 0.06119f}, 3, 6, 12650.0f, 59.6f, 1.0e-6f,
+       1.0e-4f, 1, 1.0e-4, true, {{3.98107e-04f, 6.062968492e+03}}},
       // kStepOnAgree, 2e-3 of the step-on field: at 2e-4 a sine sum right
       // to 2e-6 parts from the integral of dBz/dt, which holds too few of
       // its sizes, and these all-time values went missing.
