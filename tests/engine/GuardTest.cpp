@@ -55,14 +55,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // kWindowedLowest, 1e-2 of r |k| of the most resistive layer: at 1e-1
       // the windowed quadrature stops short of the frequencies that count
       // here (2.4 mm of 0.08024 over 14520 ohm-m at 49.26 m), and this
-      // value, right to 4e-5, went missing.
-      {"kWindowedLowest", "from above", {0.08024f, 14520.0f}, {0.002393f}, 3, 1, 49.26f, 144.9f, 1.0e-6f, 1.0f, 0,
-       1.0e-2, true, {{1.99526e-03f, 8.888996549e-16}}},
-      // kRateHeld, 5e-10 of the sizes of the terms: at 5e-9 the same value
-      // went missing.
-      {"kRateHeld", "from above", {0.08024f, 14520.0f}, {0.002393f}, 3, 1, 49.26f, 144.9f, 1.0e-6f, 1.0f, 0, 1.0e-2,
-       true, {{1.99526e-03f, 8.888996549e-16}}},
-      // ... and at 5e-11 the all-time values of 840.4 over 1.404 ohm-m at
+      // value, right to 4e-5, went missing; so it did with kRateHeld, 5e-10
+      // of the sizes of the terms, at 5e-9.
+      {"kWindowedLowest and kRateHeld", "from above", {0.08024f, 14520.0f}, {0.002393f}, 3, 1, 49.26f, 144.9f,
+       1.0e-6f, 1.0f, 0, 1.0e-2, true, {{1.99526e-03f, 8.888996549e-16}}},
+      // kRateHeld at 5e-11: the all-time values of 840.4 over 1.404 ohm-m at
       // 11.23 m, right to 1e-4, went missing at late times.
       {"kRateHeld", "from below", {840.4f, 1.404f, 9087.0f}, {2.072f, 0.9999f}, 3, 6, 11.23f, 572.89f, 1.0e-5f, 1000.0f,
        3, 2.0e-3, true, {{1.0f, 8.332538413e+03}, {1.25893f, 8.413132953e+03}}},
@@ -71,6 +68,16 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // a value right to 3e-7, and reads 4.4e-4 high.
       {"kThinTopBend", "from above", {7.257f, 1.739f, 7489.0f}, {0.04409f, 0.06119f}, 3, 6, 12650.0f, 59.6f, 1.0e-6f,
        1.0e-4f, 1, 1.0e-4, true, {{3.98107e-04f, 6.062968492e+03}}},
+      // ... and at 5e-2 the carry of 7.7 mm of 0.4734 over 0.309 ohm-m at
+      // 14920 m, missing here, read 2.9 % high.
+      {"kThinTopBend", "from above", {0.4734f, 0.309f, 21590.0f}, {0.007706f, 0.03412f}, 3, 1, 14920.0f, 22.4f,
+       1.0e-3f, 1.0f, 0, 1.0e-2, false, {{1.0e-02f, 1.76846764e-15}, {1.25893e-02f, 1.00004834e-15}}},
+      // kCancellation, 100 times the value for the top layer's closed form:
+      // at 1000 the model's own step fields, which do not hold these
+      // all-time values (right to 5e-7 from the whole field's), left them
+      // missing.
+      {"kCancellation", "from above", {2499.0f, 1459.0f, 0.1176f, 14810.0f}, {0.4928f, 9.002f, 1.771f}, 3, 6, 4631.0f,
+       118.8f, 1.0e-7f, 0.01f, 3, 1.0e-3, true, {{3.98107e-04f, 2.508356053e+00}, {5.01188e-04f, 2.733469596e+00}}},
       // kStepOnAgree, 2e-3 of the step-on field: at 2e-4 a sine sum right
       // to 2e-6 parts from the integral of dBz/dt, which holds too few of
       // its sizes, and these all-time values went missing.
