@@ -78,6 +78,16 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // missing.
       {"kCancellation", "from above", {2499.0f, 1459.0f, 0.1176f, 14810.0f}, {0.4928f, 9.002f, 1.771f}, 3, 6, 4631.0f,
        118.8f, 1.0e-7f, 0.01f, 3, 1.0e-3, true, {{3.98107e-04f, 2.508356053e+00}, {5.01188e-04f, 2.733469596e+00}}},
+      // kStepOnHeld, 4e-9 of the sine filter's terms for the step-on
+      // field: at 4e-8 this all-time value far from the source, right to
+      // 1e-6, went missing.
+      {"kStepOnHeld", "from above", {8145.0f, 0.02738f, 0.4398f, 2.439f, 3.077f}, {0.04476f, 4.972f, 255.3f, 115.4f}, 3,
+       6, 10800.0f, 123.0f, 1.0e-6f, 0.1f, 3, 2.0e-3, true, {{1.25893e-04f, 2.90700549e-02}}},
+      // kStepOffHeld, 5e-10 for the step-off field: at 5e-9 the late
+      // all-time values of 1.4 m of 0.02819 over 4525 ohm-m at 1013 m, right
+      // to 5e-4, went missing.
+      {"kStepOffHeld", "from above", {0.02819f, 4525.0f}, {1.4f}, 3, 6, 1013.0f, 115.5f, 1.0e-3f, 100.0f, 3, 2.0e-3,
+       true, {{3.16228e+01f, 1.92469383e+03}, {5.01188e+01f, 2.31772555e+03}}},
       // kStepOnAgree, 2e-3 of the step-on field: at 2e-4 a sine sum right
       // to 2e-6 parts from the integral of dBz/dt, which holds too few of
       // its sizes, and these all-time values went missing.
