@@ -88,6 +88,12 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // to 5e-4, went missing.
       {"kStepOffHeld", "from above", {0.02819f, 4525.0f}, {1.4f}, 3, 6, 1013.0f, 115.5f, 1.0e-3f, 100.0f, 3, 2.0e-3,
        true, {{3.16228e+01f, 1.92469383e+03}, {5.01188e+01f, 2.31772555e+03}}},
+      // kFilterPart, 1e-9 of the largest term for the Hankel sums' error:
+      // at 1e-10 fewer frequencies take the windowed quadrature, and the early
+      // value of 15.4 cm of 0.03691 over 279.7 ohm-m at 1065 m moves from
+      // 1.1e-4 to 1.25e-3 off.
+      {"kFilterPart", "from below", {0.03691f, 279.7f, 0.02767f}, {0.1538f, 0.0282f}, 3, 6, 1065.0f, 30.92f, 1.0e-8f,
+       1.0e-4f, 1, 5.0e-4, true, {{3.16228e-05f, 3.016231918e-02}}},
       // kStepOnAgree, 2e-3 of the step-on field: at 2e-4 a sine sum right
       // to 2e-6 parts from the integral of dBz/dt, which holds too few of
       // its sizes, and these all-time values went missing.
