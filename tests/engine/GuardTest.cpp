@@ -94,6 +94,17 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // 1.1e-4 to 1.25e-3 off.
       {"kFilterPart", "from below", {0.03691f, 279.7f, 0.02767f}, {0.1538f, 0.0282f}, 3, 6, 1065.0f, 30.92f, 1.0e-8f,
        1.0e-4f, 1, 5.0e-4, true, {{3.16228e-05f, 3.016231918e-02}}},
+      // kIntegralHeld, 1e-4 of the sizes the integral of dBz/dt is summed
+      // from: at 1e-5 it takes the place of the step-on field here (47 cm
+      // of 7326 over 23.13 ohm-m at 2380 m), and the all-time values read 3
+      // and 9.6 % off.
+      {"kIntegralHeld", "from below", {7326.0f, 23.13f, 0.1343f}, {0.4739f, 0.01616f}, 3, 6, 2380.0f, 321.61f, 1.0e-8f,
+       1.0e-4f, 3, 2.0e-3, true, {{1.0e-05f, 3.081105021e-01}, {3.98107e-05f, 2.138690399e-01}}},
+      // kLatestInduction, 2e-4: at 2e-3 the whole field's late dBz/dt of
+      // 8.97 m of 127.2 over 12640 ohm-m at 16.75 m, right to 1e-5, went
+      // missing.
+      {"kLatestInduction", "from above", {127.2f, 12640.0f}, {8.971f}, 3, 1, 16.75f, 58.959f, 1.0e-5f, 1000.0f, 0,
+       2.0e-3, true, {{2.51189e-03f, 3.827311470e-16}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
