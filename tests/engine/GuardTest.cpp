@@ -105,6 +105,12 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // missing.
       {"kLatestInduction", "from above", {127.2f, 12640.0f}, {8.971f}, 3, 1, 16.75f, 58.959f, 1.0e-5f, 1000.0f, 0,
        2.0e-3, true, {{2.51189e-03f, 3.827311470e-16}}},
+      // kElectricRemainder, 1e-5 of the filter's terms: at 1e-6 the
+      // shorter Hankel filter's Ex of 6.26 m of 14160 over 0.1811 ohm-m at
+      // 450.4 m stays, and moves from 5e-5 to 1.5e-3 off.
+      {"kElectricRemainder", "from below", {14160.0f, 0.1811f, 5.264f, 492.0f, 0.09593f},
+       {6.263f, 433.3f, 29.17f, 0.02792f}, 1, 3, 450.4f, 679.46f, 1.0e-7f, 1.0e-4f, 0, 7.0e-4, true,
+       {{1.25893e-03f, 1.276497789e-10}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
