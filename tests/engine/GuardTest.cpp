@@ -88,6 +88,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // to 5e-4, went missing.
       {"kStepOffHeld", "from above", {0.02819f, 4525.0f}, {1.4f}, 3, 6, 1013.0f, 115.5f, 1.0e-3f, 100.0f, 3, 2.0e-3,
        true, {{3.16228e+01f, 1.92469383e+03}, {5.01188e+01f, 2.31772555e+03}}},
+      // ... and at 5e-11 the late all-time value of 0.57 mm of 0.005974
+      // ohm-m over thin layers at 8951 m, missing here, read 6.8 % low.
+      {"kStepOffHeld", "from below", {0.005974f, 0.005384f, 12270.0f, 0.1336f, 18340.0f},
+       {0.0005675f, 0.3859f, 11.48f, 38.83f}, 3, 6, 8951.0f, 18.63f, 0.01f, 1.0e4f, 3, 2.0e-2, false,
+       {{5.01188e+03f, 6.72078895e+03}}},
       // kFilterPart, 1e-9 of the largest term for the Hankel sums' error:
       // at 1e-10 fewer frequencies take the windowed quadrature, and the early
       // value of 15.4 cm of 0.03691 over 279.7 ohm-m at 1065 m moves from
