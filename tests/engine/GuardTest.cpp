@@ -116,6 +116,12 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       {"kElectricRemainder", "from below", {14160.0f, 0.1811f, 5.264f, 492.0f, 0.09593f},
        {6.263f, 433.3f, 29.17f, 0.02792f}, 1, 3, 450.4f, 679.46f, 1.0e-7f, 1.0e-4f, 0, 7.0e-4, true,
        {{1.25893e-03f, 1.276497789e-10}}},
+      // kFarFieldKr, r |k| = 60 for every layer seen before the far-field
+      // expansion replaces the Hankel sums: at 6 it is taken where it does
+      // not hold, and this all-time value (2.1 cm of 12460 ohm-m over thin
+      // layers at 2354 m, 5 us), right to 1e-6, read 2800 times too large.
+      {"kFarFieldKr", "from below", {12460.0f, 302.2f, 3821.0f, 0.1337f}, {0.02132f, 0.009682f, 0.0164f}, 3, 6, 2354.0f,
+       60.39f, 1.0e-8f, 1.0e-3f, 3, 2.0e-2, true, {{5.01188e-06f, 1.538473217e-01}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
