@@ -4,6 +4,7 @@ values it hides as well as the wrong ones it lets through.
 
     guardsweep.py CASES.csv --constant NAME=VALUE [--constant ...] [--jobs N]
     guardsweep.py CASES.csv --other PROGRAM [--base PROGRAM]
+    guardsweep.py CASES.csv (--constant NAME=VALUE | --other PROGRAM) --diff
 
 Builds engine_curve with each constant set to the value given (in a scratch
 worktree of the repository's HEAD, under /tmp, by the project's build
@@ -12,12 +13,16 @@ engine_curve, and judges every stored value the change moves with the
 checker: it prints how many went from right to missing, from missing to
 right, from missing to wrong, and so on (unsure: the checker's estimate is
 above 1e-3). --other compares with an engine_curve built otherwise.
+--diff runs no checker: it counts, per stored column, the values the two
+builds store differently (drawn by one only, or moved) and the largest
+relative move among those both draw.
 Case lists: make_cases.py (its --family option makes the families the
 thresholds were measured on).
 """
 
 import argparse
 import collections
+import concurrent.futures
 import math
 import multiprocessing
 import os
@@ -49,7 +54,7 @@ def build_variant(constants):
                     if not f.endswith((".cpp", ".h")):
                         continue
                     text = open(path).read()
-                    new, n = re.subn(r"(constexpr\s+double\s+%s\s*=\s*)[^;]+;" % re.escape(name),
+                    new, n = re.subn(r"(constexpr\s+(?:double|int|int32_t)\s+%s\s*=\s*)[^;]+;" % re.escape(name),
                                      r"\g<1>%s;" % value, text)
                     if n:
                         open(path, "w").write(new)
@@ -62,14 +67,26 @@ def build_variant(constants):
                        stdout=subprocess.DEVNULL)
         program = os.path.join(scratch, "engine_curve")
         os.replace(os.path.join(tree, "build", "tools", "engine_curve"), program)
+        print("built %s" % program, file=sys.stderr)
         return program
     finally:
         subprocess.run(["git", "-C", ROOT, "worktree", "remove", "--force", tree], capture_output=True)
 
 
-def changed_values(cases, base, other):
-    a = E.run_engine(base, cases)
-    b = E.run_engine(other, cases)
+def run_engine(program, cases, jobs):
+    """E.run_engine over the cases in jobs parts at once (one engine_curve
+    process each)."""
+    parts = [cases[i::jobs] for i in range(jobs)]
+    out = {}
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        for r in pool.map(lambda part: E.run_engine(program, part), [q for q in parts if q]):
+            out.update(r)
+    return out
+
+
+def changed_values(cases, base, other, jobs=1):
+    a = run_engine(base, cases, jobs)
+    b = run_engine(other, cases, jobs)
     out = collections.defaultdict(list)
     for c in cases:
         x, y = a[c["name"]], b[c["name"]]
@@ -81,6 +98,41 @@ def changed_values(cases, base, other):
                 if not (u == v or (math.isnan(u) and math.isnan(v))):
                     out[c["name"]].append((t, col, q, u, v))
     return out
+
+
+def is_missing(e):
+    return math.isnan(e) or abs(e / E.MISSING - 1.0) < 1e-6
+
+
+def count_differences(cases, moved, listing=False):
+    """The --diff report: per column the values stored differently, by what
+    became of them, and the largest relative move of a value both draw."""
+    byname = {c["name"]: c for c in cases}
+    rows = collections.OrderedDict((q, collections.Counter()) for q in ("value", "early", "late", "alltime"))
+    largest = {}
+    for name, points in moved.items():
+        for t, col, q, u, v in points:
+            if is_missing(u) and not is_missing(v):
+                kind = "missing->drawn"
+            elif is_missing(v) and not is_missing(u):
+                kind = "drawn->missing"
+            else:
+                kind = "moved"
+                rel = abs(v - u) / abs(u) if u != 0.0 else math.inf
+                if rel > largest.get(q, (-1.0,))[0]:
+                    largest[q] = (rel, name, t, u, v)
+            rows[q][kind] += 1
+            if listing:
+                print("%s %.5e %s %.8e -> %.8e %s" % (name, t, q, u, v, kind))
+    total = sum(sum(c.values()) for c in rows.values())
+    print("%d curves, %d stored values differ" % (len(byname), total))
+    print("  %-8s %8s %15s %15s %8s  %s" % ("column", "differ", "drawn->missing", "missing->drawn", "moved",
+                                             "largest relative move"))
+    for q, c in rows.items():
+        big = largest.get(q)
+        where = "-" if big is None else "%.3g (%s at %.5e s: %.6e -> %.6e)" % big
+        print("  %-8s %8d %15d %15d %8d  %s" % (q, sum(c.values()), c["drawn->missing"], c["missing->drawn"],
+                                                  c["moved"], where))
 
 
 def _judge(job):
@@ -118,13 +170,17 @@ def main():
     p.add_argument("--base", default=os.path.join(ROOT, "build", "tools", "engine_curve"))
     p.add_argument("--jobs", type=int, default=4)
     p.add_argument("--list", action="store_true", help="print every value that changed")
+    p.add_argument("--diff", action="store_true", help="count the values stored differently, without the checker")
     a = p.parse_args()
     if not a.other and not a.constant:
         p.error("give --constant or --other")
     other = a.other or build_variant([tuple(c.split("=", 1)) for c in a.constant])
     cases = E.read_cases(a.cases)
     byname = {c["name"]: c for c in cases}
-    moved = changed_values(cases, a.base, other)
+    moved = changed_values(cases, a.base, other, a.jobs)
+    if a.diff:
+        count_differences(cases, moved, a.list)
+        return
     counts = collections.Counter()
     with multiprocessing.Pool(a.jobs) as pool:
         for result in pool.imap(_judge, [(byname[n], pts) for n, pts in moved.items()]):
