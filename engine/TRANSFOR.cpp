@@ -727,6 +727,26 @@ double StepOffHeld(double v, double size) {
 // integral of dBz/dt where that holds it (StepOnByIntegral).
 constexpr double kStepOnSure = 1.0e-6;
 
+// A step-on field below this part of its sine sum's terms is checked
+// against the time integral of dBz/dt (StepOnByIntegral): held where the
+// two meet within kStepOnAgree of it; where they part, the integral is
+// taken where it is at least kIntegralSure of the sizes it is summed from,
+// and the value is missing where it is not. Hz of 0.15 m of 0.01029 over
+// 79.03 ohm-m at 3891 m, 135.6 degrees: its step-on field 1e-4 to 3e-5 of
+// those terms from 0.13 to 2 us, where the sums hold about 2e-6 of them,
+// drew the all-time value up to 2.6 % off the checker, scattered from
+// time to time; the integral, 0.75 to 1 of its sizes, within 1.2e-5.
+// Measured (tools/enginecheck, 20 lists, the checker's values cached): at
+// 1e-2 only those values move (6 of them, wrong or near it); at 2e-3 33
+// all-time values of far-offset curves move, every one toward the
+// checker, the worst from 6.1e-3 to 7.9e-5 off; at 5e-4 two move away
+// from it (to 5.9e-4).
+constexpr double kStepOnRemainder = 1.0e-3;
+constexpr double kStepOnAgree = 2.0e-3;
+// An integral that is at least this part of those sizes holds about 1e-4
+// of itself (see kIntegralHeld).
+constexpr double kIntegralSure = 1.0e-2;
+
 // The step-on Hz (A/m per unit moment) at times, where need says so, as the
 // time integral of its derivative from t = 0: the top layer's half-space in
 // closed form, plus the value the rest of the spectrum keeps above its band
@@ -743,7 +763,7 @@ constexpr double kStepOnSure = 1.0e-6;
 // 2.4e-5 of them, took the all-time value 2 to 9 % off).
 constexpr double kIntegralHeld = 1.0e-4;
 void StepOnByIntegral(const LaggedSpectrum& s, std::span<const float> times, std::span<const uint8_t> need,
-                      std::span<double> stepOn) {
+                      std::span<double> stepOn, std::span<double> part = {}) {
   const ForwardCommonRecord& fc = ForwardCommon();
   // The latest lagged time needed (its index the smallest), one more for
   // the integration's stencil.
@@ -801,6 +821,7 @@ void StepOnByIntegral(const LaggedSpectrum& s, std::span<const float> times, std
     const double on = closed + s.Above + front * v;
     const double held = std::fabs(closed) + std::fabs(s.Above) + front * size;
     if (std::fabs(on) >= kIntegralHeld * held) stepOn[i] = on;
+    if (i < part.size()) part[i] = held > 0.0 ? std::fabs(on) / held : 0.0;
   }
 }
 
@@ -1519,7 +1540,7 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
   const double front = 2.0 / std::numbers::pi;
   const FilterSums sums(spectrum, times.first(nt), true);
   const bool layered = spectrum.Layered;
-  std::vector<size_t> cancelled;
+  std::vector<size_t> cancelled, remainders;
   std::vector<uint8_t> sure(nt, 1);
   for (size_t i = 0; i < nt; ++i) {
     const double t = times[i];
@@ -1538,6 +1559,9 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
     if (layered && !(std::fabs(on) <= kCancellation * std::fabs(stepOn[i]) &&
                      std::fabs(off) <= kCancellation * std::fabs(stepOff[i])))
       cancelled.push_back(i);
+    else if (sure[i] && layered && std::isfinite(stepOn[i]) &&
+             std::fabs(stepOn[i]) < kStepOnRemainder * (std::fabs(on) + size))
+      remainders.push_back(i);
   }
   if (!cancelled.empty()) {
     const LaggedSpectrum& whole = WholeHz(spectrum);
@@ -1562,6 +1586,23 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
   bool any = false;
   for (size_t i = 0; i < nt; ++i) any = (need[i] = sure[i] == 0) || any;
   if (any) StepOnByIntegral(spectrum, times.first(nt), need, stepOn.first(nt));
+  // A sine sum that holds the step-on field as a smaller remainder than
+  // kStepOnRemainder of its terms is held where that integral, where it
+  // holds, meets it within kStepOnAgree; where they part, the integral is
+  // taken where it is at least kIntegralSure of the sizes it is summed
+  // from, and the value is missing where it is not.
+  if (remainders.empty()) return;
+  std::vector<double> integral(stepOn.begin(), stepOn.begin() + static_cast<std::ptrdiff_t>(nt));
+  std::fill(need.begin(), need.end(), 0);
+  for (size_t i : remainders) {
+    need[i] = 1;
+    integral[i] = nan;
+  }
+  std::vector<double> part(nt, 0.0);
+  StepOnByIntegral(spectrum, times.first(nt), need, integral, part);
+  for (size_t i : remainders)
+    if (std::isfinite(integral[i]) && !(std::fabs(integral[i] - stepOn[i]) <= kStepOnAgree * std::fabs(stepOn[i])))
+      stepOn[i] = part[i] >= kIntegralSure ? integral[i] : nan;
 }
 
 double ThinTopLine(float without, float thickened, double part) {

@@ -122,6 +122,14 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // layers at 2354 m, 5 us), right to 1e-6, read 2800 times too large.
       {"kFarFieldKr", "from below", {12460.0f, 302.2f, 3821.0f, 0.1337f}, {0.02132f, 0.009682f, 0.0164f}, 3, 6, 2354.0f,
        60.39f, 1.0e-8f, 1.0e-3f, 3, 2.0e-2, true, {{5.01188e-06f, 1.538473217e-01}}},
+      // kStepOnAgree, 2e-3 of the step-on field: at 2e-4 a sine sum right
+      // to 2e-6 parts from the integral of dBz/dt, which holds too few of
+      // its sizes, and these all-time values went missing.
+      {"kStepOnAgree", "from below", {9.22f, 0.0702f, 0.1101f, 1.822f, 208.3f}, {0.02751f, 0.08014f, 472.1f, 0.02142f},
+       3, 6, 109.4f, 156.21f, 1.0e-7f, 1.0e-4f, 3, 1.0e-3, true,
+       {{6.30958e-05f, 1.08391000e-01}, {7.94329e-05f, 1.08556057e-01}}},
+      {"kStepOnAgree", "from below", {8829.0f, 538.4f, 0.05981f, 7.921f, 31.31f}, {0.02966f, 48.29f, 79.8f, 25.55f}, 3,
+       6, 1835.0f, 41.45f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{2.51189e-05f, 1.21365465e+02}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
