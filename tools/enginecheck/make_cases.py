@@ -166,11 +166,32 @@ def family(rng, kind, count):
     return out
 
 
+def spectrum_family(rng, count):
+    """Models for the Hz spectrum one frequency at a time (enginecheck.py
+    spectrum): tops of 1 cm to 300 m over 1 to 4 layers, conductive and
+    resistive alike, at 30 m to 14 km; the time range is not used."""
+    out = []
+    for i in range(count):
+        n = rng.randint(2, 5)
+        rhos = [sig(log_uniform(rng, 0.005, 20000)) for _ in range(n)]
+        thicks = [sig(log_uniform(rng, 0.01, 300))] + [sig(log_uniform(rng, 0.1, 500)) for _ in range(n - 2)]
+        out.append({"class": "spectrum", "name": "spectrum_%04d" % i, "component": 3, "display": 1,
+                    "offset_m": sig(log_uniform(rng, 30, 14000)), "angle_deg": angle(rng, 3),
+                    "first_s": 1e-6, "last_s": 0.1,
+                    "resistivities": ";".join(repr(x) for x in rhos),
+                    "thicknesses": ";".join(repr(x) for x in thicks)})
+    return out
+
+
+MEASURED_FAMILIES = {"spectrum": spectrum_family}
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--per-class", type=int, default=24)
     p.add_argument("--seed", type=int, default=58017)
-    p.add_argument("--family", choices=["classes", "far", "thin", "electric", "broad"], default="classes")
+    p.add_argument("--family", choices=["classes", "far", "thin", "electric", "broad"] + sorted(MEASURED_FAMILIES),
+                   default="classes")
     p.add_argument("--count", type=int, default=3000, help="curves of a family")
     a = p.parse_args()
     rng = random.Random(a.seed)
@@ -181,7 +202,8 @@ def main():
         rows = classes(rng, a.per_class)
     else:
         sys.stdout.write("# made by make_cases.py --family %s --count %d --seed %d\n" % (a.family, a.count, a.seed))
-        rows = family(rng, a.family, a.count)
+        rows = (MEASURED_FAMILIES[a.family](rng, a.count) if a.family in MEASURED_FAMILIES
+                else family(rng, a.family, a.count))
     w = csv.DictWriter(sys.stdout, fieldnames=fields, lineterminator="\n")
     w.writeheader()
     for c in rows:
