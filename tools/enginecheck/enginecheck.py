@@ -348,8 +348,13 @@ def _spectrum_job(job):
     model = L.Model([f32(x) for x in case["rho"]], [f32(x) for x in case["thick"]])
     r = f32(case["offset"])
     ints, err, size = L.bessel_integrals(model, np.array([1j * omega]), r, "top", electric=False)
-    scale = math.sin(math.radians(case["angle"])) / (2.0 * math.pi)
-    return case["name"], omega, complex(ints[0, 0]) * scale, abs(scale) * float(err[0, 0] + checker.ROUNDING * size[0, 0])
+    sinphi = math.sin(math.radians(case["angle"]))
+    scale = sinphi / (2.0 * math.pi)
+    reduced = complex(ints[0, 0]) * scale
+    # The whole field less its direct current: what a part of the reduced
+    # field is worth in a time's value.
+    whole = complex(L.hs_hz_laplace(model.rho[0], r, sinphi, np.array([1j * omega]))[0]) + reduced
+    return case["name"], omega, (reduced, abs(whole)), abs(scale) * float(err[0, 0] + checker.ROUNDING * size[0, 0])
 
 
 def _spread(values):
@@ -379,9 +384,11 @@ def cmd_spectrum(a):
     # they claim. Compared only where the checker's estimate is below a
     # tenth of the difference or below 1e-12 of the field: elsewhere the
     # difference is the checker's.
-    print("%-14s %-10s %-16s %-9s %-10s %-10s %-10s %-10s" % ("case", "omega", "checker_re", "estimate", "sums_err",
-                                                              "err/claim", "window_re", "window_abs"))
+    print("%-14s %-10s %-16s %-9s %-10s %-10s %-10s %-10s %-10s %-10s" % (
+        "case", "omega", "checker_re", "estimate", "sums_err", "err/claim", "sums_whole", "window_re", "window_abs",
+        "win_whole"))
     sums_err, claim_ratio, windowed_err, windowed_abs, unsure = [], [], [], [], 0
+    sums_whole, windowed_whole = [], []
     details = []
     for c in cases:
         rows = engine.get(c["name"])
@@ -389,7 +396,7 @@ def cmd_spectrum(a):
             print("%-12s refused: %s" % (c["name"], rows))
             continue
         for omega, sums, claim, far, windowed, has_window in rows:
-            ref, est = mine[(c["name"], omega)]
+            (ref, whole), est = mine[(c["name"], omega)]
             size = max(abs(ref.real), 1e-300)
             d_sums = abs(sums.real - ref.real)
             d_win = abs(windowed.real - ref.real) if has_window else math.nan
@@ -398,14 +405,17 @@ def cmd_spectrum(a):
                 return est <= 0.1 * d or est <= 1e-12 * abs(ref)
             row = [c["name"], "%.4e" % omega, "%.9e" % ref.real, "%.1e" % est,
                    "far" if far else "%.2e" % (d_sums / size), "-" if far or claim <= 0 else "%.2e" % (d_sums / claim),
+                   "-" if far else "%.2e" % (d_sums / whole),
                    "%.2e" % (d_win / size) if has_window else "-",
-                   "%.2e" % (d_win / max(abs(ref), 1e-300)) if has_window else "-"]
+                   "%.2e" % (d_win / max(abs(ref), 1e-300)) if has_window else "-",
+                   "%.2e" % (d_win / whole) if has_window else "-"]
             if not held(d_sums) and not (has_window and held(d_win)):
                 row.append("unsure")
                 unsure += 1
             else:
                 if not far and held(d_sums):
                     sums_err.append(d_sums / size)
+                    sums_whole.append(d_sums / whole)
                     if claim > 0:
                         claim_ratio.append(d_sums / claim)
                 # The engine takes the windowed rule only in place of the
@@ -413,18 +423,21 @@ def cmd_spectrum(a):
                 if has_window and not far and held(d_win):
                     windowed_err.append(d_win / size)
                     windowed_abs.append(d_win / max(abs(ref), 1e-300))
-            print("%-14s %-10s %-16s %-9s %-10s %-10s %-10s %-10s %s" % tuple(row + [""] * (9 - len(row))))
+                    windowed_whole.append(d_win / whole)
+            print("%-14s %-10s %-16s %-9s %-10s %-10s %-10s %-10s %-10s %-10s %s" % tuple(row + [""] * (11 - len(row))))
             details.append(row)
     print("sums, error over the real part: " + _spread(sums_err))
     print("sums, error over their claimed error: " + _spread(claim_ratio))
+    print("sums, error over the whole field less its direct current: " + _spread(sums_whole))
     print("windowed (where the sums are taken), error over the real part: " + _spread(windowed_err))
     print("windowed (where the sums are taken), error over the field: " + _spread(windowed_abs))
+    print("windowed (where the sums are taken), error over the whole field: " + _spread(windowed_whole))
     print("frequencies the checker does not hold: %d" % unsure)
     if a.details:
         with open(a.details, "w", newline="") as f:
             w = csv.writer(f)
-            w.writerow(["name", "omega", "checker_re", "estimate", "sums_err", "err_over_claim", "window_re",
-                        "window_abs", "note"])
+            w.writerow(["name", "omega", "checker_re", "estimate", "sums_err", "err_over_claim", "sums_whole",
+                        "window_re", "window_abs", "window_whole", "note"])
             w.writerows(details)
     return 0
 

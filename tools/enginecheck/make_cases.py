@@ -8,6 +8,10 @@ and ordinary models on the long grid.
 
     make_cases.py [--per-class N] [--seed S] > cases.csv
     make_cases.py --family far|thin|electric|broad [--count N] [--seed S] > family.csv
+    make_cases.py --family topalone|thinfar|spectrum [--count N] [--seed S] > family.csv
+
+The families are the populations the engine's rules were measured on
+(engine/README.md names each rule's family, count and seed).
 """
 
 import argparse
@@ -183,7 +187,44 @@ def spectrum_family(rng, count):
     return out
 
 
-MEASURED_FAMILIES = {"spectrum": spectrum_family}
+def top_alone_family(rng, count):
+    """The earliest times of a layered model, where the top layer alone is
+    seen (kTopAlone): 2 to 4 layers at 100 m to 10 km, Ex, Ey and Hz, each
+    curve from where the diffusion time across the top and back,
+    x = mu0 h1^2 / (rho1 t), is 1000 down to 0.1."""
+    out = []
+    for i in range(count):
+        n = rng.randint(2, 4)
+        rhos = [sig(log_uniform(rng, 0.1, 10000)) for _ in range(n)]
+        thicks = [sig(log_uniform(rng, 0.5, 500)) for _ in range(n - 1)]
+        first = sig(4e-7 * math.pi * thicks[0] ** 2 / (rhos[0] * 1000.0), 2)
+        comp = rng.choice([1, 2, 3])
+        disp = 3 if comp != 3 else rng.choice([1, 6])
+        out.append({"class": "topalone", "name": "topalone_%04d" % i, "component": comp, "display": disp,
+                    "offset_m": sig(log_uniform(rng, 100, 10000)), "angle_deg": angle(rng, comp),
+                    "first_s": first, "last_s": sig(first * 1e4, 2),
+                    "resistivities": ";".join(repr(x) for x in rhos),
+                    "thicknesses": ";".join(repr(x) for x in thicks)})
+    return out
+
+
+def thin_far_family(rng, count):
+    """Hz of thin tops far from the source (kThinTopDoubt): tops of 0.5 mm
+    to 0.5 m over 1 to 3 layers at 2 to 10 km, 10 us to 1 s."""
+    out = []
+    for i in range(count):
+        n = rng.randint(2, 4)
+        rhos = [sig(log_uniform(rng, 0.01, 20000)) for _ in range(n)]
+        thicks = [sig(log_uniform(rng, 0.0005, 0.5))] + [sig(log_uniform(rng, 0.5, 500)) for _ in range(n - 2)]
+        out.append({"class": "thinfar", "name": "thinfar_%04d" % i, "component": 3, "display": rng.choice([1, 6]),
+                    "offset_m": sig(log_uniform(rng, 2000, 10000)), "angle_deg": angle(rng, 3),
+                    "first_s": 1e-5, "last_s": 1.0,
+                    "resistivities": ";".join(repr(x) for x in rhos),
+                    "thicknesses": ";".join(repr(x) for x in thicks)})
+    return out
+
+
+MEASURED_FAMILIES = {"spectrum": spectrum_family, "topalone": top_alone_family, "thinfar": thin_far_family}
 
 
 def main():
