@@ -22,6 +22,20 @@ independently of its code (see README.md in this folder).
       not depend on the engine): a sweep after an engine change runs the
       engine and the comparisons only. --methods: the checker's methods
       to try, in order (checker.py names them; window only on request).
+  enginecheck.py spectrum CASES.csv --engine PROGRAM [--omegas W1,W2,..] [--jobs N] [--details OUT.csv]
+      Hz one angular frequency at a time, for each case of a list (its
+      offset, angle and layers; its times and component are not used): the
+      engine's Hankel sums of the kernel less the top layer's half-space
+      and its windowed quadrature (the engine_spectrum program of a build)
+      against the wavenumber quadrature of the same kernel. Prints per
+      frequency the real parts' errors, and the sums' error over the
+      estimate they claim; then the spread of each over the list. Default
+      frequencies: 1 to 1e7 rad/s, two a decade.
+  enginecheck.py variant NAME=VALUE [NAME=VALUE ..]
+      builds engine_curve with the engine's constants set to the values
+      given (a scratch tree of HEAD, as guardsweep.py builds its own) and
+      prints the program's path: for the sweeps that judge a constant other
+      than by the checker's verdicts (latesweep.py sweep, scale, compare).
   enginecheck.py validate [--quick]
       the checker against the reference values in tests/data/engine and
       against closed forms.
@@ -39,6 +53,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import checker  # noqa: E402
+import layered as L  # noqa: E402
+import numpy as np  # noqa: E402
 
 # The missing mark as the curves store it (a 32-bit 1e20).
 MISSING = 1.0000000200408773e20
@@ -297,6 +313,141 @@ def cmd_sweep(a):
     return 0
 
 
+def run_spectrum_engine(program, cases, omegas):
+    """The engine's Hz spectrum per case: name -> rows of (omega, sums,
+    their claimed error, far-field flag, windowed value, windowed flag)."""
+    lines = []
+    for c in cases:
+        lines.append("%s %r %r %s %s %s" % (c["name"], c["offset"], c["angle"], ";".join(repr(x) for x in c["rho"]),
+                                            ";".join(repr(x) for x in c["thick"]) or "-",
+                                            ";".join(repr(w) for w in omegas)))
+    out = subprocess.run([program], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
+    result = {}
+    it = iter(out.stdout.splitlines())
+    for line in it:
+        head = line.split(None, 2)
+        if head[0] == "refused":
+            result[head[1]] = head[2] if len(head) > 2 else ""
+            continue
+        rows = []
+        for _ in range(int(head[2])):
+            f = next(it).split()
+            rows.append((float(f[0]), complex(float(f[1]), float(f[2])), float(f[3]), f[4] == "1",
+                         complex(float(f[5]), float(f[6])), f[7] == "1"))
+        result[head[1]] = rows
+    return result
+
+
+def _spectrum_job(job):
+    """The checker's Hz less the top layer's half-space at one frequency, by
+    the wavenumber quadrature, with its estimate. The layers and offset are
+    taken at the 32-bit values the engine computes with: Hz goes as r^-4
+    far out, and the typed offset's rounding alone would move it by 1e-7."""
+    case, omega = job
+    f32 = lambda x: float(np.float32(x))  # noqa: E731
+    model = L.Model([f32(x) for x in case["rho"]], [f32(x) for x in case["thick"]])
+    r = f32(case["offset"])
+    ints, err, size = L.bessel_integrals(model, np.array([1j * omega]), r, "top", electric=False)
+    sinphi = math.sin(math.radians(case["angle"]))
+    scale = sinphi / (2.0 * math.pi)
+    reduced = complex(ints[0, 0]) * scale
+    # The whole field less its direct current: what a part of the reduced
+    # field is worth in a time's value.
+    whole = complex(L.hs_hz_laplace(model.rho[0], r, sinphi, np.array([1j * omega]))[0]) + reduced
+    return case["name"], omega, (reduced, abs(whole)), abs(scale) * float(err[0, 0] + checker.ROUNDING * size[0, 0])
+
+
+def _spread(values):
+    v = sorted(values)
+    if not v:
+        return "none"
+    return "%d frequencies: %.1e to %.1e, median %.1e, ninth decile %.1e" % (
+        len(v), v[0], v[-1], v[len(v) // 2], v[min(len(v) - 1, (9 * len(v)) // 10)])
+
+
+def cmd_spectrum(a):
+    cases = read_cases(a.cases)
+    omegas = ([float(w) for w in a.omegas.split(",") if w] if a.omegas
+              else [10.0 ** (k / 2.0) for k in range(15)])
+    engine = run_spectrum_engine(a.engine, cases, omegas)
+    jobs = [(c, w) for c in cases if not isinstance(engine.get(c["name"]), str) for w in omegas]
+    with multiprocessing.Pool(a.jobs) as pool:
+        mine = {(n, w): (v, e) for n, w, v, e in pool.imap(_spectrum_job, jobs)}
+    # The engine prints each frequency to ten digits: its rows are the
+    # frequencies asked for, in order.
+    for name, rows in engine.items():
+        if not isinstance(rows, str):
+            engine[name] = [(w,) + row[1:] for w, row in zip(omegas, rows)]
+    # Per frequency: the real part (what the cosine transform into time
+    # takes) from the sums and from the windowed rule against the
+    # checker's, over the checker's real part; the sums' error over what
+    # they claim. Compared only where the checker's estimate is below a
+    # tenth of the difference or below 1e-12 of the field: elsewhere the
+    # difference is the checker's.
+    print("%-14s %-10s %-16s %-9s %-10s %-10s %-10s %-10s %-10s %-10s" % (
+        "case", "omega", "checker_re", "estimate", "sums_err", "err/claim", "sums_whole", "window_re", "window_abs",
+        "win_whole"))
+    sums_err, claim_ratio, windowed_err, windowed_abs, unsure = [], [], [], [], 0
+    sums_whole, windowed_whole = [], []
+    details = []
+    for c in cases:
+        rows = engine.get(c["name"])
+        if isinstance(rows, str) or rows is None:
+            print("%-12s refused: %s" % (c["name"], rows))
+            continue
+        for omega, sums, claim, far, windowed, has_window in rows:
+            (ref, whole), est = mine[(c["name"], omega)]
+            size = max(abs(ref.real), 1e-300)
+            d_sums = abs(sums.real - ref.real)
+            d_win = abs(windowed.real - ref.real) if has_window else math.nan
+
+            def held(d):
+                return est <= 0.1 * d or est <= 1e-12 * abs(ref)
+            row = [c["name"], "%.4e" % omega, "%.9e" % ref.real, "%.1e" % est,
+                   "far" if far else "%.2e" % (d_sums / size), "-" if far or claim <= 0 else "%.2e" % (d_sums / claim),
+                   "-" if far else "%.2e" % (d_sums / whole),
+                   "%.2e" % (d_win / size) if has_window else "-",
+                   "%.2e" % (d_win / max(abs(ref), 1e-300)) if has_window else "-",
+                   "%.2e" % (d_win / whole) if has_window else "-"]
+            if not held(d_sums) and not (has_window and held(d_win)):
+                row.append("unsure")
+                unsure += 1
+            else:
+                if not far and held(d_sums):
+                    sums_err.append(d_sums / size)
+                    sums_whole.append(d_sums / whole)
+                    if claim > 0:
+                        claim_ratio.append(d_sums / claim)
+                # The engine takes the windowed rule only in place of the
+                # Hankel sums (the expansion claims no error to mend).
+                if has_window and not far and held(d_win):
+                    windowed_err.append(d_win / size)
+                    windowed_abs.append(d_win / max(abs(ref), 1e-300))
+                    windowed_whole.append(d_win / whole)
+            print("%-14s %-10s %-16s %-9s %-10s %-10s %-10s %-10s %-10s %-10s %s" % tuple(row + [""] * (11 - len(row))))
+            details.append(row)
+    print("sums, error over the real part: " + _spread(sums_err))
+    print("sums, error over their claimed error: " + _spread(claim_ratio))
+    print("sums, error over the whole field less its direct current: " + _spread(sums_whole))
+    print("windowed (where the sums are taken), error over the real part: " + _spread(windowed_err))
+    print("windowed (where the sums are taken), error over the field: " + _spread(windowed_abs))
+    print("windowed (where the sums are taken), error over the whole field: " + _spread(windowed_whole))
+    print("frequencies the checker does not hold: %d" % unsure)
+    if a.details:
+        with open(a.details, "w", newline="") as f:
+            w = csv.writer(f)
+            w.writerow(["name", "omega", "checker_re", "estimate", "sums_err", "err_over_claim", "sums_whole",
+                        "window_re", "window_abs", "window_whole", "note"])
+            w.writerows(details)
+    return 0
+
+
+def cmd_variant(a):
+    import guardsweep
+    print(guardsweep.build_variant([tuple(c.split("=", 1)) for c in a.constants]))
+    return 0
+
+
 def cmd_validate(a):
     import validate
     validate.closed_forms()
@@ -329,11 +480,20 @@ def main(argv=None):
     s.add_argument("--counts")
     s.add_argument("--cache", help="file of the checker's values kept between sweeps (made if missing)")
     s.add_argument("--methods", help="as for case")
+    sp = sub.add_parser("spectrum")
+    sp.add_argument("cases")
+    sp.add_argument("--engine", required=True, help="the engine_spectrum program of a build")
+    sp.add_argument("--omegas", help="angular frequencies, rad/s, comma-separated")
+    sp.add_argument("--jobs", type=int, default=4)
+    sp.add_argument("--details")
+    va = sub.add_parser("variant")
+    va.add_argument("constants", nargs="+", help="NAME=VALUE")
     v = sub.add_parser("validate")
     v.add_argument("--jobs", type=int, default=4)
     v.add_argument("--quick", action="store_true")
     a = p.parse_args(argv)
-    return {"case": cmd_case, "sweep": cmd_sweep, "validate": cmd_validate}[a.cmd](a)
+    return {"case": cmd_case, "sweep": cmd_sweep, "spectrum": cmd_spectrum, "variant": cmd_variant,
+            "validate": cmd_validate}[a.cmd](a)
 
 
 if __name__ == "__main__":

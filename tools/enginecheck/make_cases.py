@@ -8,6 +8,10 @@ and ordinary models on the long grid.
 
     make_cases.py [--per-class N] [--seed S] > cases.csv
     make_cases.py --family far|thin|electric|broad [--count N] [--seed S] > family.csv
+    make_cases.py --family topalone|thinfar|spectrum [--count N] [--seed S] > family.csv
+
+The families are the populations the engine's rules were measured on
+(engine/README.md names each rule's family, count and seed).
 """
 
 import argparse
@@ -166,11 +170,69 @@ def family(rng, kind, count):
     return out
 
 
+def spectrum_family(rng, count):
+    """Models for the Hz spectrum one frequency at a time (enginecheck.py
+    spectrum): tops of 1 cm to 300 m over 1 to 4 layers, conductive and
+    resistive alike, at 30 m to 14 km; the time range is not used."""
+    out = []
+    for i in range(count):
+        n = rng.randint(2, 5)
+        rhos = [sig(log_uniform(rng, 0.005, 20000)) for _ in range(n)]
+        thicks = [sig(log_uniform(rng, 0.01, 300))] + [sig(log_uniform(rng, 0.1, 500)) for _ in range(n - 2)]
+        out.append({"class": "spectrum", "name": "spectrum_%04d" % i, "component": 3, "display": 1,
+                    "offset_m": sig(log_uniform(rng, 30, 14000)), "angle_deg": angle(rng, 3),
+                    "first_s": 1e-6, "last_s": 0.1,
+                    "resistivities": ";".join(repr(x) for x in rhos),
+                    "thicknesses": ";".join(repr(x) for x in thicks)})
+    return out
+
+
+def top_alone_family(rng, count):
+    """The earliest times of a layered model, where the top layer alone is
+    seen (kTopAlone): 2 to 4 layers at 100 m to 10 km, Ex, Ey and Hz, each
+    curve from where the diffusion time across the top and back,
+    x = mu0 h1^2 / (rho1 t), is 1000 down to 0.1."""
+    out = []
+    for i in range(count):
+        n = rng.randint(2, 4)
+        rhos = [sig(log_uniform(rng, 0.1, 10000)) for _ in range(n)]
+        thicks = [sig(log_uniform(rng, 0.5, 500)) for _ in range(n - 1)]
+        first = sig(4e-7 * math.pi * thicks[0] ** 2 / (rhos[0] * 1000.0), 2)
+        comp = rng.choice([1, 2, 3])
+        disp = 3 if comp != 3 else rng.choice([1, 6])
+        out.append({"class": "topalone", "name": "topalone_%04d" % i, "component": comp, "display": disp,
+                    "offset_m": sig(log_uniform(rng, 100, 10000)), "angle_deg": angle(rng, comp),
+                    "first_s": first, "last_s": sig(first * 1e4, 2),
+                    "resistivities": ";".join(repr(x) for x in rhos),
+                    "thicknesses": ";".join(repr(x) for x in thicks)})
+    return out
+
+
+def thin_far_family(rng, count):
+    """Hz of thin tops far from the source (kThinTopDoubt): tops of 0.5 mm
+    to 0.5 m over 1 to 3 layers at 2 to 10 km, 10 us to 1 s."""
+    out = []
+    for i in range(count):
+        n = rng.randint(2, 4)
+        rhos = [sig(log_uniform(rng, 0.01, 20000)) for _ in range(n)]
+        thicks = [sig(log_uniform(rng, 0.0005, 0.5))] + [sig(log_uniform(rng, 0.5, 500)) for _ in range(n - 2)]
+        out.append({"class": "thinfar", "name": "thinfar_%04d" % i, "component": 3, "display": rng.choice([1, 6]),
+                    "offset_m": sig(log_uniform(rng, 2000, 10000)), "angle_deg": angle(rng, 3),
+                    "first_s": 1e-5, "last_s": 1.0,
+                    "resistivities": ";".join(repr(x) for x in rhos),
+                    "thicknesses": ";".join(repr(x) for x in thicks)})
+    return out
+
+
+MEASURED_FAMILIES = {"spectrum": spectrum_family, "topalone": top_alone_family, "thinfar": thin_far_family}
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--per-class", type=int, default=24)
     p.add_argument("--seed", type=int, default=58017)
-    p.add_argument("--family", choices=["classes", "far", "thin", "electric", "broad"], default="classes")
+    p.add_argument("--family", choices=["classes", "far", "thin", "electric", "broad"] + sorted(MEASURED_FAMILIES),
+                   default="classes")
     p.add_argument("--count", type=int, default=3000, help="curves of a family")
     a = p.parse_args()
     rng = random.Random(a.seed)
@@ -181,7 +243,8 @@ def main():
         rows = classes(rng, a.per_class)
     else:
         sys.stdout.write("# made by make_cases.py --family %s --count %d --seed %d\n" % (a.family, a.count, a.seed))
-        rows = family(rng, a.family, a.count)
+        rows = (MEASURED_FAMILIES[a.family](rng, a.count) if a.family in MEASURED_FAMILIES
+                else family(rng, a.family, a.count))
     w = csv.DictWriter(sys.stdout, fieldnames=fields, lineterminator="\n")
     w.writeheader()
     for c in rows:
