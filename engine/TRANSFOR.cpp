@@ -1434,13 +1434,15 @@ void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float>
       drop(i);
     }
   }
-  // Where the two do not meet among these times, neither is known to hold
-  // (they may meet past the last time, which depends on the times typed
-  // only): a value the two give kLessBasementApart apart is missing, as
-  // where neither holds its value.
+  // Where the two do not meet among these times, which of them is right is
+  // not known: they may meet past the last time (the grid ends where the
+  // times typed do). A value the two give kLessBasementApart apart, where
+  // the second curve holds its own (and so would have taken its place had
+  // they met), is missing.
   if (met + 1 >= nt)
     for (size_t i = from; i <= last; ++i)
-      if (unsure[i] && other[i] != kMissingValue && std::fabs(other[i] - own[i]) > kLessBasementApart * std::fabs(own[i]))
+      if (unsure[i] && other[i] != kMissingValue && std::fabs(other[i]) >= kLessBasementHeld * sizes[i] &&
+          std::fabs(other[i] - own[i]) > kLessBasementApart * std::fabs(own[i]))
         drop(i);
   // What is left of them is missing where it strays from its neighbours,
   // or where both its neighbours stray from theirs (it may lie on a curve
