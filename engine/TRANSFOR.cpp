@@ -1354,13 +1354,14 @@ constexpr double kLessBasementApart = 1.0e-2;
 // give apart is missing where the second curve holds at least this part of
 // its term sizes. 160 over 0.03015 ohm-m (4.29 cm) at 809.5 m, typed 1e-6
 // to 1e-2 s, meets only past the grid: at 31.6 us the second curve holds
-// 1.9 of them and is right, the first is 4.8 % low. At kLessBasementHeld
-// (1e-3) four values where the second curve holds 1.2e-3 to 9.4e-3 would
-// go missing, the first curve within 1e-5 to 6.5e-3 of the checker's
-// (unsure) values: 19310 / 0.02673 / 25.81 / 784.5 ohm-m at 716.6 m, 0.63
-// and 0.79 s; 10250 / 3.219 / 13.15 / 0.0633 ohm-m at 3632 m, 12.6 and
-// 15.8 us.
-constexpr double kUnmetHeld = 1.0e-2;
+// 1.9 of them and is right, the first is 4.8 % low. At 1e-2 the first
+// curve's 6.3 us value under 6.65 m of 6294 ohm-m (2159 m, 1 % off the
+// checker; the second curve, 54 % high, holds 6.8e-2 of its sizes) would
+// go missing; at 1e-3 also four values within 1e-5 to 6.5e-3 of the
+// checker's (unsure) ones: 19310 / 0.02673 / 25.81 / 784.5 ohm-m at
+// 716.6 m, 0.63 and 0.79 s; 10250 / 3.219 / 13.15 / 0.0633 ohm-m at 3632 m,
+// 12.6 and 15.8 us.
+constexpr double kUnmetHeld = 1.0e-1;
 
 namespace {
 
