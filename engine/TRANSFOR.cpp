@@ -1350,6 +1350,18 @@ constexpr double kElectricScatter = 0.1;
 // apart, 7e-4 from the checker. From 40 us to 1.3 ms both wander by 5 to
 // 37 % about the flat curve there (missing now).
 constexpr double kLessBasementApart = 1.0e-2;
+// Where the two curves do not meet among the curve's times, a value the two
+// give apart is missing where the second curve holds at least this part of
+// its term sizes. 160 over 0.03015 ohm-m (4.29 cm) at 809.5 m, typed 1e-6
+// to 1e-2 s, meets only past the grid: at 31.6 us the second curve holds
+// 1.9 of them and is right, the first is 4.8 % low. At 1e-2 the first
+// curve's 6.3 us value under 6.65 m of 6294 ohm-m (2159 m, 1 % off the
+// checker; the second curve, 54 % high, holds 6.8e-2 of its sizes) would
+// go missing; at 1e-3 also four values within 1e-5 to 6.5e-3 of the
+// checker's (unsure) ones: 19310 / 0.02673 / 25.81 / 784.5 ohm-m at
+// 716.6 m, 0.63 and 0.79 s; 10250 / 3.219 / 13.15 / 0.0633 ohm-m at 3632 m,
+// 12.6 and 15.8 us.
+constexpr double kUnmetHeld = 1.0e-1;
 
 namespace {
 
@@ -1434,6 +1446,15 @@ void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float>
       drop(i);
     }
   }
+  // Where the two do not meet among these times, which of them is right is
+  // not known: they may meet past the last time (the grid ends where the
+  // times typed do). A value the two give kLessBasementApart apart, where
+  // the second curve holds kUnmetHeld of its own term sizes, is missing.
+  if (met + 1 >= nt)
+    for (size_t i = from; i <= last; ++i)
+      if (unsure[i] && other[i] != kMissingValue && std::fabs(other[i]) >= kUnmetHeld * sizes[i] &&
+          std::fabs(other[i] - own[i]) > kLessBasementApart * std::fabs(own[i]))
+        drop(i);
   // What is left of them is missing where it strays from its neighbours,
   // or where both its neighbours stray from theirs (it may lie on a curve
   // through two of them by chance).

@@ -196,6 +196,17 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"electric value the two curves give alike", {22.65f, 0.03025f, 11.93f, 21.51f, 33.97f},
        {0.01671f, 136.7f, 0.02041f, 1.409f}, 1, 3, 239.9f, 35.26f, 1.0e-7f, 1.0f, 0, 0.015, true,
        {{2.51189e-05f, 7.75750390e-14}}},
+      // The 4.29 cm of 160 ohm-m above, whatever the times typed: typed 1e-6
+      // to 1e-2 s the grid ends at 0.13 s, before the two curves meet, and
+      // the curve less the top's half-space was drawn 4.8 % low at 31.6 us,
+      // where typed 1e-8 to 10 s the value is right to 4.5e-4. Where the
+      // curves do not meet among the times, it must be right or missing.
+      {"electric value the top's half-space dwarfs, the curves' meeting beyond the times typed", {160.0f, 0.03015f},
+       {0.0429f}, 1, 3, 809.5f, 35.264f, 1.0e-6f, 1.0e-2f, 0, 1.0e-3, false,
+       {{3.16228e-05f, 1.84952197e-16}}},
+      {"electric value the top's half-space dwarfs, the curves' meeting among the times typed", {160.0f, 0.03015f},
+       {0.0429f}, 1, 3, 809.5f, 35.264f, 1.0e-8f, 10.0f, 0, 1.0e-3, true,
+       {{3.16228e-05f, 1.84989257e-16}}},
       // The electric field's spectrum toward direct current, followed to
       // kElectricStridePart of its largest before it is interpolated: at
       // 1e-3 these read 1.3 % below to 1.9 % above the field by turns.
