@@ -295,6 +295,14 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"late all-time value where the curve held its own", {26770.0f, 4.154f, 29.73f, 21390.0f},
        {71.24f, 0.1092f, 0.01541f}, 3, 6, 14.35f, -160.6f, 1.0e-5f, 1000.0f, 3, 0.02, true,
        {{6.30958e-01f, 2.12623326e+04}, {7.94329e-01f, 2.12762027e+04}, {1.0e+00f, 2.12885683e+04}}},
+      // Below the induction number all-time values are held to, a
+      // step-off field its own sums hold to 8.5e-6 to 2e-5 of their terms,
+      // where the spectrum less the basement's half-space does not reach
+      // (the basement 1.6 km down): these were missing.
+      {"late all-time value a step-off field well held gives", {36.4f, 2.74f, 359.0f}, {2.53f, 1630.0f}, 3, 6, 12.5f,
+       90.0f, 10.0f, 1.0e6f, 3, 1.0e-3, true,
+       {{1.25893e+02f, 86.3383}, {1.58489e+02f, 99.9222}, {1.99526e+02f, 114.434}, {2.51189e+02f, 129.628},
+        {3.16228e+02f, 145.224}}},
       // A step-on field below kStepOnRemainder of its sine sum's terms
       // that parts from the time integral of dBz/dt by more than
       // kStepOnAgree: the integral, sure here, is taken. The sine sums read
