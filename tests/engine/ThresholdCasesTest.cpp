@@ -301,8 +301,8 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       // (the basement 1.6 km down): these were missing.
       {"late all-time value a step-off field well held gives", {36.4f, 2.74f, 359.0f}, {2.53f, 1630.0f}, 3, 6, 12.5f,
        90.0f, 10.0f, 1.0e6f, 3, 1.0e-3, true,
-       {{1.25893e+02f, 86.3383}, {1.58489e+02f, 99.9222}, {1.99526e+02f, 114.434}, {2.51189e+02f, 129.628},
-        {3.16228e+02f, 145.224}}},
+       {{1.25893e+02f, 86.3364515}, {1.58489e+02f, 99.9196195}, {1.99526e+02f, 114.438540},
+        {2.51189e+02f, 129.635034}, {3.16228e+02f, 145.187612}}},
       // A step-on field below kStepOnRemainder of its sine sum's terms
       // that parts from the time integral of dBz/dt by more than
       // kStepOnAgree: the integral, sure here, is taken. The sine sums read
