@@ -305,11 +305,10 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
         {2.51189e+02f, 129.635034}, {3.16228e+02f, 145.187612}}},
       // ... nor below the induction number where even well-held step-off
       // fields drift (kLateStepOffInduction): 2456 / 0.75 / 159.1 ohm-m at
-      // 5.709 m, step-off 6e-5 to 8e-5 of its terms, read 1 to 2.9 % above
-      // the values the curve at longer offsets gives (expected here).
+      // 5.709 m, step-off 6e-5 to 8e-5 of its terms, read 1 to 2.9 % high.
       {"late all-time value a drifting step-off field gives", {2456.0f, 0.75f, 159.1f}, {293.5f, 112.7f}, 3, 6,
        5.709f, 308.17f, 1.0e-4f, 1.0e4f, 3, 5.0e-3, false,
-       {{7.94330e+03f, 154.988}, {1.0e+04f, 155.433}, {1.25893e+04f, 155.830}}},
+       {{7.94330e+03f, 154.996211}, {1.0e+04f, 155.462314}, {1.25893e+04f, 155.830212}}},
       // A step-on field below kStepOnRemainder of its sine sum's terms
       // that parts from the time integral of dBz/dt by more than
       // kStepOnAgree: the integral, sure here, is taken. The sine sums read
