@@ -40,8 +40,8 @@ constexpr double kLatestAllTimeInduction = 7.0e-5;
 // (the basement too deep for that spectrum to reach by 316 s): step-off
 // 8.5e-6 to 2e-5 of its terms at 126 to 316 s, the values 86 to 145
 // ohm-m, were missing. 0.8777 / 5926 / 22690 ohm-m at 11.94 m, step-off
-// 1e-9 to 5e-9 of its terms from 1.6 to 8 s, scatters by several percent
-// and stays missing. Fields held even to 5e-5 of their terms drift as u
+// 5e-10 to 5e-9 of its terms from 1.6 to 126 s, stays missing: its own
+// values scatter (16100 to 27100 ohm-m by turns from 50 to 126 s). Fields held even to 5e-5 of their terms drift as u
 // falls further (2456 / 0.75 / 159.1 ohm-m over 293.5 and 112.7 m at
 // 5.7 m: 5e-5 off at u = 8.3e-6, 9e-4 at 4.6e-6, 2.9 % at 2.3e-6; within
 // 1e-6 at 2.5e-5), hence the floor.
