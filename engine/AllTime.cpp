@@ -32,6 +32,22 @@ constexpr double kLargestEarlyRhoU = 1.6136328;
 // 501 s, -4.8 % at 794 s).
 constexpr double kLatestAllTimeInduction = 7.0e-5;
 
+// Below kLatestAllTimeInduction, down to kLateStepOffInduction, a value
+// matched to a step-off field that its own sums hold to at least
+// kLateStepOffHeld of their terms is kept where the spectrum less the
+// basement's half-space does not give it: those sums carry about 1e-11 of
+// their terms. 36.4 / 2.74 / 359 ohm-m over 2.53 and 1630 m at 12.5 m
+// (the basement too deep for that spectrum to reach by 316 s): step-off
+// 8.5e-6 to 2e-5 of its terms at 126 to 316 s, the values 86 to 145
+// ohm-m, were missing. 0.8777 / 5926 / 22690 ohm-m at 11.94 m, step-off
+// 5e-10 to 5e-9 of its terms from 1.6 to 126 s, stays missing: its own
+// values scatter (16100 to 27100 ohm-m by turns from 50 to 126 s). Fields held even to 5e-5 of their terms drift as u
+// falls further (2456 / 0.75 / 159.1 ohm-m over 293.5 and 112.7 m at
+// 5.7 m: 5e-5 off at u = 8.3e-6, 9e-4 at 4.6e-6, 2.9 % at 2.3e-6; within
+// 1e-6 at 2.5e-5), hence the floor.
+constexpr double kLateStepOffHeld = 5.0e-6;
+constexpr double kLateStepOffInduction = 2.0e-5;
+
 // Early-time apparent resistivity of a half-space of resistivity rho at
 // time t: its impulse Hz with the early-time scaling (sin phi = 1).
 double HalfSpaceEarlyRho(double rho, float t, float r) {
@@ -144,9 +160,12 @@ void ALLTIME(CurveSpectra& spectra) {
   std::array<double, kMaxTimes> on{}, off{};
   const size_t n = static_cast<size_t>(nt);
   const std::span<const float> times(fc.Times.data(), n);
-  std::array<double, kMaxTimes> held{};
+  std::array<double, kMaxTimes> held{}, offHeld{};
   HzStepFields(spectra.Model, times, std::span<double>(on.data(), n), std::span<double>(off.data(), n),
-               std::span<double>(held.data(), n));
+               std::span<double>(held.data(), n), std::span<double>(offHeld.data(), n));
+  // The step-off fields as the model's own sums gave them: a field taken
+  // from elsewhere below is not held to offHeld's part.
+  const std::array<double, kMaxTimes> ownOff = off;
   if (spectra.Thin) {
     // A top layer thinner than the filters resolve: interpolated in its
     // thickness, as the curve is.
@@ -220,6 +239,8 @@ void ALLTIME(CurveSpectra& spectra) {
   const double sinPhi = fc.SinPhi;
   const double sinAbs = std::fabs(sinPhi);
   const bool layered = spectra.Model.Layered || spectra.Thin;
+  std::array<float, kMaxTimes> kept{};
+  kept.fill(kMissingValue);
   auto match = [&](size_t k) {
     const double t = fc.Times[k];
     fc.HzConverted[k] = static_cast<float>(on[k] * gSearch.Moment / sinPhi);
@@ -253,7 +274,14 @@ void ALLTIME(CurveSpectra& spectra) {
       // fields of a layered model are no longer held (their spectrum's
       // lowest frequencies are): the value is missing. Those of a
       // half-space are its closed forms at every time.
-      if (layered && !late[k] && InductionNumber(rho, r, t) < kLatestAllTimeInduction) rho = kMissingValue;
+      if (layered && !late[k] && InductionNumber(rho, r, t) < kLatestAllTimeInduction) {
+        // Kept for the end, where the spectrum less the basement's
+        // half-space does not give the value (see kLateStepOffHeld).
+        if (useOff && !spectra.Thin && off[k] == ownOff[k] && offHeld[k] >= kLateStepOffHeld &&
+            InductionNumber(rho, r, t) >= kLateStepOffInduction)
+          kept[k] = rho;
+        rho = kMissingValue;
+      }
     }
     fc.AllTimeRho[k] = rho;
   };
@@ -275,6 +303,9 @@ void ALLTIME(CurveSpectra& spectra) {
       for (; k < n; ++k) match(k);
     }
   }
+  // Step-off fields their own sums hold well, where nothing better came.
+  for (size_t k = 0; k < n; ++k)
+    if (fc.AllTimeRho[k] == kMissingValue && !late[k]) fc.AllTimeRho[k] = kept[k];
 }
 
 void RHOET_TO_HZ(bool /*flag*/, float r, float a, float L, int32_t nt, std::span<const float> times,

@@ -1553,7 +1553,7 @@ void LateHzStepFields(const LaggedSpectrum& basement, std::span<const float> tim
 }
 
 void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::span<double> stepOn,
-                  std::span<double> stepOff, std::span<double> held) {
+                  std::span<double> stepOff, std::span<double> held, std::span<double> offHeld) {
   const ForwardCommonRecord& fc = ForwardCommon();
   const size_t nt = std::min({times.size(), stepOn.size(), stepOff.size()});
   const double rho = spectrum.TopRho, r = fc.R;
@@ -1576,6 +1576,7 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
     stepOn[i] = spectrum.Complete ? StepOnHeld(on + x, size) : nan;
     stepOff[i] = spectrum.Complete ? StepOffHeld(off - x, layered ? size : 0.0) : nan;
     if (i < held.size()) held[i] = std::fabs(on + x) / (std::fabs(on) + size);
+    if (i < offHeld.size()) offHeld[i] = std::fabs(off - x) / (std::fabs(off) + size);
     sure[i] = !spectrum.Complete || !layered || std::fabs(stepOn[i]) >= kStepOnSure * (std::fabs(on) + size);
     if (layered && !(std::fabs(on) <= kCancellation * std::fabs(stepOn[i]) &&
                      std::fabs(off) <= kCancellation * std::fabs(stepOff[i])))
@@ -1598,6 +1599,7 @@ void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::s
       stepOn[i] = whole.Complete ? StepOnHeld(dc + x, size) : nan;
       stepOff[i] = whole.Complete ? StepOffHeld(-x, front * sums.size[i]) : nan;
       if (i < held.size()) held[i] = std::fabs(dc + x) / (std::fabs(dc) + size);
+      if (i < offHeld.size()) offHeld[i] = std::fabs(x) / (front * sums.size[i] + size);
       sure[i] = !whole.Complete || std::fabs(stepOn[i]) >= kStepOnSure * size;
     }
   }

@@ -239,9 +239,10 @@ void TopAloneStepFields(const LaggedSpectrum& own, std::span<const float> times,
 // too small a part of the sine filter's terms from the time integral of
 // dBz/dt where that holds it); NaN where the spectrum does not back them.
 // With held, per time the step-on field's part of the sizes it was summed
-// from (the top layer's closed form and the sine filter's terms).
+// from (the top layer's closed form and the sine filter's terms); with
+// offHeld, the step-off field's part of the sizes it was summed from.
 void HzStepFields(LaggedSpectrum& spectrum, std::span<const float> times, std::span<double> stepOn,
-                  std::span<double> stepOff, std::span<double> held = {});
+                  std::span<double> stepOff, std::span<double> held = {}, std::span<double> offHeld = {});
 
 // Late Hz of a layered model from its spectrum less the basement's
 // half-space (SampleSpectrum with lessBasement): dBz/dt (T/s per unit

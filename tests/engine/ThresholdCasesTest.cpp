@@ -306,6 +306,20 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
       {"late all-time value where the curve held its own", {26770.0f, 4.154f, 29.73f, 21390.0f},
        {71.24f, 0.1092f, 0.01541f}, 3, 6, 14.35f, -160.6f, 1.0e-5f, 1000.0f, 3, 0.02, true,
        {{6.30958e-01f, 2.12623326e+04}, {7.94329e-01f, 2.12762027e+04}, {1.0e+00f, 2.12885683e+04}}},
+      // Below the induction number all-time values are held to, a
+      // step-off field its own sums hold to 8.5e-6 to 2e-5 of their terms,
+      // where the spectrum less the basement's half-space does not reach
+      // (the basement 1.6 km down): these were missing.
+      {"late all-time value a step-off field well held gives", {36.4f, 2.74f, 359.0f}, {2.53f, 1630.0f}, 3, 6, 12.5f,
+       90.0f, 10.0f, 1.0e6f, 3, 1.0e-3, true,
+       {{1.25893e+02f, 86.3364515}, {1.58489e+02f, 99.9196195}, {1.99526e+02f, 114.438540},
+        {2.51189e+02f, 129.635034}, {3.16228e+02f, 145.187612}}},
+      // ... nor below the induction number where even well-held step-off
+      // fields drift (kLateStepOffInduction): 2456 / 0.75 / 159.1 ohm-m at
+      // 5.709 m, step-off 6e-5 to 8e-5 of its terms, read 1 to 2.9 % high.
+      {"late all-time value a drifting step-off field gives", {2456.0f, 0.75f, 159.1f}, {293.5f, 112.7f}, 3, 6,
+       5.709f, 308.17f, 1.0e-4f, 1.0e4f, 3, 5.0e-3, false,
+       {{7.94330e+03f, 154.996211}, {1.0e+04f, 155.462314}, {1.25893e+04f, 155.830212}}},
       // A step-on field below kStepOnRemainder of its sine sum's terms
       // that parts from the time integral of dBz/dt by more than
       // kStepOnAgree: the integral, sure here, is taken. The sine sums read
