@@ -99,22 +99,29 @@ def run_engine(program, cases):
         lines.append("%s %d %d %r %r %r %r %s %s" % (c["name"], c["component"], c["display"], c["offset"],
                                                      c["angle"], c["first"], c["last"],
                                                      ";".join(repr(x) for x in c["rho"]), thick))
-    out = subprocess.run([program], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
     result = {}
-    it = iter(out.stdout.splitlines())
-    for line in it:
-        head = line.split(None, 2)
-        if head[0] == "refused":
-            result[head[1]] = head[2] if len(head) > 2 else ""
-            continue
-        name, n = head[1], int(head[2])
+    for name, body in _program_cases(program, lines, result):
         times, rows = [], []
-        for _ in range(n):
-            f = [float(x) for x in next(it).split()]
+        for f in body:
+            f = [float(x) for x in f]
             times.append(f[0])
             rows.append(f[2:5])
         result[name] = (times, rows)
     return result
+
+
+def _program_cases(program, lines, refusals):
+    """Runs an engine program on its input lines and yields, per case it
+    computed, its name and the fields of each of its lines; the cases it
+    refused go into refusals (name -> message)."""
+    out = subprocess.run([program], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
+    it = iter(out.stdout.splitlines())
+    for line in it:
+        head = line.split(None, 2)
+        if head[0] == "refused":
+            refusals[head[1]] = head[2] if len(head) > 2 else ""
+            continue
+        yield head[1], [next(it).split() for _ in range(int(head[2]))]
 
 
 def moment_factor(component, display):
@@ -321,20 +328,13 @@ def run_spectrum_engine(program, cases, omegas):
         lines.append("%s %r %r %s %s %s" % (c["name"], c["offset"], c["angle"], ";".join(repr(x) for x in c["rho"]),
                                             ";".join(repr(x) for x in c["thick"]) or "-",
                                             ";".join(repr(w) for w in omegas)))
-    out = subprocess.run([program], input="\n".join(lines) + "\n", capture_output=True, text=True, check=True)
     result = {}
-    it = iter(out.stdout.splitlines())
-    for line in it:
-        head = line.split(None, 2)
-        if head[0] == "refused":
-            result[head[1]] = head[2] if len(head) > 2 else ""
-            continue
+    for name, body in _program_cases(program, lines, result):
         rows = []
-        for _ in range(int(head[2])):
-            f = next(it).split()
+        for f in body:
             rows.append((float(f[0]), complex(float(f[1]), float(f[2])), float(f[3]), f[4] == "1",
                          complex(float(f[5]), float(f[6])), f[7] == "1"))
-        result[head[1]] = rows
+        result[name] = rows
     return result
 
 
