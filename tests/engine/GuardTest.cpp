@@ -130,6 +130,36 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        {{6.30958e-05f, 1.08391000e-01}, {7.94329e-05f, 1.08556057e-01}}},
       {"kStepOnAgree", "from below", {8829.0f, 538.4f, 0.05981f, 7.921f, 31.31f}, {0.02966f, 48.29f, 79.8f, 25.55f}, 3,
        6, 1835.0f, 41.45f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{2.51189e-05f, 1.21365465e+02}}},
+      // The time transform's weights: kTaperWidth, kLowWindow, kLowAbscissa.
+      // kTaperWidth, 0.5 in ln(omega t) for the cosine weights' taper: at 5
+      // the taper reaches down into the frequencies of the time, and the late
+      // dBz/dt of 8.97 m of 127.2 over 12640 ohm-m at 16.75 m, right to 1e-5,
+      // read 1.83 times its value ...
+      {"kTaperWidth", "from above", {127.2f, 12640.0f}, {8.971f}, 3, 1, 16.75f, 58.959f, 1.0e-5f, 1000.0f, 0, 2.0e-3,
+       true, {{2.51189e-03f, 3.827311470e-16}}},
+      // ... and at 0.05 the taper is nearly a cut at omega t = 1e3: the steep
+      // knee at 526.9 m, right to 3e-6, read 1.7 % high.
+      {"kTaperWidth", "from below", {14390.0f, 5821.0f, 245.0f, 12370.0f, 0.01046f}, {0.1235f, 5.157f, 344.8f, 156.2f},
+       3, 1, 526.9f, 291.87f, 1.0e-7f, 1.0f, 0, 1.0e-3, true, {{1.58489e-03f, -8.30815570e-13}}},
+      // kLowWindow, 1 in ln b for the join of the sine weights to the
+      // trapezoid rule below kLowAbscissa: at 10 the trapezoid rule keeps a
+      // quarter of the weight at b = 1 and a sixth at b = 10, and the all-time
+      // values of 840.4 over 1.404 ohm-m at 11.23 m, right to 1e-4,
+      // read 5e-7 of their value ...
+      {"kLowWindow", "from above", {840.4f, 1.404f, 9087.0f}, {2.072f, 0.9999f}, 3, 6, 11.23f, 572.89f, 1.0e-5f,
+       1000.0f, 3, 2.0e-3, true, {{1.0f, 8.332538413e+03}, {1.25893f, 8.413132953e+03}}},
+      // ... and at 0.1 the join is nearly a step in the weights: Ex of 374.3 over
+      // 2.378 ohm-m at 132.4 m, 1.26 us, right to 1e-7, read 3.7 % low.
+      {"kLowWindow", "from below", {374.3f, 2.378f}, {0.3187f}, 1, 3, 132.4f, 484.51f, 1.0e-7f, 1.0e-3f, 0, 1.0e-3,
+       true, {{1.25893e-06f, 2.08218204e-07}}},
+      // kLowAbscissa, 1e-2: at 1e-3 the filter's own sine weights are taken
+      // down to where they no longer hold a spectrum that departs from its
+      // direct-current value, and these all-time values far from the source,
+      // right to 2e-6 and 3e-6, moved to 4.5e-3 and 1.5e-3 off.
+      {"kLowAbscissa", "from below", {3526.0f, 204.3f, 0.4074f}, {0.2288f, 2.304f}, 3, 6, 4949.0f, -161.93f, 1.0e-6f,
+       1.0f, 3, 1.0e-3, true, {{7.94329e-05f, 9.66091878e-01}}},
+      {"kLowAbscissa", "from below", {363.1f, 3291.0f, 0.0522f, 0.09084f}, {6.634f, 1.095f, 2.351f}, 3, 6, 11740.0f,
+       162.9f, 1.0e-6f, 1.0e-4f, 3, 7.0e-4, true, {{1.0e-03f, 3.01209230e-01}, {1.25893e-03f, 2.71677507e-01}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
