@@ -144,6 +144,12 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // 6e-4 (the basement's own there), went missing.
       {"kLateDeparture", "from below", {0.1751f, 5569.0f}, {7.857f}, 3, 6, 1.246f, -8.06f, 1.409e7f, 1.409e11f, 3,
        2.0e-3, true, {{1.0e+11f, 5.569e+03}, {1.58489e+11f, 5.569e+03}}},
+      // kResolvedLate, 1e-5, the basement's induction number below which
+      // that part falls: at 1e-4 these early values at 1.076 m, right to
+      // 1.3e-4 (the checker as above), read 1.7 to 2.2 % high.
+      {"kResolvedLate", "from above", {44.9f, 1254.0f, 0.2963f, 44.79f}, {0.7268f, 0.1466f, 11.52f}, 3, 6, 1.076f,
+       -116.0f, 8.515e4f, 8.515e8f, 1, 1.0e-2, true,
+       {{1.0e+03f, 2.584646e-27}, {1.25893e+03f, 1.450216e-27}, {1.58489e+03f, 8.139164e-28}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
