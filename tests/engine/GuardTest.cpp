@@ -150,6 +150,12 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       {"kResolvedLate", "from above", {44.9f, 1254.0f, 0.2963f, 44.79f}, {0.7268f, 0.1466f, 11.52f}, 3, 6, 1.076f,
        -116.0f, 8.515e4f, 8.515e8f, 1, 1.0e-2, true,
        {{1.0e+03f, 2.584646e-27}, {1.25893e+03f, 1.450216e-27}, {1.58489e+03f, 8.139164e-28}}},
+      // kLateFrom, 100 times the layers' diffusion time: at 1000 the late
+      // spectrum starts after this time, which the model's own sums do not
+      // hold, and the early value of the model at 8.5 m above, right to
+      // 1e-4, went missing.
+      {"kLateFrom", "from above", {14.61f, 0.8648f, 57.85f, 25200.0f}, {12.08f, 1.44f, 27.62f}, 3, 6, 8.534f, 4.958f,
+       1.0e-5f, 1000.0f, 1, 1.0e-3, true, {{1.58489e+02f, 6.544211e-25}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
