@@ -156,6 +156,13 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // 1e-4, went missing.
       {"kLateFrom", "from above", {14.61f, 0.8648f, 57.85f, 25200.0f}, {12.08f, 1.44f, 27.62f}, 3, 6, 8.534f, 4.958f,
        1.0e-5f, 1000.0f, 1, 1.0e-3, true, {{1.58489e+02f, 6.544211e-25}}},
+      // ... and at 10 it takes these times of 37.13 / 13.62 / 11650 ohm-m
+      // at 12.4 cm, 2.5 to 4 s, right to 2e-4 from the model's own sums,
+      // from that spectrum, whose sum of the departure loses it here: they
+      // read the basement's closed form, 44 to 53 % low.
+      {"kLateFrom", "from below", {37.13f, 13.62f, 11650.0f}, {19.76f, 48.22f}, 3, 6, 0.1237f, 130.5f, 1.0e-5f,
+       1000.0f, 1, 1.0e-3, true,
+       {{2.51189e+00f, 8.109763e-29}, {3.16228e+00f, 4.184945e-29}, {3.98108e+00f, 2.181120e-29}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
