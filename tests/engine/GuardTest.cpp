@@ -163,6 +163,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       {"kLateFrom", "from below", {37.13f, 13.62f, 11650.0f}, {19.76f, 48.22f}, 3, 6, 0.1237f, 130.5f, 1.0e-5f,
        1000.0f, 1, 1.0e-3, true,
        {{2.51189e+00f, 8.109763e-29}, {3.16228e+00f, 4.184945e-29}, {3.98108e+00f, 2.181120e-29}}},
+      // kResolvedLate at 1e-6 (and kLateDeparture at 5e-2): that spectrum
+      // takes the place of the model's own sums here (92.49 over 14870
+      // ohm-m at 28.6 cm, 5 s, right to 1.2e-4), and reads 18.6 % low.
+      {"kResolvedLate", "from below", {92.49f, 14870.0f}, {145.5f}, 3, 6, 0.2856f, -4.752f, 1.0e-5f, 1000.0f, 1, 1.0e-3,
+       true, {{5.01188e+00f, 3.858008e-28}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
