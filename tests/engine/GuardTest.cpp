@@ -168,6 +168,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // ohm-m at 28.6 cm, 5 s, right to 1.2e-4), and reads 18.6 % low.
       {"kResolvedLate", "from below", {92.49f, 14870.0f}, {145.5f}, 3, 6, 0.2856f, -4.752f, 1.0e-5f, 1000.0f, 1, 1.0e-3,
        true, {{5.01188e+00f, 3.858008e-28}}},
+      // kBasementDeparture, 0.1 of the closed form: at 1 that spectrum takes
+      // this value too (1684 / 1.478 / 2563 ohm-m at 1.105 m, 398 s, right
+      // to 3.3e-5), and reads 15.8 % low.
+      {"kBasementDeparture", "from above", {1684.0f, 1.478f, 2563.0f}, {13.75f, 44.41f}, 3, 6, 1.105f, -78.59f,
+       1.0e-5f, 1000.0f, 1, 1.0e-3, true, {{3.98108e+02f, 8.118732e-29}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
