@@ -130,12 +130,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        {{6.30958e-05f, 1.08391000e-01}, {7.94329e-05f, 1.08556057e-01}}},
       {"kStepOnAgree", "from below", {8829.0f, 538.4f, 0.05981f, 7.921f, 31.31f}, {0.02966f, 48.29f, 79.8f, 25.55f}, 3,
        6, 1835.0f, 41.45f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{2.51189e-05f, 1.21365465e+02}}},
-      // The late Hz from the basement's spectrum: kLateDeparture.
+      // The late Hz from the basement's spectrum: kLateDeparture, kResolvedLate, kLateFrom, kBasementDeparture.
       // kLateDeparture, 5e-3 of the closed form for the departure's sum
-      // below kResolvedLate: at 5e-2 the late spectrum takes times its sum
-      // does not hold, and the early values of this model at 8.5 m, right to
-      // 9e-5 from its own sums, went missing (the checker at the offset
-      // where the basement's induction number is 1e-2, scaled as r^5).
+      // below kResolvedLate: at 5e-2 the early values of this model at
+      // 8.5 m, right to 9e-5, went missing (the checker at the offset where
+      // the basement's induction number is 1e-2, scaled as r^5).
       {"kLateDeparture", "from above", {14.61f, 0.8648f, 57.85f, 25200.0f}, {12.08f, 1.44f, 27.62f}, 3, 6, 8.534f,
        4.958f, 1.0e-5f, 1000.0f, 1, 1.0e-3, true,
        {{2.51189e+02f, 2.029310e-25}, {3.16228e+02f, 1.131863e-25}, {3.98107e+02f, 6.318657e-26}}},
