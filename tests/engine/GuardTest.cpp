@@ -172,6 +172,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // to 3.3e-5), and reads 15.8 % low.
       {"kBasementDeparture", "from above", {1684.0f, 1.478f, 2563.0f}, {13.75f, 44.41f}, 3, 6, 1.105f, -78.59f,
        1.0e-5f, 1000.0f, 1, 1.0e-3, true, {{3.98108e+02f, 8.118732e-29}}},
+      // ... and at 1e-2 the early values of 0.47 m of 2482 over 0.1604 /
+      // 27610 ohm-m at 18.03 m, 1.6 to 2.5 s, right to 8e-5, went missing.
+      {"kBasementDeparture", "from below", {2482.0f, 0.1604f, 27610.0f}, {0.4677f, 0.04521f}, 3, 6, 18.03f, 74.48f,
+       1.0e-5f, 1000.0f, 1, 1.0e-3, true,
+       {{1.58489e+00f, 2.400835e-18}, {1.99526e+00f, 1.336238e-18}, {2.51189e+00f, 7.445530e-19}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
