@@ -160,6 +160,53 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        1.0f, 3, 1.0e-3, true, {{7.94329e-05f, 9.66091878e-01}}},
       {"kLowAbscissa", "from below", {363.1f, 3291.0f, 0.0522f, 0.09084f}, {6.634f, 1.095f, 2.351f}, 3, 6, 11740.0f,
        162.9f, 1.0e-6f, 1.0e-4f, 3, 7.0e-4, true, {{1.0e-03f, 3.01209230e-01}, {1.25893e-03f, 2.71677507e-01}}},
+      // The late Hz from the basement's spectrum: kLateDeparture, kResolvedLate, kLateFrom, kBasementDeparture.
+      // kLateDeparture, 5e-3 of the closed form for the departure's sum
+      // below kResolvedLate: at 5e-2 the early values of this model at
+      // 8.5 m, right to 9e-5, went missing (the checker at the offset where
+      // the basement's induction number is 1e-2, scaled as r^5).
+      {"kLateDeparture", "from above", {14.61f, 0.8648f, 57.85f, 25200.0f}, {12.08f, 1.44f, 27.62f}, 3, 6, 8.534f,
+       4.958f, 1.0e-5f, 1000.0f, 1, 1.0e-3, true,
+       {{2.51189e+02f, 2.029310e-25}, {3.16228e+02f, 1.131863e-25}, {3.98107e+02f, 6.318657e-26}}},
+      // ... and at 5e-4 the all-time values of 7.9 m of 0.1751 over 5569
+      // ohm-m at 1.2 m, 1e10 times the layers' diffusion time, right to
+      // 6e-4 (the basement's own there), went missing.
+      {"kLateDeparture", "from below", {0.1751f, 5569.0f}, {7.857f}, 3, 6, 1.246f, -8.06f, 1.409e7f, 1.409e11f, 3,
+       2.0e-3, true, {{1.0e+11f, 5.569e+03}, {1.58489e+11f, 5.569e+03}}},
+      // kResolvedLate, 1e-5, the basement's induction number below which
+      // that part falls: at 1e-4 these early values at 1.076 m, right to
+      // 1.3e-4 (the checker as above), read 1.7 to 2.2 % high.
+      {"kResolvedLate", "from above", {44.9f, 1254.0f, 0.2963f, 44.79f}, {0.7268f, 0.1466f, 11.52f}, 3, 6, 1.076f,
+       -116.0f, 8.515e4f, 8.515e8f, 1, 1.0e-2, true,
+       {{1.0e+03f, 2.584646e-27}, {1.25893e+03f, 1.450216e-27}, {1.58489e+03f, 8.139164e-28}}},
+      // kLateFrom, 100 times the layers' diffusion time: at 1000 the late
+      // spectrum starts after this time, which the model's own sums do not
+      // hold, and the early value of the model at 8.5 m above, right to
+      // 1e-4, went missing.
+      {"kLateFrom", "from above", {14.61f, 0.8648f, 57.85f, 25200.0f}, {12.08f, 1.44f, 27.62f}, 3, 6, 8.534f, 4.958f,
+       1.0e-5f, 1000.0f, 1, 1.0e-3, true, {{1.58489e+02f, 6.544211e-25}}},
+      // ... and at 10 it takes these times of 37.13 / 13.62 / 11650 ohm-m
+      // at 12.4 cm, 2.5 to 4 s, right to 2e-4 from the model's own sums,
+      // from that spectrum, whose sum of the departure loses it here: they
+      // read the basement's closed form, 44 to 53 % low.
+      {"kLateFrom", "from below", {37.13f, 13.62f, 11650.0f}, {19.76f, 48.22f}, 3, 6, 0.1237f, 130.5f, 1.0e-5f,
+       1000.0f, 1, 1.0e-3, true,
+       {{2.51189e+00f, 8.109763e-29}, {3.16228e+00f, 4.184945e-29}, {3.98108e+00f, 2.181120e-29}}},
+      // kResolvedLate at 1e-6 (and kLateDeparture at 5e-2): that spectrum
+      // takes the place of the model's own sums here (92.49 over 14870
+      // ohm-m at 28.6 cm, 5 s, right to 1.2e-4), and reads 18.6 % low.
+      {"kResolvedLate", "from below", {92.49f, 14870.0f}, {145.5f}, 3, 6, 0.2856f, -4.752f, 1.0e-5f, 1000.0f, 1, 1.0e-3,
+       true, {{5.01188e+00f, 3.858008e-28}}},
+      // kBasementDeparture, 0.1 of the closed form: at 1 that spectrum takes
+      // this value too (1684 / 1.478 / 2563 ohm-m at 1.105 m, 398 s, right
+      // to 3.3e-5), and reads 15.8 % low.
+      {"kBasementDeparture", "from above", {1684.0f, 1.478f, 2563.0f}, {13.75f, 44.41f}, 3, 6, 1.105f, -78.59f,
+       1.0e-5f, 1000.0f, 1, 1.0e-3, true, {{3.98108e+02f, 8.118732e-29}}},
+      // ... and at 1e-2 the early values of 0.47 m of 2482 over 0.1604 /
+      // 27610 ohm-m at 18.03 m, 1.6 to 2.5 s, right to 8e-5, went missing.
+      {"kBasementDeparture", "from below", {2482.0f, 0.1604f, 27610.0f}, {0.4677f, 0.04521f}, 3, 6, 18.03f, 74.48f,
+       1.0e-5f, 1000.0f, 1, 1.0e-3, true,
+       {{1.58489e+00f, 2.400835e-18}, {1.99526e+00f, 1.336238e-18}, {2.51189e+00f, 7.445530e-19}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
