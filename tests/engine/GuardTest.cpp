@@ -130,6 +130,15 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        {{6.30958e-05f, 1.08391000e-01}, {7.94329e-05f, 1.08556057e-01}}},
       {"kStepOnAgree", "from below", {8829.0f, 538.4f, 0.05981f, 7.921f, 31.31f}, {0.02966f, 48.29f, 79.8f, 25.55f}, 3,
        6, 1835.0f, 41.45f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{2.51189e-05f, 1.21365465e+02}}},
+      // The spectrum's sampling toward direct current: kStrideFrom, ...
+      // kStrideFrom, omega tau = 0.1 of the latest time, above which the
+      // electric spectrum takes every point: from omega tau = 1 the cubic
+      // through every 4th point misses where it turns, and Ex of 6.26 m of
+      // 14160 over 0.1811 ohm-m at 450.4 m, right to 4e-4, read 1.4 % high
+      // at 0.5 ms and 1.8 % high at 1.26 ms.
+      {"kStrideFrom", "from above", {14160.0f, 0.1811f, 5.264f, 492.0f, 0.09593f}, {6.263f, 433.3f, 29.17f, 0.02792f},
+       1, 3, 450.4f, 679.46f, 1.0e-7f, 1.0e-4f, 0, 2.0e-3, true,
+       {{5.01188e-04f, 1.53677571e-10}, {1.25893e-03f, 1.27647890e-10}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
