@@ -139,6 +139,12 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       {"kStrideFrom", "from above", {14160.0f, 0.1811f, 5.264f, 492.0f, 0.09593f}, {6.263f, 433.3f, 29.17f, 0.02792f},
        1, 3, 450.4f, 679.46f, 1.0e-7f, 1.0e-4f, 0, 2.0e-3, true,
        {{5.01188e-04f, 1.53677571e-10}, {1.25893e-03f, 1.27647890e-10}}},
+      // kInterp, the 6 lagged times a time's sums are interpolated from:
+      // through 4 the same Ex, right to 7e-4 at its early times, read 3.2 %
+      // low at 3.2 us and 5.4 % low at 5 us.
+      {"kInterp", "from below", {14160.0f, 0.1811f, 5.264f, 492.0f, 0.09593f}, {6.263f, 433.3f, 29.17f, 0.02792f}, 1,
+       3, 450.4f, 679.46f, 1.0e-7f, 1.0e-4f, 0, 2.0e-3, true,
+       {{3.16228e-06f, 9.66256859e-10}, {5.01187e-06f, 7.84591319e-10}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
