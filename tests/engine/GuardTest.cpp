@@ -145,6 +145,12 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       {"kInterp", "from below", {14160.0f, 0.1811f, 5.264f, 492.0f, 0.09593f}, {6.263f, 433.3f, 29.17f, 0.02792f}, 1,
        3, 450.4f, 679.46f, 1.0e-7f, 1.0e-4f, 0, 2.0e-3, true,
        {{3.16228e-06f, 9.66256859e-10}, {5.01187e-06f, 7.84591319e-10}}},
+      // kStride, every 4th point computed below that reach: with every 8th
+      // the same Ex, 3.4e-4 and 2.7e-4 low at 0.79 and 1 ms, read 1.4e-3
+      // and 1.2e-3 low (the checker's estimate 2.2e-4).
+      {"kStride", "from above", {14160.0f, 0.1811f, 5.264f, 492.0f, 0.09593f}, {6.263f, 433.3f, 29.17f, 0.02792f}, 1,
+       3, 450.4f, 679.46f, 1.0e-7f, 1.0e-4f, 0, 8.0e-4, true,
+       {{7.94329e-04f, 1.39189971e-10}, {1.0e-03f, 1.33094092e-10}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
