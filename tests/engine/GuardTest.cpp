@@ -151,6 +151,12 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       {"kStride", "from above", {14160.0f, 0.1811f, 5.264f, 492.0f, 0.09593f}, {6.263f, 433.3f, 29.17f, 0.02792f}, 1,
        3, 450.4f, 679.46f, 1.0e-7f, 1.0e-4f, 0, 8.0e-4, true,
        {{7.94329e-04f, 1.39189971e-10}, {1.0e-03f, 1.33094092e-10}}},
+      // kBandTol, 1e-13 of the largest value, where the band ends: at 1e-12
+      // the earliest all-time values of 0.33 m of 2.792 ohm-m over thin
+      // layers at 4009 m, the top layer's own resistivity to 4e-6 here,
+      // read 4.8e-4 and 2e-4 high at 2 and 2.5 ns.
+      {"kBandTol", "from above", {2.792f, 7.714f, 39.82f, 0.04396f}, {0.3298f, 0.01285f, 0.01045f}, 3, 6, 4009.0f,
+       72.91f, 1.0e-9f, 1.0e-4f, 3, 1.0e-4, true, {{1.99526e-09f, 2.792}, {2.51189e-09f, 2.792}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
