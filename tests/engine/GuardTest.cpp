@@ -157,6 +157,12 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // read 4.8e-4 and 2e-4 high at 2 and 2.5 ns.
       {"kBandTol", "from above", {2.792f, 7.714f, 39.82f, 0.04396f}, {0.3298f, 0.01285f, 0.01045f}, 3, 6, 4009.0f,
        72.91f, 1.0e-9f, 1.0e-4f, 3, 1.0e-4, true, {{1.99526e-09f, 2.792}, {2.51189e-09f, 2.792}}},
+      // kTailPart, 1e-6 of the largest departure from direct current, where
+      // the spectrum's tail ends: at 1e-5 the latest dBz/dt of 6.95 mm of
+      // 990.6 over 0.08588 / 4923 ohm-m at 1324 m, right to 7e-5 and 5.5e-4
+      // at 7.9 and 12.6 s, read 1.7e-3 and 8.1e-3 low.
+      {"kTailPart", "from above", {990.6f, 0.08588f, 4923.0f}, {0.006951f, 2.26f}, 3, 1, 1324.0f, 456.74f, 1.0e-4f, 1.0f,
+       0, 1.5e-3, true, {{7.94329f, 1.04993054e-21}, {12.5893f, 2.28923062e-22}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
