@@ -163,6 +163,10 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // at 7.9 and 12.6 s, read 1.7e-3 and 8.1e-3 low.
       {"kTailPart", "from above", {990.6f, 0.08588f, 4923.0f}, {0.006951f, 2.26f}, 3, 1, 1324.0f, 456.74f, 1.0e-4f, 1.0f,
        0, 1.5e-3, true, {{7.94329f, 1.04993054e-21}, {12.5893f, 2.28923062e-22}}},
+      // ... and that of 0.64 m of 0.1974 ohm-m over thin layers at 738.7 m,
+      // right to 4e-4 at 1.26 s, read 1.55 % low.
+      {"kTailPart", "from above", {0.1974f, 0.4559f, 6.171f, 7403.0f}, {0.6446f, 0.1856f, 0.71f}, 3, 1, 738.7f, 700.03f,
+       1.0e-6f, 0.1f, 0, 5.0e-3, true, {{1.25893f, -3.89267071e-21}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
