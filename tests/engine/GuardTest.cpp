@@ -167,6 +167,12 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // right to 4e-4 at 1.26 s, read 1.55 % low.
       {"kTailPart", "from above", {0.1974f, 0.4559f, 6.171f, 7403.0f}, {0.6446f, 0.1856f, 0.71f}, 3, 1, 738.7f, 700.03f,
        1.0e-6f, 0.1f, 0, 5.0e-3, true, {{1.25893f, -3.89267071e-21}}},
+      // kLowestOmegaTau, omega tau = 1e-3 of the latest time, the lowest
+      // frequency dBz/dt's spectrum is taken to: from 1e-2 the part left
+      // out moves the latest values of 5.2 m of 0.1186 over 845.7 ohm-m at
+      // 1596 m, right to 5e-4, to 6.2e-3 low at 63 s and 1.2 % low at 79 s.
+      {"kLowestOmegaTau", "from above", {0.1186f, 845.7f}, {5.2f}, 3, 1, 1596.0f, 321.78f, 1.0e-5f, 100.0f, 0, 4.0e-3,
+       true, {{63.0958f, -1.53762738e-23}, {79.4329f, -8.24298008e-24}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
