@@ -173,6 +173,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // 1596 m, right to 5e-4, to 6.2e-3 low at 63 s and 1.2 % low at 79 s.
       {"kLowestOmegaTau", "from above", {0.1186f, 845.7f}, {5.2f}, 3, 1, 1596.0f, 321.78f, 1.0e-5f, 100.0f, 0, 4.0e-3,
        true, {{63.0958f, -1.53762738e-23}, {79.4329f, -8.24298008e-24}}},
+      // kInterp through 8 lagged times: the all-time value of 4.2 mm of
+      // 0.01379 over 14910 ohm-m at 10.2 m at 79 ms, right to 4.3e-3, went
+      // missing.
+      {"kInterp", "from above", {0.01379f, 14910.0f, 12070.0f, 978.3f}, {0.004212f, 61.65f, 0.1748f}, 3, 6, 10.2f, 105.1f,
+       1.0e-6f, 0.1f, 3, 1.0e-2, true, {{7.94329e-02f, 9.4529228e+02}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
