@@ -130,7 +130,7 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        {{6.30958e-05f, 1.08391000e-01}, {7.94329e-05f, 1.08556057e-01}}},
       {"kStepOnAgree", "from below", {8829.0f, 538.4f, 0.05981f, 7.921f, 31.31f}, {0.02966f, 48.29f, 79.8f, 25.55f}, 3,
        6, 1835.0f, 41.45f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{2.51189e-05f, 1.21365465e+02}}},
-      // The spectrum's sampling toward direct current: kStrideFrom, ...
+      // The spectrum on the lagged lattice: kStrideFrom, kInterp, kStride, kBandTol, kTailPart, kLowestOmegaTau.
       // kStrideFrom, omega tau = 0.1 of the latest time, above which the
       // electric spectrum takes every point: from omega tau = 1 the cubic
       // through every 4th point misses where it turns, and Ex of 6.26 m of
@@ -161,8 +161,8 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // the spectrum's tail ends: at 1e-5 the latest dBz/dt of 6.95 mm of
       // 990.6 over 0.08588 / 4923 ohm-m at 1324 m, right to 7e-5 and 5.5e-4
       // at 7.9 and 12.6 s, read 1.7e-3 and 8.1e-3 low.
-      {"kTailPart", "from above", {990.6f, 0.08588f, 4923.0f}, {0.006951f, 2.26f}, 3, 1, 1324.0f, 456.74f, 1.0e-4f, 1.0f,
-       0, 1.5e-3, true, {{7.94329f, 1.04993054e-21}, {12.5893f, 2.28923062e-22}}},
+      {"kTailPart", "from above", {990.6f, 0.08588f, 4923.0f}, {0.006951f, 2.26f}, 3, 1, 1324.0f, 456.74f, 1.0e-4f,
+       1.0f, 0, 1.5e-3, true, {{7.94329f, 1.04993054e-21}, {12.5893f, 2.28923062e-22}}},
       // ... and that of 0.64 m of 0.1974 ohm-m over thin layers at 738.7 m,
       // right to 4e-4 at 1.26 s, read 1.55 % low.
       {"kTailPart", "from above", {0.1974f, 0.4559f, 6.171f, 7403.0f}, {0.6446f, 0.1856f, 0.71f}, 3, 1, 738.7f, 700.03f,
@@ -176,8 +176,8 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // kInterp through 8 lagged times: the all-time value of 4.2 mm of
       // 0.01379 over 14910 ohm-m at 10.2 m at 79 ms, right to 4.3e-3, went
       // missing.
-      {"kInterp", "from above", {0.01379f, 14910.0f, 12070.0f, 978.3f}, {0.004212f, 61.65f, 0.1748f}, 3, 6, 10.2f, 105.1f,
-       1.0e-6f, 0.1f, 3, 1.0e-2, true, {{7.94329e-02f, 9.4529228e+02}}},
+      {"kInterp", "from above", {0.01379f, 14910.0f, 12070.0f, 978.3f}, {0.004212f, 61.65f, 0.1748f}, 3, 6, 10.2f,
+       105.1f, 1.0e-6f, 0.1f, 3, 1.0e-2, true, {{7.94329e-02f, 9.4529228e+02}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
