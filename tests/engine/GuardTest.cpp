@@ -157,6 +157,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // read 4.8e-4 and 2e-4 high at 2 and 2.5 ns.
       {"kBandTol", "from above", {2.792f, 7.714f, 39.82f, 0.04396f}, {0.3298f, 0.01285f, 0.01045f}, 3, 6, 4009.0f,
        72.91f, 1.0e-9f, 1.0e-4f, 3, 1.0e-4, true, {{1.99526e-09f, 2.792}, {2.51189e-09f, 2.792}}},
+      // ... and at 1e-14 the band walks on into rounding: the Ey of 11 cm of
+      // 13570 over 0.6847 ohm-m at 21.96 m, 1.7e-4 high from 1 s on (the
+      // checker's estimate 6e-5), read 9.7e-4 high.
+      {"kBandTol", "from below", {13570.0f, 0.6847f, 11200.0f, 1058.0f}, {0.1142f, 481.1f, 463.4f}, 2, 1, 21.96f,
+       144.74f, 1.0f, 1.0e4f, 0, 5.0e-4, true, {{1.0f, 1.45537212e-05}, {1.25893f, 1.45537432e-05}}},
       // kTailPart, 1e-6 of the largest departure from direct current, where
       // the spectrum's tail ends: at 1e-5 the latest dBz/dt of 6.95 mm of
       // 990.6 over 0.08588 / 4923 ohm-m at 1324 m, right to 7e-5 and 5.5e-4
