@@ -207,6 +207,59 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       {"kBasementDeparture", "from below", {2482.0f, 0.1604f, 27610.0f}, {0.4677f, 0.04521f}, 3, 6, 18.03f, 74.48f,
        1.0e-5f, 1000.0f, 1, 1.0e-3, true,
        {{1.58489e+00f, 2.400835e-18}, {1.99526e+00f, 1.336238e-18}, {2.51189e+00f, 7.445530e-19}}},
+      // The spectrum on the lagged lattice: kStrideFrom, kInterp, kStride, kBandTol, kTailPart, kLowestOmegaTau.
+      // kStrideFrom, omega tau = 0.1 of the latest time, above which the
+      // electric spectrum takes every point: from omega tau = 1 the cubic
+      // through every 4th point misses where it turns, and Ex of 6.26 m of
+      // 14160 over 0.1811 ohm-m at 450.4 m, right to 4e-4, read 1.4 % high
+      // at 0.5 ms and 1.8 % high at 1.26 ms.
+      {"kStrideFrom", "from above", {14160.0f, 0.1811f, 5.264f, 492.0f, 0.09593f}, {6.263f, 433.3f, 29.17f, 0.02792f},
+       1, 3, 450.4f, 679.46f, 1.0e-7f, 1.0e-4f, 0, 2.0e-3, true,
+       {{5.01188e-04f, 1.53677571e-10}, {1.25893e-03f, 1.27647890e-10}}},
+      // kInterp, the 6 lagged times a time's sums are interpolated from:
+      // through 4 the same Ex, right to 7e-4 at its early times, read 3.2 %
+      // low at 3.2 us and 5.4 % low at 5 us.
+      {"kInterp", "from below", {14160.0f, 0.1811f, 5.264f, 492.0f, 0.09593f}, {6.263f, 433.3f, 29.17f, 0.02792f}, 1,
+       3, 450.4f, 679.46f, 1.0e-7f, 1.0e-4f, 0, 2.0e-3, true,
+       {{3.16228e-06f, 9.66256859e-10}, {5.01187e-06f, 7.84591319e-10}}},
+      // kStride, every 4th point computed below that reach: with every 8th
+      // the same Ex, 3.4e-4 and 2.7e-4 low at 0.79 and 1 ms, read 1.4e-3
+      // and 1.2e-3 low (the checker's estimate 2.2e-4).
+      {"kStride", "from above", {14160.0f, 0.1811f, 5.264f, 492.0f, 0.09593f}, {6.263f, 433.3f, 29.17f, 0.02792f}, 1,
+       3, 450.4f, 679.46f, 1.0e-7f, 1.0e-4f, 0, 8.0e-4, true,
+       {{7.94329e-04f, 1.39189971e-10}, {1.0e-03f, 1.33094092e-10}}},
+      // kBandTol, 1e-13 of the largest value, where the band ends: at 1e-12
+      // the earliest all-time values of 0.33 m of 2.792 ohm-m over thin
+      // layers at 4009 m, the top layer's own resistivity to 4e-6 here,
+      // read 4.8e-4 and 2e-4 high at 2 and 2.5 ns.
+      {"kBandTol", "from above", {2.792f, 7.714f, 39.82f, 0.04396f}, {0.3298f, 0.01285f, 0.01045f}, 3, 6, 4009.0f,
+       72.91f, 1.0e-9f, 1.0e-4f, 3, 1.0e-4, true, {{1.99526e-09f, 2.792}, {2.51189e-09f, 2.792}}},
+      // ... and at 1e-14 the band walks on into rounding: the Ey of 11 cm of
+      // 13570 over 0.6847 ohm-m at 21.96 m, 1.7e-4 high from 1 s on (the
+      // checker's estimate 6e-5), read 9.7e-4 high.
+      {"kBandTol", "from below", {13570.0f, 0.6847f, 11200.0f, 1058.0f}, {0.1142f, 481.1f, 463.4f}, 2, 1, 21.96f,
+       144.74f, 1.0f, 1.0e4f, 0, 5.0e-4, true, {{1.0f, 1.45537212e-05}, {1.25893f, 1.45537432e-05}}},
+      // kTailPart, 1e-6 of the largest departure from direct current, where
+      // the spectrum's tail ends: at 1e-5 the latest dBz/dt of 6.95 mm of
+      // 990.6 over 0.08588 / 4923 ohm-m at 1324 m, right to 7e-5 and 5.5e-4
+      // at 7.9 and 12.6 s, read 1.7e-3 and 8.1e-3 low.
+      {"kTailPart", "from above", {990.6f, 0.08588f, 4923.0f}, {0.006951f, 2.26f}, 3, 1, 1324.0f, 456.74f, 1.0e-4f,
+       1.0f, 0, 1.5e-3, true, {{7.94329f, 1.04993054e-21}, {12.5893f, 2.28923062e-22}}},
+      // ... and that of 0.64 m of 0.1974 ohm-m over thin layers at 738.7 m,
+      // right to 4e-4 at 1.26 s, read 1.55 % low.
+      {"kTailPart", "from above", {0.1974f, 0.4559f, 6.171f, 7403.0f}, {0.6446f, 0.1856f, 0.71f}, 3, 1, 738.7f, 700.03f,
+       1.0e-6f, 0.1f, 0, 5.0e-3, true, {{1.25893f, -3.89267071e-21}}},
+      // kLowestOmegaTau, omega tau = 1e-3 of the latest time, the lowest
+      // frequency dBz/dt's spectrum is taken to: from 1e-2 the part left
+      // out moves the latest values of 5.2 m of 0.1186 over 845.7 ohm-m at
+      // 1596 m, right to 5e-4, to 6.2e-3 low at 63 s and 1.2 % low at 79 s.
+      {"kLowestOmegaTau", "from above", {0.1186f, 845.7f}, {5.2f}, 3, 1, 1596.0f, 321.78f, 1.0e-5f, 100.0f, 0, 4.0e-3,
+       true, {{63.0958f, -1.53762738e-23}, {79.4329f, -8.24298008e-24}}},
+      // kInterp through 8 lagged times: the all-time value of 4.2 mm of
+      // 0.01379 over 14910 ohm-m at 10.2 m at 79 ms, right to 4.3e-3, went
+      // missing.
+      {"kInterp", "from above", {0.01379f, 14910.0f, 12070.0f, 978.3f}, {0.004212f, 61.65f, 0.1748f}, 3, 6, 10.2f,
+       105.1f, 1.0e-6f, 0.1f, 3, 1.0e-2, true, {{7.94329e-02f, 9.4529228e+02}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
