@@ -130,6 +130,21 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        {{6.30958e-05f, 1.08391000e-01}, {7.94329e-05f, 1.08556057e-01}}},
       {"kStepOnAgree", "from below", {8829.0f, 538.4f, 0.05981f, 7.921f, 31.31f}, {0.02966f, 48.29f, 79.8f, 25.55f}, 3,
        6, 1835.0f, 41.45f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{2.51189e-05f, 1.21365465e+02}}},
+      // FillFromLongerOffsets' bounds: the all-time values of 840.4 over 1.404
+      // over 9087 ohm-m at 11.23 m from 1 to 1.6 s, right to 1e-4, come from
+      // the curve at a longer offset. kLinearTarget, 1e-2, the induction
+      // number there: at 1e-1 and at 1e-3 they went missing ...
+      {"kLinearTarget", "from above and below", {840.4f, 1.404f, 9087.0f}, {2.072f, 0.9999f}, 3, 6, 11.23f, 572.89f,
+       1.0e-5f, 1000.0f, 3, 2.0e-3, true,
+       {{1.0f, 8.332538413e+03}, {1.25893f, 8.413132953e+03}, {1.58489f, 8.48578881e+03}}},
+      // ... as with kLinearUpTo, 3e-2, the induction number at the longer
+      // offset up to which values are taken, at 3e-3 ...
+      {"kLinearUpTo", "from below", {840.4f, 1.404f, 9087.0f}, {2.072f, 0.9999f}, 3, 6, 11.23f, 572.89f, 1.0e-5f,
+       1000.0f, 3, 2.0e-3, true, {{1.58489f, 8.48578881e+03}}},
+      // ... and with kLongerResolved, 1e-4, the basement's induction number
+      // at the longer offset below which none is taken, at 1e-3.
+      {"kLongerResolved", "from above", {840.4f, 1.404f, 9087.0f}, {2.072f, 0.9999f}, 3, 6, 11.23f, 572.89f, 1.0e-5f,
+       1000.0f, 3, 2.0e-3, true, {{1.25893f, 8.413132953e+03}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
