@@ -145,6 +145,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // at the longer offset below which none is taken, at 1e-3.
       {"kLongerResolved", "from above", {840.4f, 1.404f, 9087.0f}, {2.072f, 0.9999f}, 3, 6, 11.23f, 572.89f, 1.0e-5f,
        1000.0f, 3, 2.0e-3, true, {{1.25893f, 8.413132953e+03}}},
+      // kThickenings, 8 doublings of a thin top at most: at 4 the carry of
+      // 4 mm of 23760 over 0.06074 ohm-m at 54.38 m, right to 2e-6, went
+      // missing from 10 ms to 25 s.
+      {"kThickenings", "from below", {23760.0f, 0.06074f, 0.08389f}, {0.004019f, 104.9f}, 3, 1, 54.38f, 49.92f, 0.01f,
+       100.0f, 0, 1.0e-3, true, {{1.0e-02f, 7.84162439e-10}, {0.1f, 6.33908255e-12}, {1.0f, 1.85918408e-14}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
