@@ -145,6 +145,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // at the longer offset below which none is taken, at 1e-3.
       {"kLongerResolved", "from above", {840.4f, 1.404f, 9087.0f}, {2.072f, 0.9999f}, 3, 6, 11.23f, 572.89f, 1.0e-5f,
        1000.0f, 3, 2.0e-3, true, {{1.25893f, 8.413132953e+03}}},
+      // kLongerOffsets, 3 longer offsets at most: at 2 the all-time values
+      // of 7348 / 5.571 / 2339 / 19040 ohm-m at 5.698 m taken from the third
+      // went missing from 1.6 to 12.6 s (right to 2e-4 at 1.6 and 3.2 s).
+      {"kLongerOffsets", "from below", {7348.0f, 5.571f, 2339.0f, 19040.0f}, {1.58f, 85.85f, 0.2312f}, 3, 6, 5.698f,
+       62.65f, 1.0e-5f, 1000.0f, 3, 2.0e-3, true, {{1.58489f, 2.02133814e+03}, {3.16228f, 3.50450941e+03}}},
       // kThickenings, 8 doublings of a thin top at most: at 4 the carry of
       // 4 mm of 23760 over 0.06074 ohm-m at 54.38 m, right to 2e-6, went
       // missing from 10 ms to 25 s.
