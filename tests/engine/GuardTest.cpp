@@ -130,6 +130,7 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        {{6.30958e-05f, 1.08391000e-01}, {7.94329e-05f, 1.08556057e-01}}},
       {"kStepOnAgree", "from below", {8829.0f, 538.4f, 0.05981f, 7.921f, 31.31f}, {0.02966f, 48.29f, 79.8f, 25.55f}, 3,
        6, 1835.0f, 41.45f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{2.51189e-05f, 1.21365465e+02}}},
+      // kLinearTarget, kLinearUpTo, kLongerResolved, kLongerOffsets, kThickenings (CalcLotem.cpp).
       // FillFromLongerOffsets' bounds: the all-time values of 840.4 over 1.404
       // over 9087 ohm-m at 11.23 m from 1 to 1.6 s, right to 1e-4, come from
       // the curve at a longer offset. kLinearTarget, 1e-2, the induction
