@@ -156,6 +156,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // missing from 10 ms to 25 s.
       {"kThickenings", "from below", {23760.0f, 0.06074f, 0.08389f}, {0.004019f, 104.9f}, 3, 1, 54.38f, 49.92f, 0.01f,
        100.0f, 0, 1.0e-3, true, {{1.0e-02f, 7.84162439e-10}, {0.1f, 6.33908255e-12}, {1.0f, 1.85918408e-14}}},
+      // ... and at 16 the step-on Ey of 0.99 mm of 88.44 over 105.6 m of 3198
+      // over 0.4409 ohm-m at 87.43 m, at its direct-current value by 100 s,
+      // moved from 2.7e-5 to 5.8e-3 off it.
+      {"kThickenings", "from above", {88.44f, 3198.0f, 0.4409f}, {0.0009892f, 105.6f}, 2, 3, 87.43f, 120.9f, 0.1f,
+       100.0f, 0, 1.0e-3, true, {{100.0f, 9.90931045e-04}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
