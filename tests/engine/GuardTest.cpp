@@ -260,6 +260,37 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // missing.
       {"kInterp", "from above", {0.01379f, 14910.0f, 12070.0f, 978.3f}, {0.004212f, 61.65f, 0.1748f}, 3, 6, 10.2f,
        105.1f, 1.0e-6f, 0.1f, 3, 1.0e-2, true, {{7.94329e-02f, 9.4529228e+02}}},
+      // kLinearTarget, kLinearUpTo, kLongerResolved, kLongerOffsets, kThickenings (CalcLotem.cpp).
+      // FillFromLongerOffsets' bounds: the all-time values of 840.4 over 1.404
+      // over 9087 ohm-m at 11.23 m from 1 to 1.6 s, right to 1e-4, come from
+      // the curve at a longer offset. kLinearTarget, 1e-2, the induction
+      // number there: at 1e-1 and at 1e-3 they went missing ...
+      {"kLinearTarget", "from above and below", {840.4f, 1.404f, 9087.0f}, {2.072f, 0.9999f}, 3, 6, 11.23f, 572.89f,
+       1.0e-5f, 1000.0f, 3, 2.0e-3, true,
+       {{1.0f, 8.332538413e+03}, {1.25893f, 8.413132953e+03}, {1.58489f, 8.48578881e+03}}},
+      // ... as with kLinearUpTo, 3e-2, the induction number at the longer
+      // offset up to which values are taken, at 3e-3 ...
+      {"kLinearUpTo", "from below", {840.4f, 1.404f, 9087.0f}, {2.072f, 0.9999f}, 3, 6, 11.23f, 572.89f, 1.0e-5f,
+       1000.0f, 3, 2.0e-3, true, {{1.58489f, 8.48578881e+03}}},
+      // ... and with kLongerResolved, 1e-4, the basement's induction number
+      // at the longer offset below which none is taken, at 1e-3.
+      {"kLongerResolved", "from above", {840.4f, 1.404f, 9087.0f}, {2.072f, 0.9999f}, 3, 6, 11.23f, 572.89f, 1.0e-5f,
+       1000.0f, 3, 2.0e-3, true, {{1.25893f, 8.413132953e+03}}},
+      // kLongerOffsets, 3 longer offsets at most: at 2 the all-time values
+      // of 7348 / 5.571 / 2339 / 19040 ohm-m at 5.698 m taken from the third
+      // went missing from 1.6 to 12.6 s (right to 2e-4 at 1.6 and 3.2 s).
+      {"kLongerOffsets", "from below", {7348.0f, 5.571f, 2339.0f, 19040.0f}, {1.58f, 85.85f, 0.2312f}, 3, 6, 5.698f,
+       62.65f, 1.0e-5f, 1000.0f, 3, 2.0e-3, true, {{1.58489f, 2.02133814e+03}, {3.16228f, 3.50450941e+03}}},
+      // kThickenings, 8 doublings of a thin top at most: at 4 the carry of
+      // 4 mm of 23760 over 0.06074 ohm-m at 54.38 m, right to 2e-6, went
+      // missing from 10 ms to 25 s.
+      {"kThickenings", "from below", {23760.0f, 0.06074f, 0.08389f}, {0.004019f, 104.9f}, 3, 1, 54.38f, 49.92f, 0.01f,
+       100.0f, 0, 1.0e-3, true, {{1.0e-02f, 7.84162439e-10}, {0.1f, 6.33908255e-12}, {1.0f, 1.85918408e-14}}},
+      // ... and at 16 the step-on Ey of 0.99 mm of 88.44 over 105.6 m of 3198
+      // over 0.4409 ohm-m at 87.43 m, at its direct-current value by 100 s,
+      // moved from 2.7e-5 to 5.8e-3 off it.
+      {"kThickenings", "from above", {88.44f, 3198.0f, 0.4409f}, {0.0009892f, 105.6f}, 2, 3, 87.43f, 120.9f, 0.1f,
+       100.0f, 0, 1.0e-3, true, {{100.0f, 9.90931045e-04}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
