@@ -130,6 +130,15 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        {{6.30958e-05f, 1.08391000e-01}, {7.94329e-05f, 1.08556057e-01}}},
       {"kStepOnAgree", "from below", {8829.0f, 538.4f, 0.05981f, 7.921f, 31.31f}, {0.02966f, 48.29f, 79.8f, 25.55f}, 3,
        6, 1835.0f, 41.45f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{2.51189e-05f, 1.21365465e+02}}},
+      // The top layer alone and the thin-top carry (kTopAlone, kThinTop*).
+      // kTopAlone, x = mu0 h1^2 / (rho1 t) = 25 down to which the top
+      // layer's half-space is the curve: at 2.5 it is taken where the layer
+      // below already shows (169 m of 1457 over 2554 ohm-m at 135.2 m), and
+      // the early value at 7.9 us reads 14.6 % high, the all-time one 4.2 %.
+      {"kTopAlone", "from below", {1457.0f, 2554.0f, 0.8059f}, {169.3f, 4.255f}, 3, 6, 135.2f, 82.616f, 1.0e-6f,
+       1.0e-4f, 1, 1.0e-3, true, {{6.30957e-06f, 8.22828445e+01}, {7.94328e-06f, 4.68252794e+01}}},
+      {"kTopAlone", "from below", {1457.0f, 2554.0f, 0.8059f}, {169.3f, 4.255f}, 3, 6, 135.2f, 82.616f, 1.0e-6f,
+       1.0e-4f, 3, 1.0e-3, true, {{6.30957e-06f, 1.43613029e+03}, {7.94328e-06f, 1.39851414e+03}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
