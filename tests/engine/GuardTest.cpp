@@ -139,6 +139,12 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        1.0e-4f, 1, 1.0e-3, true, {{6.30957e-06f, 8.22828445e+01}, {7.94328e-06f, 4.68252794e+01}}},
       {"kTopAlone", "from below", {1457.0f, 2554.0f, 0.8059f}, {169.3f, 4.255f}, 3, 6, 135.2f, 82.616f, 1.0e-6f,
        1.0e-4f, 3, 1.0e-3, true, {{6.30957e-06f, 1.43613029e+03}, {7.94328e-06f, 1.39851414e+03}}},
+      // kThinTopChange, 2 % of the value by which the thickened top may
+      // change it: at 0.2 % the carry of 0.87 mm of 5168 ohm-m at 17.6 m,
+      // right to 2e-5, is refused and the whole curve goes missing.
+      {"kThinTopChange", "from below", {5168.0f, 14540.0f, 0.1042f, 1553.0f, 649.9f},
+       {0.0008671f, 1.719f, 137.1f, 0.5252f}, 3, 6, 17.6f, 106.6f, 1.0e-4f, 0.1f, 3, 1.0e-3, true,
+       {{1.0e-03f, 1.29239856e-01}, {3.16228e-03f, 1.17239725e-01}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
