@@ -145,6 +145,12 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       {"kThinTopChange", "from below", {5168.0f, 14540.0f, 0.1042f, 1553.0f, 649.9f},
        {0.0008671f, 1.719f, 137.1f, 0.5252f}, 3, 6, 17.6f, 106.6f, 1.0e-4f, 0.1f, 3, 1.0e-3, true,
        {{1.0e-03f, 1.29239856e-01}, {3.16228e-03f, 1.17239725e-01}}},
+      // kThinTopDoubt, 2e-3 of a direct Hz value that the doubt of its
+      // spectrum may reach: at 2e-4 the model's own all-time values of 1.1
+      // mm of 25.31 over 5838 ohm-m at 3801 m, right to 1e-5 where the carry
+      // fails, go missing.
+      {"kThinTopDoubt", "from below", {25.31f, 5838.0f, 0.2367f, 4838.0f}, {0.001119f, 0.5201f, 10.89f}, 3, 6, 3801.0f,
+       -40.943f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{3.16228e-05f, 3.61561974e-01}, {3.98107e-05f, 3.46937305e-01}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
