@@ -291,6 +291,51 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // moved from 2.7e-5 to 5.8e-3 off it.
       {"kThickenings", "from above", {88.44f, 3198.0f, 0.4409f}, {0.0009892f, 105.6f}, 2, 3, 87.43f, 120.9f, 0.1f,
        100.0f, 0, 1.0e-3, true, {{100.0f, 9.90931045e-04}}},
+      // The top layer alone and the thin-top carry (kTopAlone, kThinTop*).
+      // kTopAlone, x = mu0 h1^2 / (rho1 t) = 25 down to which the top
+      // layer's half-space is the curve: at 2.5 it is taken where the layer
+      // below already shows (169 m of 1457 over 2554 ohm-m at 135.2 m), and
+      // the early value at 7.9 us reads 14.6 % high, the all-time one 4.2 %.
+      {"kTopAlone", "from below", {1457.0f, 2554.0f, 0.8059f}, {169.3f, 4.255f}, 3, 6, 135.2f, 82.616f, 1.0e-6f,
+       1.0e-4f, 1, 1.0e-3, true, {{6.30957e-06f, 8.22828445e+01}, {7.94328e-06f, 4.68252794e+01}}},
+      {"kTopAlone", "from below", {1457.0f, 2554.0f, 0.8059f}, {169.3f, 4.255f}, 3, 6, 135.2f, 82.616f, 1.0e-6f,
+       1.0e-4f, 3, 1.0e-3, true, {{6.30957e-06f, 1.43613029e+03}, {7.94328e-06f, 1.39851414e+03}}},
+      // kThinTopChange, 2 % of the value by which the thickened top may
+      // change it: at 0.2 % the carry of 0.87 mm of 5168 ohm-m at 17.6 m,
+      // right to 2e-5, is refused and the whole curve goes missing.
+      {"kThinTopChange", "from below", {5168.0f, 14540.0f, 0.1042f, 1553.0f, 649.9f},
+       {0.0008671f, 1.719f, 137.1f, 0.5252f}, 3, 6, 17.6f, 106.6f, 1.0e-4f, 0.1f, 3, 1.0e-3, true,
+       {{1.0e-03f, 1.29239856e-01}, {3.16228e-03f, 1.17239725e-01}}},
+      // kThinTopDoubt, 2e-3 of a direct Hz value that the doubt of its
+      // spectrum may reach: at 2e-4 the model's own all-time values of 1.1
+      // mm of 25.31 over 5838 ohm-m at 3801 m, right to 1e-5 where the carry
+      // fails, go missing.
+      {"kThinTopDoubt", "from below", {25.31f, 5838.0f, 0.2367f, 4838.0f}, {0.001119f, 0.5201f, 10.89f}, 3, 6, 3801.0f,
+       -40.943f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{3.16228e-05f, 3.61561974e-01}, {3.98107e-05f, 3.46937305e-01}}},
+      // kThinTopNear, 0.1 of the value by which the thickened top may change
+      // it at the neighbouring times of a carried value: at 0.01 the late
+      // dBz/dt of 1.9 mm of 6470 over 425.8 ohm-m at 24.7 m, right to 1e-6,
+      // goes missing.
+      {"kThinTopNear", "from below", {6470.0f, 425.8f, 0.9363f, 233.3f, 0.01816f}, {0.00189f, 0.8843f, 12.85f, 6.308f},
+       3, 1, 24.7f, 53.25f, 0.1f, 1000.0f, 0, 1.0e-3, true,
+       {{1.0e-01f, 6.72743834e-12}, {1.25893e-01f, 4.24244058e-12}, {1.58489e-01f, 2.64564936e-12}}},
+      // kThinTopAgree, 2e-3 between the model's own electric field and a
+      // second computation of it: at 2e-2 Ey of 0.76 mm of 26820 over
+      // 0.006767 ohm-m at 9457 m, right to 1e-6, takes a value that meets
+      // the other by 1.4 % and reads 1.6 to 1.75 % high.
+      {"kThinTopAgree", "from above", {26820.0f, 0.006767f, 5874.0f, 2202.0f, 11680.0f},
+       {0.0007568f, 0.09025f, 0.556f, 0.2164f}, 2, 3, 9457.0f, 63.76f, 1.0e-5f, 1.0f, 0, 1.0e-3, true,
+       {{6.30958e-02f, 8.27963116e-11}, {7.94329e-02f, 9.03162281e-11}, {1.58489e-01f, 1.00941384e-10}}},
+      // kThinTopChange at 0.2: the carry of 0.57 mm of 0.005974 ohm-m at
+      // 8951 m, missing here, draws the all-time value at 2000 s 2.1 % low.
+      {"kThinTopChange", "from above", {0.005974f, 0.005384f, 12270.0f, 0.1336f, 18340.0f},
+       {0.0005675f, 0.3859f, 11.48f, 38.83f}, 3, 6, 8951.0f, 18.63f, 0.01f, 1.0e4f, 3, 2.0e-2, false,
+       {{1.99526e+03f, 3.81368278e+03}}},
+      // kThinTopLinesAgree, 5e-3 between the lines through the top thickened
+      // to hStar, 2 and 4 hStar: at 5e-4 Ex of 4.4 mm of 37.67 over 67.01
+      // ohm-m at 1720 m, right to 7e-4, goes missing at 0.63 ms.
+      {"kThinTopLinesAgree", "from below", {37.67f, 67.01f}, {0.004407f}, 1, 1, 1720.0f, 35.26f, 1.0e-7f, 1.0e-4f, 0,
+       2.0e-3, true, {{6.30958e-04f, 4.53088623e-13}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
