@@ -142,9 +142,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // drawn 25 and 12 % low (all-time, 0.2 and 0.63 us) ...
       {"kTalbotNodes", "from below", {2450.0f, 0.04911f}, {0.008262f}, 3, 6, 11220.0f, 137.2f, 1.0e-9f, 1.0e-6f, 3,
        1.0e-3, true, {{1.99526e-07f, 5.99092221e-02}, {6.30958e-07f, 5.50770503e-02}}},
-      // ... and the early values of 7.4 mm of 554.7 over 12800 / 0.04994
-      // ohm-m at 9369 m 16 % low (0.79 us) and 8 % low (4 us).
-      {"kTalbotNodes", "from below", {554.7f, 12800.0f, 0.04994f}, {0.007428f, 0.008462f}, 3, 6, 9369.0f, 129.9f,
+      // With 48 and 36 nodes (and with 12 and 9) the expansion is not taken
+      // where it holds, and the early values of 7.4 mm of 554.7 over 12800 /
+      // 0.04994 ohm-m at 9369 m, right to 1e-10, read 16 % low (0.79 us) and
+      // 8 % low (4 us).
+      {"kTalbotNodes", "from above", {554.7f, 12800.0f, 0.04994f}, {0.007428f, 0.008462f}, 3, 6, 9369.0f, 129.9f,
        1.0e-8f, 1.0e-3f, 1, 1.0e-3, true, {{7.94329e-07f, 5.49795185e-02}, {3.98107e-06f, 5.21910694e-02}}},
   };
   for (const GuardCase& c : cases) {
