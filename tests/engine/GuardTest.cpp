@@ -148,6 +148,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // 8 % low (4 us).
       {"kTalbotNodes", "from above", {554.7f, 12800.0f, 0.04994f}, {0.007428f, 0.008462f}, 3, 6, 9369.0f, 129.9f,
        1.0e-8f, 1.0e-3f, 1, 1.0e-3, true, {{7.94329e-07f, 5.49795185e-02}, {3.98107e-06f, 5.21910694e-02}}},
+      // kLatestAllTimeInduction, 7e-5: at 7e-4 the late all-time values of
+      // 32 m of 3.534 over 634.8 ohm-m at 115.9 m, right to 5e-5, went
+      // missing.
+      {"kLatestAllTimeInduction", "from above", {3.534f, 634.8f}, {32.03f}, 3, 6, 115.9f, -132.6f, 1.0e-5f, 1000.0f,
+       3, 2.0e-3, true, {{15.849f, 5.90531024e+02}, {19.9526f, 5.95274071e+02}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
