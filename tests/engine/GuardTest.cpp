@@ -130,7 +130,7 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        {{6.30958e-05f, 1.08391000e-01}, {7.94329e-05f, 1.08556057e-01}}},
       {"kStepOnAgree", "from below", {8829.0f, 538.4f, 0.05981f, 7.921f, 31.31f}, {0.02966f, 48.29f, 79.8f, 25.55f}, 3,
        6, 1835.0f, 41.45f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{2.51189e-05f, 1.21365465e+02}}},
-      // kStepOnSure and the Talbot contours' node counts of the far-field values.
+      // kStepOnSure, kTalbotNodes (the far-field contours), kLatestAllTimeInduction.
       // kStepOnSure, 1e-6 of the sine filter's terms: at 1e-5 the time
       // integral of dBz/dt takes the place of step-on fields their sine sum
       // holds, and these all-time values of 2.5 cm of 98.48 over 0.02418
@@ -138,13 +138,13 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       {"kStepOnSure", "from above", {98.48f, 0.02418f}, {0.02498f}, 3, 6, 1819.0f, 43.89f, 1.0e-6f, 0.01f, 3, 2.0e-3,
        true, {{1.58489e-03f, 2.44272208e-02}, {1.99526e-03f, 2.44003359e-02}}},
       // kTalbotNodes, 24 and 18 nodes: with 12 and 9 the far-field values
-      // of 8.3 mm of 2450 over 0.04911 ohm-m at 11220 m, right to 1e-8, are
+      // of 8.3 mm of 2450 over 0.04911 ohm-m at 11220 m, right to 3e-8, are
       // drawn 25 and 12 % low (all-time, 0.2 and 0.63 us) ...
       {"kTalbotNodes", "from below", {2450.0f, 0.04911f}, {0.008262f}, 3, 6, 11220.0f, 137.2f, 1.0e-9f, 1.0e-6f, 3,
        1.0e-3, true, {{1.99526e-07f, 5.99092221e-02}, {6.30958e-07f, 5.50770503e-02}}},
       // With 48 and 36 nodes (and with 12 and 9) the expansion is not taken
       // where it holds, and the early values of 7.4 mm of 554.7 over 12800 /
-      // 0.04994 ohm-m at 9369 m, right to 1e-10, read 16 % low (0.79 us) and
+      // 0.04994 ohm-m at 9369 m, right to 1e-7, read 16 % low (0.79 us) and
       // 8 % low (4 us).
       {"kTalbotNodes", "from above", {554.7f, 12800.0f, 0.04994f}, {0.007428f, 0.008462f}, 3, 6, 9369.0f, 129.9f,
        1.0e-8f, 1.0e-3f, 1, 1.0e-3, true, {{7.94329e-07f, 5.49795185e-02}, {3.98107e-06f, 5.21910694e-02}}},
