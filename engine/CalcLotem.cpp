@@ -366,8 +366,8 @@ bool SignedCurve(float first, float last, CurveSpectra* keep) {
         SetKernelLayers(std::span<const double>(rho).subspan(1), std::span<const double>(thick).subspan(1));
         thin.Model = SampleSpectrum(fc.ComponentF, times.front(), times.back(), stepFields);
         // Without its top the model is one of its own: where the layer then
-        // on top is resolved, its spectrum gives the values its sums hold
-        // (see kTopEndPart) as the model's own does. One thin top under
+        // on top is resolved, its spectrum gives its values as the model's
+        // own does. One thin top under
         // another is not (1.9 mm of 0.5907 ohm-m under 3.3 mm at 3290 m drew
         // 1.9 % low at 0.5 s so): the electric curve of the model without
         // the top is then the one CURVE computes for it, thin top and all.

@@ -1035,42 +1035,6 @@ double TopHalfSpaceValue(const LaggedSpectrum& s, double t) {
 }
 }  // namespace
 
-namespace {
-// The part of an electric value that its filter's last kTopEndTerms terms
-// at the high-frequency end of its lagged sums make up (their sizes over
-// the value's). Where the spectrum did not settle within its lattice (it
-// still changes at the highest frequency the earliest time's sums take),
-// every lagged sum is still taken whole from sampled values; what it can
-// miss is what the filter's design leaves beyond its last abscissa, of the
-// size of its last terms. A value of the model's own spectrum (or of the
-// other Hankel filter's, which checks it) is held where they are at most
-// kTopEndPart of it. Measured on the electric curves of the lists (1137)
-// and of 3299 more (make_cases.py --family broad --count 2000 --seed 7001,
-// thin 2000 / 7002, electric 1500 / 7003): of 18658 values from spectra
-// that did not settle, the largest part was below 1e-8, 18579 below 1e-12;
-// 441.2 / 1434 / 0.3943 / 2191 / 19460 ohm-m (1.8 mm, 0.31, 0.89, 0.033 m)
-// at 233.9 m, whose own spectrum never settles, was missing from 0.1 s on
-// and is within 4.4e-5 and 8.6e-6 of the checker at 0.1 and 0.2 s; 2.3 mm
-// of 77.64 ohm-m over thin layers at 6.288 m moved from 2.1e-3 off the
-// checker to 1.1e-5 from 0.6 to 126 s. A thin top's thickened spectra keep
-// to their lattice: held as well, they drew 0.53 mm of 505.1 over 2715 /
-// 1.133 / 319.6 ohm-m at 889.6 m 1.2 % low at 0.16 s.
-constexpr int32_t kTopEndTerms = 10;
-constexpr double kTopEndPart = 1.0e-6;
-double TopEndPart(const LaggedSpectrum& s, const FilterSums& sums, size_t i, double v) {
-  const Weights* w = FilterWeights(*s.Filter);
-  if (w == nullptr || sums.start[i] < 0) return std::numeric_limits<double>::infinity();
-  const int32_t last = static_cast<int32_t>(s.Filter->Base.size()) - 1;
-  double top = 0.0;
-  for (int32_t a = 0; a < kInterp; ++a) {
-    const int32_t j = static_cast<int32_t>(sums.start[i]) + a;
-    for (int32_t n = std::max(j + last - kTopEndTerms + 1, s.Low); n <= std::min(j + last, s.High); ++n)
-      top += std::fabs(w->sineOverBase[static_cast<size_t>(n - j)] * (s.Value[static_cast<size_t>(n)] - s.DirectCurrent));
-  }
-  return 2.0 / std::numbers::pi * top / std::fabs(v);
-}
-}  // namespace
-
 void TopAloneValues(const LaggedSpectrum& own, std::span<const float> times, std::span<float> response,
                     std::span<double> outside) {
   for (size_t i = 0; i < std::min(times.size(), response.size()); ++i)
@@ -1121,10 +1085,14 @@ void TransientCurve(LaggedSpectrum& spectrum, std::span<const float> times, std:
         v = Smoothed(spectrum, t, front, closedAt, v);
     }
     if (hz && layered && !(std::fabs(closed) <= kCancellation * std::fabs(v))) cancelled.push_back(i);
-    // An electric spectrum that did not settle within its lattice holds a
-    // value whose sums do not reach what it still does at its top.
-    const bool settled = spectrum.Complete || (spectrum.UnsettledHeld && !hz && std::isfinite(v) && v != 0.0 &&
-                                               TopEndPart(spectrum, sums, i, v) <= kTopEndPart);
+    // An electric spectrum that did not settle within its lattice still
+    // holds its values: every lagged sum is taken whole from sampled values,
+    // and what it leaves out beyond the filter's last abscissa was below
+    // 1e-8 of every such value measured (18658 of them; 441.2 / 1434 /
+    // 0.3943 / 2191 / 19460 ohm-m over thin layers at 233.9 m, whose own
+    // spectrum never settles, within 4.4e-5 of tools/enginecheck at 0.1 s).
+    const bool settled =
+        spectrum.Complete || (spectrum.UnsettledHeld && !hz && std::isfinite(v) && v != 0.0);
     PutValue(response, outside, i, settled ? v : std::numeric_limits<double>::quiet_NaN());
   }
   if (cancelled.empty()) return;

@@ -45,8 +45,8 @@ struct LaggedSpectrum {
   // place of the Hankel sums at some frequency.
   bool FromFarField = false;
   // An electric spectrum that did not settle within its lattice still
-  // gives the values whose filter sums hold them (see kTopEndPart); set for
-  // the model's own spectra, not for the thickened ones of a thin top.
+  // gives its values (see TransientCurve); set for the model's own
+  // spectra, not for the thickened ones of a thin top.
   bool UnsettledHeld = false;
   // False when the field did not fall off within the grid: no time of the
   // curve is then backed by the sum.

@@ -336,6 +336,29 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // ohm-m at 1720 m, right to 7e-4, goes missing at 0.63 ms.
       {"kThinTopLinesAgree", "from below", {37.67f, 67.01f}, {0.004407f}, 1, 1, 1720.0f, 35.26f, 1.0e-7f, 1.0e-4f, 0,
        2.0e-3, true, {{6.30958e-04f, 4.53088623e-13}}},
+      // kStepOnSure, kTalbotNodes (the far-field contours), kLatestAllTimeInduction.
+      // kStepOnSure, 1e-6 of the sine filter's terms: at 1e-5 the time
+      // integral of dBz/dt takes the place of step-on fields their sine sum
+      // holds, and these all-time values of 2.5 cm of 98.48 over 0.02418
+      // ohm-m at 1819 m, right to 2e-6, read 1 and 1.25 % low.
+      {"kStepOnSure", "from above", {98.48f, 0.02418f}, {0.02498f}, 3, 6, 1819.0f, 43.89f, 1.0e-6f, 0.01f, 3, 2.0e-3,
+       true, {{1.58489e-03f, 2.44272208e-02}, {1.99526e-03f, 2.44003359e-02}}},
+      // kTalbotNodes, 24 and 18 nodes: with 12 and 9 the far-field values
+      // of 8.3 mm of 2450 over 0.04911 ohm-m at 11220 m, right to 3e-8, are
+      // drawn 25 and 12 % low (all-time, 0.2 and 0.63 us) ...
+      {"kTalbotNodes", "from below", {2450.0f, 0.04911f}, {0.008262f}, 3, 6, 11220.0f, 137.2f, 1.0e-9f, 1.0e-6f, 3,
+       1.0e-3, true, {{1.99526e-07f, 5.99092221e-02}, {6.30958e-07f, 5.50770503e-02}}},
+      // With 48 and 36 nodes (and with 12 and 9) the expansion is not taken
+      // where it holds, and the early values of 7.4 mm of 554.7 over 12800 /
+      // 0.04994 ohm-m at 9369 m, right to 1e-7, read 16 % low (0.79 us) and
+      // 8 % low (4 us).
+      {"kTalbotNodes", "from above", {554.7f, 12800.0f, 0.04994f}, {0.007428f, 0.008462f}, 3, 6, 9369.0f, 129.9f,
+       1.0e-8f, 1.0e-3f, 1, 1.0e-3, true, {{7.94329e-07f, 5.49795185e-02}, {3.98107e-06f, 5.21910694e-02}}},
+      // kLatestAllTimeInduction, 7e-5: at 7e-4 the late all-time values of
+      // 32 m of 3.534 over 634.8 ohm-m at 115.9 m, right to 5e-5, went
+      // missing.
+      {"kLatestAllTimeInduction", "from above", {3.534f, 634.8f}, {32.03f}, 3, 6, 115.9f, -132.6f, 1.0e-5f, 1000.0f,
+       3, 2.0e-3, true, {{15.849f, 5.90531024e+02}, {19.9526f, 5.95274071e+02}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;

@@ -252,8 +252,8 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
        {{1.25893e-03f, 3.72937295e-18}}},
       // An electric curve whose spectrum never settles within its lattice
       // (thin layers over 19460 ohm-m at 233.9 m, late times): its values
-      // are held where the filter's last terms are below kTopEndPart of
-      // them (1e-18 here); the whole curve was missing.
+      // are held (the filter's last terms are 1e-18 of them here); the
+      // whole curve was missing.
       {"electric curve whose spectrum never settles", {441.2f, 1434.0f, 0.3943f, 2191.0f, 19460.0f},
        {0.001846f, 0.3082f, 0.8876f, 0.0332f}, 1, 3, 233.9f, 445.3f, 1.0f, 1.0e4f, 0, 1.0e-3, true,
        {{1.0e-01f, 1.26815168e-06}, {1.99526e-01f, 1.26810043e-06}}},
