@@ -130,6 +130,20 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        {{6.30958e-05f, 1.08391000e-01}, {7.94329e-05f, 1.08556057e-01}}},
       {"kStepOnAgree", "from below", {8829.0f, 538.4f, 0.05981f, 7.921f, 31.31f}, {0.02966f, 48.29f, 79.8f, 25.55f}, 3,
        6, 1835.0f, 41.45f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{2.51189e-05f, 1.21365465e+02}}},
+      // The electric guards of the transform.
+      // kFarFieldCheckKr, r |k| = 150 from which the second spectrum takes
+      // the far-field expansion: at 15 it takes it where it does not hold,
+      // the two curves part, and this early Ex of 467.4 / 0.2604 / 0.1515
+      // ohm-m at 13.48 m, right to 3e-4, went missing.
+      {"kFarFieldCheckKr", "from below", {467.4f, 0.2604f, 0.1515f}, {0.09799f, 45.57f}, 1, 3, 13.48f, 35.26f, 1.0e-10f,
+       1.0e-6f, 0, 2.0e-3, true, {{3.98107e-09f, 2.65946763e-08}}},
+      // kLessBasementApart, 1e-2: at 1e-3 the two curves of 22.65 / 0.03025
+      // / 11.93 / 21.51 / 33.97 ohm-m at 239.9 m, 2.7e-3 apart at 25 us where
+      // neither holds its value, count as apart, and this value, right to
+      // 7e-4, went missing.
+      {"kLessBasementApart", "from below", {22.65f, 0.03025f, 11.93f, 21.51f, 33.97f},
+       {0.01671f, 136.7f, 0.02041f, 1.409f}, 1, 3, 239.9f, 35.26f, 1.0e-7f, 1.0f, 0, 2.0e-3, true,
+       {{2.51189e-05f, 7.75750390e-14}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
