@@ -144,6 +144,16 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       {"kLessBasementApart", "from below", {22.65f, 0.03025f, 11.93f, 21.51f, 33.97f},
        {0.01671f, 136.7f, 0.02041f, 1.409f}, 1, 3, 239.9f, 35.26f, 1.0e-7f, 1.0f, 0, 2.0e-3, true,
        {{2.51189e-05f, 7.75750390e-14}}},
+      // kElectricStridePart, 1e-4 of the departure's largest for the
+      // electric spectrum toward direct current: at 1e-3 the step-on Ex of
+      // 772.8 / 1.592 ohm-m at 6465 m, right to 2.5e-4, read off by turns.
+      {"kElectricStridePart", "from above", {772.8f, 1.592f}, {277.9f}, 1, 3, 6465.0f, 35.264f, 1.0e-10f, 0.01f, 0,
+       2.0e-3, true,
+       {{2.51189e-02f, 1.32163975e-14},
+        {3.16228e-02f, 1.30739608e-14},
+        {3.98107e-02f, 1.30183966e-14},
+        {5.01187e-02f, 1.30489528e-14},
+        {6.30957e-02f, 1.31664711e-14}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
