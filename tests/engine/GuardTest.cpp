@@ -154,6 +154,15 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
         {3.98107e-02f, 1.30183966e-14},
         {5.01187e-02f, 1.30489528e-14},
         {6.30957e-02f, 1.31664711e-14}}},
+      // kElectricHeld, 1e-7 of the sizes of the terms: at 1e-6 the late Ex
+      // of 877.2 / 0.08291 / 0.0198 ohm-m at 7170 m, right to 4e-5 as its
+      // sums give it, was no longer kept and read 1.6 % low ...
+      {"kElectricHeld", "from above", {877.2f, 0.08291f, 0.0198f}, {333.5f, 6.241f}, 1, 3, 7170.0f, 35.264f, 0.1f,
+       1.0e4f, 0, 5.0e-3, true, {{1.99526f, 1.50421686e-16}, {3.98107f, 1.43573577e-16}}},
+      // ... and this value at 3406 m, right to 1e-5, went missing.
+      {"kElectricHeld", "from above", {3809.0f, 1.034f, 16.32f, 254.2f, 14.53f},
+       {124.8f, 157.8f, 0.007291f, 0.03571f}, 1, 3, 3406.0f, 144.74f, 0.01f, 1.0e4f, 0, 2.0e-3, true,
+       {{5.01187e-02f, 2.33871058e-14}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
