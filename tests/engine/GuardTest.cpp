@@ -163,6 +163,14 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       {"kElectricHeld", "from above", {3809.0f, 1.034f, 16.32f, 254.2f, 14.53f},
        {124.8f, 157.8f, 0.007291f, 0.03571f}, 1, 3, 3406.0f, 144.74f, 0.01f, 1.0e4f, 0, 2.0e-3, true,
        {{5.01187e-02f, 2.33871058e-14}}},
+      // kElectricScatter, 0.1 of the value off the quadratic through its
+      // neighbours, and kLessBasementAgree, 2e-3 where the two curves meet:
+      // under 6.65 m of 6294 ohm-m at 2159 m the first curve's 6.3 us value,
+      // 1 % off here (its neighbours wander), went missing at a scatter of
+      // 0.01, and was taken from the second curve, 52 % high, where the two
+      // counted as met within 2e-2.
+      {"kElectricScatter and kLessBasementAgree", "from below and from above", {6294.0f, 0.02401f}, {6.652f}, 1, 3,
+       2159.0f, 35.26f, 1.0e-6f, 100.0f, 0, 1.5e-2, true, {{6.30957e-06f, 1.98142181e-15}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
