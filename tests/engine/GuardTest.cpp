@@ -130,7 +130,7 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        {{6.30958e-05f, 1.08391000e-01}, {7.94329e-05f, 1.08556057e-01}}},
       {"kStepOnAgree", "from below", {8829.0f, 538.4f, 0.05981f, 7.921f, 31.31f}, {0.02966f, 48.29f, 79.8f, 25.55f}, 3,
        6, 1835.0f, 41.45f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{2.51189e-05f, 1.21365465e+02}}},
-      // The electric guards of the transform.
+      // The electric guards: kFarFieldCheckKr, kLessBasementApart and -Agree, kElectricStridePart, -Held, -Scatter.
       // kFarFieldCheckKr, r |k| = 150 from which the second spectrum takes
       // the far-field expansion: at 15 it takes it where it does not hold,
       // the two curves part, and this early Ex of 467.4 / 0.2604 / 0.1515
@@ -146,7 +146,8 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        {{2.51189e-05f, 7.75750390e-14}}},
       // kElectricStridePart, 1e-4 of the departure's largest for the
       // electric spectrum toward direct current: at 1e-3 the step-on Ex of
-      // 772.8 / 1.592 ohm-m at 6465 m, right to 2.5e-4, read off by turns.
+      // 772.8 / 1.592 ohm-m at 6465 m, right to 2.5e-4, read 1.2 % low to
+      // 1.9 % high by turns.
       {"kElectricStridePart", "from above", {772.8f, 1.592f}, {277.9f}, 1, 3, 6465.0f, 35.264f, 1.0e-10f, 0.01f, 0,
        2.0e-3, true,
        {{2.51189e-02f, 1.32163975e-14},
@@ -166,9 +167,9 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // kElectricScatter, 0.1 of the value off the quadratic through its
       // neighbours, and kLessBasementAgree, 2e-3 where the two curves meet:
       // under 6.65 m of 6294 ohm-m at 2159 m the first curve's 6.3 us value,
-      // 1 % off here (its neighbours wander), went missing at a scatter of
-      // 0.01, and was taken from the second curve, 52 % high, where the two
-      // counted as met within 2e-2.
+      // 1 % off here and 1e-2 off the quadratic through its neighbours, went
+      // missing at a scatter of 0.01, and was taken from the second curve,
+      // 52 % high, where the two counted as met within 2e-2.
       {"kElectricScatter and kLessBasementAgree", "from below and from above", {6294.0f, 0.02401f}, {6.652f}, 1, 3,
        2159.0f, 35.26f, 1.0e-6f, 100.0f, 0, 1.5e-2, true, {{6.30957e-06f, 1.98142181e-15}}},
   };
