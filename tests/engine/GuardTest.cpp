@@ -130,7 +130,7 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        {{6.30958e-05f, 1.08391000e-01}, {7.94329e-05f, 1.08556057e-01}}},
       {"kStepOnAgree", "from below", {8829.0f, 538.4f, 0.05981f, 7.921f, 31.31f}, {0.02966f, 48.29f, 79.8f, 25.55f}, 3,
        6, 1835.0f, 41.45f, 1.0e-5f, 1.0f, 3, 1.0e-3, true, {{2.51189e-05f, 1.21365465e+02}}},
-      // The electric guards: kFarFieldCheckKr, kLessBasementApart and -Agree, kElectricStridePart, -Held, -Scatter.
+      // The electric guards: kFarFieldCheckKr, kLessBasementApart/-Agree/-Held, kElectricStridePart/-Held/-Scatter.
       // kFarFieldCheckKr, r |k| = 150 from which the second spectrum takes
       // the far-field expansion: at 15 it takes it where it does not hold,
       // the two curves part, and this early Ex of 467.4 / 0.2604 / 0.1515
@@ -172,6 +172,12 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // 52 % high, where the two counted as met within 2e-2.
       {"kElectricScatter and kLessBasementAgree", "from below and from above", {6294.0f, 0.02401f}, {6.652f}, 1, 3,
        2159.0f, 35.26f, 1.0e-6f, 100.0f, 0, 1.5e-2, true, {{6.30957e-06f, 1.98142181e-15}}},
+      // kLessBasementHeld, 1e-3 of its sizes for the second curve's value:
+      // at 1e-2 this Ex of 505.4 / 0.2643 / 0.1588 / 754.6 / 0.0333 ohm-m at
+      // 7100 m, 35.264 degrees, 0.79 ms, right to 1.5e-3, went missing.
+      {"kLessBasementHeld", "from above", {505.4f, 0.2643f, 0.1588f, 754.6f, 0.0333f},
+       {0.8165f, 9.137f, 217.7f, 0.006476f}, 1, 3, 7100.0f, 35.264f, 1.0e-9f, 1.0e-4f, 0, 5.0e-3, true,
+       {{7.94329e-04f, 2.15460036e-18}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
