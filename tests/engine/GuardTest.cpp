@@ -178,6 +178,15 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       {"kLessBasementHeld", "from above", {505.4f, 0.2643f, 0.1588f, 754.6f, 0.0333f},
        {0.8165f, 9.137f, 217.7f, 0.006476f}, 1, 3, 7100.0f, 35.264f, 1.0e-9f, 1.0e-4f, 0, 5.0e-3, true,
        {{7.94329e-04f, 2.15460036e-18}}},
+      // kElectricStridePart from below: at 1e-5 the Ex of 59.9 m of 6029
+      // over 1.383 ohm-m at 1341 m, right to 1e-3, read 1 to 7.5 % off by
+      // turns from 0.1 to 0.32 ms.
+      {"kElectricStridePart", "from below", {6029.0f, 1.383f}, {59.89f}, 1, 1, 1341.0f, 35.26f, 1.0e-9f, 1.0e-4f, 0,
+       5.0e-3, true, {{1.0e-04f, 2.48659200e-12}, {2.51189e-04f, 1.89939960e-12}, {3.16228e-04f, 1.79713788e-12}}},
+      // kLessBasementAgree from below: at 2e-4 the early Ex of 5.7 cm of 3201
+      // over 0.03552 ohm-m at 568.4 m, right to 6e-4, went missing.
+      {"kLessBasementAgree", "from below", {3201.0f, 0.03552f}, {0.05705f}, 1, 1, 568.4f, 35.26f, 1.0e-10f, 1.0e-7f, 0,
+       3.0e-3, true, {{7.94329e-07f, 9.53715688e-15}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
