@@ -359,6 +359,63 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // missing.
       {"kLatestAllTimeInduction", "from above", {3.534f, 634.8f}, {32.03f}, 3, 6, 115.9f, -132.6f, 1.0e-5f, 1000.0f,
        3, 2.0e-3, true, {{15.849f, 5.90531024e+02}, {19.9526f, 5.95274071e+02}}},
+      // The electric guards: kFarFieldCheckKr, kLessBasementApart/-Agree/-Held, kElectricStridePart/-Held/-Scatter.
+      // kFarFieldCheckKr, r |k| = 150 from which the second spectrum takes
+      // the far-field expansion: at 15 it takes it where it does not hold,
+      // the two curves part, and this early Ex of 467.4 / 0.2604 / 0.1515
+      // ohm-m at 13.48 m, right to 3e-4, went missing.
+      {"kFarFieldCheckKr", "from below", {467.4f, 0.2604f, 0.1515f}, {0.09799f, 45.57f}, 1, 3, 13.48f, 35.26f, 1.0e-10f,
+       1.0e-6f, 0, 2.0e-3, true, {{3.98107e-09f, 2.65946763e-08}}},
+      // kLessBasementApart, 1e-2: at 1e-3 the two curves of 22.65 / 0.03025
+      // / 11.93 / 21.51 / 33.97 ohm-m at 239.9 m, 2.7e-3 apart at 25 us where
+      // neither holds its value, count as apart, and this value, right to
+      // 7e-4, went missing.
+      {"kLessBasementApart", "from below", {22.65f, 0.03025f, 11.93f, 21.51f, 33.97f},
+       {0.01671f, 136.7f, 0.02041f, 1.409f}, 1, 3, 239.9f, 35.26f, 1.0e-7f, 1.0f, 0, 2.0e-3, true,
+       {{2.51189e-05f, 7.75750390e-14}}},
+      // kElectricStridePart, 1e-4 of the departure's largest for the
+      // electric spectrum toward direct current: at 1e-3 the step-on Ex of
+      // 772.8 / 1.592 ohm-m at 6465 m, right to 2.5e-4, read 1.2 % low to
+      // 1.9 % high by turns.
+      {"kElectricStridePart", "from above", {772.8f, 1.592f}, {277.9f}, 1, 3, 6465.0f, 35.264f, 1.0e-10f, 0.01f, 0,
+       2.0e-3, true,
+       {{2.51189e-02f, 1.32163975e-14},
+        {3.16228e-02f, 1.30739608e-14},
+        {3.98107e-02f, 1.30183966e-14},
+        {5.01187e-02f, 1.30489528e-14},
+        {6.30957e-02f, 1.31664711e-14}}},
+      // kElectricHeld, 1e-7 of the sizes of the terms: at 1e-6 the late Ex
+      // of 877.2 / 0.08291 / 0.0198 ohm-m at 7170 m, right to 4e-5 as its
+      // sums give it, was no longer kept and read 1.6 % low ...
+      {"kElectricHeld", "from above", {877.2f, 0.08291f, 0.0198f}, {333.5f, 6.241f}, 1, 3, 7170.0f, 35.264f, 0.1f,
+       1.0e4f, 0, 5.0e-3, true, {{1.99526f, 1.50421686e-16}, {3.98107f, 1.43573577e-16}}},
+      // ... and this value at 3406 m, right to 1e-5, went missing.
+      {"kElectricHeld", "from above", {3809.0f, 1.034f, 16.32f, 254.2f, 14.53f},
+       {124.8f, 157.8f, 0.007291f, 0.03571f}, 1, 3, 3406.0f, 144.74f, 0.01f, 1.0e4f, 0, 2.0e-3, true,
+       {{5.01187e-02f, 2.33871058e-14}}},
+      // kElectricScatter, 0.1 of the value off the quadratic through its
+      // neighbours, and kLessBasementAgree, 2e-3 where the two curves meet:
+      // under 6.65 m of 6294 ohm-m at 2159 m the first curve's 6.3 us value,
+      // 1 % off here and 1e-2 off the quadratic through its neighbours, went
+      // missing at a scatter of 0.01, and was taken from the second curve,
+      // 52 % high, where the two counted as met within 2e-2.
+      {"kElectricScatter and kLessBasementAgree", "from below and from above", {6294.0f, 0.02401f}, {6.652f}, 1, 3,
+       2159.0f, 35.26f, 1.0e-6f, 100.0f, 0, 1.5e-2, true, {{6.30957e-06f, 1.98142181e-15}}},
+      // kLessBasementHeld, 1e-3 of its sizes for the second curve's value:
+      // at 1e-2 this Ex of 505.4 / 0.2643 / 0.1588 / 754.6 / 0.0333 ohm-m at
+      // 7100 m, 35.264 degrees, 0.79 ms, right to 1.5e-3, went missing.
+      {"kLessBasementHeld", "from above", {505.4f, 0.2643f, 0.1588f, 754.6f, 0.0333f},
+       {0.8165f, 9.137f, 217.7f, 0.006476f}, 1, 3, 7100.0f, 35.264f, 1.0e-9f, 1.0e-4f, 0, 5.0e-3, true,
+       {{7.94329e-04f, 2.15460036e-18}}},
+      // kElectricStridePart from below: at 1e-5 the Ex of 59.9 m of 6029
+      // over 1.383 ohm-m at 1341 m, right to 1e-3, read 1 to 7.5 % off by
+      // turns from 0.1 to 0.32 ms.
+      {"kElectricStridePart", "from below", {6029.0f, 1.383f}, {59.89f}, 1, 1, 1341.0f, 35.26f, 1.0e-9f, 1.0e-4f, 0,
+       5.0e-3, true, {{1.0e-04f, 2.48659200e-12}, {2.51189e-04f, 1.89939960e-12}, {3.16228e-04f, 1.79713788e-12}}},
+      // kLessBasementAgree from below: at 2e-4 the early Ex of 5.7 cm of 3201
+      // over 0.03552 ohm-m at 568.4 m, right to 6e-4, went missing.
+      {"kLessBasementAgree", "from below", {3201.0f, 0.03552f}, {0.05705f}, 1, 1, 568.4f, 35.26f, 1.0e-10f, 1.0e-7f, 0,
+       3.0e-3, true, {{7.94329e-07f, 9.53715688e-15}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
