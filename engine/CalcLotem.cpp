@@ -58,11 +58,16 @@ constexpr int32_t kThickenings = 8;
 // (dBz/dt of 0.155 / 744 / 3034 / 20080 ohm-m at 6.6 m by 1.0 % from the
 // checker's; the all-time value of 0.36 / 0.20 / 37.6 / 13110 ohm-m at
 // 17 m by 1.3 %, by turns), at 1e-4 the last (2.0 % from them) alone; at
-// 3e-4 none, but 242 more values stay missing.
+// 3e-4 none, but 242 more values stay missing. Each longer offset serves
+// about a decade of time (u goes as the square root of 1 / t): six reach
+// from the latest missing time of a curve to times six decades earlier,
+// where the late values at the shortest offsets that the basement's
+// spectrum cannot hold (kLateReach) go missing from the latest time typed
+// on; with three, the values filled before at earlier times were left out.
 constexpr double kLinearTarget = 1.0e-2;
 constexpr double kLinearUpTo = 3.0e-2;
 constexpr double kLongerResolved = 1.0e-4;
-constexpr int32_t kLongerOffsets = 3;
+constexpr int32_t kLongerOffsets = 6;
 
 int32_t LowDecade(float first) {
   return TruncSaturated(std::log10(std::fabs(first) * 1.001f)) - 1;

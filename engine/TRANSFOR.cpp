@@ -627,6 +627,21 @@ double BasementDepartureHeld(double rho, double r, double t) {
 // up to 10 s never reach it.
 constexpr double kLateFrom = 1.0e2;
 constexpr double kLateInduction = 1.0e-2;
+// Below kLateReach the departure's wavenumbers lie wholly below the Hankel
+// filter's lowest (lambda r about twice the basement's induction number
+// against 4.1e-6) and its sum carries next to nothing of it, so that the
+// test above passes whatever the departure is (37.13 / 13.62 / 11650 ohm-m
+// at 0.1237 m: the basement's half-space alone, 20 % low at 25 s, 100
+// times the layers' diffusion time). There a value is held only where the
+// departure itself, of order sqrt(tau / t) (up to twice that measured),
+// is at most kLateDeparture; elsewhere it is missing, and the curve at a
+// longer offset may serve it (FillFromLongerOffsets).
+constexpr double kLateReach = 1.0e-6;
+bool BasementDepartureReached(double rho, double r, double t) {
+  if (InductionNumber(rho, r, t) >= kLateReach) return true;
+  const double tau = LateTimesFrom() / kLateFrom;
+  return 2.0 * std::sqrt(tau / t) <= kLateDeparture;
+}
 // There the model's own dBz/dt stays where it is at least this part of the
 // sizes of its sums' terms (they hold about 1e-10 of them): against the
 // values from the spectrum less the basement's half-space on 3700 models at
@@ -1443,7 +1458,8 @@ void LateHzRates(const LaggedSpectrum& basement, std::span<const float> times, s
   for (size_t i = 0; i < nt; ++i) {
     const double closed = HalfSpaceHzRate(basement.TopRho, fc.R, fc.SinPhi, times[i]);
     const double rest = front * sums.value[i];
-    rate[i] = basement.Complete && std::fabs(rest) <= BasementDepartureHeld(basement.TopRho, fc.R, times[i]) * std::fabs(closed)
+    rate[i] = basement.Complete && BasementDepartureReached(basement.TopRho, fc.R, times[i]) &&
+                      std::fabs(rest) <= BasementDepartureHeld(basement.TopRho, fc.R, times[i]) * std::fabs(closed)
                   ? closed + rest
                   : std::numeric_limits<double>::quiet_NaN();
   }
@@ -1514,7 +1530,8 @@ void LateHzStepFields(const LaggedSpectrum& basement, std::span<const float> tim
     const double on = HalfSpaceHzStepOn(basement.TopRho, fc.R, fc.SinPhi, t);
     const double off = HalfSpaceHzStepOff(basement.TopRho, fc.R, fc.SinPhi, t);
     const double rest = 2.0 / std::numbers::pi * sums.value[i];
-    const bool held = basement.Complete && std::fabs(rest) <= BasementDepartureHeld(basement.TopRho, fc.R, t) * std::min(std::fabs(on), std::fabs(off));
+    const bool held = basement.Complete && BasementDepartureReached(basement.TopRho, fc.R, t) &&
+                      std::fabs(rest) <= BasementDepartureHeld(basement.TopRho, fc.R, t) * std::min(std::fabs(on), std::fabs(off));
     stepOn[i] = held ? on + rest : nan;
     stepOff[i] = held ? off - rest : nan;
   }
