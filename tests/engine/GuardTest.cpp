@@ -185,13 +185,10 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // 1e-4, went missing.
       {"kLateFrom", "from above", {14.61f, 0.8648f, 57.85f, 25200.0f}, {12.08f, 1.44f, 27.62f}, 3, 6, 8.534f, 4.958f,
        1.0e-5f, 1000.0f, 1, 1.0e-3, true, {{1.58489e+02f, 6.544211e-25}}},
-      // ... and at 10 it takes these times of 37.13 / 13.62 / 11650 ohm-m
-      // at 12.4 cm, 2.5 to 4 s, right to 2e-4 from the model's own sums,
-      // from that spectrum, whose sum of the departure loses it here: they
-      // read the basement's closed form, 44 to 53 % low.
-      {"kLateFrom", "from below", {37.13f, 13.62f, 11650.0f}, {19.76f, 48.22f}, 3, 6, 0.1237f, 130.5f, 1.0e-5f,
-       1000.0f, 1, 1.0e-3, true,
-       {{2.51189e+00f, 8.109763e-29}, {3.16228e+00f, 4.184945e-29}, {3.98108e+00f, 2.181120e-29}}},
+      // ... and at 10 the early values of 1.384 / 47.62 / 598.7 / 1270 ohm-m
+      // at 2.5 m, 63 ms and 0.1 s, right to 4e-4, go missing.
+      {"kLateFrom", "from below", {1.384f, 47.62f, 598.7f, 1270.0f}, {0.4254f, 1.067f, 56.11f}, 3, 6, 2.532f, -149.7f,
+       1.0e-5f, 1000.0f, 1, 2.0e-3, true, {{6.30957e-02f, 4.384458e-17}, {1.0e-01f, 1.347679e-17}}},
       // kResolvedLate at 1e-6 (and kLateDeparture at 5e-2): that spectrum
       // takes the place of the model's own sums here (92.49 over 14870
       // ohm-m at 28.6 cm, 5 s, right to 1.2e-4), and reads 18.6 % low.
@@ -416,6 +413,26 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // over 0.03552 ohm-m at 568.4 m, right to 6e-4, went missing.
       {"kLessBasementAgree", "from below", {3201.0f, 0.03552f}, {0.05705f}, 1, 1, 568.4f, 35.26f, 1.0e-10f, 1.0e-7f, 0,
        3.0e-3, true, {{7.94329e-07f, 9.53715688e-15}}},
+      // The reach of the basement's spectrum (kLateReach) and the longer offsets' count (kLongerOffsets).
+      // kLateReach, 1e-6 of the basement's induction number: at 1e-7 the
+      // spectrum less the basement's half-space, whose sum of the departure
+      // is lost here, gives these values of 37.13 / 13.62 / 11650 ohm-m at
+      // 12.4 cm, 25 and 32 s, as the basement's closed form, 20 and 18 %
+      // low (as they were drawn before the rule); right, from the longer
+      // offsets, to 3e-4.
+      {"kLateReach", "from below", {37.13f, 13.62f, 11650.0f}, {19.76f, 48.22f}, 3, 6, 0.1237f, 130.5f, 1.0e-5f,
+       1000.0f, 1, 2.0e-3, false, {{2.51189e+01f, 1.517676e-31}, {3.16228e+01f, 8.323996e-32}}},
+      // ... and at 1e-5 the early values of 2482 / 0.1604 / 27610 ohm-m at
+      // 18.03 m, 100 and 126 s, right to 7e-5 from that spectrum, go
+      // missing.
+      {"kLateReach", "from above", {2482.0f, 0.1604f, 27610.0f}, {0.4677f, 0.04521f}, 3, 6, 18.03f, 74.48f, 1.0e-5f,
+       1000.0f, 1, 1.0e-3, true, {{1.0e+02f, 6.993784e-23}, {1.25893e+02f, 3.927884e-23}}},
+      // kLongerOffsets, six: at three the offsets are spent on the late
+      // times kLateReach leaves missing, and the early values of 35.33 /
+      // 0.7274 / 3911 / 4083 ohm-m at 62.6 cm, 10 and 12.6 ms, right to
+      // 2e-4 from the fourth, go missing.
+      {"kLongerOffsets", "from below", {35.33f, 0.7274f, 3911.0f, 4083.0f}, {0.1534f, 0.7635f, 5.814f}, 3, 6, 0.6258f,
+       -38.78f, 1.0e-5f, 1000.0f, 1, 1.0e-3, true, {{1.0e-02f, 3.967103e-18}, {1.25893e-02f, 1.829381e-18}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
