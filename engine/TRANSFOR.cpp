@@ -635,7 +635,12 @@ constexpr double kLateInduction = 1.0e-2;
 // times the layers' diffusion time). There a value is held only where the
 // departure itself, of order sqrt(tau / t) (up to twice that measured),
 // is at most kLateDeparture; elsewhere it is missing, and the curve at a
-// longer offset may serve it (FillFromLongerOffsets).
+// longer offset may serve it (FillFromLongerOffsets). Where the induction
+// number reaches 1e-6 the sums lose a few per cent of the departure (2e-3
+// of the value where it is 5 %). On 2600 late curves at 0.1 m to 3 km
+// (engine/README.md, section 6), against the same curves at 30 times the
+// offset: 1108 dBz/dt values beyond 1 % and 620 all-time values beyond 2 %
+// at 1e2 to 1e6 tau (up to 20 and 12 %) before, none after.
 constexpr double kLateReach = 1.0e-6;
 bool BasementDepartureReached(double rho, double r, double t) {
   if (InductionNumber(rho, r, t) >= kLateReach) return true;
