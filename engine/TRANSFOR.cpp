@@ -142,6 +142,12 @@ constexpr double kStridePart = 1.0e-3;
 // 1.3 % off to 0.13 %, one wrong value became right and none became wrong
 // or missing; at 1e-5 no right value moves by more than 2.6e-5.
 constexpr double kElectricStridePart = 1.0e-4;
+// The departure is that small at so many points in a row: where it turns
+// it passes through 0, and a single point there is small too. Stopped at
+// such a point, 59.89 m of 6029 over 1.383 ohm-m at 1341 m, 35.26 degrees,
+// read 2 % high to 2.1 % low by turns from 0.79 to 1.26 ms (3.3 % high to
+// 5.3 % low at a part of 1e-5, stopped at another); now within 3e-5.
+constexpr int32_t kSmallPoints = 2 * kStride;
 // The spectrum toward direct current ends, past its least frequency, where
 // its departure from the direct-current value is this part of its largest.
 constexpr double kTailPart = 1.0e-6;
@@ -367,13 +373,14 @@ void SampleBand(LaggedSpectrum& s, const auto& field, double upTo = std::numeric
   const double stridedTo = s.StepFields ? 0.0 : electric ? kLowestOmegaTau * kLowestOmegaTau : kLowestOmegaTau;
   const double stridePart = electric ? kElectricStridePart : kStridePart;
   double largest = 0.0;
-  int32_t n = start, quiet = 0;
+  int32_t n = start, quiet = 0, small = 0;
   for (; n >= 0; --n) {
     const double v = sample(n);
     const double away = std::fabs(v - s.DirectCurrent);
     largest = std::max({largest, std::fabs(v), away});
     quiet = largest > 0.0 && away <= kBandTol * largest ? quiet + 1 : 0;
-    if (quiet >= 3 || (FrequencyAt(s, n) * s.TauTop <= fullTo && away <= stridePart * largest)) break;
+    small = away <= stridePart * largest ? small + 1 : 0;
+    if (quiet >= 3 || (FrequencyAt(s, n) * s.TauTop <= fullTo && small >= kSmallPoints)) break;
   }
   // Below that every kStride-th point down to stridedTo, and on until the
   // field's departure from its direct-current value is a small part of its

@@ -217,6 +217,13 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
         {3.98108e-02f, 1.30184009e-14},
         {5.01188e-02f, 1.30489496e-14},
         {6.30958e-02f, 1.31664713e-14}}},
+      // ... to where its departure stays that small: where the spectrum
+      // turns, its departure passes through 0 at one point. 59.89 m of 6029
+      // over 1.383 ohm-m at 1341 m, typed to 0.1 ms, read 2 % high to 2.1 %
+      // low by turns from 0.79 to 1.26 ms (the checker's estimate 7e-5).
+      {"electric spectrum followed past where it turns", {6029.0f, 1.383f}, {59.89f}, 1, 1, 1341.0f, 35.26f, 1.0e-9f,
+       1.0e-4f, 0, 1.0e-3, true,
+       {{7.94329e-04f, 1.520941e-12}, {1.0e-03f, 1.480296e-12}, {1.25893e-03f, 1.449692e-12}}},
       // Electric values the filter sums leave missing far from the source,
       // where the far-field expansion taken back from the Laplace domain
       // leaves out at most kFarFieldStepHeld of the value: a remainder of
