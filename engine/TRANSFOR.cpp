@@ -1299,6 +1299,19 @@ constexpr double kElectricCancelled = 100.0;
 // at 1e-10 the 31.6 us value of the model under kLessBasementHeld, 5.9e-10
 // of them, would stay 4.9 % low.
 constexpr double kElectricHeld = 1.0e-7;
+// The sums hold about 1e-8 of the sizes of their terms: a value below
+// this part of them may be off by 1 % and more, and is held only where it
+// does not zigzag about the quadratic through its neighbours by more than
+// kHeldScatter. 15.12 cm of 6631 over 4.972 ohm-m at 10.65 m, 144.74
+// degrees, 3.5e-7 to 5e-7 of them from 0.5 to 5 ns, read 3.8 % high to
+// 3.8 % low by turns (the curve less the basement's half-space, holding
+// 0.1 to 0.28 of its own, is within 7.7e-3 there); 9.8 cm of 467.4 / 0.2604
+// / 0.1515 ohm-m at 13.48 m, 1e-7 of them from 16 ns to 0.4 us, zigzagged
+// by up to 14 %. A sharp turn strays one way at every time around it:
+// 3809 / 1.034 / 16.32 / 254.2 / 14.53 ohm-m at 3406 m, 50 ms, 0.29 off its
+// quadratic and right to 1e-5, is kept.
+constexpr double kElectricWellHeld = 1.0e-6;
+constexpr double kHeldScatter = 3.0e-3;
 // The two curves meet within this part.
 constexpr double kLessBasementAgree = 2.0e-3;
 // The curve less the basement's half-space is taken where its value is at
@@ -1342,9 +1355,9 @@ namespace {
 
 // How far a value strays from the quadratic in the logarithm of time
 // fitted to the values at the four times nearest it (two on each side where
-// the curve has them), as a part of the value; 0 where one of those is
-// missing or the curve has fewer.
-double Scatter(std::span<const float> times, std::span<const float> values, size_t i) {
+// the curve has them), as a signed part of the value; 0 where one of those
+// is missing or the curve has fewer.
+double Stray(std::span<const float> times, std::span<const float> values, size_t i) {
   if (values.size() < 5) return 0.0;
   const size_t first = std::min(i >= 2 ? i - 2 : 0, values.size() - 5);
   std::array<double, 4> d{}, y{};
@@ -1356,7 +1369,11 @@ double Scatter(std::span<const float> times, std::span<const float> values, size
     y[n++] = values[j];
   }
   const std::array<double, 3> c = QuadraticFit(d, y);
-  return std::fabs(values[i] - c[0]) / std::fabs(values[i]);
+  return (values[i] - c[0]) / std::fabs(values[i]);
+}
+
+double Scatter(std::span<const float> times, std::span<const float> values, size_t i) {
+  return std::fabs(Stray(times, values, i));
 }
 
 }  // namespace
@@ -1369,9 +1386,29 @@ void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float>
   auto cancelled = [&](size_t i, double v) {
     return std::fabs(HalfSpaceExStepOn(spectrum.TopRho, fc.R, fc.CosPhi, times[i])) > kElectricCancelled * std::fabs(v);
   };
-  auto held = [&](size_t i, double v) { return std::fabs(v) >= kElectricHeld * termSizes[i]; };
   size_t from = 0;
   while (from < nt && !(times[from] > spectrum.TopAlone)) ++from;
+  // A value its sums hold to less than kElectricWellHeld of their terms is
+  // held only where it does not zigzag: where it strays from the curve
+  // through its neighbours by kHeldScatter one way and a neighbour does the
+  // other way, or where both its neighbours zigzag so, it is not. (A sharp
+  // turn strays one way at every time around it.)
+  const std::span<const float> curve = response.first(nt);
+  std::vector<double> stray(nt);
+  std::vector<uint8_t> weak(nt), zigzag(nt), shaky(nt);
+  for (size_t i = from; i < nt; ++i) {
+    weak[i] = curve[i] != kMissingValue && std::fabs(curve[i]) >= kElectricHeld * termSizes[i] &&
+              std::fabs(curve[i]) < kElectricWellHeld * termSizes[i];
+    stray[i] = Stray(times.first(nt), curve, i);
+  }
+  auto opposed = [&](size_t i, size_t j) {
+    return std::fabs(stray[j]) > kHeldScatter && stray[i] * stray[j] < 0.0;
+  };
+  for (size_t i = from; i < nt; ++i)
+    zigzag[i] = std::fabs(stray[i]) > kHeldScatter && ((i > from && opposed(i, i - 1)) || (i + 1 < nt && opposed(i, i + 1)));
+  for (size_t i = from; i < nt; ++i)
+    shaky[i] = weak[i] && (zigzag[i] || (i > from && i + 1 < nt && zigzag[i - 1] && zigzag[i + 1]));
+  auto held = [&](size_t i, double v) { return std::fabs(v) >= kElectricHeld * termSizes[i] && !shaky[i]; };
   // Only a curve with a value its sums do not hold takes the second
   // spectrum; its missing values then take part too.
   size_t last = nt;
@@ -1413,7 +1450,7 @@ void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float>
     if (v != kMissingValue && (!cancelled(i, v) || held(i, v) || meet(i))) continue;
     if (v == kMissingValue && !cancelled(i, w)) continue;
     const bool apart = v == kMissingValue || std::fabs(w - v) > kLessBasementApart * std::fabs(v);
-    if (i < met && !apart) continue;
+    if (i < met && !apart && !shaky[i]) continue;
     if (std::fabs(w) >= kLessBasementHeld * sizes[i]) {
       response[i] = other[i];
       if (i < outside.size()) outside[i] = beyond[i];
@@ -1435,7 +1472,7 @@ void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float>
   // through two of them by chance).
   std::vector<uint8_t> strays(nt);
   for (size_t i = from; i <= last; ++i)
-    strays[i] = unsure[i] && !(Scatter(times.first(nt), own, i) <= kElectricScatter);
+    strays[i] = unsure[i] && (shaky[i] || !(Scatter(times.first(nt), own, i) <= kElectricScatter));
   for (size_t i = from; i <= last; ++i)
     if (unsure[i] && response[i] == own[i] &&
         (strays[i] || ((i == 0 || strays[i - 1]) && (i + 1 == nt || strays[i + 1]))))
