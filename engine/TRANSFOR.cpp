@@ -1399,7 +1399,9 @@ void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float>
   for (size_t i = from; i < nt; ++i) {
     weak[i] = curve[i] != kMissingValue && std::fabs(curve[i]) >= kElectricHeld * termSizes[i] &&
               std::fabs(curve[i]) < kElectricWellHeld * termSizes[i];
-    stray[i] = Stray(times.first(nt), curve, i);
+    // At the curve's first and last two times the quadratic is carried
+    // beyond its points, and strays by more than the value does.
+    stray[i] = i >= 2 && i + 2 < nt ? Stray(times.first(nt), curve, i) : 0.0;
   }
   auto opposed = [&](size_t i, size_t j) {
     return std::fabs(stray[j]) > kHeldScatter && stray[i] * stray[j] < 0.0;
