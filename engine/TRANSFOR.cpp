@@ -142,6 +142,12 @@ constexpr double kStridePart = 1.0e-3;
 // 1.3 % off to 0.13 %, one wrong value became right and none became wrong
 // or missing; at 1e-5 no right value moves by more than 2.6e-5.
 constexpr double kElectricStridePart = 1.0e-4;
+// The departure is that small at so many points in a row: where it turns
+// it passes through 0, and a single point there is small too. Stopped at
+// such a point, 59.89 m of 6029 over 1.383 ohm-m at 1341 m, 35.26 degrees,
+// read 2 % high to 2.1 % low by turns from 0.79 to 1.26 ms (3.3 % high to
+// 5.3 % low at a part of 1e-5, stopped at another); now within 3e-5.
+constexpr int32_t kSmallPoints = 2 * kStride;
 // The spectrum toward direct current ends, past its least frequency, where
 // its departure from the direct-current value is this part of its largest.
 constexpr double kTailPart = 1.0e-6;
@@ -367,13 +373,14 @@ void SampleBand(LaggedSpectrum& s, const auto& field, double upTo = std::numeric
   const double stridedTo = s.StepFields ? 0.0 : electric ? kLowestOmegaTau * kLowestOmegaTau : kLowestOmegaTau;
   const double stridePart = electric ? kElectricStridePart : kStridePart;
   double largest = 0.0;
-  int32_t n = start, quiet = 0;
+  int32_t n = start, quiet = 0, small = 0;
   for (; n >= 0; --n) {
     const double v = sample(n);
     const double away = std::fabs(v - s.DirectCurrent);
     largest = std::max({largest, std::fabs(v), away});
     quiet = largest > 0.0 && away <= kBandTol * largest ? quiet + 1 : 0;
-    if (quiet >= 3 || (FrequencyAt(s, n) * s.TauTop <= fullTo && away <= stridePart * largest)) break;
+    small = away <= stridePart * largest ? small + 1 : 0;
+    if (quiet >= 3 || (FrequencyAt(s, n) * s.TauTop <= fullTo && small >= kSmallPoints)) break;
   }
   // Below that every kStride-th point down to stridedTo, and on until the
   // field's departure from its direct-current value is a small part of its
@@ -1312,6 +1319,19 @@ constexpr double kElectricCancelled = 100.0;
 // at 1e-10 the 31.6 us value of the model under kLessBasementHeld, 5.9e-10
 // of them, would stay 4.9 % low.
 constexpr double kElectricHeld = 1.0e-7;
+// The sums hold about 1e-8 of the sizes of their terms: a value below
+// this part of them may be off by 1 % and more, and is held only where it
+// does not zigzag about the quadratic through its neighbours by more than
+// kHeldScatter. 15.12 cm of 6631 over 4.972 ohm-m at 10.65 m, 144.74
+// degrees, 3.5e-7 to 5e-7 of them from 0.5 to 5 ns, read 3.8 % high to
+// 3.8 % low by turns (the curve less the basement's half-space, holding
+// 0.1 to 0.28 of its own, is within 7.7e-3 there); 9.8 cm of 467.4 / 0.2604
+// / 0.1515 ohm-m at 13.48 m, 1e-7 of them from 16 ns to 0.4 us, zigzagged
+// by up to 14 %. A sharp turn strays one way at every time around it:
+// 3809 / 1.034 / 16.32 / 254.2 / 14.53 ohm-m at 3406 m, 50 ms, 0.29 off its
+// quadratic and right to 1e-5, is kept.
+constexpr double kElectricWellHeld = 1.0e-6;
+constexpr double kHeldScatter = 3.0e-3;
 // The two curves meet within this part.
 constexpr double kLessBasementAgree = 2.0e-3;
 // The curve less the basement's half-space is taken where its value is at
@@ -1355,9 +1375,9 @@ namespace {
 
 // How far a value strays from the quadratic in the logarithm of time
 // fitted to the values at the four times nearest it (two on each side where
-// the curve has them), as a part of the value; 0 where one of those is
-// missing or the curve has fewer.
-double Scatter(std::span<const float> times, std::span<const float> values, size_t i) {
+// the curve has them), as a signed part of the value; 0 where one of those
+// is missing or the curve has fewer.
+double Stray(std::span<const float> times, std::span<const float> values, size_t i) {
   if (values.size() < 5) return 0.0;
   const size_t first = std::min(i >= 2 ? i - 2 : 0, values.size() - 5);
   std::array<double, 4> d{}, y{};
@@ -1369,7 +1389,11 @@ double Scatter(std::span<const float> times, std::span<const float> values, size
     y[n++] = values[j];
   }
   const std::array<double, 3> c = QuadraticFit(d, y);
-  return std::fabs(values[i] - c[0]) / std::fabs(values[i]);
+  return (values[i] - c[0]) / std::fabs(values[i]);
+}
+
+double Scatter(std::span<const float> times, std::span<const float> values, size_t i) {
+  return std::fabs(Stray(times, values, i));
 }
 
 }  // namespace
@@ -1382,9 +1406,31 @@ void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float>
   auto cancelled = [&](size_t i, double v) {
     return std::fabs(HalfSpaceExStepOn(spectrum.TopRho, fc.R, fc.CosPhi, times[i])) > kElectricCancelled * std::fabs(v);
   };
-  auto held = [&](size_t i, double v) { return std::fabs(v) >= kElectricHeld * termSizes[i]; };
   size_t from = 0;
   while (from < nt && !(times[from] > spectrum.TopAlone)) ++from;
+  // A value its sums hold to less than kElectricWellHeld of their terms is
+  // held only where it does not zigzag: where it strays from the curve
+  // through its neighbours by kHeldScatter one way and a neighbour does the
+  // other way, or where both its neighbours zigzag so, it is not. (A sharp
+  // turn strays one way at every time around it.)
+  const std::span<const float> curve = response.first(nt);
+  std::vector<double> stray(nt);
+  std::vector<uint8_t> weak(nt), zigzag(nt), shaky(nt);
+  for (size_t i = from; i < nt; ++i) {
+    weak[i] = curve[i] != kMissingValue && std::fabs(curve[i]) >= kElectricHeld * termSizes[i] &&
+              std::fabs(curve[i]) < kElectricWellHeld * termSizes[i];
+    // At the curve's first and last two times the quadratic is carried
+    // beyond its points, and strays by more than the value does.
+    stray[i] = i >= 2 && i + 2 < nt ? Stray(times.first(nt), curve, i) : 0.0;
+  }
+  auto opposed = [&](size_t i, size_t j) {
+    return std::fabs(stray[j]) > kHeldScatter && stray[i] * stray[j] < 0.0;
+  };
+  for (size_t i = from; i < nt; ++i)
+    zigzag[i] = std::fabs(stray[i]) > kHeldScatter && ((i > from && opposed(i, i - 1)) || (i + 1 < nt && opposed(i, i + 1)));
+  for (size_t i = from; i < nt; ++i)
+    shaky[i] = weak[i] && (zigzag[i] || (i > from && i + 1 < nt && zigzag[i - 1] && zigzag[i + 1]));
+  auto held = [&](size_t i, double v) { return std::fabs(v) >= kElectricHeld * termSizes[i] && !shaky[i]; };
   // Only a curve with a value its sums do not hold takes the second
   // spectrum; its missing values then take part too.
   size_t last = nt;
@@ -1426,7 +1472,7 @@ void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float>
     if (v != kMissingValue && (!cancelled(i, v) || held(i, v) || meet(i))) continue;
     if (v == kMissingValue && !cancelled(i, w)) continue;
     const bool apart = v == kMissingValue || std::fabs(w - v) > kLessBasementApart * std::fabs(v);
-    if (i < met && !apart) continue;
+    if (i < met && !apart && !shaky[i]) continue;
     if (std::fabs(w) >= kLessBasementHeld * sizes[i]) {
       response[i] = other[i];
       if (i < outside.size()) outside[i] = beyond[i];
@@ -1448,7 +1494,7 @@ void ElectricLessBasement(const LaggedSpectrum& spectrum, std::span<const float>
   // through two of them by chance).
   std::vector<uint8_t> strays(nt);
   for (size_t i = from; i <= last; ++i)
-    strays[i] = unsure[i] && !(Scatter(times.first(nt), own, i) <= kElectricScatter);
+    strays[i] = unsure[i] && (shaky[i] || !(Scatter(times.first(nt), own, i) <= kElectricScatter));
   for (size_t i = from; i <= last; ++i)
     if (unsure[i] && response[i] == own[i] &&
         (strays[i] || ((i == 0 || strays[i - 1]) && (i + 1 == nt || strays[i + 1]))))

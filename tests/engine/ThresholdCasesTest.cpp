@@ -217,6 +217,30 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
         {3.98108e-02f, 1.30184009e-14},
         {5.01188e-02f, 1.30489496e-14},
         {6.30958e-02f, 1.31664713e-14}}},
+      // ... to where its departure stays that small: where the spectrum
+      // turns, its departure passes through 0 at one point. 59.89 m of 6029
+      // over 1.383 ohm-m at 1341 m, typed to 0.1 ms, read 2 % high to 2.1 %
+      // low by turns from 0.79 to 1.26 ms (the checker's estimate 7e-5).
+      {"electric spectrum followed past where it turns", {6029.0f, 1.383f}, {59.89f}, 1, 1, 1341.0f, 35.26f, 1.0e-9f,
+       1.0e-4f, 0, 1.0e-3, true,
+       {{7.94329e-04f, 1.520941e-12}, {1.0e-03f, 1.480296e-12}, {1.25893e-03f, 1.449692e-12}}},
+      // An Ex value under a dwarfing top that its sums hold to less than
+      // kElectricWellHeld of their terms and that zigzags about its
+      // neighbours is not held: 15.12 cm of 6631 over 4.972 ohm-m at
+      // 10.65 m, 3.5e-7 to 5e-7 of them, read 3.8 % high, 2.4 and 3.8 %
+      // low and 2 % high (the checker's estimate 7e-4 to 9e-4); the curve
+      // less the basement's half-space holds these.
+      {"electric value under a dwarfing top that zigzags", {6631.0f, 4.972f}, {0.1512f}, 1, 3, 10.65f, 144.74f,
+       1.0e-10f, 1.0e-6f, 0, 0.015, false,
+       {{7.94328e-10f, 1.746341e-06}, {1.25893e-09f, 1.573998e-06}, {1.58489e-09f, 1.506815e-06},
+        {3.98107e-09f, 1.344599e-06}}},
+      // ... and where neither curve holds them, such values are missing:
+      // 9.8 cm of 467.4 ohm-m at 13.48 m, 1e-7 of their terms, zigzagged
+      // by up to 14 % (the checker's estimate 6e-3 to 8e-3).
+      {"electric value neither curve holds that zigzags", {467.4f, 0.2604f, 0.1515f}, {0.098f, 45.57f}, 1, 3, 13.48f,
+       35.26f, 1.0e-9f, 1.0e-6f, 0, 0.02, false,
+       {{1.99526e-08f, 1.689995e-08}, {3.98107e-08f, 1.500895e-08}, {6.30958e-08f, 1.427678e-08},
+        {1.0e-07f, 1.392376e-08}}},
       // Electric values the filter sums leave missing far from the source,
       // where the far-field expansion taken back from the Laplace domain
       // leaves out at most kFarFieldStepHeld of the value: a remainder of
