@@ -433,6 +433,12 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // 2e-4 from the fourth, go missing.
       {"kLongerOffsets", "from below", {35.33f, 0.7274f, 3911.0f, 4083.0f}, {0.1534f, 0.7635f, 5.814f}, 3, 6, 0.6258f,
        -38.78f, 1.0e-5f, 1000.0f, 1, 1.0e-3, true, {{1.0e-02f, 3.967103e-18}, {1.25893e-02f, 1.829381e-18}}},
+      // The zigzag rule under a dwarfing top (kElectricWellHeld, kHeldScatter).
+      // kElectricWellHeld, 1e-6 of the sizes of the terms: at 1e-5 this Ex
+      // of 3545 / 0.02995 / 0.1604 / 6.364 ohm-m at 786 m, 50 ms, right to
+      // 4e-5, went missing (from below: ThresholdCasesTest's zigzag rows).
+      {"kElectricWellHeld", "from above", {3545.0f, 0.02995f, 0.1604f, 6.364f}, {6.59f, 4.24f, 81.21f}, 1, 3, 786.0f,
+       144.74f, 1.0e-6f, 100.0f, 0, 2.0e-3, true, {{5.01188e-02f, 3.96870962e-12}}},
   };
   for (const GuardCase& c : cases) {
     SoundingRecord rec;
