@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "VOZUVar/MessageBoxes.h"
+#include "engine/CalcLotem.h"
 #include "engine/FIELDS.h"
 #include "engine/ForwardCommon.h"
 #include "engine/SoundingHandler.h"
@@ -73,6 +74,37 @@ inline int32_t CurveTimeIndex(double t, double within) {
   for (int32_t i = 0; i < fc.NTimes; ++i)
     if (std::fabs(fc.Times[static_cast<size_t>(i)] / t - 1.0) < within) at = i;
   return at;
+}
+
+// A value a curve must show at a time.
+struct Expected {
+  float time;
+  double value;
+};
+
+// Computes a table row's curve (its model, component, display, offset,
+// angle and time range) and checks each value it names: within the row's
+// relative tolerance, or missing where the row allows it. column 0 is
+// dBz/dt or E per unit moment, else the stored column. label names the row
+// in a failure.
+template <class Row>
+void ExpectRowValues(const Row& c, const std::string& label) {
+  SoundingRecord rec;
+  SetModel(rec, c.rho, c.thick);
+  SetArrangement(c.component, c.display, c.offset, c.angle, c.first, c.last);
+  CALCLOTEM(rec);
+  ASSERT_TRUE(rec.Computed) << label;
+  const ForwardCommonRecord& fc = ForwardCommon();
+  for (const Expected& e : c.values) {
+    const int32_t at = CurveTimeIndex(e.time, 1.0e-5);
+    ASSERT_GE(at, 0) << label << " " << e.time;
+    const float v = c.column == 0 ? fc.Response[static_cast<size_t>(at)] : rec.Synthetics(at + 1, c.column);
+    if (v == kMissingValue) {
+      EXPECT_FALSE(c.mustDraw) << label << ": missing at " << e.time << " s, where the value is " << e.value;
+      continue;
+    }
+    EXPECT_NEAR(v / e.value, 1.0, c.tolerance) << label << " at " << e.time << " s";
+  }
 }
 
 class EngineTest : public ::testing::Test {

@@ -13,11 +13,6 @@
 
 namespace {
 
-struct Expected {
-  float time;
-  double value;
-};
-
 struct GuardCase {
   const char* guard;
   const char* holds;  // the direction of a move this row catches
@@ -440,25 +435,7 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       {"kElectricWellHeld", "from above", {3545.0f, 0.02995f, 0.1604f, 6.364f}, {6.59f, 4.24f, 81.21f}, 1, 3, 786.0f,
        144.74f, 1.0e-6f, 100.0f, 0, 2.0e-3, true, {{5.01188e-02f, 3.96870962e-12}}},
   };
-  for (const GuardCase& c : cases) {
-    SoundingRecord rec;
-    SetModel(rec, c.rho, c.thick);
-    SetArrangement(c.component, c.display, c.offset, c.angle, c.first, c.last);
-    CALCLOTEM(rec);
-    ASSERT_TRUE(rec.Computed) << c.guard << " " << c.holds;
-    const ForwardCommonRecord& fc = ForwardCommon();
-    for (const Expected& e : c.values) {
-      const int32_t at = CurveTimeIndex(e.time, 1.0e-5);
-      ASSERT_GE(at, 0) << c.guard << " " << c.holds << " " << e.time;
-      const float v = c.column == 0 ? fc.Response[static_cast<size_t>(at)] : rec.Synthetics(at + 1, c.column);
-      if (v == kMissingValue) {
-        EXPECT_FALSE(c.mustDraw) << c.guard << " " << c.holds << ": missing at " << e.time << " s, where the value is "
-                                 << e.value;
-        continue;
-      }
-      EXPECT_NEAR(v / e.value, 1.0, c.tolerance) << c.guard << " " << c.holds << " at " << e.time << " s";
-    }
-  }
+  for (const GuardCase& c : cases) ExpectRowValues(c, std::string(c.guard) + " " + c.holds);
 }
 
 }  // namespace

@@ -14,11 +14,6 @@
 
 namespace {
 
-struct Expected {
-  float time;
-  double value;
-};
-
 struct ThresholdCase {
   const char* what;
   std::vector<float> rho, thick;
@@ -397,24 +392,7 @@ TEST_F(ThresholdCases, EachThresholdHoldsItsCaseFromBothSides) {
        1065.0f, 30.92f, 1.0e-8f, 1.0e-4f, 3, 1.0e-4, true,
        {{1.25893e-07f, 3.69123372e-02}, {1.58489e-07f, 3.69199567e-02}, {2.51189e-07f, 3.69892343e-02}}},
   };
-  for (const ThresholdCase& c : cases) {
-    SoundingRecord rec;
-    SetModel(rec, c.rho, c.thick);
-    SetArrangement(c.component, c.display, c.offset, c.angle, c.first, c.last);
-    CALCLOTEM(rec);
-    ASSERT_TRUE(rec.Computed) << c.what;
-    const ForwardCommonRecord& fc = ForwardCommon();
-    for (const Expected& e : c.values) {
-      const int32_t at = CurveTimeIndex(e.time, 1.0e-5);
-      ASSERT_GE(at, 0) << c.what << " " << e.time;
-      const float v = c.column == 0 ? fc.Response[static_cast<size_t>(at)] : rec.Synthetics(at + 1, c.column);
-      if (v == kMissingValue) {
-        EXPECT_FALSE(c.mustDraw) << c.what << ": missing at " << e.time << " s, where the value is " << e.value;
-        continue;
-      }
-      EXPECT_NEAR(v / e.value, 1.0, c.tolerance) << c.what << " at " << e.time << " s";
-    }
-  }
+  for (const ThresholdCase& c : cases) ExpectRowValues(c, c.what);
 }
 
 // The far-field expansion's step-on field holds what it claims, for Ex and
