@@ -93,14 +93,8 @@ BENCHMARK(BM_Display)->Arg(4)->Arg(6)->ArgName("display")->Unit(benchmark::kMill
 // loosely): display 1 5.1 ms, display 6 6.6 ms.
 void BM_FarHz(benchmark::State& state) {
   SetWinMsgHook(Silence);
-  SoundingRecord rec, partner;
-  rec.Data.NPoints = 52;
-  rec.Data.NCurves = 3;
-  rec.Data.NDataCols = 1;
-  rec.Model.NLayers = 2;
-  rec.Model.ValuesPerLayer = 1;
-  rec.Model.NParams = 3;
-  ALLOCSOUND(rec, partner);
+  SoundingRecord rec;
+  MakeModel(rec, 2);
   rec.Model.Value(1) = 2.11f;
   rec.Model.Value(2) = 4460.0f;
   rec.Model.Value(3) = 9.96f;

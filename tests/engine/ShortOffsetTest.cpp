@@ -75,10 +75,6 @@ TEST_F(ShortOffsets, LateValuesAreTheBasementsOrMissing) {
 // per unit moment by tools/enginecheck (wavenumber quadrature, estimates
 // below 3e-5 where drawn, 5e-3 to 9e-3 where missing).
 TEST_F(ShortOffsets, ValuesTheSumsCannotReachAreMissingAndOnlyThose) {
-  struct Expected {
-    float time;
-    double value;
-  };
   struct Case {
     const char* what;
     std::vector<float> rho, thick;
@@ -86,6 +82,9 @@ TEST_F(ShortOffsets, ValuesTheSumsCannotReachAreMissingAndOnlyThose) {
     bool mustDraw;  // false: it must be missing, or right
     double tolerance;
     std::vector<Expected> values;
+    int32_t component = 3, display = 6;
+    float first = 1.0e-5f, last = 1000.0f;
+    int32_t column = 0;  // dBz/dt per unit moment
   };
   const std::vector<Case> cases = {
       {"conductive top over a resistive basement", {0.1417f, 0.3841f, 3.929f, 13240.0f}, {17.22f, 88.6f, 0.1446f},
@@ -99,23 +98,7 @@ TEST_F(ShortOffsets, ValuesTheSumsCannotReachAreMissingAndOnlyThose) {
       {"neither late field within reach", {865.9f, 4.005f, 0.1033f, 8878.0f}, {219.7f, 0.4776f, 1.895f}, 0.2257f,
        -129.3f, false, 2.0e-2, {{1.000001e+02f, -2.649310e-29}, {1.584895e+02f, -7.569598e-30}}},
   };
-  for (const Case& c : cases) {
-    SoundingRecord rec;
-    SetModel(rec, c.rho, c.thick);
-    SetArrangement(3, 6, c.offset, c.angle, 1.0e-5f, 1000.0f);
-    CALCLOTEM(rec);
-    ASSERT_TRUE(rec.Computed) << c.what;
-    for (const Expected& e : c.values) {
-      const int32_t at = CurveTimeIndex(e.time, 1.0e-5);
-      ASSERT_GE(at, 0) << c.what << " " << e.time;
-      const float v = ForwardCommon().Response[static_cast<size_t>(at)];
-      if (v == kMissingValue) {
-        EXPECT_FALSE(c.mustDraw) << c.what << ": missing at " << e.time << " s, where the value is " << e.value;
-        continue;
-      }
-      EXPECT_NEAR(v / e.value, 1.0, c.tolerance) << c.what << " at " << e.time << " s";
-    }
-  }
+  for (const Case& c : cases) ExpectRowValues(c, c.what);
 }
 
 }  // namespace
