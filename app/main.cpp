@@ -3,6 +3,8 @@
 //
 //   quillon                 the program in its window on the desktop
 //   quillon --script FILE   a headless run driven by an input script
+#include <signal.h>
+
 #include <cstdio>
 #include <string>
 
@@ -26,9 +28,29 @@ void SaveSettingsOnLostDisplay() {
   if (MainState().WindowOpen && !MainState().Ended) QuillonSaveSettings();
 }
 
+// A write past the size the system allows a file (ulimit -f) raises
+// SIGXFSZ, which by default ends the process at once: the user would lose
+// the session without a word, and the half-written temporary would stay.
+// Caught, the write fails instead (EFBIG) and takes a full disk's way: the
+// save says so and the old file stays whole. A handler that does nothing
+// rather than the signal ignored, so that the programs this one starts
+// (print queues, mail, the desktop's opener) get the default back at their
+// start, as from the user's shell; a signal the shell already ignores stays
+// ignored.
+void WritesPastTheFileSizeLimitFail() {
+  struct sigaction now {};
+  if (::sigaction(SIGXFSZ, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) return;
+  struct sigaction caught {};
+  caught.sa_handler = [](int) {};
+  ::sigemptyset(&caught.sa_mask);
+  caught.sa_flags = SA_RESTART;
+  ::sigaction(SIGXFSZ, &caught, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  WritesPastTheFileSizeLimitFail();
   // Memory may run out before the toolkit starts (reading the script,
   // opening the display): it ends the same way then, never by an uncaught
   // exception.
