@@ -17,6 +17,7 @@
 #include "app/IniFile.h"
 #include "app/Refresh1d.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/GoldenPicture.h"
 #include "toolkit/dialogs/DialogFields.h"
 #include "toolkit/dialogs/DialogTable.h"
@@ -25,14 +26,7 @@ namespace {
 
 using apptest::AppTest;
 
-std::string Output(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(command.c_str(), "r"), ::pclose);
-  if (!p) return out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p.get()) != nullptr) out += buf;
-  return out;
-}
+std::string Output(const std::string& command) { return testsupport::RunShell(command).output; }
 
 void ExpectGoldenText(const std::string& text, const std::string& name) {
   const std::string path = std::string(QUILLON_GOLDEN_DIR) + "/app/" + name;

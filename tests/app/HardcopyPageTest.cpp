@@ -11,6 +11,7 @@
 #include "VOZUVar/Plotxy.h"
 #include "platform/print/Printer.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/PrintThroughDriver.h"
 #include "tests/toolkit/vectordrivers/VectorFixture.h"
 #include "toolkit/graphics/PrinterSettings.h"
@@ -24,15 +25,7 @@ namespace {
 using apptest::AppTest;
 
 // What a command writes on its standard output.
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-  ::pclose(p);
-  return out;
-}
+std::string Output(const std::string& command) { return testsupport::RunShell(command).output; }
 
 // Which picture of the computed page is held to a golden: the readers'
 // pictures are the same from run to run. None for HP-GL/2 (hp2xx sizes

@@ -14,12 +14,14 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/DrawLabel.h"
 #include "engine/ModelSuite.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -245,11 +247,8 @@ std::set<uint32_t> PdfColours(const std::string& pdf, const std::string& folder)
                          "for m in re.finditer(r'(?<![\\d.])' + n + ' ' + n + ' ' + n + r' (?:RG|rg)\\b', t):\n"
                          "    print('%02x%02x%02x' % tuple(round(float(v) * 255) for v in m.groups()))\n");
   std::set<uint32_t> colours;
-  FILE* p = ::popen(("/usr/bin/python3 '" + script + "' '" + pdf + "'").c_str(), "r");
-  if (p == nullptr) return colours;
-  char line[64];
-  while (std::fgets(line, sizeof line, p) != nullptr) colours.insert(static_cast<uint32_t>(std::strtoul(line, nullptr, 16)));
-  ::pclose(p);
+  std::istringstream lines(testsupport::RunShell("/usr/bin/python3 '" + script + "' '" + pdf + "'").output);
+  for (std::string line; std::getline(lines, line);) colours.insert(static_cast<uint32_t>(std::strtoul(line.c_str(), nullptr, 16)));
   return colours;
 }
 

@@ -29,19 +29,7 @@ TEST(ProgramOnADisplay, OpensItsWindowThereAndEndsWhenTheDesktopClosesIt) {
   testsupport::ScratchDir dir;
   std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
   // Started in the background; its exit status is written when it ends.
-  ASSERT_EQ(std::system(("cd '" + dir.path() +
-                         "' && (./quillon > log.txt 2>&1 & echo $! > pid.txt; wait $!; echo $? > status.txt) &")
-                            .c_str()),
-            0);
-  // Whatever the outcome, the program does not outlive the test.
-  struct Reap {
-    std::filesystem::path pid, status;
-    ~Reap() {
-      if (std::filesystem::exists(status)) return;
-      const std::string id = testsupport::ReadFile(pid);
-      if (!id.empty()) std::system(("kill " + id).c_str());
-    }
-  } reap{dir / "pid.txt", dir / "status.txt"};
+  xdesktop::BackgroundProgram program(dir.path());
   const std::string pages = WindowNamed("Model Suite Parameters");
   ASSERT_FALSE(pages.empty()) << testsupport::ReadFile(dir / "log.txt");
   const std::string main = WindowNamed("Tesselby Research Quillon");
@@ -60,6 +48,28 @@ TEST(ProgramOnADisplay, OpensItsWindowThereAndEndsWhenTheDesktopClosesIt) {
   });
   EXPECT_EQ(testsupport::ReadFile(dir / "status.txt"), "0\n") << testsupport::ReadFile(dir / "log.txt");
   EXPECT_TRUE(std::filesystem::exists(dir / "quillon.INI"));
+}
+
+// The program a display test started ends with the test's process,
+// however that ends (here killed, as a test that hangs is killed for its
+// time): none of its windows is left over the next tests' desktop.
+TEST(ProgramOnADisplay, EndsWithTheTestThatStartedIt) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+  testsupport::ScratchDir dir;
+  std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
+  const pid_t test = testsupport::ForkChild([&]() -> int {
+    xdesktop::BackgroundProgram program(dir.path());
+    for (;;) ::pause();
+  });
+  ASSERT_FALSE(WindowNamed("Model Suite Parameters").empty()) << testsupport::ReadFile(dir / "log.txt");
+  const std::string id = testsupport::ReadFile(dir / "pid.txt");
+  ASSERT_FALSE(id.empty());
+  const pid_t program = std::stoi(id);
+  ::kill(test, SIGKILL);
+  testsupport::WaitChild(test);
+  EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(program); }));
+  ::kill(program, SIGKILL);   // (when it lived on)
 }
 
 }  // namespace

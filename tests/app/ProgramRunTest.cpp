@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -21,9 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -33,14 +31,8 @@ struct Outcome {
 };
 
 Outcome Shell(const std::string& command) {
-  Outcome o;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
-  if (!p) return o;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p.get()) != nullptr) o.output += buf;
-  const int raw = ::pclose(p.release());
-  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return o;
+  const testsupport::ShellRun run = testsupport::RunShell(command + " 2>&1");
+  return {run.code(), run.output};
 }
 
 class ProgramRun : public ::testing::Test {
@@ -91,14 +83,14 @@ struct DefaultSocketCompositor {
   explicit DefaultSocketCompositor(const std::filesystem::path& runtime, const std::filesystem::path& log) {
     testsupport::EnvOverride dir("XDG_RUNTIME_DIR", runtime.c_str());
     testsupport::EnvOverride name("WAYLAND_DISPLAY", nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    const char* argv[] = {"weston", "--backend=headless-backend.so", "--socket=wayland-0", "--idle-time=0",
-                          "--no-config", nullptr};
-    if (posix_spawnp(&pid, "weston", &fa, nullptr, const_cast<char**>(argv), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
+    pid = testsupport::ForkChild([&] {
+      const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) return 127;
+      const char* argv[] = {"weston", "--backend=headless-backend.so", "--socket=wayland-0", "--idle-time=0",
+                            "--no-config", nullptr};
+      ::execvp(argv[0], const_cast<char**>(argv));
+      return 127;
+    });
     // ready once its socket is there (a loaded machine only brings it later)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (pid > 0 && !ready && std::chrono::steady_clock::now() < end) {
@@ -109,7 +101,7 @@ struct DefaultSocketCompositor {
   ~DefaultSocketCompositor() {
     if (pid <= 0) return;
     ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
+    testsupport::WaitChild(pid);
   }
 };
 

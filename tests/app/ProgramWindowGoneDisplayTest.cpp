@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -33,20 +34,12 @@ class ProgramWindowGone : public ::testing::Test {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs an X server (run under xvfb-run)";
     std::filesystem::create_symlink(QUILLON_PROGRAM, dir_ / "quillon");
-    ASSERT_EQ(std::system(("cd '" + dir_.path() +
-                           "' && (./quillon > log.txt 2>&1 & echo $! > pid.txt; wait $!; echo $? > status.txt) &")
-                              .c_str()),
-              0);
+    program_.emplace(dir_.path());
     pages_ = WindowNamed("Model Suite Parameters");
     ASSERT_FALSE(pages_.empty()) << Log();
     main_ = WindowNamed("Tesselby Research Quillon");
     ASSERT_FALSE(main_.empty());
     ASSERT_TRUE(Eventually([&] { return Focus() == pages_; }));
-  }
-  void TearDown() override {
-    if (std::filesystem::exists(dir_ / "status.txt")) return;
-    const std::string id = testsupport::ReadFile(dir_ / "pid.txt");
-    if (!id.empty()) std::system(("kill " + id).c_str());
   }
   // (the status is written once the line is whole)
   bool Ended() const {
@@ -64,6 +57,7 @@ class ProgramWindowGone : public ::testing::Test {
   }
 
   testsupport::ScratchDir dir_;
+  std::optional<xdesktop::BackgroundProgram> program_;   // (ends before its folder goes)
   std::string pages_, main_;
 };
 

@@ -3,22 +3,15 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 
+#include "tests/support/ChildProcess.h"
+
 namespace xdesktop {
 
-inline std::string Output(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(command.c_str(), "r"), ::pclose);
-  if (!p) return out;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, p.get()) != nullptr) out += buf;
-  return out;
-}
+inline std::string Output(const std::string& command) { return testsupport::RunShell(command).output; }
 
 // Polls `done` until it holds, at most a minute (a loaded machine only
 // brings a state later).
@@ -46,5 +39,19 @@ inline std::string WindowNamed(const std::string& title) {
   });
   return id;
 }
+
+// The program started in the background in `folder` (which holds its link
+// "quillon"), as a user starts it from a shell: what it prints goes to
+// log.txt, its process id to pid.txt, and its exit status to status.txt
+// once it ended (the line whole then). It ends, with its shell, when the
+// object goes or the test's process dies.
+class BackgroundProgram {
+ public:
+  explicit BackgroundProgram(const std::string& folder)
+      : shell_("cd '" + folder + "' && { ./quillon > log.txt 2>&1 & echo $! > pid.txt; wait $!; echo $? > status.txt; }") {}
+
+ private:
+  testsupport::BackgroundShell shell_;
+};
 
 }  // namespace xdesktop

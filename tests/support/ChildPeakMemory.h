@@ -5,12 +5,13 @@
 #pragma once
 
 #include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include "tests/support/ChildProcess.h"
 
 namespace testsupport {
 
@@ -44,8 +45,7 @@ inline long ChildPeakGrowthKb(const std::function<void()>& setup, const std::fun
 #endif
   int fds[2];
   if (::pipe(fds) != 0) return -1;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+  const pid_t pid = ForkChild([&] {
     ::close(fds[0]);
     setup();
     ::malloc_trim(0);
@@ -55,16 +55,16 @@ inline long ChildPeakGrowthKb(const std::function<void()>& setup, const std::fun
       work();
       growth = PeakResidentKb() - before;
     }
-    const bool told = ::write(fds[1], &growth, sizeof growth) == static_cast<ssize_t>(sizeof growth);
-    ::_exit(told ? 0 : 1);
-  }
+    return ::write(fds[1], &growth, sizeof growth) == static_cast<ssize_t>(sizeof growth) ? 0 : 1;
+  });
   ::close(fds[1]);
+  // The few bytes told fit the pipe: the child ends without a reader, and
+  // what it told is read once it ended.
   long growth = -1;
-  if (pid < 0 || ::read(fds[0], &growth, sizeof growth) != static_cast<ssize_t>(sizeof growth)) growth = -1;
+  if (!ExitedWith(WaitChild(pid), 0) || ::read(fds[0], &growth, sizeof growth) != static_cast<ssize_t>(sizeof growth))
+    growth = -1;
   ::close(fds[0]);
-  int status = 0;
-  if (pid > 0) ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? growth : -1;
+  return growth;
 }
 
 }  // namespace testsupport

@@ -8,28 +8,36 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+
+#include "tests/support/ChildProcess.h"
 
 namespace testsupport {
 
 constexpr uid_t kOrdinaryUser = 65534;  // "nobody"
 
+// The check's status in a child of its own that became the ordinary user:
+// 0 passed, 1 failed, 2 could not become the user (or no child started);
+// -1 when the child did not end by itself, anything else when the check
+// threw. A change of user takes back the child's request to die with its
+// parent: it asks again.
+inline int CheckInChildAsOrdinaryUser(const std::function<bool()>& check) {
+  const pid_t child = ForkChild([&] {
+    const pid_t parent = ::getppid();
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0) return 2;
+    if (!DiesWithParent(parent)) return kChildOrphaned;
+    return check() ? 0 : 1;
+  });
+  if (child < 0) return 2;
+  const int status = WaitChild(child);
+  return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 inline bool AsOrdinaryUser(const std::function<bool()>& check) {
   if (::geteuid() != 0) return check();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0) ::_exit(2);
-    ::_exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return CheckInChildAsOrdinaryUser(check) == 0;
 }
 
 // The check's outcome, telling apart a check that could not become an
@@ -39,19 +47,8 @@ enum class UserCheck { kPassed, kFailed, kNoOrdinaryUser };
 
 inline UserCheck CheckAsOrdinaryUser(const std::function<bool()>& check) {
   if (::geteuid() != 0) return check() ? UserCheck::kPassed : UserCheck::kFailed;
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return UserCheck::kNoOrdinaryUser;
-  if (pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0) ::_exit(2);
-    ::_exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return UserCheck::kFailed;
-  return WEXITSTATUS(status) == 0 ? UserCheck::kPassed
-         : WEXITSTATUS(status) == 2 ? UserCheck::kNoOrdinaryUser
-                                    : UserCheck::kFailed;
+  const int status = CheckInChildAsOrdinaryUser(check);
+  return status == 0 ? UserCheck::kPassed : status == 2 ? UserCheck::kNoOrdinaryUser : UserCheck::kFailed;
 }
 
 // Gives a scratch folder and everything in it to the ordinary user the

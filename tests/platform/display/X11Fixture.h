@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/gdi/Surface.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/toolkit/core/windows/MainWindowFixture.h"
 
 extern char** environ;
@@ -34,6 +34,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPatience = 60000;
 
 // A program started from the test, its standard output read through a pipe.
+// It ends with the test: the kernel kills it when the thread that started
+// it dies (the test crashed, or was killed for its time), so a program is
+// started and waited for on one thread.
 struct Process {
   pid_t pid = -1;
   int out = -1;
@@ -45,20 +48,28 @@ struct Process {
 inline Process Start(const std::vector<std::string>& argv, const std::string& input = {}, bool withErrors = false) {
   Process p;
   int outPipe[2], inPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(inPipe, O_CLOEXEC) != 0) return p;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, inPipe[0], 0);
-  if (withErrors) posix_spawn_file_actions_adddup2(&fa, outPipe[1], 2);
+  if (pipe2(outPipe, O_CLOEXEC) != 0) return p;
+  if (pipe2(inPipe, O_CLOEXEC) != 0) {
+    ::close(outPipe[0]);
+    ::close(outPipe[1]);
+    return p;
+  }
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  if (posix_spawnp(&p.pid, args[0], &fa, nullptr, args.data(), environ) != 0) p.pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
+  // (only calls safe between fork and exec in the child: the test's other
+  // threads may hold locks)
+  const pid_t parent = getpid();
+  p.pid = fork();
+  if (p.pid == 0) {
+    if (!testsupport::DiesWithParent(parent)) _exit(126);
+    if (dup2(outPipe[1], 1) < 0 || dup2(inPipe[0], 0) < 0 || (withErrors && dup2(outPipe[1], 2) < 0)) _exit(127);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
   ::close(outPipe[1]);
   ::close(inPipe[0]);
-  if (!input.empty()) {
+  if (p.pid > 0 && !input.empty()) {
     ssize_t n = write(inPipe[1], input.data(), input.size());
     (void)n;
   }
@@ -110,11 +121,17 @@ inline std::string RunProgram(const std::vector<std::string>& argv, int* status 
 
 // Runs a program to its end without serving the display: for a thread
 // beside the test's loop, which serves it meanwhile. Its standard output.
+// A program that does not end within the patience is killed.
 inline std::string RunAside(const std::vector<std::string>& argv) {
   Process p = Start(argv);
   if (p.pid < 0) return {};
+  const auto end = Clock::now() + std::chrono::milliseconds(kPatience);
   char buf[4096];
   for (;;) {
+    if (Clock::now() > end) {
+      kill(p.pid, SIGKILL);
+      break;
+    }
     pollfd fd{p.out, POLLIN, 0};
     poll(&fd, 1, 1000);
     const ssize_t n = read(p.out, buf, sizeof buf);

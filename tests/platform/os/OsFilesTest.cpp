@@ -6,7 +6,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ScratchDir.h"
 
@@ -284,19 +284,15 @@ class SavingChild {
   SavingChild(const std::string& target, bool kill) {
     int ready[2];
     if (::pipe(ready) != 0) return;
-    const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child == 0) {
+    const pid_t child = testsupport::ForkChild([&] {
       ::close(ready[0]);
-      // the parent may have died between the fork and the request
-      if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(3);
       plat::WholeFileWriter w;
-      if (plat::WholeFileBegin(w, target) != 0) ::_exit(1);
+      if (plat::WholeFileBegin(w, target) != 0) return 1;
       plat::WholeFileWrite(w, std::string(1 << 17, 'x'));   // past the write buffer: on disk
       if (kill) ::raise(SIGKILL);
-      if (::write(ready[1], "r", 1) != 1) ::_exit(2);
+      if (::write(ready[1], "r", 1) != 1) return 2;
       for (;;) ::pause();
-    }
+    });
     ::close(ready[1]);
     if (child < 0) {
       ::close(ready[0]);
@@ -306,12 +302,12 @@ class SavingChild {
     if (kill) {
       // it kills itself once its bytes are on disk
       ::close(ready[0]);
-      ::waitpid(child, nullptr, 0);
+      testsupport::WaitChild(child);
       running_ = -1;
       return;
     }
     char c = 0;
-    const bool wrote = ::read(ready[0], &c, 1) == 1;
+    const bool wrote = testsupport::ReadFromChild(ready[0], &c, 1);
     ::close(ready[0]);
     if (!wrote) {
       Kill();
@@ -328,7 +324,7 @@ class SavingChild {
   void Kill() {
     if (running_ <= 0) return;
     ::kill(running_, SIGKILL);
-    ::waitpid(running_, nullptr, 0);
+    testsupport::WaitChild(running_);
     running_ = -1;
   }
 
@@ -476,22 +472,22 @@ TEST(OsFiles, ASaveLeavesAnotherMachinesTemporary) {
   ScratchDir dir;
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  const pid_t elsewhere = ::fork();
-  if (elsewhere == 0) {
+  const pid_t elsewhere = testsupport::ForkChild([&] {
     ::close(ready[0]);
     const char* host = "elsewhere.example";
     const char answer = ::unshare(CLONE_NEWUTS) == 0 && ::sethostname(host, std::strlen(host)) == 0 ? 'y' : 'n';
-    if (::write(ready[1], &answer, 1) != 1 || answer != 'y') ::_exit(1);
+    if (::write(ready[1], &answer, 1) != 1 || answer != 'y') return 1;
     plat::WholeFileWriter w;
-    if (plat::WholeFileBegin(w, "a.dat") != 0) ::_exit(1);
+    if (plat::WholeFileBegin(w, "a.dat") != 0) return 1;
     plat::WholeFileWrite(w, std::string(1 << 17, 'x'));
     ::raise(SIGKILL);
-  }
+    return 1;
+  });
   ::close(ready[1]);
   char answer = 'n';
-  const bool read = ::read(ready[0], &answer, 1) == 1;
+  const bool read = testsupport::ReadFromChild(ready[0], &answer, 1);
   ::close(ready[0]);
-  ::waitpid(elsewhere, nullptr, 0);
+  testsupport::WaitChild(elsewhere);
   if (!read || answer != 'y') GTEST_SKIP() << "no host name of its own for a process here (needs root)";
   const std::vector<std::string> theirs = Hidden(".qv");
   ASSERT_EQ(theirs.size(), 1u) << "the save killed on the other host";

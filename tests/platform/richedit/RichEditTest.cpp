@@ -625,11 +625,6 @@ TEST_F(RichEditTest, KeysOnALongLineCostTheLineAtMostOnce) {
   }
 }
 
-// Edits, format changes and undo in texts of several blocks of lines,
-// wrapped and not: after each, every line starts and stands where a whole
-// new layout of the same text and formats puts it. In prose that wraps,
-// the start of a line is made shorter or split, so that a word may go up
-// to the line before it.
 // Enter in a text of many short and empty lines (laid out in blocks of a
 // few hundred lines each): at its start, in its middle, at its end, and
 // three times in a row; each undone. The line is split where the line
@@ -681,6 +676,11 @@ TEST_F(RichEditTest, EnterInATextOfManyShortLinesSplitsItsLineAndUndoJoinsIt) {
   }
 }
 
+// Edits, format changes and undo in texts of several blocks of lines,
+// wrapped and not: after each, every line starts and stands where a whole
+// new layout of the same text and formats puts it. In prose that wraps,
+// the start of a line is made shorter or split, so that a word may go up
+// to the line before it.
 TEST_F(RichEditTest, EditsLayOutAgainOnlyWhatTheyTouchAsAWholeLayoutWould) {
   std::string mixed, prose;
   for (int p = 0; p < 3000; ++p) {

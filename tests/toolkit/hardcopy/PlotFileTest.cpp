@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "VOZUVar/Strings.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/toolkit/hardcopy/HardcopyFixture.h"
@@ -168,18 +169,16 @@ TEST_F(PlotFileTest, APlotAfterAKilledOneRemovesWhatItLeft) {
       if (e.path().filename().string().starts_with(".plot-")) names.push_back(e.path().filename().string());
     return names;
   };
-  const pid_t child = ::fork();
-  if (child == 0) {
+  const int status = testsupport::WaitChild(testsupport::ForkChild([&] {
     Name("killed.plt");
     YYPlotFileOpen(2);
     for (int i = 0; i < 5000; ++i) YYPlotFileWriteLine(2, "PA100,200;PD300,400;", 20);
     int32_t handle = -1;
     YYPlotFileHandle(2, handle);   // what the unit holds goes to the file
     ::raise(SIGKILL);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
+    return 1;
+  }));
+  ASSERT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   ASSERT_EQ(partials().size(), 1u) << "the killed plot's partial file";
   EXPECT_GT(fs::file_size(partials()[0]), 100000u);
   WriteFile(".plot-notmine.part", "a look-alike");

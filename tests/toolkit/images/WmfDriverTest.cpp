@@ -20,6 +20,7 @@
 #include "platform/clip/Clipboard.h"
 #include "platform/gdi/Png.h"
 #include "platform/print/Printer.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/EmfDecoder.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ScratchDir.h"
@@ -168,12 +169,7 @@ TEST_F(WmfDriverTest, FilesGetTheUsualModeAndEnhancedOnesTheirDescription) {
   const std::string read =
       "/usr/bin/python3 -c \"import struct,sys; b=open(sys.argv[1],'rb').read(); n,o=struct.unpack_from('<II',b,60); "
       "print(repr(b[o:o+2*n].decode('utf-16-le')))\" " + Path();
-  std::string printed;
-  if (FILE* f = ::popen(read.c_str(), "r")) {
-    char buf[256];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) printed.append(buf, n);
-    ::pclose(f);
-  }
+  const std::string printed = testsupport::RunShell(read).output;
   EXPECT_EQ(printed, "'QVZ metafile driver\\x00Survey line 7\\x00\\x00'\n");
   if (vdtest::Have("emf2svg-conv")) {
     EXPECT_EQ(vdtest::RunCommand("emf2svg-conv -i " + Path() + " -o " + Path() + ".svg >/dev/null 2>&1"), 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RasterFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/MemoryLimit.h"
 #include "tests/toolkit/graphics/RecordingDriver.h"
 #include "tests/toolkit/graphics/TestPage.h"
@@ -46,15 +47,10 @@ uint32_t Be32(const std::string& b, size_t at) {
   return v;
 }
 
+// What a command writes, empty when it failed.
 std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* f = popen(command.c_str(), "r")) {
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    if (pclose(f) != 0) out.clear();
-  }
-  return out;
+  const testsupport::ShellRun run = testsupport::RunShell(command);
+  return run.code() == 0 ? run.output : std::string();
 }
 
 // A binary PPM (P6, maxval 255) as pixels; empty when it is not one.

@@ -1,0 +1,145 @@
+// The children a test starts end with it: a child's body that throws ends
+// the child (never the test's runner inside it), a parent's wait ends, and
+// a child, with whatever it started, dies with the process that started it.
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <csignal>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "tests/support/ChildPeakMemory.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+using namespace testsupport;
+
+[[noreturn]] void PauseForever() {
+  for (;;) ::pause();
+}
+
+// Each way a test runs a body in a child, the body throwing. The child
+// must end with a failure the parent sees: were the throw to unwind into
+// the test's runner inside the child, the child would come back here and
+// go on with the rest of the tests a second time. (A child that comes back
+// leaves a mark, as whichever user it is, and ends.)
+TEST(ChildProcess, ABodyThatThrowsFailsItsChildAndEndsThere) {
+  ScratchDir dir;
+  GiveToOrdinaryUser(dir.path());
+  const pid_t test = ::getpid();
+  auto throws = []() -> bool { throw std::runtime_error("thrown in the child"); };
+  const struct {
+    const char* way;
+    std::function<bool()> failed;
+  } cases[] = {
+      {"ForkChild", [&] { return !ExitedWith(WaitChild(ForkChild([&] { return throws() ? 0 : 1; })), 0); }},
+      {"AsOrdinaryUser", [&] { return !AsOrdinaryUser(throws); }},
+      {"CheckAsOrdinaryUser", [&] { return CheckAsOrdinaryUser(throws) == UserCheck::kFailed; }},
+      {"ChildPeakGrowthKb", [&] { return ChildPeakGrowthKb([] {}, [&] { throws(); }) < 0; }},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove("came back");
+    bool failed = false;
+    try {
+      failed = c.failed();
+    } catch (const std::runtime_error&) {
+      failed = true;   // (run in place: an ordinary user needs no child)
+    }
+    if (::getpid() != test) {
+      WriteFile("came back", c.way);
+      ::_exit(0);
+    }
+    EXPECT_TRUE(failed) << c.way;
+    EXPECT_FALSE(std::filesystem::exists("came back")) << c.way;
+  }
+}
+
+// A child that never ends holds its parent's wait no longer than the
+// patience given: it is killed, and reaped.
+TEST(ChildProcess, AWaitForAChildThatHangsEnds) {
+  const pid_t child = ForkChild([]() -> int { PauseForever(); });
+  ASSERT_GT(child, 0);
+  EXPECT_EQ(WaitChild(child, std::chrono::milliseconds(50)), -1);
+  EXPECT_EQ(::kill(child, 0), -1) << "still there, or not reaped";
+}
+
+// What a process started: its pid, once it is written on `fd` (-1 when
+// the writers went without writing it).
+pid_t PidWritten(int fd) {
+  std::string text;
+  bool whole = false;
+  PollUntil([&] {
+    pollfd ready{fd, POLLIN, 0};
+    char c = 0;
+    while (::poll(&ready, 1, 0) > 0) {
+      if (::read(fd, &c, 1) != 1) return true;
+      if (c == '\n') return whole = true;
+      text += c;
+    }
+    return false;
+  });
+  return whole && !text.empty() ? std::stoi(text) : -1;
+}
+
+void WritePid(int fd, pid_t pid) {
+  const std::string line = std::to_string(pid) + "\n";
+  if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
+}
+
+// A process between the test and a child (as a test's own process is
+// between the test runner and the programs it starts) is killed: what it
+// started dies with it, a forked child, a check run as an ordinary user
+// (when the test runs as root), and a program its shell started in the
+// background.
+TEST(ChildProcess, WhatAProcessStartedDiesWithIt) {
+  const struct {
+    const char* what;
+    std::function<void(int)> middle;   // starts it, writes its pid on the descriptor and waits
+  } cases[] = {
+      {"a forked child",
+       [](int fd) {
+         WritePid(fd, ForkChild([]() -> int { PauseForever(); }));
+         PauseForever();
+       }},
+      {"a check as an ordinary user",
+       [](int fd) {
+         AsOrdinaryUser([&]() -> bool {
+           WritePid(fd, ::getpid());
+           PauseForever();
+         });
+       }},
+      {"a shell's background program",
+       [](int fd) {
+         BackgroundShell shell("sleep 100000 & echo $! >&" + std::to_string(fd) + "; wait");
+         PauseForever();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t middle = ForkChild([&] {
+      ::close(fds[0]);
+      c.middle(fds[1]);
+      return 0;
+    });
+    ::close(fds[1]);
+    const pid_t started = PidWritten(fds[0]);
+    ::close(fds[0]);
+    ASSERT_GT(middle, 0);
+    ASSERT_GT(started, 0);
+    ASSERT_FALSE(ProcessGone(started));
+    ::kill(middle, SIGKILL);
+    WaitChild(middle);
+    EXPECT_TRUE(PollUntil([&] { return ProcessGone(started); }));
+    ::kill(started, SIGKILL);   // (when it lived on)
+  }
+}
+
+}  // namespace
