@@ -104,8 +104,8 @@ TEST_F(PageDetails, TheCaptionsParenthesesBowOnTheScreen) {
 TEST_F(PageDetails, TheFirstPageReadsAndFitsOnASmallWindow) {
   constexpr uint32_t kFrame = 0x0000FF, kLabel = 0xFF00FF;
   // Digits of the bold stroke font this tall or taller keep their strokes
-  // apart; a number is at most five of them, 7 pixels apart.
-  constexpr int kLegibleDigits = 10, kWidestNumber = 45;
+  // apart; a number is at most five of them, 8 pixels apart at most.
+  constexpr int kLegibleDigits = 10, kWidestNumber = 40;
   struct Window {
     int w, h;
   };
