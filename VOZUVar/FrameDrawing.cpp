@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/NumericHelpers.h"
@@ -168,8 +169,26 @@ float AxisNumberHeight(const GraphFrame& f) {
   return hn;
 }
 
+namespace {
+// The numbers' heights per hn: on logarithmic axes (and the powers of
+// ten), and on linear ones.
+constexpr float kLogNumberHeight = 1.3f;
+constexpr float kLinearNumberHeight = 1.5f;
+float NumberHeightFactor(const GraphFrame& f, bool xAxis) {
+  return (xAxis ? f.XLog : f.YLog) ? kLogNumberHeight : kLinearNumberHeight;
+}
+}  // namespace
+
+float AxisNumberLegibleHeight(const GraphFrame& f, bool xAxis) {
+  return std::max(AxisNumberHeight(f), ScreenTextFloor() / NumberHeightFactor(f, xAxis));
+}
+
 float AxisNumberTextHeight(const GraphFrame& f, bool xAxis) {
-  return ((xAxis ? f.XLog : f.YLog) ? 1.3f : 1.5f) * AxisNumberHeight(f);
+  return NumberHeightFactor(f, xAxis) * AxisNumberLegibleHeight(f, xAxis);
+}
+
+float AxisNumberPageTextHeight(const GraphFrame& f, bool xAxis) {
+  return NumberHeightFactor(f, xAxis) * AxisNumberHeight(f);
 }
 
 void GNGRID(GraphFrame& f) {
@@ -187,7 +206,10 @@ void GNGRID(GraphFrame& f) {
   const float y0 = f.YDivLength < 0.0f ? static_cast<float>(ny) * f.YDivLength : 0.0f;
   if (!(W * H > 0.0f)) return;
 
+  // The ticks are as long as the page's numbers are high; the numbers
+  // themselves are drawn no smaller than reads on the screen.
   const float hn = AxisNumberHeight(f);
+  const float hx = AxisNumberLegibleHeight(f, true), hy = AxisNumberLegibleHeight(f, false);
 
   gExtent = {f.ExtentMinX, f.ExtentMaxX, f.ExtentMinY};
 
@@ -218,12 +240,12 @@ void GNGRID(GraphFrame& f) {
   const float xFar = static_cast<float>(nx) * f.XDivLength;
   const float yFar = static_cast<float>(ny) * f.YDivLength;
   auto horizontal = [&](float y, float T) {
-    if (f.XStep == 0.0f) LGHAX(y, 0.0f, T, f.XDivLength, hn, f.XExponentOrMinor, nx);
-    else LNHAX(0.0f, y, T, f.XStart, f.XStep, f.XDivLength, hn, f.XExponentOrMinor, nx, f);
+    if (f.XStep == 0.0f) LGHAX(y, 0.0f, T, f.XDivLength, hx, f.XExponentOrMinor, nx);
+    else LNHAX(0.0f, y, T, f.XStart, f.XStep, f.XDivLength, hx, f.XExponentOrMinor, nx, f);
   };
   auto vertical = [&](float x, float T) {
-    if (f.YStep == 0.0f) LGVAX(x, 0.0f, T, f.YDivLength, hn, f.YExponentOrMinor, ny, f);
-    else LNVAX(x, 0.0f, T, f.YStart, f.YStep, f.YDivLength, hn, f.YExponentOrMinor, ny, f);
+    if (f.YStep == 0.0f) LGVAX(x, 0.0f, T, f.YDivLength, hy, f.YExponentOrMinor, ny, f);
+    else LNVAX(x, 0.0f, T, f.YStart, f.YStep, f.YDivLength, hy, f.YExponentOrMinor, ny, f);
   };
   if (f.NumberBottom) horizontal(y0, hn);
   if (f.NumberTop) horizontal(f.YDivLength > 0.0f ? yFar : 0.0f, -hn);
@@ -394,12 +416,82 @@ void LGHAX(float y, float x, float T, float len, float hn, int32_t e0, int32_t n
   const int64_t first = len > 0.0f ? 1 : int64_t{n} + 1;
   const int64_t last = len > 0.0f ? int64_t{n} + 1 : 1;
   const bool powers = static_cast<int64_t>(e0) + n > 4 || e0 < -3;
-  // The widest number with room of one number height: on crowded decades
-  // only every few decades are numbered (the last number, flush with the
-  // frame's end, stands closer to its neighbour than the others).
-  const float widest = powers ? PowerWidth(-10, hn) : 5.0f * kCharWidth * 1.3f * hn;
-  const int32_t stride = Stride(widest + hn, len);
   std::array<char, 20> text{};
+  // Where the number of a decade stands: a plain number's centre (its
+  // text in `text`, L characters), or a power's left end. The end numbers
+  // stand flush inside the frame.
+  struct Placed {
+    bool plain = true;
+    int32_t L = 0;
+    float at = 0.0f;
+  };
+  auto place = [&](int64_t index) {
+    const int64_t e = e0 + index - 1;
+    const float X = x + static_cast<float>(index - 1) * len;
+    Placed p;
+    p.plain = e >= -3 && e <= 3;
+    if (p.plain) {
+      int32_t d = 0;
+      p.L = DecadeText(e, text, d);
+      p.at = X;
+      if (index == first) {
+        p.at = X + static_cast<float>(d) * kCharWidth * hn;
+      } else if (index == last) {
+        // Centred text is a little wider than STRINGWIDTH's measure: its
+        // right end meets the frame's end.
+        p.at = X - 0.5f * (0.0114f / 0.0108f) * STRINGWIDTH(1.3f * hn, View(text, p.L), 0.0f, p.L);
+      }
+    } else {
+      const float w = PowerWidth(e, hn);
+      p.at = X - w / 2.0f;
+      if (index == first) p.at = X;
+      else if (index == last) p.at = X - w;
+    }
+    return p;
+  };
+  // The ink of a decade's number, estimated as its text is measured
+  // (centred text's cells, less the margins of its end glyphs: a glyph
+  // takes 0.78 of its cell), or the power's width.
+  auto ink = [&](int64_t index, float& lo, float& hi) {
+    const int64_t e = e0 + index - 1;
+    const float X = x + static_cast<float>(index - 1) * len;
+    if (e >= -3 && e <= 3) {
+      int32_t d = 0;
+      const int32_t L = DecadeText(e, text, d);
+      const float cell = (0.0114f / 0.0108f) * kCharWidth * 1.3f * hn;
+      const float cells = static_cast<float>(L) * cell;
+      float at = X;
+      if (index == first) at = X + static_cast<float>(d) * kCharWidth * hn;
+      else if (index == last) at = X - 0.5f * cells;
+      lo = at - 0.5f * (cells - 0.22f * cell);
+      hi = at + 0.5f * (cells - 0.22f * cell);
+    } else {
+      const float w = PowerWidth(e, hn);
+      lo = index == first ? X : index == last ? X - w : X - w / 2.0f;
+      hi = lo + w;
+    }
+  };
+  // The widest number with room of one number height: on crowded decades
+  // only every few decades are numbered. The end numbers, flush with the
+  // frame's ends, stand closer to their neighbours than the others: where
+  // one would run into its neighbour, fewer decades are numbered.
+  const float widest = powers ? PowerWidth(-10, hn) : 5.0f * kCharWidth * 1.3f * hn;
+  int32_t stride = Stride(widest + hn, len);
+  auto crowded = [&](int64_t a, int64_t b) {
+    float alo = 0.0f, ahi = 0.0f, blo = 0.0f, bhi = 0.0f;
+    ink(a, alo, ahi);
+    ink(b, blo, bhi);
+    return std::max(alo, blo) < std::min(ahi, bhi) + 0.1f * kCharWidth * 1.3f * hn;
+  };
+  // The first two and the last two numbered decades (indices 1..n+1).
+  auto endsCrowded = [&](int32_t k) {
+    const int64_t K = std::max(k, 1), top = int64_t{n} + 1;
+    const int64_t i1 = 1 + ((-int64_t{e0}) % K + K) % K;
+    const int64_t iN = top - ((int64_t{e0} + n) % K + K) % K;
+    if (i1 + K > top) return false;
+    return crowded(i1, i1 + K) || crowded(iN - K, iN);
+  };
+  while (stride <= n && endsCrowded(stride)) ++stride;
   for (int64_t index = 1; index <= int64_t{n} + 1; ++index) {
     const int64_t e = e0 + index - 1;
     const float X = x + static_cast<float>(index - 1) * len;
@@ -419,26 +511,9 @@ void LGHAX(float y, float x, float T, float len, float hn, int32_t e0, int32_t n
     } else {
       yl = y - T / 2.0f + 0.4f * hn;
     }
-    if (e >= -3 && e <= 3) {
-      int32_t d = 0;
-      const int32_t L = DecadeText(e, text, d);
-      const float c = static_cast<float>(d);
-      float xl = X;
-      if (index == first) {
-        xl = X + c * kCharWidth * hn;
-      } else if (index == last) {
-        // Centred text is a little wider than STRINGWIDTH's measure: its
-        // right end meets the frame's end.
-        xl = X - 0.5f * (0.0114f / 0.0108f) * STRINGWIDTH(1.3f * hn, View(text, L), 0.0f, L);
-      }
-      CENTSY(xl, yl, 1.3f * hn, View(text, L), 0.0f, L);
-    } else {
-      const float w = PowerWidth(e, hn);
-      float xb = X - w / 2.0f;
-      if (index == first) xb = X;
-      else if (index == last) xb = X - w;
-      Power(xb, yl - 0.65f * hn, hn, e);
-    }
+    const Placed p = place(index);
+    if (p.plain) CENTSY(p.at, yl, 1.3f * hn, View(text, p.L), 0.0f, p.L);
+    else Power(p.at, yl - 0.65f * hn, hn, e);
   }
 }
 

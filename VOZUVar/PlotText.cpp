@@ -10,6 +10,7 @@
 #include "VOZUVar/Plotxy.h"
 #include "VOZUVar/RecordFormatter.h"
 #include "VOZUVar/Strings.h"
+#include "toolkit/graphics/GraphicsState.h"
 #include "toolkit/graphics/StrokeFont.h"
 #include "toolkit/graphics/TextOutput.h"
 
@@ -25,6 +26,12 @@ void Draw(int32_t justify, float y, float x, std::string_view text, int32_t n) {
 constexpr float kWidthFactor = 0.0108f;
 constexpr float kCentredWidthFactor = 0.0114f;
 constexpr float kHeightFactor = 0.04f;
+// The least character cell, in pixels, whose glyphs read on the screen:
+// the screen draws plot text in the bold stroke font, two pixels a stroke,
+// so a narrower cell runs the two sides of a 0 or an 8 into one bar and a
+// lower one drops the middle strokes (100 reads "LPP", 7 reads T).
+constexpr float kLeastCellWidthPixels = 7.0f;
+constexpr float kLeastCellHeightPixels = 18.0f;
 // Degrees to radians as the plot text has always turned them.
 constexpr float kDegreesPerRadian = 57.293f;
 
@@ -89,6 +96,26 @@ void CENTSYLIMIT(float x, float y, float h, std::string_view text, float angle, 
   const float w = static_cast<float>(n) * 0.5f * h;
   const float height = w > wmax ? h * wmax / w : h;
   CENTSY(x, y, height, text, angle, std::max(n, 0));
+}
+
+float ScreenTextFloor() {
+  const GraphicsStateRecord& g = GraphicsState();
+  if (g.HardcopyActive >= 1 || g.ScreenOutput == 0 || g.DrawableKind != kDrawableWindow) return 0.0f;
+  const float w = g.AreaWidthUnits, h = g.AreaHeightUnits;
+  if (!(w > 0.0f) || !(h > 0.0f) || !std::isfinite(w) || !std::isfinite(h)) return 0.0f;
+  // A cell is 4 h kWidthFactor of the area wide and 4 h kHeightFactor high.
+  return std::max(kLeastCellWidthPixels / (4.0f * kWidthFactor * w),
+                  kLeastCellHeightPixels / (4.0f * kHeightFactor * h));
+}
+
+float LegibleTextHeight(float h) { return std::max(h, ScreenTextFloor()); }
+
+float CaptionOnPage(float centre, float h, float edge) {
+  // Half a character cell (4 h kHeightFactor of the 8 inch page), and a
+  // little more: text is drawn only where its cells lie wholly inside.
+  constexpr float kHalfCell = 0.66f;
+  static_assert(kHalfCell > 0.5f * 4.0f * kHeightFactor * 8.0f);
+  return std::max(centre, edge + kHalfCell * std::fabs(h));
 }
 
 float STRINGWIDTH(float h, std::string_view text, float angle, int32_t n) {

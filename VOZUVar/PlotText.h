@@ -28,6 +28,21 @@ void CENTSYLIMIT(float x, float y, float h, std::string_view text, float angle, 
 // Width of the first n characters at height h (0 when n <= 0).
 float STRINGWIDTH(float h, std::string_view text, float angle, int32_t n);
 
+// The least height h (plot inches) at which plot text reads on the window
+// being drawn: every character's strokes stand apart at 1:1. The page's
+// heights are fractions of the window, so on a small window its text would
+// shrink past reading; the page's text on the screen is drawn no smaller.
+// 0 while a hardcopy is open or the drawable is not a window: the printed
+// and exported page keeps its sizes.
+float ScreenTextFloor();
+// h, or the screen's floor where that is higher.
+float LegibleTextHeight(float h);
+// The centre line of a caption h high (plot inches, across its lines), at
+// least far enough from the page's edge at `edge` (below or left of it)
+// that the caption stays on the page: text raised to the screen's floor
+// may not fit the margin at the place its page height would take.
+float CaptionOnPage(float centre, float h, float edge);
+
 // v as text with ndec decimals (at most 9; the caller's ndec is capped) in
 // the first word of text, blank-filled over nmax characters. On return ndec
 // is the text's length without trailing blanks, less one when ndec was

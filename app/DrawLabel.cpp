@@ -131,6 +131,72 @@ void FitExtent(float& lo, float& hi, float& c, float a, float z) {
 
 LabelBox DrawnBox(const LabelRecord& l, const GraphFrame& f);
 
+// The text's height in a box: the box's height allows it, and its width
+// for the text's characters.
+float TextHeight(const LabelBox& b, float units) {
+  return std::max(0.0f, std::min(b.Height() / kBoxHeight, b.Width() / (kCharWidth * units + kBoxPad)));
+}
+
+// Whether two boxes overlap or touch (a suite's block is boxes that touch).
+bool Touching(const LabelBox& a, const LabelBox& b) {
+  constexpr float e = 1.0e-3f;
+  return a.x1 <= b.x2 + e && b.x1 <= a.x2 + e && a.y1 <= b.y2 + e && b.y1 <= a.y2 + e;
+}
+
+// A label's box grown for the screen, whose text is drawn no smaller than
+// it reads there (ScreenTextFloor): a box whose text would be smaller grows
+// until it is not, from the corner nearest the room's corner of the group
+// of the owner's labels that touch it (a suite's block). The boxes of a
+// block grow alike, so that boxes that touched still touch and none comes
+// over another, and the block stays in its corner. The printed page draws
+// the boxes as they are.
+void GrowForTheScreen(const LabelRecord& l, LabelBox& b, const GraphFrame& f, const LabelRoomBox& room,
+                      const LabelRoomBox& frame) {
+  const float least = ScreenTextFloor();
+  if (!(least > 0.0f)) return;
+  // The label's own factor: in a suite's block all text is of one height,
+  // so the block's boxes grow alike; a box already large enough (one the
+  // user moved or sized on the screen) stays as it is.
+  const float own = TextHeight(b, TextUnits(l.LabelText));
+  const float grow = own > 0.0f ? least / own : 1.0f;
+  if (!(grow > 1.0f) || !std::isfinite(grow)) return;
+  const LabelStoreRecord& s = LabelStore();
+  // The owner's labels plotted on the frame, and the group of b among them.
+  std::vector<LabelBox> boxes;
+  constexpr float e = 0.002f;
+  for (int32_t i = 1; i <= s.LabelCount; ++i) {
+    const LabelRecord& m = s.Slot(i);
+    if (m.LabelOwner != l.LabelOwner) continue;
+    const LabelBox mb = PlottedBox(m, f);
+    if (!mb.valid || mb.cx < frame.x1 - e || mb.cx > frame.x2 + e || mb.cy < frame.y1 - e || mb.cy > frame.y2 + e)
+      continue;
+    boxes.push_back(mb);
+  }
+  std::vector<bool> in(boxes.size(), false);
+  LabelBox group = b;
+  for (bool more = true; more;) {
+    more = false;
+    for (size_t j = 0; j < boxes.size(); ++j) {
+      if (in[j] || !Touching(boxes[j], group)) continue;
+      // (touching the group's outline is not enough: it must touch a box)
+      bool joins = Touching(boxes[j], b);
+      for (size_t k = 0; k < boxes.size() && !joins; ++k) joins = in[k] && Touching(boxes[j], boxes[k]);
+      if (!joins) continue;
+      in[j] = more = true;
+      group = {std::min(group.x1, boxes[j].x1), std::max(group.x2, boxes[j].x2), std::min(group.y1, boxes[j].y1),
+               std::max(group.y2, boxes[j].y2), 0.0f, 0.0f, true};
+    }
+  }
+  const float px = group.x1 - room.x1 <= room.x2 - group.x2 ? group.x1 : group.x2;
+  const float py = group.y1 - room.y1 <= room.y2 - group.y2 ? group.y1 : group.y2;
+  b.x1 = px + grow * (b.x1 - px);
+  b.x2 = px + grow * (b.x2 - px);
+  b.y1 = py + grow * (b.y1 - py);
+  b.y2 = py + grow * (b.y2 - py);
+  b.cx = (b.x1 + b.x2) / 2.0f;
+  b.cy = (b.y1 + b.y2) / 2.0f;
+}
+
 // Whether a label of a suite's member is drawn on the frame among the
 // owner's labels.
 bool MemberLabelDrawn(int32_t owner, const GraphFrame& f) {
@@ -164,6 +230,7 @@ LabelBox DrawnBox(const LabelRecord& l, const GraphFrame& f) {
     b.valid = false;
     return b;
   }
+  GrowForTheScreen(l, b, f, room, frame);
   FitExtent(b.x1, b.x2, b.cx, room.x1, room.x2);
   FitExtent(b.y1, b.y2, b.cy, room.y1, room.y2);
   return b;
@@ -176,12 +243,6 @@ void StoreBox(LabelRecord& l, const LabelBox& b, const GraphFrame& f) {
   l.LabelY = YOFPL((b.y1 + b.y2) / 2.0f + f.OriginY, f);
   l.LabelSizeX = SizeOfInches(b.Width(), f.XLog, f.XDivLength, f.XScale);
   l.LabelSizeY = SizeOfInches(b.Height(), f.YLog, f.YDivLength, f.YScale);
-}
-
-// The text's height in a box: the box's height allows it, and its width
-// for the text's characters.
-float TextHeight(const LabelBox& b, float units) {
-  return std::max(0.0f, std::min(b.Height() / kBoxHeight, b.Width() / (kCharWidth * units + kBoxPad)));
 }
 
 // ---------------------------------------------------------------- a suite's labels
@@ -669,8 +730,10 @@ void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& fr
 }
 
 float LabelTextMinimum(const GraphFrame& frame) {
-  // As tall as the taller numbers of the two axes.
-  return std::max(AxisNumberTextHeight(frame, true), AxisNumberTextHeight(frame, false));
+  // As tall as the taller numbers of the two axes on the page: the labels
+  // are sized for the printed page, and a screen too small to read them at
+  // that size draws them larger (DrawnBox).
+  return std::max(AxisNumberPageTextHeight(frame, true), AxisNumberPageTextHeight(frame, false));
 }
 
 void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
@@ -680,8 +743,9 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
   LabelBox b = DrawnBox(l, frame);
   const LabelRoomBox room = LabelRoom(frame);
   if (!b.valid) return;
-  // Never smaller than its text at a legible height.
-  const float text = LabelTextMinimum(frame);
+  // Never smaller than its text at a legible height (on the screen, the
+  // height the screen draws it at, so that it is drawn as sized).
+  const float text = LegibleTextHeight(LabelTextMinimum(frame));
   const float wMin = (kCharWidth * TextUnits(l.LabelText) + kBoxPad) * text, hMin = kBoxHeight * text;
   // The picked edge follows the pointer, the opposite edge stays where it
   // is, and the box stays within the room: it never covers the frame's
@@ -719,7 +783,7 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
   corner = corner >= 1 && corner <= 4 ? corner : 1;
   const LabelRoomBox room = LabelRoom(frame);
   const int32_t members = static_cast<int32_t>(labels.size()) - 1;
-  const float smallest = LabelTextMinimum(frame);
+  const float smallest = LabelTextMinimum(frame), legible = ScreenTextFloor();
   const CurveMap map(room, curves);
 
   // The block and its place, once chosen.
@@ -742,9 +806,15 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
         lastPerColumn = perColumn;
         const Layout layout = LayOut(subset, heads, text, room.Width(), room.Height(), perColumn);
         if (layout.placed != subset.size()) continue;
+        // A screen too small to read the text at its height draws the
+        // block larger from its corner (DrawnBox): that larger block must
+        // find a place free of curves, and the block stands in its corner.
+        const float grow = legible > text ? legible / text : 1.0f;
         Place p;
-        if (!FreePlace(map, room, layout.width, layout.Height(), corner, p)) continue;
+        if (!FreePlace(map, room, grow * layout.width, grow * layout.Height(), corner, p)) continue;
         if (found && NoBetter(p, where, corner)) continue;
+        if (p.corner == 3 || p.corner == 4) p.left += (grow - 1.0f) * layout.width;
+        if (p.corner == 1 || p.corner == 4) p.top -= (grow - 1.0f) * layout.Height();
         chosen = layout;
         chosenLabels = subset;
         where = p;

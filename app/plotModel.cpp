@@ -109,12 +109,14 @@ void PLTMDL(SoundingRecord& record, SoundingRecord& partner, GraphFrame& frame, 
       // An axis caption is never smaller than its axis's numbers; a turned
       // one keeps a quarter of its height clear of them.
       const float h = std::max(d.HIMODV, AxisNumberTextHeight(frame, false));
-      CENTSY(frame.ExtentMinX - 0.75f * h + d.OFFMODV, height / 2.0f, h, t, 90.0f, static_cast<int32_t>(t.size()));
+      CENTSY(CaptionOnPage(frame.ExtentMinX - 0.75f * h + d.OFFMODV, h, -frame.OriginX), height / 2.0f, h, t, 90.0f,
+             static_cast<int32_t>(t.size()));
     }
     if (frame.NumberBottom) {
       const std::string_view t = TrimTrailingBlanks(c.CLRESM);
       const float h = std::max(d.HIMODH, AxisNumberTextHeight(frame, true));
-      CENTSY(width / 2.0f, frame.ExtentMinY - 1.5f * h + d.OFFMODH, h, t, 0.0f, static_cast<int32_t>(t.size()));
+      CENTSY(width / 2.0f, CaptionOnPage(frame.ExtentMinY - 1.5f * h + d.OFFMODH, h, -frame.OriginY), h, t, 0.0f,
+             static_cast<int32_t>(t.size()));
     }
   }
   PLOTMODELSECTIONS(record, partner, frame, drawModel, equivalence, drawPartner, partnerEquivalence);

@@ -61,7 +61,8 @@ void PLOT_RHO(GraphFrame& frame, SoundingRecord& record, SoundingRecord& partner
   const float width = static_cast<float>(frame.XDivisions) * frame.XDivLength;
   const float height = static_cast<float>(frame.YDivisions) * frame.YDivLength;
   const std::string_view title = TrimTrailingBlanks(record.Data.Title);
-  CENTSY(width / 2.0f, height + 0.75f * d.HICNAME, d.HICNAME, title, 0.0f, static_cast<int32_t>(title.size()));
+  const float hTitle = LegibleTextHeight(d.HICNAME);
+  CENTSY(width / 2.0f, height + 0.75f * hTitle, hTitle, title, 0.0f, static_cast<int32_t>(title.size()));
   // An axis caption is never smaller than its axis's numbers; a turned
   // one keeps a quarter of its height clear of them.
   if (frame.NumberLeft) {
@@ -69,12 +70,14 @@ void PLOT_RHO(GraphFrame& frame, SoundingRecord& record, SoundingRecord& partner
     const std::string& caption = code == 1 ? c.CRVOLT : code == 3 ? c.CLEFLD : c.CLRES;
     const std::string_view t = TrimTrailingBlanks(caption);
     const float h = std::max(d.HIDATV, AxisNumberTextHeight(frame, false));
-    CENTSY(frame.ExtentMinX - 0.75f * h + d.OFFDATV, height / 2.0f, h, t, 90.0f, static_cast<int32_t>(t.size()));
+    CENTSY(CaptionOnPage(frame.ExtentMinX - 0.75f * h + d.OFFDATV, h, -frame.OriginX), height / 2.0f, h, t, 90.0f,
+           static_cast<int32_t>(t.size()));
   }
   if (frame.NumberBottom) {
     const std::string_view t = TrimTrailingBlanks(c.CTIMES);
     const float h = std::max(d.HIDATH, AxisNumberTextHeight(frame, true));
-    CENTSY(width / 2.0f, frame.ExtentMinY - 1.5f * h + d.OFFDATH, h, t, 0.0f, static_cast<int32_t>(t.size()));
+    CENTSY(width / 2.0f, CaptionOnPage(frame.ExtentMinY - 1.5f * h + d.OFFDATH, h, -frame.OriginY), h, t, 0.0f,
+           static_cast<int32_t>(t.size()));
   }
   PLOTRHOCURVES(frame, record, partner, true);
 }

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VOZUVar/Gngrid.h"
@@ -92,6 +94,102 @@ TEST_F(PageDetails, TheCaptionsParenthesesBowOnTheScreen) {
         EXPECT_EQ(Bow(page, {lo.x, hi.y, hi.x, lo.y}), glyph[0] == ')' ? 1 : -1) << "at " << x;
       }
     }
+}
+
+// The page's text on a small window: the default window (half the screen)
+// of a 1024 x 768 and of a 1280 x 1024 screen. The numbers are tall enough
+// to read, and the larger text still fits: the numbers under the graphs
+// stand apart, the captions under them are whole on the page, and the
+// suite's caption label lies inside the curve graph.
+TEST_F(PageDetails, TheFirstPageReadsAndFitsOnASmallWindow) {
+  constexpr uint32_t kFrame = 0x0000FF, kLabel = 0xFF00FF;
+  // Digits of the bold stroke font this tall or taller keep their strokes
+  // apart; a number is at most five of them, 8 pixels apart at most.
+  constexpr int kLegibleDigits = 10, kWidestNumber = 40;
+  struct Window {
+    int w, h;
+  };
+  for (const auto [w, h] : {Window{512, 384}, Window{640, 512}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    BeginRun();
+    char settings[240];
+    std::snprintf(settings, sizeof settings,
+                  "[Windows]\r\nDialog X=   -1\r\nDialog Y=   -1\r\nWindow X=%5d\r\nWindow Y=%5d\r\nWindow W=%5d\r\nWindow H=%5d\r\nWindow State=    1\r\n",
+                  w / 2, h / 2, w, h);
+    testsupport::WriteFile(program_ + ".INI", settings);
+    Start();
+    const plat::Surface s = Picture();
+    // (kept for a look when a check fails)
+    struct Keep {
+      const plat::Surface& s;
+      std::string path;
+      ~Keep() {
+        if (::testing::Test::HasFailure()) plat::writePng(s, path);
+      }
+    } keep{s, ::testing::TempDir() + "quillon-small-page-" + std::to_string(w) + ".png"};
+    ASSERT_LE(s.width, w);
+    auto ink = [&](int x, int y, uint32_t c) { return (s.at(x, y) & 0xFFFFFF) == c; };
+    // The curve graph's frame: its longest lines, the top and the bottom.
+    int top = -1, bottom = -1, left = 0, right = 0;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0, run = 0; x < s.width; ++x) {
+        run = ink(x, y, kFrame) ? run + 1 : 0;
+        if (run > right - left) top = -1;
+        if (run >= right - left && run > 0) {
+          if (top < 0) top = y;
+          bottom = y, left = x - run + 1, right = x + 1;
+        }
+      }
+    ASSERT_GT(right - left, s.width / 3);
+    // Below the bottom line, across the page: the ticks, the numbers and
+    // the captions, each a run of inked rows.
+    auto inked = [&](int y) {
+      for (int x = 0; x < s.width; ++x)
+        if (ink(x, y, kFrame)) return true;
+      return false;
+    };
+    std::vector<std::pair<int, int>> bands;
+    for (int y = bottom + 1; y < s.height; ++y) {
+      if (!inked(y)) continue;
+      if (bands.empty() || bands.back().second != y) bands.push_back({y, y});
+      bands.back().second = y + 1;
+    }
+    ASSERT_EQ(bands.size(), 3u) << "the ticks, the numbers and the captions";
+    // (each graph's numbers have their own height: the curve graph's)
+    int numbersTop = -1, numbersEnd = -1;
+    for (int y = bands[1].first; y < bands[1].second; ++y)
+      for (int x = left - 1; x <= right; ++x)
+        if (ink(x, y, kFrame)) {
+          if (numbersTop < 0) numbersTop = y;
+          numbersEnd = y + 1;
+          break;
+        }
+    EXPECT_GE(numbersEnd - numbersTop, kLegibleDigits);
+    EXPECT_LT(bands[2].second, s.height) << "the captions are cut by the page's bottom";
+    // The numbers under the curve graph: apart from one another.
+    std::vector<std::pair<int, int>> numbers;
+    for (int x = left - 1; x <= right; ++x) {
+      bool column = false;
+      for (int y = numbersTop; y < numbersEnd && !column; ++y) column = ink(x, y, kFrame);
+      if (!column) continue;
+      if (numbers.empty() || x - numbers.back().second > 4) numbers.push_back({x, x});
+      numbers.back().second = x + 1;
+    }
+    EXPECT_GE(numbers.size(), 3u);
+    for (const auto& [from, to] : numbers) EXPECT_LE(to - from, kWidestNumber) << "numbers run together at " << from;
+    // Nothing left of the page's left edge: the turned caption clear of it.
+    for (int y = 0; y < s.height; ++y) EXPECT_FALSE(ink(0, y, kFrame)) << "at row " << y;
+    // The caption label inside the curve graph.
+    int labelInk = 0;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x)
+        if (ink(x, y, kLabel)) {
+          ++labelInk;
+          EXPECT_TRUE(x > left && x < right - 1 && y > top && y < bottom) << x << ", " << y;
+        }
+    EXPECT_GT(labelInk, 50);
+    EndRun();
+  }
 }
 
 // A label whose box reaches across a decade line of the time axis, its

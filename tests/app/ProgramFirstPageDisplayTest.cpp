@@ -1,0 +1,150 @@
+// The first page a new user sees, on a small screen of the test's own X
+// server: no settings file, so the window takes half of a 1024 x 768
+// screen, and the start-up suite is passed by keys as a user passes it. The
+// numbers under the curve graph, measured on the window's pixels, are tall
+// enough to read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/Png.h"
+#include "tests/platform/display/Desktops.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+using namespace x11test;
+
+// The graphs' frames and their numbers, in the grid colour.
+constexpr uint32_t kFrameColour = 0x0000FF;
+// The least height, in pixels, of digits of the bold stroke font whose
+// strokes stand apart at 1:1 (smaller, 100 reads "LPP" and 7 reads T).
+constexpr int kLegibleDigits = 10;
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+plat::Surface WindowPicture(const std::string& id) {
+  plat::Surface s;
+  std::string why;
+  ReadXwd(RunProgram({"xwd", "-silent", "-id", Hex(std::stoull(id))}), s, why);
+  return s;
+}
+
+bool Ink(const plat::Surface& s, int x, int y) { return (s.at(x, y) & 0xFFFFFF) == kFrameColour; }
+
+// The curve graph's bottom line: the lowest of the longest runs of the
+// frame's colour in a row of the window (the curve graph is the wider of
+// the two graphs; its top line is as long).
+struct Line {
+  int y = -1, left = 0, right = 0;
+};
+Line BottomLine(const plat::Surface& s) {
+  Line best;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0, run = 0; x < s.width; ++x) {
+      run = Ink(s, x, y) ? run + 1 : 0;
+      if (run >= best.right - best.left && run > 0) best = {y, x - run + 1, x + 1};
+    }
+  // the lowest row of a line drawn more than one pixel thick
+  while (best.y >= 0 && best.y + 1 < s.height && Ink(s, best.left + 1, best.y + 1) && Ink(s, best.right - 2, best.y + 1))
+    ++best.y;
+  return best;
+}
+
+// The rows below the bottom line that hold the frame's colour between the
+// graph's sides: the ticks first, then (after a blank row) the numbers. The
+// numbers' height is the height of that second run of rows.
+int NumberHeight(const plat::Surface& s, const Line& l) {
+  auto inked = [&](int y) {
+    for (int x = l.left; x < l.right; ++x)
+      if (Ink(s, x, y)) return true;
+    return false;
+  };
+  int y = l.y + 1;
+  while (y < s.height && inked(y)) ++y;   // the ticks
+  while (y < s.height && !inked(y)) ++y;  // the gap
+  const int top = y;
+  while (y < s.height && inked(y)) ++y;   // the numbers
+  return y - top;
+}
+
+TEST(FirstPageOnASmallScreen, TheAxisNumbersAreTallEnoughToRead) {
+  SKIP_WHEN_SANITIZED();
+  if (!HaveProgram("Xvfb") || !HaveProgram("xdotool") || !HaveProgram("xwd")) GTEST_SKIP() << "needs Xvfb, xdotool, xwd";
+  OwnXServer x("1024x768");
+  ASSERT_FALSE(x.display.empty());
+  EnvVar display("DISPLAY", x.display.c_str());
+  EnvVar wayland("WAYLAND_DISPLAY", nullptr);
+  testsupport::ScratchDir dir;
+  std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
+  Process program = Start({dir / "quillon"}, {}, true);
+  ASSERT_GT(program.pid, 0);
+  struct Reap {
+    Process& p;
+    ~Reap() {
+      if (p.status < 0) Stop(p, SIGKILL);
+    }
+  } reap{program};
+  auto xdotool = [](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    return Trimmed(RunProgram(args));
+  };
+  auto focus = [] { return Trimmed(RunProgram({"sh", "-c", "xdotool getwindowfocus 2>/dev/null"})); };
+  // The start-up suite's pages passed by keys, each once it has the keyboard.
+  std::string page;
+  const auto end = Clock::now() + std::chrono::milliseconds(kPatience);
+  while (page.empty() && Clock::now() < end) {
+    page = xdotool({"search", "--onlyvisible", "--name", "^Model Suite Parameters$"});
+    if (page.empty() || focus() != page) page.clear(), std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(page.empty()) << program.output;
+  for (const char* key : {"Return", "Return", "alt+n", "Return"}) {
+    const std::string before = focus();
+    xdotool({"key", key});
+    const auto until = Clock::now() + std::chrono::milliseconds(kPatience);
+    for (std::string now = focus(); (now == before || now.empty()) && Clock::now() < until; now = focus())
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::string main;
+  for (const auto until = Clock::now() + std::chrono::milliseconds(kPatience); main.empty() && Clock::now() < until;)
+    main = Trimmed(RunProgram(
+        {"sh", "-c", "xdotool search --onlyvisible --name '^Tesselby Research Quillon$' 2>/dev/null | head -1"}));
+  ASSERT_FALSE(main.empty());
+  xdotool({"mousemove", "1020", "760"});
+
+  // The page once its numbers are drawn and two pictures of it agree.
+  std::optional<plat::Surface> shown;
+  int height = 0;
+  std::vector<uint32_t> last;
+  const auto until = Clock::now() + std::chrono::milliseconds(kPatience);
+  while (Clock::now() < until) {
+    plat::Surface s = WindowPicture(main);
+    const Line l = BottomLine(s);
+    if (l.y >= 0 && l.right - l.left > 100 && NumberHeight(s, l) > 0 && s.pixels == last) {
+      shown = s;
+      height = NumberHeight(s, l);
+      break;
+    }
+    last = s.pixels;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const std::string kept = ::testing::TempDir() + "quillon-first-page.png";
+  if (shown) plat::writePng(*shown, kept);
+  ASSERT_TRUE(shown) << "no numbered curve graph in the window";
+  // Half the screen: the window as the first start places it.
+  EXPECT_LE(shown->width, 540);
+  EXPECT_GE(height, kLegibleDigits) << "the picture is in " << kept;
+
+  EXPECT_EQ(std::system((std::string(X_HELPER) + " delete " + main).c_str()), 0);
+  EXPECT_TRUE(Finish(program));
+  EXPECT_EQ(program.status, 0) << program.output;
+}
+
+}  // namespace
