@@ -157,6 +157,9 @@ TEST(ProgramWindowGoneStacking, TheMainWindowMadeAnewStaysBelowThePagesWhichTheM
     std::unique_ptr<x11test::WindowManager> wm;
     if (withManager) wm = std::make_unique<x11test::WindowManager>(x.display);
     x11test::OnXServer env(x.display);
+    if (withManager) {
+      ASSERT_NE(Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id"), std::string::npos);
+    }
     testsupport::ScratchDir dir;
     std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
     x11test::Process program = x11test::Start({dir / "quillon"}, {}, true);
@@ -165,7 +168,13 @@ TEST(ProgramWindowGoneStacking, TheMainWindowMadeAnewStaysBelowThePagesWhichTheM
       x11test::Process& p;
       ~Reap() { x11test::Stop(p, SIGKILL); }
     } reap{program};
-    auto running = [&] { return ::kill(program.pid, 0) == 0 && ::waitpid(program.pid, nullptr, WNOHANG) == 0; };
+    auto running = [&] {
+      if (program.pid > 0 && ::waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
+        ::close(program.out);
+        program.pid = program.out = -1;
+      }
+      return program.pid > 0;
+    };
 
     const std::string pages = WindowNamed("Model Suite Parameters");
     ASSERT_FALSE(pages.empty());
