@@ -55,7 +55,7 @@ struct Shown {
   bool maximized = false;           // asked of the compositor (Wayland)
   bool maximizedThere = false;      // the compositor said it is maximised
   std::vector<Hwnd> guests;         // pop-ups drawn inside this window, top first (Wayland)
-  Hwnd owner;
+  uint32_t ownerId = 0;             // SDL's id of the owner's desktop window it was put above
   Surface picture;                  // the pixels the desktop shows
   Surface next;                     // the picture being made
   std::vector<Rect> lastCopy;
@@ -971,6 +971,12 @@ void sync() {
   const std::vector<Hwnd> guests = b.wayland ? placeGuests(tops) : std::vector<Hwnd>{};
   std::reverse(tops.begin(), tops.end());   // bottom first: later ones map above
   bool shownNow = false;
+  // A window mapped now lands on top of the desktop's windows, also one
+  // that belongs below others (the main window given a desktop window anew
+  // under its dialog, say): from the first one mapped in this pass upwards
+  // each window is raised in turn, so the desktop stacks them as the window
+  // system does, owned windows above their owner.
+  bool restack = false;
   for (Hwnd t : tops) {
     Shown* s = byHwnd(t);
     Rect r;
@@ -1014,13 +1020,20 @@ void sync() {
       s->title = title;
       SDL_SetWindowTitle(s->win, latin1ToUtf8(title).c_str());
     }
-    const Hwnd owner = getOwner(t);
-    if (owner != s->owner && s->kind == Kind::Normal) {
-      // Owned windows (dialogs) stay with their owner on the desktop.
-      if (Shown* o = byHwnd(owner)) SDL_SetWindowModalFor(s->win, o->win);
-      s->owner = owner;
+    if (s->kind == Kind::Normal) {
+      // Owned windows (dialogs) stay above their owner on the desktop: told
+      // again whenever the owner's desktop window is a new one (made anew
+      // after another client destroyed it, or on Wayland after it was
+      // hidden), since the desktop's tie was to the one that is gone.
+      const Shown* o = byHwnd(getOwner(t));
+      const uint32_t ownerId = o ? o->id : 0;
+      if (ownerId != s->ownerId) {
+        if (o) SDL_SetWindowModalFor(s->win, o->win);
+        s->ownerId = ownerId;
+      }
     }
     present(*s);
+    const bool mapped = !s->visible;
     if (!s->visible) {
       // a pop-up must not take the input focus from the window it belongs to
       if (s->kind == Kind::Normal || !native::showPopup(s->win, true)) {
@@ -1037,6 +1050,7 @@ void sync() {
       // as a window
       if (s->shared) showKept(*s);
     }
+    if (mapped || restack) restack = native::raise(s->win);
     if (s->kind == Kind::Normal && b.wayland) {
       // A Wayland client cannot place its windows: the compositor maximises
       // the window to its work area, and the size it gives comes back as a

@@ -60,6 +60,16 @@ bool showPopup(SDL_Window* w, bool show) {
   return true;
 }
 
+bool raise(SDL_Window* w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  // (not SDL_RaiseWindow, which also asks the window manager to activate it)
+  XRaiseWindow(info.info.x11.display, info.info.x11.window);
+  XFlush(info.info.x11.display);
+  return true;
+}
+
 void roundTrip(SDL_Window* w) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

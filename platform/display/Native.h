@@ -15,6 +15,10 @@ uint64_t windowHandle(SDL_Window* w);
 // without touching the input focus, which SDL moves to every window it
 // shows when no window manager runs. False on other drivers.
 bool showPopup(SDL_Window* w, bool show);
+// Puts a mapped window on top of the desktop's windows (on X11: a request a
+// window manager decides on). False on other drivers, where a client cannot
+// stack its windows.
+bool raise(SDL_Window* w);
 // Waits until the X server has handled every request sent so far.
 void roundTrip(SDL_Window* w);
 // Calls `onLost` (which must end the program) when the connection to the

@@ -12,8 +12,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/app/XDesktop.h"
+#include "tests/platform/display/Desktops.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -95,6 +97,120 @@ TEST_F(ProgramWindowGone, AWindowThatCannotCloseShowsAgain) {
   EXPECT_EQ(std::system("xdotool key Escape"), 0);
   ASSERT_TRUE(Eventually([&] { return Focus() == main_; })) << Log();
   ExpectTheCloseOfTheMainWindowEndsIt();
+}
+
+// The outer rectangle of a desktop window as the X server has it.
+plat::Rect Geometry(const std::string& id) {
+  const std::string g = Output("xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
+  auto value = [&](const std::string& key) {
+    const size_t at = g.find("\n" + key + "=");
+    return at == std::string::npos ? -99999 : std::atoi(g.c_str() + at + key.size() + 2);
+  };
+  const int x = value("X"), y = value("Y");
+  return {x, y, x + value("WIDTH"), y + value("HEIGHT")};
+}
+
+// The window at the top of the desktop window `id`'s ancestry (below the
+// root): the window itself without a window manager, its frame with one.
+// 0 when it is gone.
+uint64_t Outermost(uint64_t id) {
+  for (;;) {
+    const std::string tree = Output("xwininfo -children -id " + std::to_string(id) + " 2>/dev/null");
+    auto value = [&](const std::string& key) -> uint64_t {
+      const size_t at = tree.find(key);
+      return at == std::string::npos ? 0 : std::stoull(tree.substr(at + key.size()), nullptr, 0);
+    };
+    const uint64_t root = value("Root window id: "), parent = value("Parent window id: ");
+    if (root == 0 || parent == 0) return 0;
+    if (parent == root) return id;
+    id = parent;
+  }
+}
+
+// The outermost desktop window the pointer is over once moved to (x, y) of
+// the screen.
+uint64_t OutermostAt(int x, int y) {
+  const std::string at = Output("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                                " getmouselocation --shell 2>/dev/null");
+  const size_t w = at.find("WINDOW=");
+  return w == std::string::npos ? 0 : Outermost(std::stoull(at.substr(w + 7)));
+}
+
+// The main window destroyed by another client under the suite pages, on a
+// 1024x768 screen with no window manager and with one: the window made
+// anew stays below the pages, which the mouse reaches (a click on their
+// Cancel button closes them and gives the user the main window).
+TEST(ProgramWindowGoneStacking, TheMainWindowMadeAnewStaysBelowThePagesWhichTheMouseReaches) {
+  SKIP_WHEN_SANITIZED();
+  if (!x11test::HaveProgram("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+  for (const bool withManager : {false, true}) {
+    SCOPED_TRACE(withManager ? "openbox" : "no window manager");
+    if (withManager && !x11test::HaveProgram("openbox")) GTEST_SKIP() << "openbox is not installed";
+    x11test::OwnXServer x("1024x768");
+    ASSERT_FALSE(x.display.empty());
+    std::unique_ptr<x11test::WindowManager> wm;
+    if (withManager) wm = std::make_unique<x11test::WindowManager>(x.display);
+    x11test::OnXServer env(x.display);
+    if (withManager) {
+      ASSERT_NE(Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id"), std::string::npos);
+    }
+    testsupport::ScratchDir dir;
+    std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
+    x11test::Process program = x11test::Start({dir / "quillon"}, {}, true);
+    ASSERT_GT(program.pid, 0);
+    struct Reap {
+      x11test::Process& p;
+      ~Reap() { x11test::Stop(p, SIGKILL); }
+    } reap{program};
+    auto running = [&] {
+      if (program.pid > 0 && ::waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
+        ::close(program.out);
+        program.pid = program.out = -1;
+      }
+      return program.pid > 0;
+    };
+
+    const std::string pages = WindowNamed("Model Suite Parameters");
+    ASSERT_FALSE(pages.empty());
+    const std::string first = WindowNamed("Tesselby Research Quillon");
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(Eventually([&] { return Focus() == pages; }));
+
+    EXPECT_EQ(std::system(("xdotool windowclose " + first).c_str()), 0);
+    std::string again;
+    EXPECT_TRUE(Eventually([&] {
+      again = Trimmed(Output("xdotool search --onlyvisible --name '^Tesselby Research Quillon$' 2>/dev/null | head -1"));
+      return !running() || (!again.empty() && again != first);
+    }));
+    ASSERT_TRUE(running()) << "the program ended";
+
+    // Where the two windows overlap, the pages are on top.
+    plat::Rect both;
+    ASSERT_TRUE(Eventually([&] {
+      both = Geometry(pages).intersect(Geometry(again));
+      return !both.empty();
+    })) << "the pages and the main window do not overlap";
+    const int mx = (both.left + both.right) / 2, my = (both.top + both.bottom) / 2;
+    const uint64_t pagesOnTop = Outermost(std::stoull(pages)), mainOnTop = Outermost(std::stoull(again));
+    ASSERT_NE(pagesOnTop, 0u);
+    uint64_t top = 0;
+    EXPECT_TRUE(Eventually([&] { return (top = OutermostAt(mx, my)) == pagesOnTop; }))
+        << "at " << mx << "," << my << " the pointer is over " << top << ", not the pages " << pagesOnTop
+        << " (the main window is " << mainOnTop << ")";
+
+    // Cancel: 50 x 14 dialog units at the pages' bottom right, 7 units in
+    // from the frame (a dialog unit is about 1/330 of the pages' width and
+    // 1/250 of their height).
+    const plat::Rect r = Geometry(pages);
+    const int cx = r.right - r.width() * 32 / 330, cy = r.bottom - r.height() * 14 / 250;
+    EXPECT_EQ(std::system(("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click 1").c_str()),
+              0);
+    EXPECT_TRUE(Eventually([&] {
+      return Trimmed(Output("xdotool search --onlyvisible --name '^Model Suite Parameters$' 2>/dev/null")).empty() &&
+             Focus() == again;
+    })) << "the click on Cancel did not reach the pages";
+    EXPECT_TRUE(running());
+  }
 }
 
 }  // namespace
