@@ -3,6 +3,7 @@
 same value whatever the grid's end? No checker: the engine against itself.
 
     gridends.py CASES.csv --engine build/tools/engine_curve [--show N]
+    gridends.py CASES.csv --engine build/tools/engine_curve --judge --cache FILE [--from T] [--jobs N]
 
 CASES.csv is a case list (enginecheck.py's columns) in which the curves of
 one model differ in their grid alone, named MODEL_GRID (`make_cases.py
@@ -11,14 +12,27 @@ record's three columns) it counts the times that lie on two grids or more
 of a model, those whose drawn values differ by more than --within of each
 other, and those drawn on one grid and missing on another, and prints the
 largest differences.
+
+With --judge the checker judges every stored value of every grid instead
+(right, wrong, missing, absent, unsure, per class, as `enginecheck.py
+sweep` counts them), computing each model once on the times of all its
+grids together (the same time on two grids differs in its last digits
+alone, by a part of 1e-7): five grids of a model cost about one curve.
+--from leaves out the times before T. --cache keeps the checker's values
+between runs (per model and times; they do not depend on the engine).
 """
 
 import argparse
 import collections
 import csv
+import json
 import math
+import multiprocessing
+import os
 import subprocess
 import sys
+
+import enginecheck as E
 
 MISSING = 1.0e19
 COLUMNS = ["value", "column1", "column2", "column3"]
@@ -30,7 +44,13 @@ def main():
     p.add_argument("--engine", required=True)
     p.add_argument("--within", type=float, default=1.0e-3, help="relative difference counted (default 1e-3)")
     p.add_argument("--show", type=int, default=10)
+    p.add_argument("--judge", action="store_true", help="the checker's verdicts per grid instead")
+    p.add_argument("--cache", help="file of the checker's values kept between runs (made if missing)")
+    p.add_argument("--from", dest="start", type=float, default=0.0, help="judge the times from this on (s)")
+    p.add_argument("--jobs", type=int, default=4)
     a = p.parse_args()
+    if a.judge:
+        return judge(a)
     with open(a.cases) as f:
         rows = list(csv.DictReader(line for line in f if not line.startswith("#")))
     lines = "".join("%s %s %s %s %s %s %s %s %s\n" % (
@@ -79,6 +99,83 @@ def main():
         print("%s %s at %.3g s: %s" % (model, column, 10 ** (at / 10.0),
                                       "  ".join("%s %.6g" % (g, v) if abs(v) < MISSING else "%s missing" % g
                                                 for g, v in got)))
+    return 0
+
+
+def key_of(t):
+    return round(math.log10(t) * 10)
+
+
+def _model_job(args):
+    case, times = args
+    return E.checker_rows(case, times)
+
+
+def judge(a):
+    cases = E.read_cases(a.cases)
+    engine = E.run_engine(a.engine, cases)
+    models = collections.OrderedDict()
+    for c in cases:
+        got = engine[c["name"]]
+        if isinstance(got, str):
+            continue
+        at = models.setdefault(c["name"].rsplit("_", 1)[0], (c, {}))[1]
+        for t in got[0]:
+            if t >= a.start:
+                at.setdefault(key_of(t), t)
+    cache = {}
+    if a.cache and os.path.exists(a.cache):
+        with open(a.cache) as f:
+            for line in f:
+                k, rows = json.loads(line)
+                cache[k] = rows
+    todo, keys = [], {}
+    for model, (c, at) in models.items():
+        times = [at[k] for k in sorted(at)]
+        keys[model] = (E.case_key(c, times), sorted(at))
+        if keys[model][0] not in cache:
+            todo.append((model, c, times))
+    with multiprocessing.Pool(a.jobs) as pool:
+        made = pool.map(_model_job, [(c, times) for _, c, times in todo], chunksize=1)
+    if made:
+        for (model, _, _), rows in zip(todo, made):
+            cache[keys[model][0]] = rows
+        if a.cache:
+            with open(a.cache, "a") as f:
+                for (model, _, _), rows in zip(todo, made):
+                    f.write(json.dumps([keys[model][0], rows]) + "\n")
+    fields = ["curves", "refused", "values", "right", "wrong", "missing", "absent", "unsure"]
+    counts = collections.OrderedDict()
+    bad = []
+    for c in cases:
+        k = counts.setdefault(c["class"], dict.fromkeys(fields, 0))
+        k["curves"] += 1
+        got = engine[c["name"]]
+        if isinstance(got, str):
+            k["refused"] += 1
+            continue
+        model = c["name"].rsplit("_", 1)[0]
+        rows_of = dict(zip(keys[model][1], cache[keys[model][0]]))
+        times, stored = [], []
+        for t, v in zip(*got):
+            if t >= a.start:
+                times.append(t)
+                stored.append(v)
+        for t, q, e, mine, err, method, verdict in E.verdicts(c, times, stored, [rows_of[key_of(t)] for t in times]):
+            k["values"] += 1
+            k[verdict] += 1
+            if verdict in ("wrong", "missing"):
+                bad.append((c["name"], t, q, e, mine, err, verdict))
+    print("%-24s" % "class" + "".join("%9s" % f for f in fields))
+    total = dict.fromkeys(fields, 0)
+    for cls, k in counts.items():
+        print("%-24s" % cls + "".join("%9d" % k[f] for f in fields))
+        for f in fields:
+            total[f] += k[f]
+    print("%-24s" % "all" + "".join("%9d" % total[f] for f in fields))
+    for name, t, q, e, mine, err, verdict in bad[:a.show]:
+        print("%s %.5g s %s: %.6g, the checker %s (estimate %.1e): %s" % (
+            name, t, q, e, "none" if mine is None else "%.6g" % mine, err, verdict))
     return 0
 
 
