@@ -107,8 +107,8 @@ def key_of(t):
 
 
 def _model_job(args):
-    case, times = args
-    return E.checker_rows(case, times)
+    model, case, times = args
+    return model, E.checker_rows(case, times)
 
 
 def judge(a):
@@ -135,14 +135,13 @@ def judge(a):
         keys[model] = (E.case_key(c, times), sorted(at))
         if keys[model][0] not in cache:
             todo.append((model, c, times))
+    # Each model's values go into the cache as they come: a run stopped
+    # keeps what it made.
     with multiprocessing.Pool(a.jobs) as pool:
-        made = pool.map(_model_job, [(c, times) for _, c, times in todo], chunksize=1)
-    if made:
-        for (model, _, _), rows in zip(todo, made):
+        for model, rows in pool.imap_unordered(_model_job, [(m, c, times) for m, c, times in todo]):
             cache[keys[model][0]] = rows
-        if a.cache:
-            with open(a.cache, "a") as f:
-                for (model, _, _), rows in zip(todo, made):
+            if a.cache:
+                with open(a.cache, "a") as f:
                     f.write(json.dumps([keys[model][0], rows]) + "\n")
     fields = ["curves", "refused", "values", "right", "wrong", "missing", "absent", "unsure"]
     counts = collections.OrderedDict()
