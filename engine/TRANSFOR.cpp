@@ -953,6 +953,56 @@ void RedoUnheldSamples(LaggedSpectrum& s) {
     }
 }
 
+// The spectrum of dBz/dt below the band's lowest point is taken as its
+// direct-current value, and what its departure would add to the latest
+// lagged time's sum, a constant over the curve's times, is left out. Below
+// omega tau = kLowestOmegaTau of the latest time that is a small part of
+// the spectrum's largest departure, but not of a weak late field: a thin,
+// very conductive top over a resistive layer leaves a departure there that
+// its late field is a small remainder of, and a curve drew its latest
+// times up to 3 % off the same times of a grid going a decade further
+// (2.2 m of 0.015 over 6560 / 904 ohm-m at 972 m, typed 1e-3 to 100 s:
+// -4.446e-24 at 126 s, where typed to 1000 s it gives -4.581e-24).
+// The band is taken further toward direct current, every kStride-th point
+// computed, until what the rest can add to the latest lagged sum is at
+// most this part of its value (or of kRateHeld of its terms, below which
+// it is not held anyway): the departure there, falling no faster than
+// the frequency, times the magnitudes of the weights below. A time's value
+// then no longer depends on where the grid ends.
+constexpr double kTailHeld = 1.0e-5;
+void ReachLatestTail(LaggedSpectrum& s, const auto& field, bool errors) {
+  const Weights* weights = FilterWeights(*s.Filter);
+  if (weights == nullptr || s.Low <= 0 || s.High < s.Low) return;
+  const ForwardCommonRecord& fc = ForwardCommon();
+  const double front = kMu0 * 2.0 / std::numbers::pi;
+  double size = 0.0;
+  const double sum = LaggedSum(s, 0, false, size);
+  const double latest = HalfSpaceHzRate(s.TopRho, fc.R, fc.SinPhi, s.TauTop) + front * sum / s.TauTop;
+  const double allowed = kTailHeld * std::max(std::fabs(latest), kRateHeld * front * size / s.TauTop) * s.TauTop / front;
+  if (!(allowed > 0.0)) return;
+  // below[m]: the weights' magnitudes below point m, each times the factor
+  // by which a departure growing as the frequency is smaller there.
+  std::vector<double> below(static_cast<size_t>(s.Low) + 1, 0.0);
+  const double step = std::exp(-s.Delta);
+  for (size_t n = 0; n < static_cast<size_t>(s.Low); ++n) below[n + 1] = (below[n] + std::fabs(weights->tapered[n])) * step;
+  auto held = [&](int32_t m) {
+    return std::fabs(s.Value[static_cast<size_t>(m)] - s.DirectCurrent) * below[static_cast<size_t>(m)] <= allowed;
+  };
+  if (held(s.Low)) return;
+  std::vector<int32_t> at{s.Low};
+  int32_t m = s.Low;
+  while (m > 0) {
+    m = std::max(m - kStride, 0);
+    s.Value[static_cast<size_t>(m)] = field(FrequencyAt(s, m));
+    if (errors) s.Error[static_cast<size_t>(m)] = FieldsState().SumError;
+    at.push_back(m);
+    if (held(m)) break;
+  }
+  for (size_t a = 0; a + 1 < at.size(); ++a)
+    for (int32_t k = at[a] - 1; k > at[a + 1]; --k) s.Value[static_cast<size_t>(k)] = Interpolated(s, at, a, k);
+  s.Low = m;
+}
+
 LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields, bool lessBasement) {
   LaggedSpectrum s;
   s.Component = component;
@@ -977,8 +1027,16 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
   s.First = first;
   s.Last = last;
   // The lagged times run on the lattice e^(m delta) s from three steps
-  // beyond the last time to three before the first.
-  const int32_t top = static_cast<int32_t>(std::ceil(std::log(static_cast<double>(last)) / s.Delta)) + 3;
+  // beyond the last time (the interpolation's kInterp points around it) to
+  // three before the first. Those of the model's own Hz run on to
+  // kSmoothedPoints / 2 beyond it: the smoothing takes its quadratic over
+  // that many lagged times around a time, and without them past the last
+  // time it fell back to the plain interpolation there, so that a curve's
+  // last time was drawn other than the same time of a curve going on
+  // (-4.568e-24 at 126 s where the grid ends, -4.582e-24 on a longer one,
+  // under 2.2 m of 0.015 over 6560 / 904 ohm-m at 972 m).
+  const int32_t beyond = component == 3 && !lessBasement ? kSmoothedPoints / 2 : 3;
+  const int32_t top = static_cast<int32_t>(std::ceil(std::log(static_cast<double>(last)) / s.Delta)) + beyond;
   const int32_t bottom = static_cast<int32_t>(std::floor(std::log(static_cast<double>(first)) / s.Delta)) - 3;
   s.TauTop = std::exp(top * s.Delta);
   s.NTau = top - bottom + 1;
@@ -1021,6 +1079,7 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
   } else {
     const int64_t farFields = f.ElectricFarFields;
     SampleBand(s, field, std::numeric_limits<double>::infinity(), 0.0, component == 3);
+    if (component == 3) ReachLatestTail(s, field, true);
     if (component == 3) RedoUnheldSamples(s);
     s.FromFarField = component != 3 && FieldsState().ElectricFarFields != farFields;
   }

@@ -8,7 +8,7 @@ and ordinary models on the long grid.
 
     make_cases.py [--per-class N] [--seed S] > cases.csv
     make_cases.py --family far|thin|electric|broad [--count N] [--seed S] > family.csv
-    make_cases.py --family topalone|thinfar|spectrum [--count N] [--seed S] > family.csv
+    make_cases.py --family topalone|thinfar|spectrum|thinlate [--count N] [--seed S] > family.csv
 
 The families are the populations the engine's rules were measured on
 (engine/README.md names each rule's family, count and seed).
@@ -224,7 +224,39 @@ def thin_far_family(rng, count):
     return out
 
 
-MEASURED_FAMILIES = {"spectrum": spectrum_family, "topalone": top_alone_family, "thinfar": thin_far_family}
+# The grids each thin-conductive-top model is drawn on: the same times
+# reached by grids that end at different places.
+THIN_LATE_GRIDS = [(1e-4, 0.1), (1e-3, 1.0), (1e-2, 10.0), (1e-3, 100.0), (1e-1, 1000.0)]
+
+
+def thin_late_family(rng, count):
+    """Hz at 300 m to 2 km of a thin, very conductive top (12 to 150 S, 0.5
+    to 4 m) over a resistive layer of 800 to 10000 ohm-m (over a basement of
+    30 to 3000 ohm-m in half of them), dBz/dt or the early and late values,
+    each model on every grid of THIN_LATE_GRIDS (class thinlate_<last>s):
+    the latest times of a curve are drawn from the model's weakest late
+    field, where a grid that ends earlier must give the same values."""
+    out = []
+    for i in range(count):
+        h = sig(log_uniform(rng, 0.5, 4.0))
+        rhos = [sig(h / log_uniform(rng, 12.0, 150.0)), sig(log_uniform(rng, 800.0, 10000.0))]
+        thicks = [h]
+        if rng.random() < 0.5:
+            thicks.append(sig(log_uniform(rng, 10.0, 300.0)))
+            rhos.append(sig(log_uniform(rng, 30.0, 3000.0)))
+        display = rng.choice([1, 4])
+        offset = sig(log_uniform(rng, 300.0, 2000.0))
+        ang = angle(rng, 3)
+        for first, last in THIN_LATE_GRIDS:
+            out.append({"class": "thinlate_%gs" % last, "name": "thinlate_%04d_%gs" % (i, last), "component": 3,
+                        "display": display, "offset_m": offset, "angle_deg": ang, "first_s": first,
+                        "last_s": last, "resistivities": ";".join(repr(x) for x in rhos),
+                        "thicknesses": ";".join(repr(x) for x in thicks)})
+    return out
+
+
+MEASURED_FAMILIES = {"spectrum": spectrum_family, "topalone": top_alone_family, "thinfar": thin_far_family,
+                     "thinlate": thin_late_family}
 
 
 def main():
