@@ -412,9 +412,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // under 6.65 m of 6294 ohm-m at 2159 m the first curve's 6.3 us value,
       // 1 % off here and 1e-2 off the quadratic through its neighbours, went
       // missing at a scatter of 0.01, and was taken from the second curve,
-      // 52 % high, where the two counted as met within 2e-2.
-      {"kElectricScatter and kLessBasementAgree", "from below and from above", {6294.0f, 0.02401f}, {6.652f}, 1, 3,
-       2159.0f, 35.26f, 1.0e-6f, 100.0f, 0, 1.5e-2, true, {{6.30957e-06f, 1.98142181e-15}}},
+      // 52 % high, where the two counted as met within 2e-2. kUnmetHeld,
+      // 0.1 of its sizes the second curve must hold where the curves never
+      // meet: at 1e-2 (the second curve holds 6.8e-2 here) it went missing.
+      {"kElectricScatter, kLessBasementAgree and kUnmetHeld", "from below and from above", {6294.0f, 0.02401f},
+       {6.652f}, 1, 3, 2159.0f, 35.26f, 1.0e-6f, 100.0f, 0, 1.5e-2, true, {{6.30957e-06f, 1.98142181e-15}}},
       // kLessBasementHeld, 1e-3 of its sizes for the second curve's value:
       // at 1e-2 this Ex of 505.4 / 0.2643 / 0.1588 / 754.6 / 0.0333 ohm-m at
       // 7100 m, 35.264 degrees, 0.79 ms, right to 1.5e-3, went missing.
@@ -447,9 +449,9 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // kOwnTopPart, 5e-3 of the value for the top's closed form where the
       // top's late field lies below the filter's reach: what the sums lose of
       // it is at most that part of the value. At 5e-2 and at 2e-1 dBz/dt of
-      // 37.6 m of 1143 over 0.3957 ohm-m at 23 cm, missing from 10 s on, is
-      // drawn, 0.74 % high at 25 s and 1.13 % at 31.6 s, where the top's
-      // closed form is 2e-2 and 2.8e-2 of the value.
+      // 37.6 m of 1143 over 0.3957 ohm-m at 23 cm, missing from 10 to 126 s
+      // here, is drawn from 10 to 31.6 s, 0.74 % high at 25 s and 1.13 % at
+      // 31.6 s, where the top's closed form is 2e-2 and 2.8e-2 of the value.
       {"kOwnTopPart", "from above", {1143.0f, 0.3957f, 15620.0f}, {37.56f, 102.5f}, 3, 6, 0.2302f, 37.96f, 1.0e-5f,
        1000.0f, 0, 5.0e-3, false, {{2.51189e+01f, 4.626648581e-25}, {3.16228e+01f, 1.851737268e-25}}},
       // kLongerOffsets, six: at three the offsets are spent on the late
