@@ -89,9 +89,23 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
        {0.0005675f, 0.3859f, 11.48f, 38.83f}, 3, 6, 8951.0f, 18.63f, 0.01f, 1.0e4f, 3, 2.0e-2, false,
        {{5.01188e+03f, 6.72078895e+03}}},
       // kFilterPart, 1e-9 of the largest term for the Hankel sums' error:
-      // at 1e-10 fewer frequencies take the windowed quadrature, and the early
-      // value of 15.4 cm of 0.03691 over 279.7 ohm-m at 1065 m moves from
-      // 1.1e-4 to 1.25e-3 off.
+      // at 1e-10 the estimate falls short of the sums' error at frequencies
+      // that count, fewer of them take the windowed quadrature, and values
+      // the expansion or the quadrature hold to 1e-7 zigzag about them by
+      // 1e-3: the all-time values of 0.82 m of 9.809 ohm-m over thin layers
+      // at 9122 m, right to 3e-8, moved 1.05e-3 and 1.14e-3 off (the step
+      // fields' sine sums) ...
+      {"kFilterPart", "from below", {9.809f, 12.36f, 7.813f, 4502.0f, 0.1465f}, {0.8165f, 370.7f, 5.216f, 6.675f}, 3,
+       6, 9122.0f, 17.78f, 1.0e-7f, 1.0e-5f, 3, 1.0e-4, true,
+       {{1.58489e-07f, 1.012491865e+01}, {2.51189e-07f, 1.031495228e+01}}},
+      // ... and the early values of 80.24 / 12840 / 8138 / 0.3078 ohm-m at
+      // 4475 m, right to 1.3e-5, 8.4e-4 and 7.7e-4 off (the cosine sums).
+      {"kFilterPart", "from below", {80.24f, 12840.0f, 8138.0f, 0.3078f}, {0.006546f, 6.902f, 9.289f}, 3, 6, 4475.0f,
+       101.6f, 1.0e-6f, 0.1f, 1, 2.0e-4, true, {{1.58489e-05f, 3.166467332e+00}, {1.99526e-05f, 2.854881993e+00}}},
+      // The early value of 15.4 cm of 0.03691 over 279.7 ohm-m at 1065 m,
+      // which the estimate once held alone (1.1e-4 off as built then, 1.25e-3
+      // at 1e-10), is now held by the step fields' own rule whatever
+      // kFilterPart is (2e-7 off, 1.7e-6 at 1e-10).
       {"kFilterPart", "from below", {0.03691f, 279.7f, 0.02767f}, {0.1538f, 0.0282f}, 3, 6, 1065.0f, 30.92f, 1.0e-8f,
        1.0e-4f, 1, 5.0e-4, true, {{3.16228e-05f, 3.016231918e-02}}},
       // kIntegralHeld, 1e-4 of the sizes the integral of dBz/dt is summed
@@ -268,7 +282,7 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // at the longer offset below which none is taken, at 1e-3.
       {"kLongerResolved", "from above", {840.4f, 1.404f, 9087.0f}, {2.072f, 0.9999f}, 3, 6, 11.23f, 572.89f, 1.0e-5f,
        1000.0f, 3, 2.0e-3, true, {{1.25893f, 8.413132953e+03}}},
-      // kLongerOffsets, 3 longer offsets at most: at 2 the all-time values
+      // kLongerOffsets, 6 longer offsets at most: at 2 the all-time values
       // of 7348 / 5.571 / 2339 / 19040 ohm-m at 5.698 m taken from the third
       // went missing from 1.6 to 12.6 s (right to 2e-4 at 1.6 and 3.2 s).
       {"kLongerOffsets", "from below", {7348.0f, 5.571f, 2339.0f, 19040.0f}, {1.58f, 85.85f, 0.2312f}, 3, 6, 5.698f,
@@ -351,6 +365,14 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // missing.
       {"kLatestAllTimeInduction", "from above", {3.534f, 634.8f}, {32.03f}, 3, 6, 115.9f, -132.6f, 1.0e-5f, 1000.0f,
        3, 2.0e-3, true, {{15.849f, 5.90531024e+02}, {19.9526f, 5.95274071e+02}}},
+      // kLateStepOffHeld, 5e-6 of the terms of a step-off field its own sums
+      // hold below that induction number: switched off, the late all-time
+      // values of 124 m of 8342 ohm-m over thin layers at 2.017 m, right to
+      // 1.4e-6 from 0.05 to 0.5 s, where neither the spectrum less the
+      // basement's half-space nor a longer offset gives them, went missing.
+      {"kLateStepOffHeld", "from above", {8342.0f, 0.4295f, 11360.0f, 5843.0f}, {123.9f, 0.1053f, 0.456f}, 3, 6,
+       2.017f, 87.41f, 1.0e-5f, 1000.0f, 3, 1.0e-3, true,
+       {{5.01188e-02f, 5.263591979e+03}, {1.58489e-01f, 5.514012856e+03}, {5.01188e-01f, 5.657065767e+03}}},
       // The electric guards: kFarFieldCheckKr, kLessBasementApart/-Agree/-Held, kElectricStridePart/-Held/-Scatter.
       // kFarFieldCheckKr, r |k| = 150 from which the second spectrum takes
       // the far-field expansion: at 15 it takes it where it does not hold,
@@ -390,9 +412,11 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // under 6.65 m of 6294 ohm-m at 2159 m the first curve's 6.3 us value,
       // 1 % off here and 1e-2 off the quadratic through its neighbours, went
       // missing at a scatter of 0.01, and was taken from the second curve,
-      // 52 % high, where the two counted as met within 2e-2.
-      {"kElectricScatter and kLessBasementAgree", "from below and from above", {6294.0f, 0.02401f}, {6.652f}, 1, 3,
-       2159.0f, 35.26f, 1.0e-6f, 100.0f, 0, 1.5e-2, true, {{6.30957e-06f, 1.98142181e-15}}},
+      // 52 % high, where the two counted as met within 2e-2. kUnmetHeld,
+      // 0.1 of its sizes the second curve must hold where the curves never
+      // meet: at 1e-2 (the second curve holds 6.8e-2 here) it went missing.
+      {"kElectricScatter, kLessBasementAgree and kUnmetHeld", "from below and from above", {6294.0f, 0.02401f},
+       {6.652f}, 1, 3, 2159.0f, 35.26f, 1.0e-6f, 100.0f, 0, 1.5e-2, true, {{6.30957e-06f, 1.98142181e-15}}},
       // kLessBasementHeld, 1e-3 of its sizes for the second curve's value:
       // at 1e-2 this Ex of 505.4 / 0.2643 / 0.1588 / 754.6 / 0.0333 ohm-m at
       // 7100 m, 35.264 degrees, 0.79 ms, right to 1.5e-3, went missing.
@@ -422,6 +446,14 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       // missing.
       {"kLateReach", "from above", {2482.0f, 0.1604f, 27610.0f}, {0.4677f, 0.04521f}, 3, 6, 18.03f, 74.48f, 1.0e-5f,
        1000.0f, 1, 1.0e-3, true, {{1.0e+02f, 6.993784e-23}, {1.25893e+02f, 3.927884e-23}}},
+      // kOwnTopPart, 5e-3 of the value for the top's closed form where the
+      // top's late field lies below the filter's reach: what the sums lose of
+      // it is at most that part of the value. At 5e-2 and at 2e-1 dBz/dt of
+      // 37.6 m of 1143 over 0.3957 ohm-m at 23 cm, missing from 10 to 126 s
+      // here, is drawn from 10 to 31.6 s, 0.74 % high at 25 s and 1.13 % at
+      // 31.6 s, where the top's closed form is 2e-2 and 2.8e-2 of the value.
+      {"kOwnTopPart", "from above", {1143.0f, 0.3957f, 15620.0f}, {37.56f, 102.5f}, 3, 6, 0.2302f, 37.96f, 1.0e-5f,
+       1000.0f, 0, 5.0e-3, false, {{2.51189e+01f, 4.626648581e-25}, {3.16228e+01f, 1.851737268e-25}}},
       // kLongerOffsets, six: at three the offsets are spent on the late
       // times kLateReach leaves missing, and the early values of 35.33 /
       // 0.7274 / 3911 / 4083 ohm-m at 62.6 cm, 10 and 12.6 ms, right to
