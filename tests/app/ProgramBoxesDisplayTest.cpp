@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/gdi/Png.h"
+#include "tests/app/ProgramOnOwnScreen.h"
 #include "tests/platform/display/Desktops.h"
 #include "tests/support/ScratchDir.h"
 
@@ -105,20 +106,9 @@ TEST(BoxesOnASmallScreen, ABoxQuotingAVeryLongEntryOrPathFitsTheScreen) {
   SKIP_WHEN_SANITIZED();
   if (!HaveProgram("Xvfb") || !HaveProgram("xdotool") || !HaveProgram("xclip") || !HaveProgram("xwd"))
     GTEST_SKIP() << "needs Xvfb, xdotool, xclip, xwd";
-  OwnXServer x(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight));
-  ASSERT_FALSE(x.display.empty());
-  EnvVar display("DISPLAY", x.display.c_str());
-  EnvVar wayland("WAYLAND_DISPLAY", nullptr);
-  testsupport::ScratchDir dir;
-  std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
-  Process program = Start({dir / "quillon"}, {}, true);
-  ASSERT_GT(program.pid, 0);
-  struct Reap {
-    Process& p;
-    ~Reap() {
-      if (p.status < 0) Stop(p, SIGKILL);
-    }
-  } reap{program};
+  ProgramOnOwnScreen run(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight));
+  ASSERT_TRUE(run.started());
+  Process& program = run.program;
 
   // The type page: 10 000 digits pasted into the source's Length (m), the
   // field after the number of models, then Next.
@@ -127,7 +117,7 @@ TEST(BoxesOnASmallScreen, ABoxQuotingAVeryLongEntryOrPathFitsTheScreen) {
   {
     const Clipboard clip(std::string(10000, '1'));
     Xdotool({"key", "Tab", "ctrl+a", "ctrl+v", "alt+n"});
-    ExpectBoxOnTheScreen(x.display, page, "entry");
+    ExpectBoxOnTheScreen(run.x.display, page, "entry");
   }
   // Closed, the entry mended, the suite pages passed to the page.
   Xdotool({"key", "Return"});
@@ -136,24 +126,24 @@ TEST(BoxesOnASmallScreen, ABoxQuotingAVeryLongEntryOrPathFitsTheScreen) {
   for (const char* key : {"Return", "Return", "alt+n", "Return"}) {
     const std::string before = Focus();
     Xdotool({"key", key});
-    ASSERT_FALSE(FocusOtherThan(before).empty()) << key << "; " << Kept(x.display, "pages");
+    ASSERT_FALSE(FocusOtherThan(before).empty()) << key << "; " << Kept(run.x.display, "pages");
   }
   const std::string main = FocusNamed("Tesselby Research Quillon");
-  ASSERT_FALSE(main.empty()) << Kept(x.display, "main");
+  ASSERT_FALSE(main.empty()) << Kept(run.x.display, "main");
 
   // Export in KAPRIL format (File, the third item): a path of 4853
   // characters pasted into the save dialog's name, then Return.
   Xdotool({"key", "alt+f", "Down", "Down", "Return"});
   const std::string save = FocusNamed("Quillon output files");
-  ASSERT_FALSE(save.empty()) << Kept(x.display, "save");
-  std::string path = dir.path();
+  ASSERT_FALSE(save.empty()) << Kept(run.x.display, "save");
+  std::string path = run.dir.path();
   while (path.size() < 4853 - 10) path += "/" + std::string(std::min<size_t>(200, 4853 - 10 - path.size() - 1), 'd');
   path += "/suite.PRT";
   ASSERT_EQ(path.size(), 4853u);
   {
     const Clipboard clip(path);
     Xdotool({"key", "ctrl+v", "Return"});
-    ExpectBoxOnTheScreen(x.display, save, "path");
+    ExpectBoxOnTheScreen(run.x.display, save, "path");
   }
   Xdotool({"key", "Return"});
   ASSERT_EQ(FocusWhen([&](const std::string& id) { return id == save; }), save);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdi/Png.h"
+#include "tests/app/ProgramOnOwnScreen.h"
 #include "tests/platform/display/Desktops.h"
 #include "tests/support/ScratchDir.h"
 
@@ -24,11 +25,6 @@ constexpr uint32_t kFrameColour = 0x0000FF;
 // The least height, in pixels, of digits of the bold stroke font whose
 // strokes stand apart at 1:1 (smaller, 100 reads "LPP" and 7 reads T).
 constexpr int kLegibleDigits = 10;
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-  return s;
-}
 
 plat::Surface WindowPicture(const std::string& id) {
   plat::Surface s;
@@ -78,45 +74,16 @@ int NumberHeight(const plat::Surface& s, const Line& l) {
 TEST(FirstPageOnASmallScreen, TheAxisNumbersAreTallEnoughToRead) {
   SKIP_WHEN_SANITIZED();
   if (!HaveProgram("Xvfb") || !HaveProgram("xdotool") || !HaveProgram("xwd")) GTEST_SKIP() << "needs Xvfb, xdotool, xwd";
-  OwnXServer x("1024x768");
-  ASSERT_FALSE(x.display.empty());
-  EnvVar display("DISPLAY", x.display.c_str());
-  EnvVar wayland("WAYLAND_DISPLAY", nullptr);
-  testsupport::ScratchDir dir;
-  std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
-  Process program = Start({dir / "quillon"}, {}, true);
-  ASSERT_GT(program.pid, 0);
-  struct Reap {
-    Process& p;
-    ~Reap() {
-      if (p.status < 0) Stop(p, SIGKILL);
-    }
-  } reap{program};
+  ProgramOnOwnScreen run("1024x768");
+  ASSERT_TRUE(run.started());
+  Process& program = run.program;
   auto xdotool = [](std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
-    return Trimmed(RunProgram(args));
+    return TrimmedOutput(RunProgram(args));
   };
-  auto focus = [] { return Trimmed(RunProgram({"sh", "-c", "xdotool getwindowfocus 2>/dev/null"})); };
-  // The start-up suite's pages passed by keys, each once it has the keyboard.
-  std::string page;
-  const auto end = Clock::now() + std::chrono::milliseconds(kPatience);
-  while (page.empty() && Clock::now() < end) {
-    page = xdotool({"search", "--onlyvisible", "--name", "^Model Suite Parameters$"});
-    if (page.empty() || focus() != page) page.clear(), std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_FALSE(page.empty()) << program.output;
-  for (const char* key : {"Return", "Return", "alt+n", "Return"}) {
-    const std::string before = focus();
-    xdotool({"key", key});
-    const auto until = Clock::now() + std::chrono::milliseconds(kPatience);
-    for (std::string now = focus(); (now == before || now.empty()) && Clock::now() < until; now = focus())
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  std::string main;
-  for (const auto until = Clock::now() + std::chrono::milliseconds(kPatience); main.empty() && Clock::now() < until;)
-    main = Trimmed(RunProgram(
-        {"sh", "-c", "xdotool search --onlyvisible --name '^Tesselby Research Quillon$' 2>/dev/null | head -1"}));
-  ASSERT_FALSE(main.empty());
+  // The start-up suite's pages passed by keys.
+  const std::string main = PassStartPages();
+  ASSERT_FALSE(main.empty()) << program.output;
   xdotool({"mousemove", "1020", "760"});
 
   // The page once its numbers are drawn and two pictures of it agree.

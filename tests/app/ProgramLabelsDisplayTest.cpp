@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gdi/Png.h"
+#include "tests/app/ProgramOnOwnScreen.h"
 #include "tests/platform/display/Desktops.h"
 #include "tests/support/ScratchDir.h"
 
@@ -74,54 +75,19 @@ std::string Kept(const std::string& id, const std::string& name) {
   return plat::writePng(WindowPicture(id), path) ? "its picture is in " + path : "its picture could not be kept";
 }
 
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-  return s;
-}
-
 TEST(LabelsOnX11, TheOutlineGoesWithThePointerAndADraggedLabelStopsAtTheFrame) {
   SKIP_WHEN_SANITIZED();
   if (!HaveProgram("Xvfb") || !HaveProgram("xdotool") || !HaveProgram("xwd")) GTEST_SKIP() << "needs Xvfb, xdotool, xwd";
-  OwnXServer x("1280x1024");
-  ASSERT_FALSE(x.display.empty());
-  EnvVar display("DISPLAY", x.display.c_str());
-  EnvVar wayland("WAYLAND_DISPLAY", nullptr);
-  testsupport::ScratchDir dir;
-  std::filesystem::create_symlink(QUILLON_PROGRAM, dir / "quillon");
-  Process program = Start({dir / "quillon"}, {}, true);
-  ASSERT_GT(program.pid, 0);
-  struct Reap {
-    Process& p;
-    ~Reap() {
-      if (p.status < 0) Stop(p, SIGKILL);
-    }
-  } reap{program};
+  ProgramOnOwnScreen run("1280x1024");
+  ASSERT_TRUE(run.started());
+  Process& program = run.program;
   auto xdotool = [](std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
-    return Trimmed(RunProgram(args));
+    return TrimmedOutput(RunProgram(args));
   };
-  auto focus = [] { return Trimmed(RunProgram({"sh", "-c", "xdotool getwindowfocus 2>/dev/null"})); };
-  // The suite pages passed by keys, each once its page has the keyboard.
-  std::string page;
-  const auto end = Clock::now() + std::chrono::milliseconds(kPatience);
-  while (page.empty() && Clock::now() < end) {
-    page = xdotool({"search", "--onlyvisible", "--name", "^Model Suite Parameters$"});
-    if (page.empty() || focus() != page) page.clear(), std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_FALSE(page.empty()) << program.output;
-  for (const char* key : {"Return", "Return", "alt+n", "Return"}) {
-    const std::string before = focus();
-    xdotool({"key", key});
-    const auto until = Clock::now() + std::chrono::milliseconds(kPatience);
-    // (between two pages no window may have the keyboard)
-    for (std::string now = focus(); (now == before || now.empty()) && Clock::now() < until; now = focus())
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  std::string main;
-  for (const auto until = Clock::now() + std::chrono::milliseconds(kPatience); main.empty() && Clock::now() < until;)
-    main = Trimmed(RunProgram(
-        {"sh", "-c", "xdotool search --onlyvisible --name '^Tesselby Research Quillon$' 2>/dev/null | head -1"}));
-  ASSERT_FALSE(main.empty());
+  // The start-up suite's pages passed by keys.
+  const std::string main = PassStartPages();
+  ASSERT_FALSE(main.empty()) << program.output;
   // The pointer off the window, then the page with its caption label.
   xdotool({"mousemove", "5", "1015"});
   std::optional<plat::Surface> shown = PictureWhen(main, [](const plat::Surface& s) { return CaptionInk(s).count > 50; });
