@@ -77,10 +77,7 @@ TEST(FirstPageOnASmallScreen, TheAxisNumbersAreTallEnoughToRead) {
   ProgramOnOwnScreen run("1024x768");
   ASSERT_TRUE(run.started());
   Process& program = run.program;
-  auto xdotool = [](std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    return TrimmedOutput(RunProgram(args));
-  };
+  auto xdotool = Xdotool;
   // The start-up suite's pages passed by keys.
   const std::string main = PassStartPages();
   ASSERT_FALSE(main.empty()) << program.output;

@@ -43,14 +43,17 @@ inline std::string TrimmedOutput(std::string s) {
   return s;
 }
 
+// xdotool run with `args`; what it printed, trimmed.
+inline std::string Xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  return TrimmedOutput(RunProgram(args));
+}
+
 // The start-up suite's pages passed by keys as a user passes them (Return,
 // Return, Alt+N, Return), each key once its page has the keyboard; the
 // main window's id once it shows, empty when no page or window came.
 inline std::string PassStartPages() {
-  auto xdotool = [](std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    return TrimmedOutput(RunProgram(args));
-  };
+  auto xdotool = Xdotool;
   auto focus = [] { return TrimmedOutput(RunProgram({"sh", "-c", "xdotool getwindowfocus 2>/dev/null"})); };
   std::string page;
   const auto end = Clock::now() + std::chrono::milliseconds(kPatience);

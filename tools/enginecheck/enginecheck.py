@@ -255,16 +255,23 @@ def cmd_case(a):
     return 0
 
 
+def read_cache(path):
+    """The checker's values kept by earlier runs in the file at path (one
+    JSON [key, rows] a line); empty without one."""
+    cache = {}
+    if path and os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                k, rows = json.loads(line)
+                cache[k] = rows
+    return cache
+
+
 def cmd_sweep(a):
     cases = read_cases(a.cases, parse_methods(a.methods))
     engine = run_engine(a.engine, cases)
     # The checker's values depend on the case alone: kept between sweeps.
-    cache = {}
-    if a.cache and os.path.exists(a.cache):
-        with open(a.cache) as f:
-            for line in f:
-                k, rows = json.loads(line)
-                cache[k] = rows
+    cache = read_cache(a.cache)
     jobs = []
     for c in cases:
         e = engine[c["name"]]

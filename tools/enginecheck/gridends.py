@@ -28,7 +28,6 @@ import csv
 import json
 import math
 import multiprocessing
-import os
 import subprocess
 import sys
 
@@ -123,12 +122,7 @@ def judge(a):
         for t in got[0]:
             if t >= a.start:
                 at.setdefault(key_of(t), t)
-    cache = {}
-    if a.cache and os.path.exists(a.cache):
-        with open(a.cache) as f:
-            for line in f:
-                k, rows = json.loads(line)
-                cache[k] = rows
+    cache = E.read_cache(a.cache)
     todo, keys = [], {}
     for model, (c, at) in models.items():
         times = [at[k] for k in sorted(at)]
