@@ -1003,6 +1003,11 @@ void ReachLatestTail(LaggedSpectrum& s, const auto& field, bool errors) {
   s.Low = m;
 }
 
+// How many decades before the last time Hz's own lattice reaches at least.
+// Five: a grid of five decades or more (forward_bench's 1e-5 to 1 s) keeps
+// its lattice; six took 30 % more instructions on the far curve's display 6.
+constexpr double kLatticeDecades = 5.0;
+
 LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool stepFields, bool lessBasement) {
   LaggedSpectrum s;
   s.Component = component;
@@ -1037,7 +1042,16 @@ LaggedSpectrum SampleSpectrum(int32_t component, float first, float last, bool s
   // under 2.2 m of 0.015 over 6560 / 904 ohm-m at 972 m).
   const int32_t beyond = component == 3 && !lessBasement ? kSmoothedPoints / 2 : 3;
   const int32_t top = static_cast<int32_t>(std::ceil(std::log(static_cast<double>(last)) / s.Delta)) + beyond;
-  const int32_t bottom = static_cast<int32_t>(std::floor(std::log(static_cast<double>(first)) / s.Delta)) - 3;
+  // Hz's own lattice reaches kLatticeDecades before the last time however
+  // late the grid starts: whether its spectrum settles at high frequencies
+  // (Complete) and which of its points are computed or interpolated were
+  // judged on a lattice cut at the grid's first time, so that a later start
+  // drew the same times otherwise or left them missing (a curve from 10 s to
+  // 1 ks under 4 cm of 636 ohm-m at 621 m missing from 10 to 32 s, drawn
+  // alike on grids from 1 ms and 10 us).
+  const double reach = static_cast<double>(last) * std::pow(10.0, -kLatticeDecades);
+  const double from = component == 3 && !lessBasement ? std::min(static_cast<double>(first), reach) : first;
+  const int32_t bottom = static_cast<int32_t>(std::floor(std::log(from) / s.Delta)) - 3;
   s.TauTop = std::exp(top * s.Delta);
   s.NTau = top - bottom + 1;
   s.Value.assign(static_cast<size_t>(s.NTau) + s.Filter->Base.size() - 1, 0.0);

@@ -1,5 +1,6 @@
-// The latest times of a curve, where its grid ends. A time's value must not
-// depend on where the typed range ends: what is left out toward direct
+// The latest times of a curve, where its grid ends, and the first ones where a
+// grid starts late. A time's value must not depend on where the typed range
+// ends or starts: what is left out toward direct
 // current and the lagged sums a value is judged and smoothed by lie past the
 // last time, and a grid ending there must see them as a longer one does.
 // The models are thin, very conductive tops over resistive layers, whose
@@ -7,7 +8,9 @@
 // last two times 3 % and 1.4 % low where the grid ended, right where it
 // went on. Expected values by tools/enginecheck (its Fourier integrals at
 // these late times) and, at 126 s of the first model, an independent
-// layered-earth code.
+// layered-earth code. A grid starting a decade before its last time is
+// checked against one starting eight decades earlier (4 cm of 636 ohm-m at
+// 621 m was missing from 10 to 32 s there, drawn on the longer grid).
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,7 +25,7 @@ struct LastTimesCase {
   std::vector<float> rho, thick;
   int32_t display;
   float offset, angle;
-  float first, last;          // the grid that ends at the times below
+  float first, last;          // the grid that ends (or starts) at the times below
   float longFirst, longLast;  // one that goes on past them
   int32_t column;             // 0: dBz/dt per unit moment; else the stored column
   std::vector<Expected> values;  // value 0: the two grids' agreement alone
@@ -56,6 +59,9 @@ TEST_F(LastTimes, GridsEndingApartDrawTheSameRightValues) {
        100.0f, 1.0e-5f, 1000.0f, 2, {{1.0e+02f, 0.0}, {1.25893e+02f, 0.0}}},
       {"0.563 m of 0.048 ohm-m, dBz/dt", {0.048f, 1490.0f}, {0.563f}, 1, 1800.0f, 26.9f, 1.0e-3f, 100.0f, 1.0e-3f,
        1000.0f, 0, {{1.0e+02f, 1.26171e-24}, {1.25893e+02f, 7.00570e-25}}},
+      {"4 cm of 636 ohm-m, dBz/dt from 10 s", {635.7f, 13.2f, 0.1727f, 2.786e4f}, {0.04033f, 0.01397f, 0.2381f}, 6,
+       620.8f, 87.29f, 1.0e2f, 1000.0f, 1.0e-5f, 1000.0f, 0,
+       {{1.0e+01f, 0.0}, {1.58489e+01f, 0.0}, {2.51189e+01f, 0.0}, {3.16228e+01f, 0.0}}},
   };
   for (const LastTimesCase& c : cases) {
     std::vector<float> ending;
@@ -65,7 +71,7 @@ TEST_F(LastTimes, GridsEndingApartDrawTheSameRightValues) {
       for (const Expected& e : c.values) {
         const float v = ValueAt(c, rec, e.time);
         ending.push_back(v);
-        ASSERT_NE(v, kMissingValue) << c.what << ": missing at " << e.time << " s where the grid ends";
+        ASSERT_NE(v, kMissingValue) << c.what << ": missing at " << e.time << " s on the shorter grid";
         if (e.value != 0.0) {
           EXPECT_NEAR(v / e.value, 1.0, 0.01) << c.what << " at " << e.time << " s";
         }
