@@ -22,6 +22,8 @@
 #include "app/DrawLabel.h"
 #include "platform/gdi/Png.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/KeptPicture.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -122,11 +124,11 @@ TEST_F(PageDetails, TheFirstPageReadsAndFitsOnASmallWindow) {
     // (kept for a look when a check fails)
     struct Keep {
       const plat::Surface& s;
-      std::string path;
+      std::string name;
       ~Keep() {
-        if (::testing::Test::HasFailure()) plat::writePng(s, path);
+        if (::testing::Test::HasFailure()) std::printf("%s\n", apptest::KeepPicture(s, name).c_str());
       }
-    } keep{s, ::testing::TempDir() + "quillon-small-page-" + std::to_string(w) + ".png"};
+    } keep{s, "small-page-" + std::to_string(w)};
     ASSERT_LE(s.width, w);
     auto ink = [&](int x, int y, uint32_t c) { return (s.at(x, y) & 0xFFFFFF) == c; };
     // The curve graph's frame: its longest lines, the top and the bottom.
@@ -304,7 +306,7 @@ TEST_F(PageDetails, ABoxOfMoreLinesThanTheScreenHoldsFitsIt) {
 // every row between the graph's top and bottom (drawn as dashes end to
 // end, the joins showed on paper as dots along the line's edges).
 TEST_F(PageDetails, TheStaircasesReadSolidInAPrintedPage) {
-  if (std::system("command -v pdftoppm > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs pdftoppm (poppler-utils)";
+  if (testsupport::RunShell("command -v pdftoppm").code() != 0) GTEST_SKIP() << "needs pdftoppm (poppler-utils)";
   Start();
   const std::string pdf = dir_ / "page.pdf";
   plat::setFilePrinterPath(pdf);
@@ -312,7 +314,7 @@ TEST_F(PageDetails, TheStaircasesReadSolidInAPrintedPage) {
   Menu(40023);
   plat::setFilePrinterPath("");
   ASSERT_TRUE(std::filesystem::exists(pdf));
-  ASSERT_EQ(std::system(("pdftoppm -r 150 -png -singlefile '" + pdf + "' '" + (dir_ / "page") + "'").c_str()), 0);
+  ASSERT_EQ(testsupport::RunShell("pdftoppm -r 150 -png -singlefile '" + pdf + "' '" + (dir_ / "page") + "'").code(), 0);
   plat::Surface page;
   ASSERT_TRUE(plat::readPng(dir_ / "page.png", page));
   auto at = [&](int x, int y) { return page.at(x, y) & 0xFFFFFF; };

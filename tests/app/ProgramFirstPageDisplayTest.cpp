@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "platform/gdi/Png.h"
+#include "tests/app/KeptPicture.h"
 #include "tests/app/ProgramOnOwnScreen.h"
 #include "tests/platform/display/Desktops.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -99,14 +101,12 @@ TEST(FirstPageOnASmallScreen, TheAxisNumbersAreTallEnoughToRead) {
     last = s.pixels;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  const std::string kept = ::testing::TempDir() + "quillon-first-page.png";
-  if (shown) plat::writePng(*shown, kept);
-  ASSERT_TRUE(shown) << "no numbered curve graph in the window";
+  ASSERT_TRUE(shown) << "no numbered curve graph in the window; " << apptest::KeepPicture(WindowPicture(main), "first-page");
   // Half the screen: the window as the first start places it.
   EXPECT_LE(shown->width, 540);
-  EXPECT_GE(height, kLegibleDigits) << "the picture is in " << kept;
+  EXPECT_GE(height, kLegibleDigits) << apptest::KeepPicture(*shown, "first-page");
 
-  EXPECT_EQ(std::system((std::string(X_HELPER) + " delete " + main).c_str()), 0);
+  EXPECT_EQ(testsupport::RunShell(std::string(X_HELPER) + " delete " + main).code(), 0);
   EXPECT_TRUE(Finish(program));
   EXPECT_EQ(program.status, 0) << program.output;
 }

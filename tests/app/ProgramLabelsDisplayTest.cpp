@@ -11,8 +11,10 @@
 #include <string>
 
 #include "platform/gdi/Png.h"
+#include "tests/app/KeptPicture.h"
 #include "tests/app/ProgramOnOwnScreen.h"
 #include "tests/platform/display/Desktops.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -69,10 +71,9 @@ std::optional<plat::Surface> PictureWhen(const std::string& id, const std::funct
   return std::nullopt;
 }
 
-// The window's picture kept where a failed test leaves its pictures.
+// The window's picture kept for a look at a failed check.
 std::string Kept(const std::string& id, const std::string& name) {
-  const std::string path = ::testing::TempDir() + "quillon-labels-" + name + ".png";
-  return plat::writePng(WindowPicture(id), path) ? "its picture is in " + path : "its picture could not be kept";
+  return apptest::KeepPicture(WindowPicture(id), "labels-" + name);
 }
 
 TEST(LabelsOnX11, TheOutlineGoesWithThePointerAndADraggedLabelStopsAtTheFrame) {
@@ -139,7 +140,7 @@ TEST(LabelsOnX11, TheOutlineGoesWithThePointerAndADraggedLabelStopsAtTheFrame) {
 
   // Closed by the desktop (the keyboard is not the main window's after the
   // suite pages on an X server without a window manager).
-  EXPECT_EQ(std::system((std::string(X_HELPER) + " delete " + main).c_str()), 0);
+  EXPECT_EQ(testsupport::RunShell(std::string(X_HELPER) + " delete " + main).code(), 0);
   EXPECT_TRUE(Finish(program));
   EXPECT_EQ(program.status, 0) << program.output;
 }
