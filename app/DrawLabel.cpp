@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,8 +149,11 @@ bool Touching(const LabelBox& a, const LabelBox& b) {
 // until it is not, from the corner nearest the room's corner of the group
 // of the owner's labels that touch it (a suite's block). The boxes of a
 // block grow alike, so that boxes that touched still touch and none comes
-// over another, and the block stays in its corner. The printed page draws
-// the boxes as they are.
+// over another, and the block stays in its corner. A group grows no
+// farther than the room: on a window smaller than the one its block was
+// placed on, the block's text is drawn below the floor rather than pushed
+// over the frame's edge or piled up against it. The printed page draws the
+// boxes as they are.
 void GrowForTheScreen(const LabelRecord& l, LabelBox& b, const GraphFrame& f, const LabelRoomBox& room,
                       const LabelRoomBox& frame) {
   const float least = ScreenTextFloor();
@@ -158,7 +162,7 @@ void GrowForTheScreen(const LabelRecord& l, LabelBox& b, const GraphFrame& f, co
   // so the block's boxes grow alike; a box already large enough (one the
   // user moved or sized on the screen) stays as it is.
   const float own = TextHeight(b, TextUnits(l.LabelText));
-  const float grow = own > 0.0f ? least / own : 1.0f;
+  float grow = own > 0.0f ? least / own : 1.0f;
   if (!(grow > 1.0f) || !std::isfinite(grow)) return;
   const LabelStoreRecord& s = LabelStore();
   // The owner's labels plotted on the frame, and the group of b among them.
@@ -189,6 +193,15 @@ void GrowForTheScreen(const LabelRecord& l, LabelBox& b, const GraphFrame& f, co
   }
   const float px = group.x1 - room.x1 <= room.x2 - group.x2 ? group.x1 : group.x2;
   const float py = group.y1 - room.y1 <= room.y2 - group.y2 ? group.y1 : group.y2;
+  // How far the group may grow from its corner before it meets the room's
+  // far side.
+  auto roomFor = [](float from, float lo, float hi, float a, float z) {
+    const float extent = hi - lo;
+    if (!(extent > 0.0f)) return std::numeric_limits<float>::infinity();
+    return from == lo ? (z - lo) / extent : (hi - a) / extent;
+  };
+  grow = std::min({grow, roomFor(px, group.x1, group.x2, room.x1, room.x2), roomFor(py, group.y1, group.y2, room.y1, room.y2)});
+  if (!(grow > 1.0f)) return;
   b.x1 = px + grow * (b.x1 - px);
   b.x2 = px + grow * (b.x2 - px);
   b.y1 = py + grow * (b.y1 - py);
@@ -243,6 +256,27 @@ void StoreBox(LabelRecord& l, const LabelBox& b, const GraphFrame& f) {
   l.LabelY = YOFPL((b.y1 + b.y2) / 2.0f + f.OriginY, f);
   l.LabelSizeX = SizeOfInches(b.Width(), f.XLog, f.XDivLength, f.XScale);
   l.LabelSizeY = SizeOfInches(b.Height(), f.YLog, f.YDivLength, f.YScale);
+}
+
+// Stores into l a box of paperW x paperH inches, its size on paper, at the
+// place where the screen draws it centred on the target's centre. The
+// screen may grow the box from a corner of its group (GrowForTheScreen), so
+// the place is found in a few steps, each moving the box by what the
+// drawing missed, less its growth.
+void StorePaperBoxDrawnAt(LabelRecord& l, const LabelBox& target, float paperW, float paperH, const GraphFrame& f) {
+  float cx = target.cx, cy = target.cy;
+  auto store = [&] {
+    StoreBox(l, {cx - paperW / 2.0f, cx + paperW / 2.0f, cy - paperH / 2.0f, cy + paperH / 2.0f, cx, cy, true}, f);
+  };
+  for (int32_t step = 0; step < 4; ++step) {
+    store();
+    const LabelBox d = DrawnBox(l, f);
+    const float dx = target.cx - d.cx, dy = target.cy - d.cy;
+    if (!d.valid || (std::fabs(dx) < 1.0e-4f && std::fabs(dy) < 1.0e-4f)) return;
+    cx += dx / std::max(1.0f, d.Width() / paperW);
+    cy += dy / std::max(1.0f, d.Height() / paperH);
+  }
+  store();
 }
 
 // ---------------------------------------------------------------- a suite's labels
@@ -327,6 +361,19 @@ std::vector<LabelBox> BlockBoxes(const Layout& layout, float left, float top, bo
     b.valid = true;
   }
   return boxes;
+}
+
+// A layout with every length times `grow`: the block as the screen draws
+// it when it grows its text by as much.
+Layout Grown(Layout layout, float grow) {
+  layout.text *= grow;
+  layout.width *= grow;
+  layout.columns *= grow;
+  for (Slot& p : layout.slots) {
+    p.left *= grow;
+    p.width *= grow;
+  }
+  return layout;
 }
 
 // Whether the segment (x1, y1)-(x2, y2) passes through the rectangle
@@ -455,10 +502,15 @@ bool NoBetter(const Place& p, const Place& best, int32_t asked) {
   return CornerRank(p.corner, asked) >= CornerRank(best.corner, asked);
 }
 
-// The place of a w x h block nearest a corner of the room where no curve
-// runs under it; false when there is none.
-bool FreePlace(const CurveMap& map, const LabelRoomBox& r, float w, float h, int32_t asked, Place& best) {
-  if (!(w <= r.Width() + 1.0e-4f) || !(h <= r.Height() + 1.0e-4f)) return false;
+// The place of a block (its layout as drawn) where its boxes lie over the
+// fewest cells of curves and, among those, nearest a corner of the room
+// (`asked` first); with freeOnly, only a place where no curve runs under
+// any of its boxes. False when the block does not fit the room, or with
+// freeOnly when no place is free.
+bool ClearestPlace(const CurveMap& map, const LabelRoomBox& r, const Layout& block, int32_t asked, bool freeOnly,
+                   Place& best, int64_t& covered) {
+  const float w = block.width, h = block.Height();
+  if (block.placed == 0 || !(w <= r.Width() + 1.0e-4f) || !(h <= r.Height() + 1.0e-4f)) return false;
   auto positions = [](float lo, float span) {
     std::vector<float> v;
     const int32_t n = static_cast<int32_t>(std::floor(std::max(0.0f, span) / kCell));
@@ -468,15 +520,27 @@ bool FreePlace(const CurveMap& map, const LabelRoomBox& r, float w, float h, int
   };
   const std::vector<float> lefts = positions(r.x1, r.Width() - w);
   const std::vector<float> bottoms = positions(r.y1, r.Height() - h);
+  // The boxes of the block with its top left corner at (0, 0), its columns
+  // flush with its left side, and with its right (a block at the right).
+  const std::vector<LabelBox> flushLeft = BlockBoxes(block, 0.0f, 0.0f, false);
+  const std::vector<LabelBox> flushRight = BlockBoxes(block, 0.0f, 0.0f, true);
   bool found = false;
+  int64_t fewest = freeOnly ? 0 : INT64_MAX;
   for (const float b : bottoms)
     for (const float l : lefts) {
       const Place p = PlaceOf(r, l, b + h, w, h);
-      if (found && NoBetter(p, best, asked)) continue;
-      if (map.Under(l, l + w, b, b + h) != 0) continue;
+      if (found && NoBetter(p, best, asked) && fewest == 0) continue;
+      int64_t n = 0;
+      for (const LabelBox& x : p.corner == 3 || p.corner == 4 ? flushRight : flushLeft) {
+        n += map.Under(l + x.x1, l + x.x2, b + h + x.y1, b + h + x.y2);
+        if (n > fewest) break;
+      }
+      if (n > fewest || (found && n == fewest && NoBetter(p, best, asked))) continue;
       best = p;
+      fewest = n;
       found = true;
     }
+  covered = fewest;
   return found;
 }
 
@@ -704,20 +768,23 @@ bool LabelBoxDrawn(const LabelRecord& label, const GraphFrame& frame, std::array
 }
 
 void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
+  const LabelBox paper = PlottedBox(l, frame);
   LabelBox b = DrawnBox(l, frame);
-  if (!b.valid) b = PlottedBox(l, frame);
+  if (!b.valid) b = paper;
   const LabelRoomBox room = LabelRoom(frame);
   if (!b.valid || !RoomUsable(room) || !std::isfinite(pageX) || !std::isfinite(pageY)) return;
-  // The centre follows the pointer; the box stops at the room's sides.
-  const float hw = b.Width() / 2.0f, hh = b.Height() / 2.0f;
+  // The centre of the box as drawn follows the pointer; the box stops at
+  // the room's sides (a box larger than the room is cut to it, on paper
+  // by as much).
+  const float w = b.Width(), h = b.Height();
   const float px = pageX - frame.OriginX, py = pageY - frame.OriginY;
-  b.x1 = px - hw;
-  b.x2 = px + hw;
-  b.y1 = py - hh;
-  b.y2 = py + hh;
+  b.x1 = px - w / 2.0f;
+  b.x2 = px + w / 2.0f;
+  b.y1 = py - h / 2.0f;
+  b.y2 = py + h / 2.0f;
   FitExtent(b.x1, b.x2, b.cx, room.x1, room.x2);
   FitExtent(b.y1, b.y2, b.cy, room.y1, room.y2);
-  StoreBox(l, b, frame);
+  StorePaperBoxDrawnAt(l, b, paper.Width() * b.Width() / w, paper.Height() * b.Height() / h, frame);
 }
 
 void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
@@ -762,9 +829,16 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
   };
   if (sizeX) follow(b.x1, b.x2, sides[0], PLOFX(gx, frame), room.x1, room.x2, wMin);
   if (sizeY) follow(b.y1, b.y2, sides[1], PLOFY(gy, frame), room.y1, room.y2, hMin);
-  // The box as drawn is stored whole: an axis not sized keeps what the
-  // drawing showed of it.
-  StoreBox(l, b, frame);
+  b.cx = (b.x1 + b.x2) / 2.0f;
+  b.cy = (b.y1 + b.y2) / 2.0f;
+  // The box as drawn is what the user sized: an axis not sized keeps what
+  // the drawing showed of it. On paper it is the box the screen draws so:
+  // where the screen draws its text at the floor, the box at the label's
+  // own page text height, else the box itself.
+  const float units = TextUnits(l.LabelText), floor = ScreenTextFloor();
+  const float shown = TextHeight(b, units), own = TextHeight(PlottedBox(l, frame), units);
+  const float paper = floor > 0.0f && shown <= floor * 1.001f && own < floor ? own / floor : 1.0f;
+  StorePaperBoxDrawnAt(l, b, paper * b.Width(), paper * b.Height(), frame);
 }
 
 std::array<int32_t, 2> LabelSidesAt(const LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
@@ -782,74 +856,79 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
   if (labels.empty()) return out;
   corner = corner >= 1 && corner <= 4 ? corner : 1;
   const LabelRoomBox room = LabelRoom(frame);
-  const int32_t members = static_cast<int32_t>(labels.size()) - 1;
   const float smallest = LabelTextMinimum(frame), legible = ScreenTextFloor();
   const CurveMap map(room, curves);
+  // A screen too small to read the text at its page height draws the block
+  // larger from its corner (DrawnBox): each test is made on the block as it
+  // is drawn, the paper layout fitting the room shrunk by as much.
+  bool asDrawn = true;
+  auto growth = [&](float text) { return asDrawn && legible > text ? legible / text : 1.0f; };
 
-  // The block and its place, once chosen.
+  // The block and where it is drawn, once chosen.
   std::vector<SuiteLabel> chosenLabels;
   Layout chosen;
   Place where;
-  bool found = false;
-  const std::vector<int32_t> strides = Strides(members, !note.empty());
-  // The smallest stride that leaves a free place; for it the larger text,
-  // then the place nearest a corner, then the fewest columns.
-  for (const int32_t stride : strides) {
+  int64_t fewest = INT64_MAX;
+  // The layouts of a stride's block that fit the room as drawn, the larger
+  // text first and then the fewer columns, each at its clearest place; the
+  // best of them is taken, and whether one was. A free place is taken with
+  // the larger text where it has one; else the smaller text may cover
+  // less.
+  auto tryStride = [&](int32_t stride, bool freeOnly) {
     size_t heads = 1;
     const std::vector<SuiteLabel> subset = EveryKth(labels, stride, note, heads);
     const size_t values = subset.size() - heads;
+    bool taken = false;
     for (const float text : {1.15f * smallest, smallest}) {
+      const float grow = growth(text);
       int32_t lastPerColumn = -1;
       for (size_t c = 1; c <= std::max<size_t>(values, 1); ++c) {
         const int32_t perColumn = static_cast<int32_t>(values == 0 ? 1 : (values + c - 1) / c);
         if (perColumn == lastPerColumn) continue;
         lastPerColumn = perColumn;
-        const Layout layout = LayOut(subset, heads, text, room.Width(), room.Height(), perColumn);
+        const Layout layout = LayOut(subset, heads, text, room.Width() / grow, room.Height() / grow, perColumn);
         if (layout.placed != subset.size()) continue;
-        // A screen too small to read the text at its height draws the
-        // block larger from its corner (DrawnBox): that larger block must
-        // find a place free of curves, and the block stands in its corner.
-        const float grow = legible > text ? legible / text : 1.0f;
         Place p;
-        if (!FreePlace(map, room, grow * layout.width, grow * layout.Height(), corner, p)) continue;
-        if (found && NoBetter(p, where, corner)) continue;
-        if (p.corner == 3 || p.corner == 4) p.left += (grow - 1.0f) * layout.width;
-        if (p.corner == 1 || p.corner == 4) p.top -= (grow - 1.0f) * layout.Height();
+        int64_t covered = 0;
+        if (!ClearestPlace(map, room, Grown(layout, grow), corner, freeOnly, p, covered)) continue;
+        if (covered > fewest || (covered == fewest && NoBetter(p, where, corner))) continue;
         chosen = layout;
         chosenLabels = subset;
         where = p;
-        found = true;
+        fewest = covered;
+        taken = true;
         out.stride = stride;
       }
-      if (found) break;
+      if (taken && freeOnly) break;
     }
-    if (found) break;
-  }
+    return taken;
+  };
+  // The smallest stride that leaves a free place; where none does, the
+  // smallest whose block fits the room as drawn, where it lies over the
+  // least of the curves. On a window too small for any, the smallest whose
+  // block fits the room on paper: the screen then draws it no larger than
+  // the room allows (GrowForTheScreen).
+  const std::vector<int32_t> strides = Strides(static_cast<int32_t>(labels.size()) - 1, !note.empty());
+  bool found = false;
+  for (size_t k = 0; k < strides.size() && !found; ++k) found = tryStride(strides[k], true);
+  for (size_t k = 0; k < strides.size() && !found; ++k) found = tryStride(strides[k], false);
+  asDrawn = found;
+  for (size_t k = 0; k < strides.size() && !found; ++k) found = tryStride(strides[k], false);
   if (!found) {
-    // No place is free of curves: the first stride's block, as tall as the
-    // room allows, in the corner whose labels lie over the least of them.
+    // A room too small for any on paper: the largest stride's block as far
+    // as it fits, in the corner asked for.
     size_t heads = 1;
-    chosenLabels = EveryKth(labels, strides.front(), note, heads);
-    out.stride = strides.front();
-    int64_t fewest = INT64_MAX;
-    for (const float text : {1.15f * smallest, smallest}) {
-      const Layout layout = LayOut(chosenLabels, heads, text, room.Width(), room.Height(), INT32_MAX);
-      if (layout.placed != chosenLabels.size() && text != smallest) continue;
-      for (int32_t c = 1; c <= 4; ++c) {
-        const int32_t k = c == 1 ? corner : (c == corner ? 1 : c);
-        if (k < 1 || k > 4) continue;
-        const Place p = CornerPlace(room, layout, k);
-        int64_t covered = 0;
-        for (const LabelBox& b : BlockBoxes(layout, p.left, p.top, k == 3 || k == 4)) covered += map.Under(b);
-        if (covered < fewest) {
-          fewest = covered;
-          chosen = layout;
-          where = p;
-        }
-      }
-      if (fewest != INT64_MAX) break;
-    }
+    chosenLabels = EveryKth(labels, strides.back(), note, heads);
+    out.stride = strides.back();
+    chosen = LayOut(chosenLabels, heads, smallest, room.Width() / growth(smallest), room.Height() / growth(smallest),
+                    INT32_MAX);
+    where = CornerPlace(room, Grown(chosen, growth(smallest)), corner);
   }
+  // The block on paper, in the corner of its place as drawn: the screen
+  // grows it from there (GrowForTheScreen) to the place found.
+  const float grow = growth(chosen.text);
+  if (where.corner == 3 || where.corner == 4) where.left += (grow - 1.0f) * chosen.width;
+  if (where.corner == 1 || where.corner == 4) where.top -= (grow - 1.0f) * chosen.Height();
   out.corner = where.corner;
   const std::vector<LabelBox> boxes =
       BlockBoxes(chosen, where.left, where.top, where.corner == 3 || where.corner == 4);

@@ -2,6 +2,15 @@
 // them, finding the label part under the pointer, and adding and removing
 // labels. Positions and sizes are user values of a graph, so a label stays
 // at its data point when the graph is zoomed or rescaled.
+//
+// A label's stored size is its size on paper. A window too small to read
+// its text at that size draws it larger (ScreenTextFloor, PlotText.h), and
+// every routine here that draws, picks, moves, sizes or places labels by
+// their boxes as drawn (DRAWLABEL, TESTLABEL, LabelBoxDrawn, MoveLabelTo,
+// SizeLabelTo, LabelSidesAt, PlaceSuiteLabels) measures them for the
+// drawable the graphics engine has selected when it is called: call them
+// with the page's window selected (or a hardcopy open, which draws paper
+// sizes), as the page's drawing and the pointer's events have it.
 #pragma once
 
 #include <array>
@@ -58,8 +67,9 @@ LabelRoomBox LabelRoom(const GraphFrame& frame);
 // A label's box as DRAWLABEL draws it (left, right, bottom, top, in inches
 // from the frame's origin); false when the label is not drawn on the frame.
 bool LabelBoxDrawn(const LabelRecord& label, const GraphFrame& frame, std::array<float, 4>& box);
-// Moves a label's box so that its centre follows the pointer's page point
-// (inches) as far as the room allows: the box stops at the frame.
+// Moves a label's box so that the centre of its box as drawn follows the
+// pointer's page point (inches) as far as the room allows: the box stops
+// at the frame. The label keeps its size on paper.
 void MoveLabelTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
 // Moves a label's anchor to the pointer's page point, held on the frame.
 void MoveAnchorTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
@@ -72,7 +82,9 @@ float LabelTextMinimum(const GraphFrame& frame);
 // while the opposite edge stays; sides says which edges were picked (x:
 // 1 right, -1 left; y: 1 top, -1 bottom, as plotted). The box stays inside
 // the label room and never gets smaller than its text at the smallest
-// height.
+// height. The box is sized as drawn; on paper it is the box that the
+// screen draws so (at the label's own text height where the screen draws
+// its text at the floor).
 void SizeLabelTo(LabelRecord& label, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
                  const GraphFrame& frame);
 // The sides of a label that a press at the page point (inches) picks: the
@@ -108,12 +120,14 @@ struct SuitePlacement {
 // label or a note is given, a row that says which do, with the note), the
 // values in columns beneath it, none
 // over another, the boxes touching so that no curve shows between them,
-// the text at least as tall as the axis numbers. The block goes where none
-// of `curves` runs under it, as near a corner as it can (`corner`
-// first); a suite with more members than the store holds labels every
-// k-th member, k the smallest that leaves a place free of curves. Where no
-// place is free, the corner whose labels lie over the least of the curves
-// is taken. The frame's scales must be current (FINDAS).
+// the text at least as tall as the axis numbers. Every test is made on the
+// block as it is drawn (on a small window, larger than on paper). The
+// block goes where none of `curves` runs under it, as near a corner as it
+// can (`corner` first); a suite with more members than the store holds
+// labels every k-th member, k the smallest that leaves a place free of
+// curves. Where no place is free, the smallest k whose block fits the room
+// is taken, in the corner whose labels lie over the least of the curves.
+// The frame's scales must be current (FINDAS).
 SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corner, const GraphFrame& frame,
                                 std::span<const PlottedCurve> curves = {}, std::string_view note = {});
 // "2nd", "3rd", "25th": as the page names a stride.

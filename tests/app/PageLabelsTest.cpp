@@ -277,9 +277,11 @@ TEST_F(PageLabels, TheOutlineGoesWhenThePointerLeavesFast) {
 // The start model's suite of 200 members at the default window: the curves
 // fill the graph but for its lower left, where the labels go; every tenth
 // or so member is labelled, in its curve's colour, and the page says so.
-// No label box lies over any curve between 0.7 and 12 s (the boxes and the
-// curves' points read back); one notice tells the user. The page is the
-// golden picture.
+// The block as the screen draws it finds no place wholly free of curves
+// there: its caption rows reach over the curves' middle part, and no label
+// box lies over any curve between 1 and 12 s (the boxes and the curves'
+// points read back); one notice tells the user. The page is the golden
+// picture.
 TEST_F(PageLabels, TwoHundredMembersLeaveTheLateCurvesReadable) {
   // The notice as a user meets it: a box with an OK button to click.
   SetWinMsgHook(nullptr);
@@ -347,7 +349,7 @@ TEST_F(PageLabels, TwoHundredMembersLeaveTheLateCurvesReadable) {
     for (int32_t i = 2; i <= r.SuiteNT; ++i) {
       const float t1 = times[static_cast<size_t>(i - 2)], t2 = times[static_cast<size_t>(i - 1)];
       const float v1 = r.Curve(i - 1, 1, k), v2 = r.Curve(i, 1, k);
-      if (!(t2 >= 0.7f && t1 <= 12.0f) || std::fabs(v1) > 1e10f || std::fabs(v2) > 1e10f) continue;
+      if (!(t2 >= 1.0f && t1 <= 12.0f) || std::fabs(v1) > 1e10f || std::fabs(v2) > 1e10f) continue;
       ++late;
       for (const std::array<float, 4>& b : drawn)
         ASSERT_FALSE(meets(PLOFX(t1, f), PLOFY(v1, f), PLOFX(t2, f), PLOFY(v2, f), b))

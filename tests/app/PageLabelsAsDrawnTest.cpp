@@ -1,0 +1,212 @@
+// The suite's labels on windows so small that the screen draws their text
+// larger than the page's own sizes: placed by the boxes as drawn, the block
+// hides no curve where a free place exists, stays inside its graph with no
+// label over another, says which members it labels as drawn, and a label
+// moved there keeps its size on paper.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "VOZUVar/Strings.h"
+#include "app/DrawLabel.h"
+#include "platform/gdi/Png.h"
+#include "tests/app/AppFixture.h"
+#include "tests/app/KeptPicture.h"
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+using apptest::AppTest;
+
+struct Window {
+  int w, h;  // the main window's outer size; 0: the first start's own
+  int screenW, screenH;
+};
+std::string Name(const Window& v) {
+  return (v.w ? std::to_string(v.w) + "x" + std::to_string(v.h) : std::string("first")) + "-on-" +
+         std::to_string(v.screenW) + "x" + std::to_string(v.screenH);
+}
+
+class LabelsAsDrawn : public AppTest {
+ protected:
+  void TearDown() override {
+    plat::displayInfo() = saved_;
+    AppTest::TearDown();
+  }
+  // The program started on a screen of the window's size with the window
+  // as its settings file keeps it (none for the first start), the suite
+  // pages passed with `members` typed (empty: as they open).
+  void OpenOn(const Window& v, const std::string& members) {
+    plat::displayInfo().width = v.screenW;
+    plat::displayInfo().height = v.screenH;
+    if (v.w > 0) {
+      char settings[240];
+      std::snprintf(settings, sizeof settings,
+                    "[Windows]\r\nDialog X=   -1\r\nDialog Y=   -1\r\nWindow X=%5d\r\nWindow Y=%5d\r\nWindow W=%5d\r\n"
+                    "Window H=%5d\r\nWindow State=    1\r\n",
+                    0, 0, v.w, v.h);
+      testsupport::WriteFile(program_ + ".INI", settings);
+    } else {
+      std::filesystem::remove(program_ + ".INI");  // (an earlier run's)
+    }
+    if (!members.empty()) Steps({MemberCount(members), Press(kNext), Press(kNext), Press(kNext)});
+    Start();
+  }
+  // The pixels of curves that the labels hide: those the page shows
+  // without its labels (View, Labels) and not with them.
+  int HiddenInk() {
+    const plat::Surface with = Picture();
+    Menu(40019);
+    const plat::Surface without = Picture();
+    Menu(40019);
+    int hidden = 0;
+    for (int y = 0; y < std::min(with.height, without.height); ++y)
+      for (int x = 0; x < std::min(with.width, without.width); ++x) {
+        const uint32_t was = without.at(x, y) & 0xFFFFFF, is = with.at(x, y) & 0xFFFFFF;
+        hidden += was != 0xFFFFFF && is == 0xFFFFFF;
+      }
+    if (hidden > 0) ADD_FAILURE() << apptest::KeepPicture(with, "hidden-curves");
+    return hidden;
+  }
+  // Every label of the page as drawn, in inches from the curve graph's
+  // origin (left, right, bottom, top), and its text.
+  struct Drawn {
+    std::array<float, 4> box;
+    std::string text;
+  };
+  static std::vector<Drawn> DrawnLabels() {
+    std::vector<Drawn> out;
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+      Drawn d{};
+      d.text = TrimTrailingBlanks(LabelStore().Slot(i).LabelText);
+      EXPECT_TRUE(LabelBoxDrawn(LabelStore().Slot(i), CurveGraphFrame()[0], d.box)) << d.text << " is not drawn";
+      out.push_back(d);
+    }
+    return out;
+  }
+  // No two labels overlap (boxes may touch) and every one lies inside the
+  // curve graph's frame.
+  static void ExpectApartAndInside(const std::vector<Drawn>& labels) {
+    const GraphFrame& f = CurveGraphFrame()[0];
+    const float w = static_cast<float>(f.XDivisions) * f.XDivLength, h = static_cast<float>(f.YDivisions) * f.YDivLength;
+    constexpr float e = 1.0e-3f;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const std::array<float, 4>& a = labels[i].box;
+      EXPECT_TRUE(a[0] > 0.0f && a[1] < w && a[2] > 0.0f && a[3] < h)
+          << "\"" << labels[i].text << "\" reaches past the frame: " << a[0] << ".." << a[1] << " x " << a[2] << ".."
+          << a[3] << " of " << w << " x " << h;
+      for (size_t j = i + 1; j < labels.size(); ++j) {
+        const std::array<float, 4>& b = labels[j].box;
+        EXPECT_FALSE(a[0] < b[1] - e && b[0] < a[1] - e && a[2] < b[3] - e && b[2] < a[3] - e)
+            << "\"" << labels[i].text << "\" lies over \"" << labels[j].text << "\"";
+      }
+    }
+  }
+
+  plat::DisplayInfo saved_ = plat::displayInfo();
+};
+
+// The first start on a 1024 x 768 screen (no settings file: the window
+// takes 520 x 454): the block of the start suite's labels stands where it
+// hides none of the curves.
+TEST_F(LabelsAsDrawn, TheFirstPageOnASmallScreenHidesNoCurve) {
+  OpenOn({0, 0, 1024, 768}, "");
+  plat::Rect r;
+  plat::getWindowRect(Frame(), r);
+  ASSERT_EQ(r.width(), 520);
+  ASSERT_EQ(r.height(), 454);
+  EXPECT_EQ(HiddenInk(), 0);
+  ExpectApartAndInside(DrawnLabels());
+}
+
+// A suite of 200 members (values 1..200) on windows from 400 x 320 up: every
+// label the suite placed is drawn inside the curve graph, none over
+// another, and the notice (shown before the page) and the row under the
+// caption name the stride that is drawn, every member of it labelled. A
+// window made smaller afterwards still draws the block apart and inside.
+TEST_F(LabelsAsDrawn, TwoHundredMembersOnAnyWindowStayApartInsideTheirGraph) {
+  const Window windows[] = {{400, 320, 1024, 768}, {440, 360, 1024, 768}, {480, 400, 1024, 768},
+                            {512, 384, 1024, 768}, {0, 0, 1024, 768},     {648, 582, 1280, 1024},
+                            {0, 0, 1280, 1024},    {1280, 1000, 1280, 1024}};
+  for (const Window& v : windows) {
+    SCOPED_TRACE(Name(v));
+    if (started_) EndRun();
+    SetUp();
+    OpenOn(v, "200");
+    ASSERT_EQ(SuiteResults().Snapshot.Computed, 200);
+    const std::vector<Drawn> labels = DrawnLabels();
+    ASSERT_GE(labels.size(), 3u);
+    const std::string& note = labels[1].text;
+    ASSERT_EQ(note.rfind("every ", 0), 0u) << note;
+    const int stride = std::atoi(note.c_str() + 6);
+    ASSERT_GE(stride, 5);
+    EXPECT_EQ(labels.size(), 2u + static_cast<size_t>((200 + stride - 1) / stride)) << note;
+    ASSERT_EQ(apptest::Notices().size(), 1u);
+    EXPECT_EQ(apptest::Notices()[0], "Too many labels: the graph labels every " + OrdinalText(stride) +
+                                         " of the 200 models of this suite; the others are told by their colours.");
+    ExpectApartAndInside(labels);
+    const plat::Surface page = Picture();
+    if (HasFailure()) {
+      std::printf("%s\n", apptest::KeepPicture(page, "two-hundred-" + Name(v)).c_str());
+      return;
+    }
+  }
+  // Placed on the largest window, then the window made small.
+  plat::test::dragFrameSize(Frame(), {400, 320});
+  Drain();
+  SCOPED_TRACE("1280x1000 made 400x320");
+  ExpectApartAndInside(DrawnLabels());
+}
+
+// On a 512 x 384 window the caption label, moved by 0.1 inch, prints as it
+// prints unmoved: the page printed to a PDF file and rendered at 150 dpi
+// (pdftoppm) shows the caption's text at the same size.
+TEST_F(LabelsAsDrawn, ALabelMovedOnASmallWindowPrintsAtItsSize) {
+  if (testsupport::RunShell("command -v pdftoppm").code() != 0) GTEST_SKIP() << "needs pdftoppm (poppler-utils)";
+  // The caption's ink on the page printed after a start on the window,
+  // the caption moved first or not: its extent in pixels.
+  auto printed = [&](bool moved) {
+    if (started_) EndRun();
+    SetUp();
+    OpenOn({512, 384, 1024, 768}, "");
+    const GraphFrame& f = CurveGraphFrame()[0];
+    int32_t caption = 0;
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
+      if (LabelStore().Slot(i).LabelMember == 0) caption = i;
+    std::array<float, 4> b{};
+    EXPECT_TRUE(caption != 0 && LabelBoxDrawn(LabelStore().Slot(caption), f, b));
+    const float cx = f.OriginX + (b[0] + b[1]) / 2.0f, cy = f.OriginY + (b[2] + b[3]) / 2.0f;
+    if (moved) Drag(cx, cy, cx + 0.1f, cy + 0.1f);
+    const std::string pdf = dir_ / "page.pdf";
+    plat::setFilePrinterPath(pdf);
+    plat::test::answerPageSetup({true, 2, 0, false, {}});
+    Menu(40023);
+    plat::setFilePrinterPath("");
+    EXPECT_EQ(testsupport::RunShell("pdftoppm -r 150 -png -singlefile '" + pdf + "' '" + (dir_ / "page") + "'").code(), 0);
+    plat::Surface page;
+    EXPECT_TRUE(plat::readPng(dir_ / "page.png", page));
+    plat::Rect ink{page.width, page.height, -1, -1};
+    for (int y = 0; y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x) {
+        const uint32_t c = page.at(x, y);
+        const int red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
+        if (red > 200 && blue > 200 && green < 60)  // the labels' magenta
+          ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+      }
+    return ink;
+  };
+  const plat::Rect before = printed(false), after = printed(true);
+  ASSERT_GT(before.width(), 50);
+  EXPECT_NE(after.left, before.left) << "the caption moved";
+  EXPECT_NEAR(after.width(), before.width(), 2);
+  EXPECT_NEAR(after.height(), before.height(), 2);
+}
+
+}  // namespace
