@@ -165,14 +165,16 @@ TEST_F(LabelsAsDrawn, TwoHundredMembersOnAnyWindowStayApartInsideTheirGraph) {
   ExpectApartAndInside(DrawnLabels());
 }
 
-// On a 512 x 384 window the caption label, moved by 0.1 inch, prints as it
-// prints unmoved: the page printed to a PDF file and rendered at 150 dpi
-// (pdftoppm) shows the caption's text at the same size.
-TEST_F(LabelsAsDrawn, ALabelMovedOnASmallWindowPrintsAtItsSize) {
+// On a 512 x 384 window the caption label, moved by 0.1 inch or made wider
+// by its right edge, prints as it prints untouched: the page printed to a
+// PDF file and rendered at 150 dpi (pdftoppm) shows the caption's text at
+// the same size.
+TEST_F(LabelsAsDrawn, ALabelMovedOrSizedOnASmallWindowPrintsAtItsSize) {
   if (testsupport::RunShell("command -v pdftoppm").code() != 0) GTEST_SKIP() << "needs pdftoppm (poppler-utils)";
-  // The caption's ink on the page printed after a start on the window,
-  // the caption moved first or not: its extent in pixels.
-  auto printed = [&](bool moved) {
+  enum Touch { kNone, kMoved, kWidened };
+  // The caption's ink on the page printed after a start on the window and
+  // the touch: its extent in pixels.
+  auto printed = [&](Touch touch) {
     if (started_) EndRun();
     SetUp();
     OpenOn({512, 384, 1024, 768}, "");
@@ -183,7 +185,8 @@ TEST_F(LabelsAsDrawn, ALabelMovedOnASmallWindowPrintsAtItsSize) {
     std::array<float, 4> b{};
     EXPECT_TRUE(caption != 0 && LabelBoxDrawn(LabelStore().Slot(caption), f, b));
     const float cx = f.OriginX + (b[0] + b[1]) / 2.0f, cy = f.OriginY + (b[2] + b[3]) / 2.0f;
-    if (moved) Drag(cx, cy, cx + 0.1f, cy + 0.1f);
+    if (touch == kMoved) Drag(cx, cy, cx + 0.1f, cy + 0.1f);
+    if (touch == kWidened) Drag(f.OriginX + b[1], cy, f.OriginX + b[1] + 0.3f, cy);
     const std::string pdf = dir_ / "page.pdf";
     plat::setFilePrinterPath(pdf);
     plat::test::answerPageSetup({true, 2, 0, false, {}});
@@ -202,11 +205,15 @@ TEST_F(LabelsAsDrawn, ALabelMovedOnASmallWindowPrintsAtItsSize) {
       }
     return ink;
   };
-  const plat::Rect before = printed(false), after = printed(true);
-  ASSERT_GT(before.width(), 50);
-  EXPECT_NE(after.left, before.left) << "the caption moved";
-  EXPECT_NEAR(after.width(), before.width(), 2);
-  EXPECT_NEAR(after.height(), before.height(), 2);
+  const plat::Rect untouched = printed(kNone);
+  ASSERT_GT(untouched.width(), 50);
+  for (const Touch touch : {kMoved, kWidened}) {
+    SCOPED_TRACE(touch == kMoved ? "moved" : "widened");
+    const plat::Rect now = printed(touch);
+    EXPECT_NE(now.left, untouched.left) << "the caption was not touched";
+    EXPECT_NEAR(now.width(), untouched.width(), 2);
+    EXPECT_NEAR(now.height(), untouched.height(), 2);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // server: no settings file, so the window takes half of a 1024 x 768
 // screen, and the start-up suite is passed by keys as a user passes it. The
 // numbers under the curve graph, measured on the window's pixels, are tall
-// enough to read.
+// enough to read, and the suite's labels hide none of the curves.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -105,6 +105,65 @@ TEST(FirstPageOnASmallScreen, TheAxisNumbersAreTallEnoughToRead) {
   // Half the screen: the window as the first start places it.
   EXPECT_LE(shown->width, 540);
   EXPECT_GE(height, kLegibleDigits) << apptest::KeepPicture(*shown, "first-page");
+
+  EXPECT_EQ(testsupport::RunShell(std::string(X_HELPER) + " delete " + main).code(), 0);
+  EXPECT_TRUE(Finish(program));
+  EXPECT_EQ(program.status, 0) << program.output;
+}
+
+// The window's picture once two in a row agree and `done` holds for it.
+std::optional<plat::Surface> SettledPicture(const std::string& id, const std::function<bool(const plat::Surface&)>& done) {
+  std::vector<uint32_t> last;
+  const auto until = Clock::now() + std::chrono::milliseconds(kPatience);
+  while (Clock::now() < until) {
+    plat::Surface s = WindowPicture(id);
+    if (done(s) && s.pixels == last) return s;
+    last = s.pixels;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return std::nullopt;
+}
+
+// The suite's caption label is drawn in the labels' colour, which nothing
+// else of the page has.
+int CaptionInk(const plat::Surface& s) {
+  int n = 0;
+  for (const uint32_t p : s.pixels) n += (p & 0xFFFFFF) == 0xFF00FF;
+  return n;
+}
+
+// The labels, then the page without them (View, Labels, by keys once a
+// click on the status bar gave the window the keyboard): no pixel that a
+// curve inks without the labels is white with them.
+TEST(FirstPageOnASmallScreen, TheLabelsHideNoCurve) {
+  SKIP_WHEN_SANITIZED();
+  if (!HaveProgram("Xvfb") || !HaveProgram("xdotool") || !HaveProgram("xwd")) GTEST_SKIP() << "needs Xvfb, xdotool, xwd";
+  ProgramOnOwnScreen run("1024x768");
+  ASSERT_TRUE(run.started());
+  Process& program = run.program;
+  auto xdotool = Xdotool;
+  const std::string main = PassStartPages();
+  ASSERT_FALSE(main.empty()) << program.output;
+  xdotool({"mousemove", "1020", "760"});
+  const std::optional<plat::Surface> with =
+      SettledPicture(main, [](const plat::Surface& s) { return CaptionInk(s) > 50; });
+  ASSERT_TRUE(with) << "no caption label in the window; " << apptest::KeepPicture(WindowPicture(main), "first-page");
+  EXPECT_LE(with->width, 540);
+  xdotool({"mousemove", "--window", main, "100", std::to_string(with->height - 8), "click", "1"});
+  const auto until = Clock::now() + std::chrono::milliseconds(kPatience);
+  while (TrimmedOutput(RunProgram({"sh", "-c", "xdotool getwindowfocus 2>/dev/null"})) != main && Clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  xdotool({"key", "F10", "Right", "Down", "l"});
+  xdotool({"mousemove", "1020", "760"});
+  const std::optional<plat::Surface> without =
+      SettledPicture(main, [](const plat::Surface& s) { return CaptionInk(s) == 0; });
+  ASSERT_TRUE(without) << "the labels stayed; " << apptest::KeepPicture(WindowPicture(main), "first-page-labels");
+  ASSERT_EQ(without->width, with->width);
+  ASSERT_EQ(without->height, with->height);
+  int hidden = 0;
+  for (size_t i = 0; i < with->pixels.size(); ++i)
+    hidden += (without->pixels[i] & 0xFFFFFF) != 0xFFFFFF && (with->pixels[i] & 0xFFFFFF) == 0xFFFFFF;
+  EXPECT_EQ(hidden, 0) << "pixels of curves under the labels; " << apptest::KeepPicture(*with, "first-page-labels");
 
   EXPECT_EQ(testsupport::RunShell(std::string(X_HELPER) + " delete " + main).code(), 0);
   EXPECT_TRUE(Finish(program));
