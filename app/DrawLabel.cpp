@@ -784,7 +784,8 @@ void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& fra
   b.y2 = py + h / 2.0f;
   FitExtent(b.x1, b.x2, b.cx, room.x1, room.x2);
   FitExtent(b.y1, b.y2, b.cy, room.y1, room.y2);
-  StorePaperBoxDrawnAt(l, b, paper.Width() * b.Width() / w, paper.Height() * b.Height() / h, frame);
+  const float kx = w > 0.0f ? b.Width() / w : 1.0f, ky = h > 0.0f ? b.Height() / h : 1.0f;
+  StorePaperBoxDrawnAt(l, b, kx * paper.Width(), ky * paper.Height(), frame);
 }
 
 void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {

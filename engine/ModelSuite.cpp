@@ -278,7 +278,10 @@ std::vector<PlottedCurve> MemberCurves() {
 
 // The caption label and one label per member, placed where they keep off
 // the curves; a suite with more members than the graph can label gets a
-// label every few members. One notice says what is not labelled.
+// label every few members. One notice says what is not labelled, by the
+// stride the page draws. The labels are placed for the window the page is
+// drawn on: the graphics engine's drawable as the suite's computation
+// leaves it (DrawLabel.h).
 void MakeLabels() {
   SuiteResultsRecord& r = SuiteResults();
   const SuiteSettingsRecord& s = SuiteSettings();
