@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,44 +74,6 @@ int NumberHeight(const plat::Surface& s, const Line& l) {
   return y - top;
 }
 
-TEST(FirstPageOnASmallScreen, TheAxisNumbersAreTallEnoughToRead) {
-  SKIP_WHEN_SANITIZED();
-  if (!HaveProgram("Xvfb") || !HaveProgram("xdotool") || !HaveProgram("xwd")) GTEST_SKIP() << "needs Xvfb, xdotool, xwd";
-  ProgramOnOwnScreen run("1024x768");
-  ASSERT_TRUE(run.started());
-  Process& program = run.program;
-  auto xdotool = Xdotool;
-  // The start-up suite's pages passed by keys.
-  const std::string main = PassStartPages();
-  ASSERT_FALSE(main.empty()) << program.output;
-  xdotool({"mousemove", "1020", "760"});
-
-  // The page once its numbers are drawn and two pictures of it agree.
-  std::optional<plat::Surface> shown;
-  int height = 0;
-  std::vector<uint32_t> last;
-  const auto until = Clock::now() + std::chrono::milliseconds(kPatience);
-  while (Clock::now() < until) {
-    plat::Surface s = WindowPicture(main);
-    const Line l = BottomLine(s);
-    if (l.y >= 0 && l.right - l.left > 100 && NumberHeight(s, l) > 0 && s.pixels == last) {
-      shown = s;
-      height = NumberHeight(s, l);
-      break;
-    }
-    last = s.pixels;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_TRUE(shown) << "no numbered curve graph in the window; " << apptest::KeepPicture(WindowPicture(main), "first-page");
-  // Half the screen: the window as the first start places it.
-  EXPECT_LE(shown->width, 540);
-  EXPECT_GE(height, kLegibleDigits) << apptest::KeepPicture(*shown, "first-page");
-
-  EXPECT_EQ(testsupport::RunShell(std::string(X_HELPER) + " delete " + main).code(), 0);
-  EXPECT_TRUE(Finish(program));
-  EXPECT_EQ(program.status, 0) << program.output;
-}
-
 // The window's picture once two in a row agree and `done` holds for it.
 std::optional<plat::Surface> SettledPicture(const std::string& id, const std::function<bool(const plat::Surface&)>& done) {
   std::vector<uint32_t> last;
@@ -132,42 +95,67 @@ int CaptionInk(const plat::Surface& s) {
   return n;
 }
 
+// The program started on a 1024 x 768 screen, its start-up suite's pages
+// passed by keys, the pointer off its window; closed by the desktop at the
+// end, when it must end well.
+class FirstPageOnASmallScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WHEN_SANITIZED();
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool") || !HaveProgram("xwd")) GTEST_SKIP() << "needs Xvfb, xdotool, xwd";
+    run_ = std::make_unique<ProgramOnOwnScreen>("1024x768");
+    ASSERT_TRUE(run_->started());
+    main_ = PassStartPages();
+    ASSERT_FALSE(main_.empty()) << run_->program.output;
+    Xdotool({"mousemove", "1020", "760"});
+  }
+  void TearDown() override {
+    if (main_.empty()) return;
+    EXPECT_EQ(testsupport::RunShell(std::string(X_HELPER) + " delete " + main_).code(), 0);
+    EXPECT_TRUE(Finish(run_->program));
+    EXPECT_EQ(run_->program.status, 0) << run_->program.output;
+  }
+  std::unique_ptr<ProgramOnOwnScreen> run_;
+  std::string main_;  // the main window's id
+};
+
+TEST_F(FirstPageOnASmallScreen, TheAxisNumbersAreTallEnoughToRead) {
+  // The page once its numbers are drawn and two pictures of it agree.
+  int height = 0;
+  const std::optional<plat::Surface> shown = SettledPicture(main_, [&](const plat::Surface& s) {
+    const Line l = BottomLine(s);
+    height = l.y >= 0 && l.right - l.left > 100 ? NumberHeight(s, l) : 0;
+    return height > 0;
+  });
+  ASSERT_TRUE(shown) << "no numbered curve graph in the window; " << apptest::KeepPicture(WindowPicture(main_), "first-page");
+  // Half the screen: the window as the first start places it.
+  EXPECT_LE(shown->width, 540);
+  EXPECT_GE(height, kLegibleDigits) << apptest::KeepPicture(*shown, "first-page");
+}
+
 // The labels, then the page without them (View, Labels, by keys once a
 // click on the status bar gave the window the keyboard): no pixel that a
 // curve inks without the labels is white with them.
-TEST(FirstPageOnASmallScreen, TheLabelsHideNoCurve) {
-  SKIP_WHEN_SANITIZED();
-  if (!HaveProgram("Xvfb") || !HaveProgram("xdotool") || !HaveProgram("xwd")) GTEST_SKIP() << "needs Xvfb, xdotool, xwd";
-  ProgramOnOwnScreen run("1024x768");
-  ASSERT_TRUE(run.started());
-  Process& program = run.program;
-  auto xdotool = Xdotool;
-  const std::string main = PassStartPages();
-  ASSERT_FALSE(main.empty()) << program.output;
-  xdotool({"mousemove", "1020", "760"});
+TEST_F(FirstPageOnASmallScreen, TheLabelsHideNoCurve) {
   const std::optional<plat::Surface> with =
-      SettledPicture(main, [](const plat::Surface& s) { return CaptionInk(s) > 50; });
-  ASSERT_TRUE(with) << "no caption label in the window; " << apptest::KeepPicture(WindowPicture(main), "first-page");
+      SettledPicture(main_, [](const plat::Surface& s) { return CaptionInk(s) > 50; });
+  ASSERT_TRUE(with) << "no caption label in the window; " << apptest::KeepPicture(WindowPicture(main_), "first-page");
   EXPECT_LE(with->width, 540);
-  xdotool({"mousemove", "--window", main, "100", std::to_string(with->height - 8), "click", "1"});
+  Xdotool({"mousemove", "--window", main_, "100", std::to_string(with->height - 8), "click", "1"});
   const auto until = Clock::now() + std::chrono::milliseconds(kPatience);
-  while (TrimmedOutput(RunProgram({"sh", "-c", "xdotool getwindowfocus 2>/dev/null"})) != main && Clock::now() < until)
+  while (TrimmedOutput(RunProgram({"sh", "-c", "xdotool getwindowfocus 2>/dev/null"})) != main_ && Clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  xdotool({"key", "F10", "Right", "Down", "l"});
-  xdotool({"mousemove", "1020", "760"});
+  Xdotool({"key", "F10", "Right", "Down", "l"});
+  Xdotool({"mousemove", "1020", "760"});
   const std::optional<plat::Surface> without =
-      SettledPicture(main, [](const plat::Surface& s) { return CaptionInk(s) == 0; });
-  ASSERT_TRUE(without) << "the labels stayed; " << apptest::KeepPicture(WindowPicture(main), "first-page-labels");
+      SettledPicture(main_, [](const plat::Surface& s) { return CaptionInk(s) == 0; });
+  ASSERT_TRUE(without) << "the labels stayed; " << apptest::KeepPicture(WindowPicture(main_), "first-page-labels");
   ASSERT_EQ(without->width, with->width);
   ASSERT_EQ(without->height, with->height);
   int hidden = 0;
   for (size_t i = 0; i < with->pixels.size(); ++i)
     hidden += (without->pixels[i] & 0xFFFFFF) != 0xFFFFFF && (with->pixels[i] & 0xFFFFFF) == 0xFFFFFF;
   EXPECT_EQ(hidden, 0) << "pixels of curves under the labels; " << apptest::KeepPicture(*with, "first-page-labels");
-
-  EXPECT_EQ(testsupport::RunShell(std::string(X_HELPER) + " delete " + main).code(), 0);
-  EXPECT_TRUE(Finish(program));
-  EXPECT_EQ(program.status, 0) << program.output;
 }
 
 }  // namespace
