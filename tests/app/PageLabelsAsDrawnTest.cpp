@@ -126,38 +126,44 @@ TEST_F(LabelsAsDrawn, TheFirstPageOnASmallScreenHidesNoCurve) {
   ExpectApartAndInside(DrawnLabels());
 }
 
-// A suite of 200 members (values 1..200) on windows from 400 x 320 up: every
-// label the suite placed is drawn inside the curve graph, none over
-// another, and the notice (shown before the page) and the row under the
-// caption name the stride that is drawn, every member of it labelled. A
-// window made smaller afterwards still draws the block apart and inside.
-TEST_F(LabelsAsDrawn, TwoHundredMembersOnAnyWindowStayApartInsideTheirGraph) {
+// The start suite (5 members) and one of 200 members (values 1..200) on
+// windows from 400 x 320 up: every label the suite placed is drawn inside
+// the curve graph, none over another; for 200 members the notice (shown
+// before the page) and the row under the caption name the stride that is
+// drawn, every member of it labelled. A window made smaller afterwards
+// still draws the block apart and inside.
+TEST_F(LabelsAsDrawn, SuitesOnAnyWindowStayApartInsideTheirGraph) {
   const Window windows[] = {{400, 320, 1024, 768}, {440, 360, 1024, 768}, {480, 400, 1024, 768},
                             {512, 384, 1024, 768}, {0, 0, 1024, 768},     {648, 582, 1280, 1024},
                             {0, 0, 1280, 1024},    {1280, 1000, 1280, 1024}};
-  for (const Window& v : windows) {
-    SCOPED_TRACE(Name(v));
-    if (started_) EndRun();
-    SetUp();
-    OpenOn(v, "200");
-    ASSERT_EQ(SuiteResults().Snapshot.Computed, 200);
-    const std::vector<Drawn> labels = DrawnLabels();
-    ASSERT_GE(labels.size(), 3u);
-    const std::string& note = labels[1].text;
-    ASSERT_EQ(note.rfind("every ", 0), 0u) << note;
-    const int stride = std::atoi(note.c_str() + 6);
-    ASSERT_GE(stride, 5);
-    EXPECT_EQ(labels.size(), 2u + static_cast<size_t>((200 + stride - 1) / stride)) << note;
-    ASSERT_EQ(apptest::Notices().size(), 1u);
-    EXPECT_EQ(apptest::Notices()[0], "Too many labels: the graph labels every " + OrdinalText(stride) +
-                                         " of the 200 models of this suite; the others are told by their colours.");
-    ExpectApartAndInside(labels);
-    const plat::Surface page = Picture();
-    if (HasFailure()) {
-      std::printf("%s\n", apptest::KeepPicture(page, "two-hundred-" + Name(v)).c_str());
-      return;
+  for (const std::string members : {"", "200"})
+    for (const Window& v : windows) {
+      SCOPED_TRACE(Name(v) + (members.empty() ? ", the start suite" : ", 200 members"));
+      if (started_) EndRun();
+      SetUp();
+      OpenOn(v, members);
+      const std::vector<Drawn> labels = DrawnLabels();
+      if (members.empty()) {
+        EXPECT_EQ(labels.size(), 6u);
+        EXPECT_TRUE(apptest::Notices().empty());
+      } else {
+        ASSERT_EQ(SuiteResults().Snapshot.Computed, 200);
+        ASSERT_GE(labels.size(), 3u);
+        const std::string& note = labels[1].text;
+        ASSERT_EQ(note.rfind("every ", 0), 0u) << note;
+        const int stride = std::atoi(note.c_str() + 6);
+        ASSERT_GE(stride, 5);
+        EXPECT_EQ(labels.size(), 2u + static_cast<size_t>((200 + stride - 1) / stride)) << note;
+        ASSERT_EQ(apptest::Notices().size(), 1u);
+        EXPECT_EQ(apptest::Notices()[0], "Too many labels: the graph labels every " + OrdinalText(stride) +
+                                             " of the 200 models of this suite; the others are told by their colours.");
+      }
+      ExpectApartAndInside(labels);
+      if (HasFailure()) {
+        std::printf("%s\n", apptest::KeepPicture(Picture(), "labels-" + Name(v) + "-" + members).c_str());
+        return;
+      }
     }
-  }
   // Placed on the largest window, then the window made small.
   plat::test::dragFrameSize(Frame(), {400, 320});
   Drain();
