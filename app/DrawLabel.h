@@ -126,8 +126,10 @@ struct SuitePlacement {
 // can (`corner` first); a suite with more members than the store holds
 // labels every k-th member, k the smallest that leaves a place free of
 // curves. Where no place is free, the smallest k whose block fits the room
-// is taken, in the corner whose labels lie over the least of the curves.
-// The frame's scales must be current (FINDAS).
+// is taken, where its labels lie over the least of the curves (nearest a
+// corner among such places); on a window too small for any block as drawn,
+// the smallest k whose block fits on paper, drawn no larger than the room
+// allows. The frame's scales must be current (FINDAS).
 SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corner, const GraphFrame& frame,
                                 std::span<const PlottedCurve> curves = {}, std::string_view note = {});
 // "2nd", "3rd", "25th": as the page names a stride.
