@@ -2,8 +2,7 @@
 // screen, as a user leaves it after a suite, a View Properties change and a
 // zoom: every text the page draws (axis numbers, captions, the title, the
 // suite's caption label) stands clear of every other, whole inside the
-// window, and every axis with room for two numbers has two. The page
-// printed from a small window and from a large one is the same page.
+// window, and every axis with room for two numbers has two.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +17,6 @@
 #include "app/Refresh1d.h"
 #include "platform/gdi/Png.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/ChildProcess.h"
 #include "toolkit/graphics/DriverProtocol.h"
 #include "toolkit/graphics/GraphicsState.h"
 #include "toolkit/graphics/ScreenDriver.h"
@@ -314,3 +312,4 @@ TEST_F(PageWindowSizes, EveryTextOfThePageReadsWholeAndApart) {
 }
 
 }  // namespace
+
