@@ -3,6 +3,7 @@
 // of axis fields. Nothing here draws.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/NumericHelpers.h"
@@ -407,3 +408,15 @@ void CopySaved(GraphFrame& to, const GraphFrame& from) {
 
 void GTODPL(const GraphFrame& frame) { CopySaved(gLibrary.Saved, frame); }
 void DPLTOG(GraphFrame& frame) { CopySaved(frame, gLibrary.Saved); }
+
+void PlaceFrame(GraphFrame& f, const FramePlace& place) {
+  auto axis = [](float& origin, float& length, int32_t divisions, float at, float size) {
+    const int32_t n = divisions == INT32_MIN ? INT32_MAX : std::max(std::abs(divisions), 1);
+    const bool backwards = length < 0.0f;
+    const float per = size / static_cast<float>(n);
+    origin = backwards ? at + static_cast<float>(n) * per : at;
+    length = backwards ? -per : per;
+  };
+  axis(f.OriginX, f.XDivLength, f.XDivisions, place.x, place.width);
+  axis(f.OriginY, f.YDivLength, f.YDivisions, place.y, place.height);
+}

@@ -25,7 +25,12 @@ Extents gExtent;
 // The record the logarithmic horizontal axis hands to the pen.
 GraphFrame gScratch;
 
+// Off while a frame is only measured (AxisNumbersReach): the axis routines
+// then place their numbers and widen the extents, and draw nothing.
+bool gDrawing = true;
+
 void Line(float x1, float y1, float x2, float y2, GraphFrame& frame) {
+  if (!gDrawing) return;
   PLOTXY(x1, y1, 3, frame);
   PLOTXY(x2, y2, 2, frame);
 }
@@ -179,16 +184,30 @@ float NumberHeightFactor(const GraphFrame& f, bool xAxis) {
 }
 }  // namespace
 
-float AxisNumberLegibleHeight(const GraphFrame& f, bool xAxis) {
-  return std::max(AxisNumberHeight(f), ScreenTextFloor() / NumberHeightFactor(f, xAxis));
+float AxisNumberLegibleHeight(const GraphFrame& f, bool xAxis, const TextDrawable& on) {
+  return std::max(AxisNumberHeight(f), on.least / NumberHeightFactor(f, xAxis));
+}
+
+float AxisNumberTextHeight(const GraphFrame& f, bool xAxis, const TextDrawable& on) {
+  return NumberHeightFactor(f, xAxis) * AxisNumberLegibleHeight(f, xAxis, on);
 }
 
 float AxisNumberTextHeight(const GraphFrame& f, bool xAxis) {
-  return NumberHeightFactor(f, xAxis) * AxisNumberLegibleHeight(f, xAxis);
+  return AxisNumberTextHeight(f, xAxis, CurrentTextDrawable());
 }
 
-float AxisNumberPageTextHeight(const GraphFrame& f, bool xAxis) {
-  return NumberHeightFactor(f, xAxis) * AxisNumberHeight(f);
+float AxisNumberPageTextHeight(const GraphFrame& f, bool xAxis) { return AxisNumberTextHeight(f, xAxis, TextDrawable{}); }
+
+AxisReach AxisNumbersReach(const GraphFrame& frame) {
+  GraphFrame f = frame;
+  f.ExtentMinX = f.ExtentMaxX = f.ExtentMinY = 0.0f;
+  gDrawing = false;
+  GNGRID(f);
+  gDrawing = true;
+  // The frame's lower-left corner, relative to its origin.
+  const float x0 = f.XDivLength < 0.0f ? static_cast<float>(f.XDivisions) * f.XDivLength : 0.0f;
+  const float y0 = f.YDivLength < 0.0f ? static_cast<float>(f.YDivisions) * f.YDivLength : 0.0f;
+  return {std::max(0.0f, x0 - f.ExtentMinX), std::max(0.0f, y0 - f.ExtentMinY)};
 }
 
 void GNGRID(GraphFrame& f) {
@@ -209,7 +228,8 @@ void GNGRID(GraphFrame& f) {
   // The ticks are as long as the page's numbers are high; the numbers
   // themselves are drawn no smaller than reads on the screen.
   const float hn = AxisNumberHeight(f);
-  const float hx = AxisNumberLegibleHeight(f, true), hy = AxisNumberLegibleHeight(f, false);
+  const TextDrawable on = CurrentTextDrawable();
+  const float hx = AxisNumberLegibleHeight(f, true, on), hy = AxisNumberLegibleHeight(f, false, on);
 
   gExtent = {f.ExtentMinX, f.ExtentMaxX, f.ExtentMinY};
 
@@ -282,9 +302,13 @@ void LNHAX(float x, float y, float T, float vstart, float step, float len, float
   const bool geometric = E <= 0;
   const bool many = geometric && n > 9;
   const NumberForm form = LinearForm(vstart, step, n, geometric);
+  const float h = kLinearNumberHeight * hn;
   std::array<char, 20> text{};
   float wmax = 0.0f;
   int32_t stride = 1;
+  // Where the stride leaves fewer than two numbers on an axis with room for
+  // two, its first and last ticks are numbered.
+  bool ends = false;
   for (int pass = 1; pass <= 2; ++pass) {
     int64_t next = 1;
     bool alternate = true;
@@ -298,15 +322,15 @@ void LNHAX(float x, float y, float T, float vstart, float step, float len, float
       const float yl = T >= 0.0f ? y - T - 2.7f * hn : y - T + 1.5f * hn;
       gExtent.minY = std::min(gExtent.minY, yl);
       if (pass == 1) {
-        wmax = std::max(wmax, static_cast<float>(c) * 1.5f * hn);
+        wmax = std::max(wmax, static_cast<float>(c) * h);
         continue;
       }
       const int64_t i = k + 1;
-      if (i == next && !stopped) {
-        if (many && !alternate) {
+      if (ends ? k == 0 || k == n : i == next && !stopped) {
+        if (!ends && many && !alternate) {
           stopped = true;
         } else {
-          SYMBOL(xl, yl, 1.5f * hn, View(text, c), 0.0f, c);
+          if (gDrawing) SYMBOL(xl, yl, h, View(text, c), 0.0f, c);
           next += stride;
         }
       }
@@ -324,6 +348,7 @@ void LNHAX(float x, float y, float T, float vstart, float step, float len, float
         stride = SaturateToInt32(int64_t{TruncSaturated(wmax / std::fabs(len))} + 1);
         if (many) stride = std::max(stride, 2);
       }
+      ends = stride > n && n >= 1 && wmax <= std::fabs(static_cast<float>(n) * len);
     }
   }
 }
@@ -333,8 +358,12 @@ void LNVAX(float x, float y, float T, float vstart, float step, float len, float
   const bool geometric = E <= 0;
   const float inward = 0.9375f * hn * static_cast<float>(Sign(len));
   const NumberForm form = LinearForm(vstart, step, n, geometric);
-  // Numbers 1.5 hn high: closer ticks are numbered every few.
-  const int32_t stride = Stride(1.8f * hn, len);
+  const float h = kLinearNumberHeight * hn;
+  // Numbers 1.5 hn high: closer ticks are numbered every few; where that
+  // leaves one number on an axis with room for two, both ends.
+  const float need = 1.8f * hn;
+  const int32_t stride = Stride(need, len);
+  const bool ends = stride > n && n >= 1 && Stride(need, static_cast<float>(n) * len) == 1;
   std::array<char, 20> text{};
   for (int64_t k = 0; k <= n; ++k) {
     const float Y = y + static_cast<float>(k) * len;
@@ -345,20 +374,20 @@ void LNVAX(float x, float y, float T, float vstart, float step, float len, float
         Line(x, Yj, x - T / 2.0f, Yj, frame);
       }
     }
-    if (!Labelled(k, stride)) continue;
+    if (ends ? k != 0 && k != n : !Labelled(k, stride)) continue;
     const int32_t c = LinearLabel(k, vstart, step, form, false, text);
     float yl = Y;
     if (k == 0) yl += inward;
     if (k == n) yl -= inward;
-    const float w = STRINGWIDTH(1.5f * hn, View(text, c), 0.0f, c);
+    const float w = STRINGWIDTH(h, View(text, c), 0.0f, c);
     if (T > 0.0f) {
       const float xl = x - T - 0.1f * hn;
       gExtent.minX = std::min(gExtent.minX, xl - w);
-      SYMBOR(xl, yl, 1.5f * hn, View(text, c), 0.0f, c);
+      if (gDrawing) SYMBOR(xl, yl, h, View(text, c), 0.0f, c);
     } else {
       const float xl = x - T + 0.1f * hn;
       gExtent.maxX = std::max(gExtent.maxX, xl + w);
-      SYMBOL(xl, yl - 0.75f * hn, 1.5f * hn, View(text, c), 0.0f, c);
+      if (gDrawing) SYMBOL(xl, yl - 0.75f * hn, h, View(text, c), 0.0f, c);
     }
   }
 }
@@ -378,8 +407,8 @@ int32_t DecadeText(int64_t e, std::array<char, 20>& text, int32_t& c) {
 // high as the plain numbers (1.3 hn): a smaller exponent's strokes merge on
 // a screen at the window's default size.
 // (xb, yb) is the lower-left corner of the base.
-constexpr float kBaseHeight = 1.3f;
-constexpr float kExponentHeight = 1.3f;
+constexpr float kBaseHeight = kLogNumberHeight;
+constexpr float kExponentHeight = kLogNumberHeight;
 // The gap between the base and the exponent.
 constexpr float kExponentGap = 0.05f;
 float BaseWidth(float hn) { return 2.0f * kCharWidth * kBaseHeight * hn; }
@@ -389,6 +418,7 @@ float ExponentWidth(int64_t e, float hn) {
 // The whole power's width, from the base's left to the exponent's end.
 float PowerWidth(int64_t e, float hn) { return BaseWidth(hn) + kExponentGap * hn + ExponentWidth(e, hn); }
 void Power(float xb, float yb, float hn, int64_t e) {
+  if (!gDrawing) return;
   const float h = kExponentHeight * hn;
   float xe = xb + BaseWidth(hn) + kExponentGap * hn;
   const float ye = yb + 0.75f * hn;
@@ -410,79 +440,71 @@ void Power(float xb, float yb, float hn, int64_t e) {
   NUMBER(xb, yb, kBaseHeight * hn, 10.0f, 0.0f, -1);
 }
 
+// How many decades e0..e0+n a stride numbers (those whose exponent it
+// divides).
+int64_t NumberedDecades(int32_t e0, int32_t n, int32_t stride) {
+  const int64_t s = std::max(stride, 1), lo = e0, hi = int64_t{e0} + n;
+  auto floorDiv = [s](int64_t a) { return a >= 0 ? a / s : -((-a + s - 1) / s); };
+  return std::max<int64_t>(0, floorDiv(hi) - floorDiv(lo - 1));
+}
+
 }  // namespace
 
 void LGHAX(float y, float x, float T, float len, float hn, int32_t e0, int32_t n) {
   const int64_t first = len > 0.0f ? 1 : int64_t{n} + 1;
   const int64_t last = len > 0.0f ? int64_t{n} + 1 : 1;
   const bool powers = static_cast<int64_t>(e0) + n > 4 || e0 < -3;
+  const float h = kLogNumberHeight * hn;
   std::array<char, 20> text{};
-  // Where the number of a decade stands: a plain number's centre (its
-  // text in `text`, L characters), or a power's left end. The end numbers
-  // stand flush inside the frame.
-  struct Placed {
+  // The number of a decade (index 1..n+1): where it stands, a plain
+  // number's centre (its text in `text`, L characters) or a power's left
+  // end, and how far its ink reaches (lo..hi). The end numbers stand flush
+  // inside the frame.
+  struct Number {
     bool plain = true;
     int32_t L = 0;
-    float at = 0.0f;
+    float at = 0.0f, lo = 0.0f, hi = 0.0f;
   };
-  auto place = [&](int64_t index) {
+  auto number = [&](int64_t index) {
     const int64_t e = e0 + index - 1;
     const float X = x + static_cast<float>(index - 1) * len;
-    Placed p;
+    Number p;
     p.plain = e >= -3 && e <= 3;
+    p.at = X;
     if (p.plain) {
       int32_t d = 0;
       p.L = DecadeText(e, text, d);
-      p.at = X;
       if (index == first) {
         p.at = X + static_cast<float>(d) * kCharWidth * hn;
       } else if (index == last) {
         // Centred text is a little wider than STRINGWIDTH's measure: its
         // right end meets the frame's end.
-        p.at = X - 0.5f * (0.0114f / 0.0108f) * STRINGWIDTH(1.3f * hn, View(text, p.L), 0.0f, p.L);
+        p.at = X - 0.5f * kCentredTextWidening * STRINGWIDTH(h, View(text, p.L), 0.0f, p.L);
       }
+      // Centred text's cells, less the margins of its end glyphs (a glyph
+      // takes 0.78 of its cell).
+      const float cell = kCentredTextWidening * kCharWidth * h;
+      const float ink = static_cast<float>(p.L) * cell - 0.22f * cell;
+      p.lo = p.at - 0.5f * ink;
+      p.hi = p.at + 0.5f * ink;
     } else {
       const float w = PowerWidth(e, hn);
-      p.at = X - w / 2.0f;
-      if (index == first) p.at = X;
-      else if (index == last) p.at = X - w;
+      p.at = index == first ? X : index == last ? X - w : X - w / 2.0f;
+      p.lo = p.at;
+      p.hi = p.at + w;
     }
     return p;
   };
-  // The ink of a decade's number, estimated as its text is measured
-  // (centred text's cells, less the margins of its end glyphs: a glyph
-  // takes 0.78 of its cell), or the power's width.
-  auto ink = [&](int64_t index, float& lo, float& hi) {
-    const int64_t e = e0 + index - 1;
-    const float X = x + static_cast<float>(index - 1) * len;
-    if (e >= -3 && e <= 3) {
-      int32_t d = 0;
-      const int32_t L = DecadeText(e, text, d);
-      const float cell = (0.0114f / 0.0108f) * kCharWidth * 1.3f * hn;
-      const float cells = static_cast<float>(L) * cell;
-      float at = X;
-      if (index == first) at = X + static_cast<float>(d) * kCharWidth * hn;
-      else if (index == last) at = X - 0.5f * cells;
-      lo = at - 0.5f * (cells - 0.22f * cell);
-      hi = at + 0.5f * (cells - 0.22f * cell);
-    } else {
-      const float w = PowerWidth(e, hn);
-      lo = index == first ? X : index == last ? X - w : X - w / 2.0f;
-      hi = lo + w;
-    }
+  auto crowded = [&](int64_t a, int64_t b) {
+    const Number p = number(a), q = number(b);
+    return std::max(p.lo, q.lo) < std::min(p.hi, q.hi) + 0.1f * kCharWidth * h;
   };
   // The widest number with room of one number height: on crowded decades
   // only every few decades are numbered. The end numbers, flush with the
   // frame's ends, stand closer to their neighbours than the others: where
   // one would run into its neighbour, fewer decades are numbered.
-  const float widest = powers ? PowerWidth(-10, hn) : 5.0f * kCharWidth * 1.3f * hn;
+  const float widest = powers ? PowerWidth(-10, hn) : 5.0f * kCharWidth * h;
   int32_t stride = Stride(widest + hn, len);
-  auto crowded = [&](int64_t a, int64_t b) {
-    float alo = 0.0f, ahi = 0.0f, blo = 0.0f, bhi = 0.0f;
-    ink(a, alo, ahi);
-    ink(b, blo, bhi);
-    return std::max(alo, blo) < std::min(ahi, bhi) + 0.1f * kCharWidth * 1.3f * hn;
-  };
   // The first two and the last two numbered decades (indices 1..n+1).
   auto endsCrowded = [&](int32_t k) {
     const int64_t K = std::max(k, 1), top = int64_t{n} + 1;
@@ -492,6 +514,9 @@ void LGHAX(float y, float x, float T, float len, float hn, int32_t e0, int32_t n
     return crowded(i1, i1 + K) || crowded(iN - K, iN);
   };
   while (stride <= n && endsCrowded(stride)) ++stride;
+  // Where that leaves fewer than two numbers on an axis with room for two,
+  // its end decades are numbered.
+  const bool ends = NumberedDecades(e0, n, stride) < 2 && n >= 1 && !crowded(1, int64_t{n} + 1);
   for (int64_t index = 1; index <= int64_t{n} + 1; ++index) {
     const int64_t e = e0 + index - 1;
     const float X = x + static_cast<float>(index - 1) * len;
@@ -502,26 +527,32 @@ void LGHAX(float y, float x, float T, float len, float hn, int32_t e0, int32_t n
         Line(Xj, y, Xj, y - T / 2.0f, gScratch);
       }
     }
-    if (!Labelled(e, stride)) continue;
+    if (ends ? index != 1 && index != int64_t{n} + 1 : !Labelled(e, stride)) continue;
     float yl;  // the numbers' centre line
     if (T > 0.0f) {
       const float f = powers ? 2.6f : 1.2f;
       yl = y - T / 2.0f - hn - f * hn;
-      gExtent.minY = std::min(gExtent.minY, yl - 0.65f * hn);
+      gExtent.minY = std::min(gExtent.minY, yl - 0.5f * h);
     } else {
       yl = y - T / 2.0f + 0.4f * hn;
     }
-    const Placed p = place(index);
-    if (p.plain) CENTSY(p.at, yl, 1.3f * hn, View(text, p.L), 0.0f, p.L);
-    else Power(p.at, yl - 0.65f * hn, hn, e);
+    const Number p = number(index);
+    if (!gDrawing) continue;
+    if (p.plain) CENTSY(p.at, yl, h, View(text, p.L), 0.0f, p.L);
+    else Power(p.at, yl - 0.5f * h, hn, e);
   }
 }
 
 void LGVAX(float x, float y, float T, float len, float hn, int32_t e0, int32_t n, GraphFrame& frame) {
   const float sgn = static_cast<float>(Sign(len));
   const bool powers = static_cast<int64_t>(e0) + n > 3 || e0 < -3;
-  // A power is 2.05 hn high, a plain number 1.3 hn.
-  const int32_t stride = Stride(powers ? 2.2f * hn : 1.6f * hn, len);
+  const float h = kLogNumberHeight * hn;
+  // A power is 2.05 hn high, a plain number 1.3 hn; where the stride leaves
+  // fewer than two numbers on an axis with room for two, both ends.
+  const float need = powers ? 2.2f * hn : 1.6f * hn;
+  const int32_t stride = Stride(need, len);
+  const bool ends =
+      NumberedDecades(e0, n, stride) < 2 && n >= 1 && Stride(need, static_cast<float>(n) * len) == 1;
   std::array<char, 20> text{};
   for (int64_t index = 1; index <= int64_t{n} + 1; ++index) {
     const int64_t e = e0 + index - 1;
@@ -533,22 +564,22 @@ void LGVAX(float x, float y, float T, float len, float hn, int32_t e0, int32_t n
         Line(x, Yj, x - T / 2.0f, Yj, frame);
       }
     }
-    if (!Labelled(e, stride)) continue;
+    if (ends ? index != 1 && index != int64_t{n} + 1 : !Labelled(e, stride)) continue;
     float yl = Y;
     if (index == 1) yl += 0.9375f * hn * sgn;
     if (index == int64_t{n} + 1) yl -= 0.9375f * hn * sgn;
     if (e >= -3 && e <= 3) {
       int32_t d = 0;
       DecadeText(e, text, d);
-      const float w = STRINGWIDTH(1.3f * hn, View(text, d), 0.0f, d);
+      const float w = STRINGWIDTH(h, View(text, d), 0.0f, d);
       if (T > 0.0f) {
         const float xl = x - T - 0.1f * hn;
         gExtent.minX = std::min(gExtent.minX, xl - w);
-        SYMBOR(xl, yl, 1.3f * hn, View(text, d), 0.0f, d);
+        if (gDrawing) SYMBOR(xl, yl, h, View(text, d), 0.0f, d);
       } else {
         const float xl = x - T + hn;
         gExtent.maxX = std::max(gExtent.maxX, xl + w);
-        SYMBOL(xl, yl, 1.3f * hn, View(text, d), 0.0f, d);
+        if (gDrawing) SYMBOL(xl, yl, h, View(text, d), 0.0f, d);
       }
     } else {
       // Right-aligned to the numbers' edge on a left axis, left-aligned on
@@ -558,7 +589,7 @@ void LGVAX(float x, float y, float T, float len, float hn, int32_t e0, int32_t n
       const float xb = T > 0.0f ? x - T - 0.1f * hn - w : x - T + hn;
       const bool topMost = (len > 0.0f && index == int64_t{n} + 1) || (len < 0.0f && index == 1);
       const bool bottomMost = (len > 0.0f && index == 1) || (len < 0.0f && index == int64_t{n} + 1);
-      const float yb = Y - 0.65f * hn + (bottomMost ? 0.65f * hn : 0.0f) - (topMost ? 0.75f * hn : 0.0f);
+      const float yb = Y - 0.5f * h + (bottomMost ? 0.5f * h : 0.0f) - (topMost ? 0.75f * hn : 0.0f);
       gExtent.minX = std::min(gExtent.minX, xb);
       gExtent.maxX = std::max(gExtent.maxX, xb + w);
       Power(xb, yb, hn, e);

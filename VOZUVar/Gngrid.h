@@ -11,6 +11,7 @@
 #include <span>
 
 #include "VOZUVar/GraphFrame.h"
+#include "VOZUVar/PlotText.h"
 
 // ---- axis scaling -----------------------------------------------------------
 
@@ -132,15 +133,35 @@ void ZOOMBOXZ(int32_t wy1, int32_t wy2, GraphFrame& frame);
 // The height hn of a frame's numbers and ticks (the numbers themselves are
 // 1.3 hn high on logarithmic axes, 1.5 hn on linear ones).
 float AxisNumberHeight(const GraphFrame& frame);
-// The hn the numbers of one axis are drawn from: AxisNumberHeight, raised
-// on the screen so that the numbers read there (ScreenTextFloor,
-// PlotText.h).
-float AxisNumberLegibleHeight(const GraphFrame& frame, bool xAxis);
-// The height the numbers of one axis are drawn at (1.3 or 1.5 times the
-// legible hn): the least height of any text that names or marks that axis.
+// The hn the numbers of one axis are drawn from on a drawable:
+// AxisNumberHeight, raised where the drawable's text would not read at it
+// (a small window's, TextDrawable in PlotText.h).
+float AxisNumberLegibleHeight(const GraphFrame& frame, bool xAxis, const TextDrawable& on);
+// The height the numbers of one axis are drawn at on a drawable (1.3 or 1.5
+// times the legible hn): the least height of any text that names or marks
+// that axis.
+float AxisNumberTextHeight(const GraphFrame& frame, bool xAxis, const TextDrawable& on);
+// The same on the drawable the graphics state draws on now
+// (CurrentTextDrawable): right only while that drawing is under way.
 float AxisNumberTextHeight(const GraphFrame& frame, bool xAxis);
 // The same on the page as printed, without the screen's floor.
 float AxisNumberPageTextHeight(const GraphFrame& frame, bool xAxis);
+// How far the numbers and outward ticks of a frame reach beyond its left
+// and its bottom edge (plot inches, 0 or more) as GNGRID draws them on the
+// drawable the graphics state draws on now; nothing is drawn.
+struct AxisReach {
+  float left = 0.0f, bottom = 0.0f;
+};
+AxisReach AxisNumbersReach(const GraphFrame& frame);
+// Where a frame stands on the page: its lower-left corner and its size,
+// plot inches.
+struct FramePlace {
+  float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+};
+// The frame put on a place: its origin and division lengths, each axis
+// keeping its direction (a negative division length runs from the place's
+// right or top edge).
+void PlaceFrame(GraphFrame& frame, const FramePlace& place);
 // Border, inward ticks on the top and right edges and the numbered axes the
 // frame's flags ask for; the extents grow to cover lines and numbers.
 void GNGRID(GraphFrame& frame);

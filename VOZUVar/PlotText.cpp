@@ -21,11 +21,9 @@ void Draw(int32_t justify, float y, float x, std::string_view text, int32_t n) {
   IGrTextOut(x, y, text.substr(0, count));
 }
 
-// Character size factors of a height h: width 4 h 0.0108 (0.0114 for
-// centred text) and height 4 h 0.04, fractions of the graphics area.
-constexpr float kWidthFactor = 0.0108f;
-constexpr float kCentredWidthFactor = 0.0114f;
-constexpr float kHeightFactor = 0.04f;
+constexpr float kWidthFactor = kTextWidthFactor;
+constexpr float kCentredWidthFactor = kCentredTextWidthFactor;
+constexpr float kHeightFactor = kTextHeightFactor;
 // The least character cell, in pixels, whose glyphs read on the screen:
 // the screen draws plot text in the bold stroke font, two pixels a stroke,
 // so a narrower cell runs the two sides of a 0 or an 8 into one bar and a
@@ -98,17 +96,20 @@ void CENTSYLIMIT(float x, float y, float h, std::string_view text, float angle, 
   CENTSY(x, y, height, text, angle, std::max(n, 0));
 }
 
-float ScreenTextFloor() {
+TextDrawable CurrentTextDrawable() {
   const GraphicsStateRecord& g = GraphicsState();
-  if (g.HardcopyActive >= 1 || g.ScreenOutput == 0 || g.DrawableKind != kDrawableWindow) return 0.0f;
+  if (g.HardcopyActive >= 1 || g.ScreenOutput == 0 || g.DrawableKind != kDrawableWindow) return {};
   const float w = g.AreaWidthUnits, h = g.AreaHeightUnits;
-  if (!(w > 0.0f) || !(h > 0.0f) || !std::isfinite(w) || !std::isfinite(h)) return 0.0f;
+  if (!(w > 0.0f) || !(h > 0.0f) || !std::isfinite(w) || !std::isfinite(h)) return {};
   // A cell is 4 h kWidthFactor of the area wide and 4 h kHeightFactor high.
-  return std::max(kLeastCellWidthPixels / (4.0f * kWidthFactor * w),
-                  kLeastCellHeightPixels / (4.0f * kHeightFactor * h));
+  return {std::max(kLeastCellWidthPixels / (4.0f * kWidthFactor * w), kLeastCellHeightPixels / (4.0f * kHeightFactor * h)),
+          w, h};
 }
 
-float LegibleTextHeight(float h) { return std::max(h, ScreenTextFloor()); }
+float ScreenTextFloor() { return CurrentTextDrawable().least; }
+
+float LegibleTextHeight(float h, const TextDrawable& on) { return std::max(h, on.least); }
+float LegibleTextHeight(float h) { return LegibleTextHeight(h, CurrentTextDrawable()); }
 
 float CaptionOnPage(float centre, float h, float edge) {
   // Half a character cell (4 h kHeightFactor of the 8 inch page), and a
@@ -116,6 +117,26 @@ float CaptionOnPage(float centre, float h, float edge) {
   constexpr float kHalfCell = 0.66f;
   static_assert(kHalfCell > 0.5f * 4.0f * kHeightFactor * 8.0f);
   return std::max(centre, edge + kHalfCell * std::fabs(h));
+}
+
+namespace {
+// The drawable's height per width in pixels, against the page's 8 per 10.
+float Stretch(const TextDrawable& on) {
+  if (!(on.widthPixels > 0.0f) || !(on.heightPixels > 0.0f)) return 1.0f;
+  return (on.heightPixels / on.widthPixels) / (8.0f / 10.0f);
+}
+}  // namespace
+
+float TextAcross(float h, bool turned, const TextDrawable& on) {
+  // A cell is 4 h kHeightFactor of the area high: of the 8 inch page's
+  // height, or turned, as many pixels of its 10 inch width.
+  const float cell = 4.0f * h * kHeightFactor * 8.0f;
+  return turned ? cell * Stretch(on) : cell;
+}
+
+float TextAlong(float h, int32_t n, bool turned, const TextDrawable& on) {
+  const float cells = static_cast<float>(std::max(n, 0)) * 4.0f * h * kCentredWidthFactor * 10.0f;
+  return turned ? cells / Stretch(on) : cells;
 }
 
 float STRINGWIDTH(float h, std::string_view text, float angle, int32_t n) {

@@ -28,20 +28,49 @@ void CENTSYLIMIT(float x, float y, float h, std::string_view text, float angle, 
 // Width of the first n characters at height h (0 when n <= 0).
 float STRINGWIDTH(float h, std::string_view text, float angle, int32_t n);
 
-// The least height h (plot inches) at which plot text reads on the window
-// being drawn: every character's strokes stand apart at 1:1. The page's
-// heights are fractions of the window, so on a small window its text would
-// shrink past reading; the page's text on the screen is drawn no smaller.
-// 0 while a hardcopy is open or the drawable is not a window: the printed
-// and exported page keeps its sizes.
+// The character cell of plot text h plot inches high, in fractions of the
+// graphics area: 4 h kTextWidthFactor wide (4 h kCentredTextWidthFactor for
+// centred text, CENTSY) and 4 h kTextHeightFactor high.
+inline constexpr float kTextWidthFactor = 0.0108f;
+inline constexpr float kCentredTextWidthFactor = 0.0114f;
+inline constexpr float kTextHeightFactor = 0.04f;
+// How much wider centred text is than STRINGWIDTH measures it.
+inline constexpr float kCentredTextWidening = kCentredTextWidthFactor / kTextWidthFactor;
+
+// The drawable that plot text is measured for, told by the least height h
+// (plot inches) at which its text reads there: every character's strokes
+// stand apart at 1:1. The page's heights are fractions of the window, so on
+// a small window its text would shrink past reading; the page's text on the
+// screen is drawn no smaller. 0 on paper and any drawable but a window:
+// the printed and exported page keeps its sizes.
+struct TextDrawable {
+  float least = 0.0f;
+  // The size of the drawable in pixels (0 where it keeps the page's sizes).
+  float widthPixels = 0.0f, heightPixels = 0.0f;
+};
+// The drawable the graphics state draws on now: a window's, or none (0)
+// while a hardcopy is open, the screen output is off or the drawable is not
+// a window. Text measured before or after the drawing it is measured for
+// is measured for that drawing's TextDrawable, kept from while it is drawn.
+TextDrawable CurrentTextDrawable();
+// CurrentTextDrawable().least.
 float ScreenTextFloor();
-// h, or the screen's floor where that is higher.
+// h, or the drawable's least height where that is higher (the one-argument
+// form: the drawable the graphics state draws on now).
+float LegibleTextHeight(float h, const TextDrawable& on);
 float LegibleTextHeight(float h);
 // The centre line of a caption h high (plot inches, across its lines), at
 // least far enough from the page's edge at `edge` (below or left of it)
 // that the caption stays on the page: text raised to the screen's floor
 // may not fit the margin at the place its page height would take.
 float CaptionOnPage(float centre, float h, float edge);
+
+// The extent of plot text h high on a drawable (plot inches of the 10 x 8
+// inch page, which the drawable's pixels may stretch): across its line
+// (its character cell's height: along the page's y for level text, its x
+// for turned text), and along it for n characters of centred text.
+float TextAcross(float h, bool turned, const TextDrawable& on);
+float TextAlong(float h, int32_t n, bool turned, const TextDrawable& on);
 
 // v as text with ndec decimals (at most 9; the caller's ndec is capped) in
 // the first word of text, blank-filled over nmax characters. On return ndec

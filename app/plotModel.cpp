@@ -102,24 +102,33 @@ void PLTMDL(SoundingRecord& record, SoundingRecord& partner, GraphFrame& frame, 
     FINDAS(frame);
     const float width = static_cast<float>(frame.XDivisions) * frame.XDivLength;
     const float height = static_cast<float>(frame.YDivisions) * frame.YDivLength;
+    const TextDrawable on = CurrentTextDrawable();
+    // The model graph's own stretch of the page: from the left of the
+    // turned caption beside its numbers to the page's right edge.
+    float own = frame.ExtentMinX;
     if (frame.NumberLeft) {
-      std::string depth = c.CLDEPT;
-      if (d.LDInFeet) IRPLPT(depth, static_cast<int32_t>(depth.size()), "(m)", 3, "(ft)", 4);
-      const std::string_view t = TrimTrailingBlanks(depth);
       // An axis caption is never smaller than its axis's numbers; a turned
       // one keeps a quarter of its height clear of them.
-      const float h = std::max(d.HIMODV, AxisNumberTextHeight(frame, false));
-      CENTSY(CaptionOnPage(frame.ExtentMinX - 0.75f * h + d.OFFMODV, h, -frame.OriginX), height / 2.0f, h, t, 90.0f,
-             static_cast<int32_t>(t.size()));
+      const float h = std::max(d.HIMODV, AxisNumberTextHeight(frame, false, on));
+      const float x = frame.ExtentMinX - 0.75f * h + d.OFFMODV;
+      const float gap = CaptionGapY(on);
+      const int32_t lines = AxisCaption(DepthCaption(), x, height / 2.0f, h, true, -1.0f, -frame.OriginX,
+                                        -frame.OriginY + gap, 8.0f - frame.OriginY - gap, on);
+      own = std::min(own, x - CaptionDepth(h, lines, true, on));
     }
     if (frame.NumberBottom) {
-      const std::string_view t = TrimTrailingBlanks(c.CLRESM);
-      const float h = std::max(d.HIMODH, AxisNumberTextHeight(frame, true));
-      CENTSY(width / 2.0f, CaptionOnPage(frame.ExtentMinY - 1.5f * h + d.OFFMODH, h, -frame.OriginY), h, t, 0.0f,
-             static_cast<int32_t>(t.size()));
+      const float h = std::max(d.HIMODH, AxisNumberTextHeight(frame, true, on));
+      AxisCaption(TrimTrailingBlanks(c.CLRESM), width / 2.0f, frame.ExtentMinY - 1.5f * h + d.OFFMODH, h, false, -1.0f,
+                  -frame.OriginY, own, 10.0f - frame.OriginX - CaptionGapX(on), on);
     }
   }
   PLOTMODELSECTIONS(record, partner, frame, drawModel, equivalence, drawPartner, partnerEquivalence);
+}
+
+std::string DepthCaption() {
+  std::string depth = AxisCaptionTable().CLDEPT;
+  if (DisplaySettings().LDInFeet) IRPLPT(depth, static_cast<int32_t>(depth.size()), "(m)", 3, "(ft)", 4);
+  return std::string(TrimTrailingBlanks(depth));
 }
 
 void PLOTMODELSECTIONS(SoundingRecord& record, SoundingRecord& partner, GraphFrame& frame, bool drawModel,
@@ -222,16 +231,12 @@ void SCALEMODELS(GraphFrame& frame, const SoundingRecord& /*record*/, std::array
 }
 
 void MODINCH(GraphFrame& frame, int32_t /*panels*/) {
-  frame.OriginX = 7.25f;
-  frame.OriginY = 1.25f;
-  frame.XDivLength = 2.5f / static_cast<float>(std::max(frame.XDivisions, 1));
-  frame.YDivLength = 6.0f / static_cast<float>(std::max(frame.YDivisions, 1));
+  frame.XDivLength = 1.0f;
+  frame.YDivLength = frame.YLog ? -1.0f : 1.0f;
+  PlaceFrame(frame, kModelGraphPlace);
   frame.NumberBottom = frame.NumberLeft = true;
   frame.NumberRight = frame.NumberTop = false;
-  if (frame.YLog) {
-    frame.OriginY = 1.25f + static_cast<float>(frame.YDivisions) * std::fabs(frame.YDivLength);
-    frame.YDivLength = -std::fabs(frame.YDivLength);
-  } else {
+  if (!frame.YLog) {
     frame.YStart += static_cast<float>(frame.YDivisions) * frame.YStep;
     frame.YStep = -frame.YStep;
   }
@@ -253,9 +258,8 @@ void DefaultGraphFrames() {
   } else {
     LINNX(0.0f, 1.0f, c.YStart, c.YStep, c.YDivisions, c.YExponentOrMinor);
   }
-  c.OriginX = c.OriginY = 1.25f;
-  c.XDivLength = 5.0f / static_cast<float>(c.XDivisions);
-  c.YDivLength = 6.0f / static_cast<float>(c.YDivisions);
+  c.XDivLength = c.YDivLength = 1.0f;
+  PlaceFrame(c, kCurveGraphPlace);
   c.NumberBottom = c.NumberLeft = true;
   FINDAS(c);
 
