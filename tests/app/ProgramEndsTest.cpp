@@ -245,4 +245,32 @@ TEST_F(ProgramEnds, TheProcessesItStartsFindSigpipeAndSigxfszAtTheirDefault) {
   }
 }
 
+// The demonstration run by hand twice in one folder: the second run
+// replaces nothing of the first one's (every file of the folder keeps its
+// bytes), ends at the line that does not fit the file dialog its question
+// leaves open, and leaves nothing in the temporary folder.
+TEST_F(ProgramEnds, TheDemonstrationRunAgainInItsFolderReplacesNothing) {
+  const std::string demo = QUILLON_SOURCE_DIR "/scripts/demo.qis";
+  const std::string run = dir_ / "run";
+  Ended e = Finish(StartScript(demo));
+  ASSERT_EQ(e.status, 0) << e.output;
+  std::map<std::string, std::string> first;
+  for (const std::string& name : Entries(run))
+    if (name != "quillon") first[name] = testsupport::ReadFile(run + "/" + name);
+  for (const char* made : {"suite.PRT", "suite.DAT", "quillon-print-1.pdf", "quillon-page.png", "quillon.INI"})
+    EXPECT_EQ(first.count(made), 1u) << made;
+
+  e = Finish(StartScript(demo));
+  EXPECT_EQ(e.status, 1) << e.output;
+  EXPECT_NE(e.output.find(": no menu command 40004 in the active window \"Quillon output files\""), std::string::npos)
+      << e.output;
+  std::map<std::string, std::string> second;
+  for (const std::string& name : Entries(run))
+    if (name != "quillon") second[name] = testsupport::ReadFile(run + "/" + name);
+  for (const auto& [name, bytes] : first)
+    EXPECT_TRUE(second.count(name) == 1 && second.at(name) == bytes) << name << " was replaced or removed";
+  EXPECT_EQ(second.size(), first.size()) << "a file was added";
+  EXPECT_EQ(Entries(dir_ / "temp"), std::set<std::string>{});
+}
+
 }  // namespace
