@@ -169,8 +169,15 @@ class ProgramFileSizeLimit : public ::testing::Test {
     path_.emplace("PATH", (bin + ":" + std::getenv("PATH")).c_str());
   }
 
-  // What the temporary folder holds after a run: nothing.
-  std::set<std::string> TempLeft() { return Entries(dir_ / "temp"); }
+  // After a run the older files are whole, the run's folder holds what it
+  // held `before`, and the temporary folder holds nothing.
+  void ExpectLeftAsItWas(const std::string& run, const std::set<std::string>& before) {
+    EXPECT_EQ(testsupport::ReadFile(run + "/suite.PRT"), kOldPrintout);
+    EXPECT_EQ(testsupport::ReadFile(run + "/suite.DAT"), kOldData);
+    EXPECT_EQ(testsupport::ReadFile(run + "/quillon.INI"), OldSettings(run));
+    EXPECT_EQ(Entries(run), before);
+    EXPECT_EQ(Entries(dir_ / "temp"), std::set<std::string>{});
+  }
 
   // Below each file the demonstration writes, the settings included.
   static constexpr rlim_t kLimit = 1024;
@@ -193,11 +200,7 @@ TEST_F(ProgramFileSizeLimit, EveryFailedWriteIsToldAndTheRunGoesOn) {
     const Outcome o = Run(run, DemonstrationAnswering({"ok", "ok", "ok", "ok"}), d.handler);
     EXPECT_EQ(o.signal, 0) << "ended by signal " << o.signal << ": " << o.output;
     EXPECT_EQ(o.status, 0) << o.output;
-    EXPECT_EQ(testsupport::ReadFile(run + "/suite.PRT"), kOldPrintout);
-    EXPECT_EQ(testsupport::ReadFile(run + "/suite.DAT"), kOldData);
-    EXPECT_EQ(testsupport::ReadFile(run + "/quillon.INI"), OldSettings(run));
-    EXPECT_EQ(Entries(run), before);
-    EXPECT_EQ(TempLeft(), std::set<std::string>{});
+    ExpectLeftAsItWas(run, before);
   }
 }
 
@@ -239,11 +242,7 @@ TEST_F(ProgramFileSizeLimit, EachFailedWriteSaysWhichFileAndWhy) {
       EXPECT_EQ(o.signal, 0) << "ended by signal " << o.signal << ": " << o.output;
       EXPECT_TRUE(QuotesBox(o.output, c.before + (c.inTemp ? temp : run) + "/" + c.file + c.after + tooLarge))
           << o.output;
-      EXPECT_EQ(testsupport::ReadFile(run + "/suite.PRT"), kOldPrintout);
-      EXPECT_EQ(testsupport::ReadFile(run + "/suite.DAT"), kOldData);
-      EXPECT_EQ(testsupport::ReadFile(run + "/quillon.INI"), OldSettings(run));
-      EXPECT_EQ(Entries(run), before);
-      EXPECT_EQ(TempLeft(), std::set<std::string>{});
+      ExpectLeftAsItWas(run, before);
     }
   }
 }
@@ -261,8 +260,7 @@ TEST_F(ProgramFileSizeLimit, APictureThatCannotBeWrittenSaysWhichFileAndWhy) {
     EXPECT_NE(o.output.find(".qis:3: cannot write the picture " + run + "/page.png: " + std::strerror(EFBIG) + "\n"),
               std::string::npos)
         << o.output;
-    EXPECT_EQ(Entries(run), before);
-    EXPECT_EQ(TempLeft(), std::set<std::string>{});
+    ExpectLeftAsItWas(run, before);
   }
 }
 
