@@ -14,6 +14,7 @@
 #include "platform/test/Test.h"
 #include "platform/win/Window.h"
 #include "toolkit/core/Startup.h"
+#include "toolkit/core/WindowHooks.h"
 
 namespace {
 
@@ -23,8 +24,14 @@ void Usage(const char* program) {
 
 // A lost display ends the program; what the user set is kept if the
 // settings can still be written (before the main window opened they were
-// not read yet, and the user's file stays as it is).
+// not read yet, and the user's file stays as it is). A save that fails is
+// told on the standard error, where the user still reads something; the
+// run's temporary files go whatever became of the settings.
 void SaveSettingsOnLostDisplay() {
+  struct TemporariesGo {
+    ~TemporariesGo() { YYTempFilesRemove(); }
+  } temporariesGo;
+  YYWindowBoxesGone();
   if (MainState().WindowOpen && !MainState().Ended) QuillonSaveSettings();
 }
 

@@ -75,10 +75,13 @@ std::vector<uint8_t> encodePng(const Surface& s) {
   return out;
 }
 
-bool writePng(const Surface& s, const std::string& path) {
+bool writePng(const Surface& s, const std::string& path, int* error) {
+  if (error) *error = 0;
   const std::vector<uint8_t> bytes = encodePng(s);
   if (bytes.empty()) return false;
-  return plat::FileWriteWhole(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) == 0;
+  const int err = plat::FileWriteWhole(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (error) *error = err;
+  return err == 0;
 }
 
 bool decodePng(std::span<const uint8_t> b, Surface& out) {

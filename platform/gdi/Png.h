@@ -14,7 +14,9 @@ namespace plat {
 
 std::vector<uint8_t> encodePng(const Surface& s);
 // Writes the whole file under a temporary name beside it, then renames it.
-bool writePng(const Surface& s, const std::string& path);
+// On failure `error` (when given) holds the system's reason, 0 when the
+// picture could not be encoded.
+bool writePng(const Surface& s, const std::string& path, int* error = nullptr);
 bool decodePng(std::span<const uint8_t> bytes, Surface& out);
 bool readPng(const std::string& path, Surface& out);
 

@@ -130,7 +130,8 @@ std::string FileErrorText(int error);
 // through a link), opened for reading and writing in `fd`, which holds a
 // lock on it until it is closed. The prefixes and suffixes of the
 // program's kinds: ".qv" ".new" (whole files), ".plot-" ".part" (plot
-// files). 0 or the errno of the failure.
+// files), "qvz" ".plt" and "qvz" ".dmp" (the files a run of the toolkit
+// keeps from its start to its end). 0 or the errno of the failure.
 int CreateOwnTemporary(const std::string& directory, const char* prefix, const char* suffix, std::string& path,
                        int& fd);
 // Removes from `directory` the temporaries of the program's kinds that a
@@ -138,7 +139,8 @@ int CreateOwnTemporary(const std::string& directory, const char* prefix, const c
 // file of the user's own with no other name, whose writer process is gone
 // and which no one holds a lock on. Every other file stays, also one whose
 // name only looks like them and one another machine writes (in a folder
-// shared over the network). Whole-file saves do it first.
+// shared over the network). Whole-file saves do it first, and the
+// toolkit's start in the temporary directory.
 void RemoveDeadTemporaries(const std::string& directory);
 
 // Free bytes for an unprivileged user on the file system holding `path`.

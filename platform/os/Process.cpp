@@ -1,5 +1,6 @@
 // Processes started from an argument vector (never through a shell).
 #include "platform/os/Os.h"
+#include "platform/os/ChildSignals.h"
 
 #include <cerrno>
 #include <chrono>
@@ -60,6 +61,18 @@ SpawnHook& Hook() {
 
 }  // namespace
 
+int ChildSignalAttributes(posix_spawnattr_t& attr) {
+  if (const int err = ::posix_spawnattr_init(&attr); err != 0) return err;
+  sigset_t defaults;
+  ::sigemptyset(&defaults);
+  ::sigaddset(&defaults, SIGPIPE);
+  ::sigaddset(&defaults, SIGXFSZ);
+  int err = ::posix_spawnattr_setsigdefault(&attr, &defaults);
+  if (err == 0) err = ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  if (err != 0) ::posix_spawnattr_destroy(&attr);
+  return err;
+}
+
 void SetSpawnHook(const SpawnHook& hook) { Hook() = hook; }
 
 std::string FindProgram(const std::string& name) {
@@ -90,14 +103,21 @@ int SpawnWithInput(const std::vector<std::string>& argv, std::string_view input,
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  posix_spawnattr_t attr;
+  if (const int err = ChildSignalAttributes(attr); err != 0) return err;
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return errno;
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+    const int err = errno;
+    posix_spawnattr_destroy(&attr);
+    return err;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
   pid_t pid = 0;
-  int err = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  int err = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
   ::close(pipeFds[0]);
   if (err != 0) {
     ::close(pipeFds[1]);
@@ -136,8 +156,12 @@ int Spawn(const std::vector<std::string>& argv, bool wait, int timeoutSeconds,
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
+  posix_spawnattr_t attr;
+  int err = ChildSignalAttributes(attr);
+  if (err != 0) return err;
   pid_t pid = 0;
-  int err = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+  err = ::posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
+  posix_spawnattr_destroy(&attr);
   if (err != 0) return err;
   if (!wait) {
     Detached().push_back(pid);

@@ -90,15 +90,15 @@ std::string UniqueLetters() {
 // A temporary is named <prefix><host>-<process id>-<start>-<letters><suffix>:
 // the machine and the process that write it and when that process started
 // (clock ticks after the system's start, as the system tells it; 0 where it
-// does not), so that a later process given the same id is told apart. Two
-// kinds are the program's: whole files (".qv", ".new") and plot files
-// (".plot-", ".part").
+// does not), so that a later process given the same id is told apart. The
+// program's kinds: whole files (".qv", ".new"), plot files (".plot-",
+// ".part") and the toolkit's two files of a run ("qvz", ".plt" and ".dmp").
 
 struct TempKind {
   const char* prefix;
   const char* suffix;
 };
-constexpr TempKind kTempKinds[] = {{".qv", ".new"}, {".plot-", ".part"}};
+constexpr TempKind kTempKinds[] = {{".qv", ".new"}, {".plot-", ".part"}, {"qvz", ".plt"}, {"qvz", ".dmp"}};
 
 // A process's start time from its record in /proc; false when it cannot be
 // read (errno says why).

@@ -77,9 +77,10 @@ bool screenPicture(const Rect& area, Surface& out) {
   return true;
 }
 
-bool writeWindowPng(Hwnd w, bool wholeWindow, const std::string& path) {
+bool writeWindowPng(Hwnd w, bool wholeWindow, const std::string& path, int* error) {
+  if (error) *error = 0;
   Surface pic;
-  return windowPicture(w, wholeWindow, pic) && writePng(pic, path);
+  return windowPicture(w, wholeWindow, pic) && writePng(pic, path, error);
 }
 
 }  // namespace plat::test

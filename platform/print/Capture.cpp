@@ -10,6 +10,8 @@
 
 #include <cerrno>
 
+#include "platform/os/ChildSignals.h"
+
 extern char** environ;
 
 namespace plat::print {
@@ -18,8 +20,13 @@ int runCapture(const std::vector<std::string>& argv, std::string& out, int timeo
                size_t limit) {
   out.clear();
   if (argv.empty()) return -1;
+  posix_spawnattr_t attr;
+  if (ChildSignalAttributes(attr) != 0) return -1;
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    posix_spawnattr_destroy(&attr);
+    return -1;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
@@ -29,8 +36,9 @@ int runCapture(const std::vector<std::string>& argv, std::string& out, int timeo
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int rc = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);

@@ -174,7 +174,7 @@ struct Job {
   std::string docName;
   std::string finalPath;
   std::string tempPath;     // the spooled copy of a printer's job
-  WholeFileWriter outputFile;  // the file of the file printer
+  WholeFileWriter outputFile;  // the file printer's file, or the spooled copy
   cairo_surface_t* surface = nullptr;
   double widthPt = 0;  // the paper, exactly
   double heightPt = 0;
@@ -293,8 +293,8 @@ int keepDocument(WholeFileWriter& w, std::string& to) {
   return EEXIST;
 }
 
-// Sends the finished PDF to a CUPS queue.
-// The PDF of the file printer goes into its whole-file writer.
+// The PDF goes into its whole-file writer: the file printer's file, or
+// the copy spooled for a queue.
 cairo_status_t writeOutput(void* closure, const unsigned char* data, unsigned int length) {
   auto* w = static_cast<WholeFileWriter*>(closure);
   return WholeFileWrite(*w, std::string_view(reinterpret_cast<const char*>(data), length)) == 0
@@ -302,6 +302,7 @@ cairo_status_t writeOutput(void* closure, const unsigned char* data, unsigned in
              : CAIRO_STATUS_WRITE_ERROR;
 }
 
+// Sends the finished PDF to a CUPS queue.
 int submit(const Job& j) {
   std::vector<std::string> argv = {"lp", "-d", j.printer.name, "-n",
                                    std::to_string(std::clamp(j.settings.copies, 1, 999)), "-t",
@@ -432,15 +433,23 @@ int startDoc(Hdc dc, const std::string& docName, const std::string& output) {
     if (const int err = WholeFileBegin(j->outputFile, j->finalPath); err != 0)
       return fail("cannot create " + j->finalPath + ": " + FileErrorText(err), err);
     j->outputFile.noReplace = isAutomaticPrintName(j->finalPath);
-    j->surface = cairo_pdf_surface_create_for_stream(writeOutput, &j->outputFile, j->widthPt, j->heightPt);
   } else {
+    // The copy spooled for the queue is written as a whole file too (under
+    // a name made private first), so that a write the system refuses is
+    // told with the file and the system's reason, not as the queue's.
     std::string path;
-    if (CreateTempFile(TempDirectory(), "qpr", ".pdf", path) != 0) {
-      return fail("cannot create a temporary file in " + TempDirectory());
+    if (const int err = CreateTempFile(TempDirectory(), "qpr", ".pdf", path); err != 0) {
+      cat().lastTarget = wholePath(TempDirectory());
+      return fail("cannot create a temporary file in " + TempDirectory() + ": " + FileErrorText(err), err);
     }
     j->tempPath = path;
-    j->surface = cairo_pdf_surface_create(j->tempPath.c_str(), j->widthPt, j->heightPt);
+    if (const int err = WholeFileBegin(j->outputFile, j->tempPath); err != 0) {
+      cat().lastTarget = wholePath(j->tempPath);
+      dropDocument(*j);
+      return fail("cannot create " + path + ": " + FileErrorText(err), err);
+    }
   }
+  j->surface = cairo_pdf_surface_create_for_stream(writeOutput, &j->outputFile, j->widthPt, j->heightPt);
   if (cairo_surface_status(j->surface) != CAIRO_STATUS_SUCCESS) {
     const std::string why = cairo_status_to_string(cairo_surface_status(j->surface));
     dropDocument(*j);
@@ -513,7 +522,8 @@ int endDoc(Hdc dc) {
   j->faces.reset();
   if (st != CAIRO_STATUS_SUCCESS) {
     // A write the file refused carries the system's reason.
-    const int err = j->printer.filePrinter ? j->outputFile.error : 0;
+    const int err = j->outputFile.error;
+    if (err != 0 && !j->printer.filePrinter) cat().lastTarget = wholePath(j->tempPath);
     dropDocument(*j);
     return fail(std::string("the PDF could not be written: ") +
                     (err != 0 ? FileErrorText(err) : cairo_status_to_string(st)),
@@ -527,6 +537,9 @@ int endDoc(Hdc dc) {
       result = fail("cannot write " + j->finalPath + ": " + FileErrorText(err), err);
     cat().lastTarget = wholePath(j->finalPath);
     if (result > 0) cat().lastFile = cat().lastTarget;
+  } else if (const int err = WholeFileCommit(j->outputFile); err != 0) {
+    cat().lastTarget = wholePath(j->tempPath);
+    result = fail("cannot write " + j->tempPath + ": " + FileErrorText(err), err);
   } else {
     result = submit(*j);
     if (result > 0) cat().lastQueue = j->printer.name;

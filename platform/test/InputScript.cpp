@@ -339,7 +339,9 @@ Action parseLine(const std::vector<std::string>& w, const std::string& folder, c
     expect(2);
     // The active window as it stands, frame included.
     return {[path, where] {
-      if (!writeWindowPng(activeFrame(), true, path)) fatal(where + ": cannot write the picture " + path);
+      int error = 0;
+      if (!writeWindowPng(activeFrame(), true, path, &error))
+        fatal(where + ": cannot write the picture " + path + (error != 0 ? ": " + FileErrorText(error) : std::string()));
     }, false};
   }
   throw LineError{"unknown action " + w[0]};

@@ -211,8 +211,9 @@ bool windowPicture(Hwnd w, bool wholeWindow, Surface& out);
 // What the screen shows in `area` (screen coordinates): the visible
 // top-level windows, pop-up menus included, in Z order over the desktop.
 bool screenPicture(const Rect& area, Surface& out);
-// The picture of a window as a PNG file.
-bool writeWindowPng(Hwnd w, bool wholeWindow, const std::string& path);
+// The picture of a window as a PNG file. On failure `error` (when given)
+// holds the system's reason for a file that could not be written, else 0.
+bool writeWindowPng(Hwnd w, bool wholeWindow, const std::string& path, int* error = nullptr);
 
 // ---------------------------------------------------------------- the input script
 

@@ -50,9 +50,15 @@ void YYFatalMessage(std::string_view caption, std::string_view text) {
   (hook != nullptr ? hook : DefaultFatalMessage)(caption, text);
 }
 
+ProcessEndFunction& ProcessEndHook() {
+  static ProcessEndFunction hook = nullptr;
+  return hook;
+}
+
 void YYExitProcess(int32_t code) {
   std::fflush(stdout);
   std::fflush(stderr);
+  if (ProcessEndFunction end = ProcessEndHook()) end();
   std::_Exit(code);
 }
 

@@ -18,8 +18,13 @@ using FatalMessageFunction = void (*)(std::string_view caption, std::string_view
 FatalMessageFunction& FatalMessageHook();
 
 // Ends the process at once with the exit code: standard output and error
-// are flushed, nothing else is cleaned up.
+// are flushed and the process-end hook runs; nothing else is cleaned up.
 [[noreturn]] void YYExitProcess(int32_t code);
+// What YYExitProcess does before the process ends (the toolkit's start
+// removes its temporary files there); it must not allocate, since memory
+// running out ends the program through it.
+using ProcessEndFunction = void (*)();
+ProcessEndFunction& ProcessEndHook();
 
 // The system's text for an error number (at most `size` - 1 characters;
 // "" for 0).

@@ -160,17 +160,28 @@ void FillDumpPage(int32_t device) {
 }
 
 // Creates one temporary file (the directory, the prefix "qvz", a unique
-// part and the extension); a blank name when it cannot be made.
+// part and the extension); a blank name when it cannot be made. The unique
+// part names this machine and this process, so that a later start can
+// tell the files of a run that has ended without removing them (killed)
+// from those of a run that goes on.
 std::string MakeTempFile(const std::string& directory, const char* extension, int& err) {
   std::string path;
-  err = plat::CreateTempFile(directory, "qvz", extension, path);
-  if (err == 0 && path.size() > kFileNameLength) {
+  int fd = -1;
+  err = plat::CreateOwnTemporary(directory, "qvz", extension, path, fd);
+  if (err != 0) return std::string();
+  ::close(fd);
+  if (path.size() > kFileNameLength) {
     // A name that does not fit the settings' field would name another file.
     plat::FileDelete(path);
     err = ENAMETOOLONG;
+    return std::string();
   }
-  return err == 0 ? path : std::string();
+  return path;
 }
+
+// The process that made the temporary files: a child forked from it that
+// ends through exit() leaves them to their maker.
+pid_t gTempFilesOwner = 0;
 
 constexpr const char* kFallbackTempDirectory = "/tmp/";
 
@@ -311,8 +322,11 @@ void YYTempNames() {
   // Made exclusively: no other user can have planted either name. A
   // temporary directory that cannot hold them is noted for the report that
   // start-up makes once the report mode is known, and "/tmp/" serves
-  // instead; a name stays blank only when that fails too.
+  // instead; a name stays blank only when that fails too. Each directory
+  // is rid first of the files that runs which are gone left there.
   const std::string dir = plat::TempDirectory();
+  plat::RemoveDeadTemporaries(dir);
+  bool fallbackSwept = dir == kFallbackTempDirectory;
   const std::pair<std::string*, const char*> files[] = {{&gSettings.TempPlotFile, ".plt"},
                                                         {&gSettings.TempDumpFile, ".dmp"}};
   for (auto [name, extension] : files) {
@@ -321,8 +335,25 @@ void YYTempNames() {
     if (err == 0) continue;
     gTempFailures.push_back(err);
     if (dir == kFallbackTempDirectory) continue;
+    if (!fallbackSwept) plat::RemoveDeadTemporaries(kFallbackTempDirectory);
+    fallbackSwept = true;
     *name = MakeTempFile(kFallbackTempDirectory, extension, err);
     if (err != 0) gTempFailures.push_back(err);
+  }
+  // Removed at every end the program reaches: its exit, a fatal end
+  // (ProcessEndHook) and WShutdown.
+  gTempFilesOwner = ::getpid();
+  static const bool atExit = std::atexit(YYTempFilesRemove) == 0;
+  (void)atExit;
+  ProcessEndHook() = YYTempFilesRemove;
+}
+
+void YYTempFilesRemove() {
+  // Nothing here allocates: a run out of memory ends through it.
+  const bool owner = ::getpid() == gTempFilesOwner;
+  for (std::string* temp : {&gSettings.TempPlotFile, &gSettings.TempDumpFile}) {
+    if (owner && !temp->empty()) ::unlink(temp->c_str());
+    temp->clear();
   }
 }
 
@@ -427,9 +458,7 @@ void WShutdown() {
   WindowManagerState().RootOptions = -1;
   YYEditorTableRelease();
   // The temporary files made at start-up go with the toolkit.
-  for (std::string* temp : {&gSettings.TempPlotFile, &gSettings.TempDumpFile}) {
-    if (!temp->empty()) plat::FileDelete(*temp);
-  }
+  YYTempFilesRemove();
 }
 
 int32_t WInfoDisplay(int32_t item) {

@@ -74,7 +74,13 @@ void WInfoDeviceName(int32_t kind, std::string& name);
 void IOsVariable(std::string_view name, std::string& value);
 
 void YYHomeDirectory();
+// Makes the run's two temporary files (TempPlotFile, TempDumpFile), after
+// removing those of runs that are gone from the temporary directory.
 void YYTempNames();
+// Removes the run's temporary files (in the process that made them) and
+// forgets their names. Every end of the program that it reaches runs it:
+// WShutdown, exit(), YYExitProcess; the end for a lost display calls it.
+void YYTempFilesRemove();
 // Selects the device of the bitmap dump (2 PostScript when the argument is
 // 2, else 10 the system printer) and fills the dump page record.
 void YYDumpDefaults(int32_t device);

@@ -81,6 +81,14 @@ void YYWindowReportHooks() {
 
 void YYWindowFatalHook(bool on) { FatalMessageHook() = on ? FatalBox : nullptr; }
 
+void YYWindowBoxesGone() {
+  ErrorReportHooks& hooks = ErrorReportHooksRecord();
+  hooks.messageBox = nullptr;
+  hooks.fileNotice = nullptr;
+  SetLibraryBoxHook(nullptr);
+  YYWindowFatalHook(false);
+}
+
 void YYWindowLayerHooks() {
   SetLibraryBoxHook(LibraryBox);
   SetDrawingAreaSizeHook(DrawingAreaSize);

@@ -14,3 +14,7 @@ void YYWindowReportHooks();
 // (until then, and after the window system closes, they go to standard
 // error).
 void YYWindowFatalHook(bool on);
+// No box can be shown any more (the display is lost): what the boxes would
+// say (the error reporter's box mode, the files not written, the library's
+// messages and the fatal messages) goes to standard error instead.
+void YYWindowBoxesGone();

@@ -1,0 +1,276 @@
+// The program started as a user starts it (a link to it in a folder of its
+// own, headless with an input script), for what it leaves behind when it
+// ends and what the processes it starts find: the temporary folder holds
+// nothing of a run that has ended, however it ended, and a later start
+// clears what a killed run left there, never what a running one holds; a
+// print queue's programs (stand-ins for lpstat and lp on the PATH, which
+// write down what they find) start with SIGPIPE and SIGXFSZ at their
+// default, as from a shell, whatever the program was started with.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ended {
+  int status = -1;      // the exit status; -1 when it did not exit by itself
+  std::string output;   // standard output and error
+};
+
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// The files a run of the toolkit keeps from its start to its end.
+std::set<std::string> RunFiles(const std::string& folder) {
+  std::set<std::string> names;
+  for (const std::string& n : Entries(folder))
+    if (n.starts_with("qvz") && (n.ends_with(".plt") || n.ends_with(".dmp"))) names.insert(n);
+  return names;
+}
+
+// Those of them that name the process `pid` as their maker.
+std::set<std::string> RunFilesOf(const std::string& folder, pid_t pid) {
+  std::set<std::string> names;
+  for (const std::string& n : RunFiles(folder))
+    if (n.find("-" + std::to_string(pid) + "-") != std::string::npos) names.insert(n);
+  return names;
+}
+
+uint64_t IgnoredSignals(const std::string& statusLine) {
+  const size_t at = statusLine.find("SigIgn:");
+  return at == std::string::npos ? ~uint64_t{0} : std::stoull(statusLine.substr(at + 7), nullptr, 16);
+}
+
+bool Ignores(uint64_t mask, int signal) { return (mask >> (signal - 1)) & 1; }
+
+// Stand-ins for the print queue's programs: one queue, "office", the
+// default; each writes the ignored signals it found into a report named
+// after it and the process that started it, and lp waits for the end of its
+// standard input (the program's, which the test holds) when told to.
+constexpr const char* kLpstat =
+    "#!/bin/sh\n"
+    "grep ^SigIgn: /proc/self/status >> \"$QUILLON_TEST_REPORTS/lpstat.$PPID\"\n"
+    "case \"$1\" in -e) echo office ;; -d) echo 'system default destination: office' ;; esac\n";
+constexpr const char* kLp =
+    "#!/bin/sh\n"
+    "grep ^SigIgn: /proc/self/status > \"$QUILLON_TEST_REPORTS/lp.$PPID.new\"\n"
+    "mv \"$QUILLON_TEST_REPORTS/lp.$PPID.new\" \"$QUILLON_TEST_REPORTS/lp.$PPID\"\n"
+    "if [ -n \"$QUILLON_TEST_LP_WAITS\" ]; then cat > /dev/null; fi\n";
+
+// Through the suite pages to the page set-up, a print to the default
+// printer, and File, Exit.
+constexpr const char* kPrintScript = "wait 100\nkey Escape\npagesetup ok\nmenu 40023\nmenu 40001\n";
+constexpr const char* kExitScript = "wait 100\nkey Escape\nmenu 40001\n";
+
+class ProgramEnds : public ::testing::Test {
+ protected:
+  ProgramEnds()
+      : display_("DISPLAY", nullptr), wayland_("WAYLAND_DISPLAY", nullptr), temp_("TEMP", (dir_ / "temp").c_str()),
+        home_("HOME", dir_.path().c_str()) {
+    fs::create_directory(dir_ / "temp");
+    fs::create_directory(dir_ / "run");
+    fs::create_symlink(QUILLON_PROGRAM, dir_ / "run/quillon");
+  }
+
+  // Starts ./quillon in the run folder with `script` (its output into a
+  // file), its standard input `input` (-1: none), SIGPIPE and SIGXFSZ held
+  // as `held` when it starts.
+  pid_t Start(const std::string& script, int input = -1, void (*held)(int) = SIG_DFL) {
+    const std::string name = dir_ / ("script" + std::to_string(runs_ + 1) + ".qis");
+    testsupport::WriteFile(name, script);
+    return StartScript(name, input, held);
+  }
+  pid_t StartScript(const std::string& scriptPath, int input = -1, void (*held)(int) = SIG_DFL) {
+    output_ = dir_ / ("run" + std::to_string(++runs_) + ".out");
+    const std::string folder = dir_ / "run", output = output_;
+    const char* argv[] = {"./quillon", "--script", scriptPath.c_str(), nullptr};
+    return testsupport::ForkChild([&] {
+      ::signal(SIGPIPE, held);
+      ::signal(SIGXFSZ, held);
+      const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int in = input >= 0 ? input : ::open("/dev/null", O_RDONLY);
+      if (out < 0 || in < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 ||
+          ::chdir(folder.c_str()) != 0)
+        return 127;
+      ::execv(argv[0], const_cast<char**>(argv));
+      return 127;
+    });
+  }
+  Ended Finish(pid_t pid) {
+    Ended e;
+    const int status = testsupport::WaitChild(pid);
+    if (status != -1 && WIFEXITED(status)) e.status = WEXITSTATUS(status);
+    e.output = testsupport::ReadFile(output_);
+    return e;
+  }
+  Ended Run(const std::string& script, void (*held)(int) = SIG_DFL) { return Finish(Start(script, -1, held)); }
+
+  // The stand-ins for lpstat and lp first on the PATH, their reports in
+  // the folder "reports".
+  void WithPrintQueue() {
+    fs::create_directory(dir_ / "bin");
+    fs::create_directory(dir_ / "reports");
+    for (const auto& [name, text] : {std::pair{"lpstat", kLpstat}, std::pair{"lp", kLp}}) {
+      testsupport::WriteFile(dir_ / ("bin/" + std::string(name)), text);
+      fs::permissions(dir_ / ("bin/" + std::string(name)), fs::perms::owner_all);
+    }
+    path_.emplace("PATH", (dir_ / "bin:" + std::string(std::getenv("PATH"))).c_str());
+    reports_.emplace("QUILLON_TEST_REPORTS", (dir_ / "reports").c_str());
+  }
+  std::string Report(const std::string& program, pid_t pid) {
+    return testsupport::ReadFile(dir_ / ("reports/" + program + "." + std::to_string(pid)));
+  }
+
+  testsupport::ScratchDir dir_;
+  testsupport::EnvOverride display_, wayland_, temp_, home_;
+  std::optional<testsupport::EnvOverride> path_, reports_;
+  std::string output_;
+  int runs_ = 0;
+};
+
+// However the program ends, as long as it ends by itself, the temporary
+// folder is as it found it: a user's file and one that only looks like
+// the program's stay, and nothing of the program's is left.
+TEST_F(ProgramEnds, EveryEndItReachesLeavesTheTemporaryFolderAsItWas) {
+  testsupport::WriteFile(dir_ / "version.ini", "VERSION=1\n");
+  struct Case {
+    const char* how;
+    std::string script;
+    const char* variable;   // set for the run, with `value`
+    std::string value;
+    int status;
+  } cases[] = {
+      {"File, Exit", kExitScript, nullptr, "", 0},
+      {"a script line that does not fit", "wait 100\n# the suite pages are open\nmenu 40023\n", nullptr, "", 1},
+      {"the version asked for in the toolkit's settings", kExitScript, "PLOVINIT", dir_ / "version.ini", 0},
+#if !defined(__SANITIZE_ADDRESS__)
+      // (the address sanitizer's allocator ends a program out of memory its own way)
+      {"memory running out", testsupport::ReadFile(QUILLON_SOURCE_DIR "/scripts/demo.qis"), "PLOVTESTMEMORY", "0", 3},
+#endif
+  };
+  const std::string temp = dir_ / "temp";
+  testsupport::WriteFile(temp + "/notes.txt", "the user's\n");
+  testsupport::WriteFile(temp + "/qvzlooksalike.plt", "not the program's\n");
+  const std::set<std::string> before = Entries(temp);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::optional<testsupport::EnvOverride> variable;
+    if (c.variable) variable.emplace(c.variable, c.value.c_str());
+    const Ended e = Run(c.script);
+    EXPECT_EQ(e.status, c.status) << e.output;
+    EXPECT_EQ(Entries(temp), before) << e.output;
+  }
+}
+
+// A run killed while it prints (lp holds it) leaves its files; a later
+// start removes them, and leaves those of a run that is still there (held
+// stopped in its print); once that one is gone too, the next start removes
+// its files as well.
+TEST_F(ProgramEnds, AStartRemovesWhatAKilledRunLeftNeverWhatARunningOneHolds) {
+  WithPrintQueue();
+  testsupport::EnvOverride waits("QUILLON_TEST_LP_WAITS", "1");
+  int input[2];
+  ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+  const std::string temp = dir_ / "temp";
+  auto startPrinting = [&] {
+    const pid_t pid = Start(kPrintScript, input[0]);
+    EXPECT_TRUE(testsupport::PollUntil([&] { return fs::exists(dir_ / ("reports/lp." + std::to_string(pid))); }))
+        << "the print did not reach lp: " << testsupport::ReadFile(output_);
+    return pid;
+  };
+  const pid_t running = startPrinting();
+  ::kill(running, SIGSTOP);
+  const pid_t killed = startPrinting();
+  ::kill(killed, SIGKILL);
+  testsupport::WaitChild(killed);
+  const std::set<std::string> killedFiles = RunFilesOf(temp, killed), runningFiles = RunFilesOf(temp, running);
+  ASSERT_EQ(killedFiles.size(), 2u);
+  ASSERT_EQ(runningFiles.size(), 2u);
+
+  Ended e = Run(kExitScript);
+  EXPECT_EQ(e.status, 0) << e.output;
+  EXPECT_EQ(RunFiles(temp), runningFiles);
+
+  ::kill(running, SIGKILL);
+  testsupport::WaitChild(running);
+  ::close(input[1]);   // the stand-ins for lp end
+  ::close(input[0]);
+  e = Run(kExitScript);
+  EXPECT_EQ(e.status, 0) << e.output;
+  EXPECT_EQ(RunFiles(temp), std::set<std::string>{});
+}
+
+// The queue's programs (lpstat asked for the printers, lp given the page)
+// find SIGPIPE and SIGXFSZ at their default, whether the program was
+// started with them ignored or at their default.
+TEST_F(ProgramEnds, TheProcessesItStartsFindSigpipeAndSigxfszAtTheirDefault) {
+  WithPrintQueue();
+  for (void (*held)(int) : {SIG_IGN, SIG_DFL}) {
+    SCOPED_TRACE(held == SIG_IGN ? "started with both ignored" : "started with both at their default");
+    const pid_t pid = Start(kPrintScript, -1, held);
+    const Ended e = Finish(pid);
+    EXPECT_EQ(e.status, 0) << e.output;
+    for (const char* program : {"lpstat", "lp"}) {
+      SCOPED_TRACE(program);
+      const std::string report = Report(program, pid);
+      ASSERT_NE(report.find("SigIgn:"), std::string::npos) << "not started: " << e.output;
+      for (size_t at = report.find("SigIgn:"); at != std::string::npos; at = report.find("SigIgn:", at + 1)) {
+        const uint64_t mask = IgnoredSignals(report.substr(at));
+        EXPECT_FALSE(Ignores(mask, SIGPIPE)) << report;
+        EXPECT_FALSE(Ignores(mask, SIGXFSZ)) << report;
+      }
+    }
+  }
+}
+
+// The demonstration run by hand twice in one folder: the second run
+// replaces nothing of the first one's (every file of the folder keeps its
+// bytes), ends at the line that does not fit the file dialog its question
+// leaves open, and leaves nothing in the temporary folder.
+TEST_F(ProgramEnds, TheDemonstrationRunAgainInItsFolderReplacesNothing) {
+  const std::string demo = QUILLON_SOURCE_DIR "/scripts/demo.qis";
+  const std::string run = dir_ / "run";
+  Ended e = Finish(StartScript(demo));
+  ASSERT_EQ(e.status, 0) << e.output;
+  std::map<std::string, std::string> first;
+  for (const std::string& name : Entries(run))
+    if (name != "quillon") first[name] = testsupport::ReadFile(run + "/" + name);
+  for (const char* made : {"suite.PRT", "suite.DAT", "quillon-print-1.pdf", "quillon-page.png", "quillon.INI"})
+    EXPECT_EQ(first.count(made), 1u) << made;
+
+  e = Finish(StartScript(demo));
+  EXPECT_EQ(e.status, 1) << e.output;
+  EXPECT_NE(e.output.find(": no menu command 40004 in the active window \"Quillon output files\""), std::string::npos)
+      << e.output;
+  std::map<std::string, std::string> second;
+  for (const std::string& name : Entries(run))
+    if (name != "quillon") second[name] = testsupport::ReadFile(run + "/" + name);
+  for (const auto& [name, bytes] : first)
+    EXPECT_TRUE(second.count(name) == 1 && second.at(name) == bytes) << name << " was replaced or removed";
+  EXPECT_EQ(second.size(), first.size()) << "a file was added";
+  EXPECT_EQ(Entries(dir_ / "temp"), std::set<std::string>{});
+}
+
+}  // namespace
