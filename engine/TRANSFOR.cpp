@@ -981,10 +981,15 @@ void ReachLatestTail(LaggedSpectrum& s, const auto& field, bool errors) {
   const double allowed = kTailHeld * std::max(std::fabs(latest), kRateHeld * front * size / s.TauTop) * s.TauTop / front;
   if (!(allowed > 0.0)) return;
   // below[m]: the weights' magnitudes below point m, each times the factor
-  // by which a departure growing as the frequency is smaller there.
-  std::vector<double> below(static_cast<size_t>(s.Low) + 1, 0.0);
+  // by which a departure growing as the frequency is smaller there. The
+  // latest lagged time weighs only the filter's length of points from the
+  // lattice's start; a point above them adds nothing to its sum (the band
+  // can end above them on a grid far wider than the pages take).
+  const size_t low = static_cast<size_t>(s.Low), weighed = std::min(low, weights->tapered.size());
+  std::vector<double> below(low + 1, 0.0);
   const double step = std::exp(-s.Delta);
-  for (size_t n = 0; n < static_cast<size_t>(s.Low); ++n) below[n + 1] = (below[n] + std::fabs(weights->tapered[n])) * step;
+  for (size_t n = 0; n < low; ++n)
+    below[n + 1] = (below[n] + (n < weighed ? std::fabs(weights->tapered[n]) : 0.0)) * step;
   auto held = [&](int32_t m) {
     return std::fabs(s.Value[static_cast<size_t>(m)] - s.DirectCurrent) * below[static_cast<size_t>(m)] <= allowed;
   };

@@ -373,6 +373,16 @@ TEST_F(Guards, EachGuardHoldsItsCasesFromBothSides) {
       {"kLateStepOffHeld", "from above", {8342.0f, 0.4295f, 11360.0f, 5843.0f}, {123.9f, 0.1053f, 0.456f}, 3, 6,
        2.017f, 87.41f, 1.0e-5f, 1000.0f, 3, 1.0e-3, true,
        {{5.01188e-02f, 5.263591979e+03}, {1.58489e-01f, 5.514012856e+03}, {5.01188e-01f, 5.657065767e+03}}},
+      // ... and a decade up, at 5e-5, the late all-time values of 239 m of
+      // 0.1162 over 2182 ohm-m at 1.338 m, right to 3e-5 from 40 to 79 s,
+      // whose step-off fields their sums hold to less than that, went
+      // missing.
+      {"kLateStepOffHeld", "from above", {0.1162f, 2182.0f}, {239.4f}, 3, 6, 1.338f, -89.4f, 1.0e-5f, 1000.0f, 3,
+       1.0e-3, true,
+       {{3.98107e+01f, 3.44735794e+00},
+        {5.01187e+01f, 4.31077354e+00},
+        {6.30957e+01f, 5.39624839e+00},
+        {7.94328e+01f, 6.76045359e+00}}},
       // The electric guards: kFarFieldCheckKr, kLessBasementApart/-Agree/-Held, kElectricStridePart/-Held/-Scatter.
       // kFarFieldCheckKr, r |k| = 150 from which the second spectrum takes
       // the far-field expansion: at 15 it takes it where it does not hold,

@@ -175,6 +175,29 @@ TEST_F(Transform, AFilterWithoutItsOwnWeightsGivesNoValues) {
   for (size_t i = 0; i < times.size(); ++i) EXPECT_EQ(response[i], kMissingValue) << times[i];
 }
 
+// A grid far wider than the pages take (1e-30 to 1e30 s) ends the band of
+// the spectrum, toward direct current, above the lowest frequencies the
+// latest lagged time weighs: what the points below can add to its sum is
+// bounded by the filter's own weights (it has no others), and the times the
+// wide grid shares with an ordinary one keep their values.
+TEST_F(Transform, ABandEndingAboveTheLatestTimesWeightsKeepsTheCurve) {
+  SoundingRecord rec;
+  SetModel(rec, {10000.0f, 100.0f}, {2.0f});
+  SetArrangement(3, 1, 1.0f, 60.0f, 1.0e-6f, 1.0e-2f);
+  CALCLOTEM(rec);
+  ASSERT_TRUE(rec.Computed);
+  const std::vector<float> times(ForwardCommon().Times.begin(), ForwardCommon().Times.begin() + ForwardCommon().NTimes);
+  std::vector<float> ordinary(times.size()), wide(times.size());
+  LaggedSpectrum spectrum = SampleSpectrum(3, times.front(), times.back(), false);
+  TransientCurve(spectrum, times, ordinary);
+  LaggedSpectrum wider = SampleSpectrum(3, 1.0e-30f, 1.0e30f, false);
+  TransientCurve(wider, times, wide);
+  for (size_t i = 0; i < times.size(); ++i) {
+    ASSERT_NE(ordinary[i], kMissingValue) << times[i];
+    EXPECT_NEAR(wide[i] / ordinary[i], 1.0, 1.0e-7) << times[i];
+  }
+}
+
 }  // namespace
 
 namespace {

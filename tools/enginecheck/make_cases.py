@@ -9,9 +9,12 @@ and ordinary models on the long grid.
     make_cases.py [--per-class N] [--seed S] > cases.csv
     make_cases.py --family far|thin|electric|broad [--count N] [--seed S] > family.csv
     make_cases.py --family topalone|thinfar|spectrum|thinlate [--count N] [--seed S] > family.csv
+    make_cases.py --starts CASES.csv > starts.csv
 
 The families are the populations the engine's rules were measured on
-(engine/README.md names each rule's family, count and seed).
+(engine/README.md names each rule's family, count and seed). --starts
+draws nothing: it puts each case of a list on the grids of LATE_STARTS
+(names NAME_<first>s), for gridends.py.
 """
 
 import argparse
@@ -255,6 +258,22 @@ def thin_late_family(rng, count):
     return out
 
 
+# The grids a case of a list is put on by --starts: starting 8, 7, 4 and 1
+# decade before one last time, so that a grid starting late shares its
+# times with grids reaching far before them.
+LATE_STARTS = [(1e-5, 1000.0), (1e-4, 1000.0), (1e-1, 1000.0), (1e2, 1000.0)]
+
+
+def late_starts(path):
+    """Each case of the list at path on every grid of LATE_STARTS."""
+    out = []
+    with open(path) as f:
+        for row in csv.DictReader(line for line in f if not line.startswith("#")):
+            for first, last in LATE_STARTS:
+                out.append(dict(row, name="%s_%gs" % (row["name"], first), first_s=first, last_s=last))
+    return out
+
+
 MEASURED_FAMILIES = {"spectrum": spectrum_family, "topalone": top_alone_family, "thinfar": thin_far_family,
                      "thinlate": thin_late_family}
 
@@ -266,11 +285,15 @@ def main():
     p.add_argument("--family", choices=["classes", "far", "thin", "electric", "broad"] + sorted(MEASURED_FAMILIES),
                    default="classes")
     p.add_argument("--count", type=int, default=3000, help="curves of a family")
+    p.add_argument("--starts", metavar="CASES", help="the cases of a list on the grids of LATE_STARTS")
     a = p.parse_args()
     rng = random.Random(a.seed)
     fields = ["class", "name", "component", "display", "offset_m", "angle_deg", "first_s", "last_s",
               "resistivities", "thicknesses"]
-    if a.family == "classes":
+    if a.starts:
+        sys.stdout.write("# made by make_cases.py --starts %s\n" % a.starts)
+        rows = late_starts(a.starts)
+    elif a.family == "classes":
         sys.stdout.write("# made by make_cases.py --per-class %d --seed %d\n" % (a.per_class, a.seed))
         rows = classes(rng, a.per_class)
     else:
