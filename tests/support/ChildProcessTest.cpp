@@ -1,8 +1,10 @@
 // The children a test starts end with it: a child's body that throws ends
-// the child (never the test's runner inside it), a parent's wait ends, and
-// a child, with whatever it started, dies with the process that started it.
+// the child (never the test's runner inside it), an assertion that fails
+// in a child fails the test, a parent's wait ends, and a child, with
+// whatever it started, dies with the process that started it.
 #include "tests/support/ChildProcess.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/OrdinaryUser.h"
@@ -57,6 +60,89 @@ TEST(ChildProcess, ABodyThatThrowsFailsItsChildAndEndsThere) {
     }
     EXPECT_TRUE(failed) << c.way;
     EXPECT_FALSE(std::filesystem::exists("came back")) << c.way;
+  }
+}
+
+// Stands for a test's helper with an assertion inside (as the fixtures'
+// Menu()), which only returns from the helper when it fails.
+void PlantedAssertion(const char* where) { ASSERT_TRUE(false) << "planted in " << where; }
+
+// The failures reported to the test while `run` ran, kept from it.
+std::vector<std::string> FailuresWhile(const std::function<void()>& run) {
+  ::testing::TestPartResultArray results;
+  {
+    ::testing::ScopedFakeTestPartResultReporter keep(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    run();
+  }
+  std::vector<std::string> failures;
+  for (int i = 0; i < results.size(); ++i)
+    if (results.GetTestPartResult(i).failed()) failures.emplace_back(results.GetTestPartResult(i).message());
+  return failures;
+}
+
+// An assertion that fails in a child fails the test, once, however the
+// body goes on or ends (it returns as if all went well, or the child is
+// killed), in a child's child too.
+TEST(ChildProcess, AnAssertionThatFailsInAChildFailsTheTest) {
+  ScratchDir dir;
+  GiveToOrdinaryUser(dir.path());
+  const struct {
+    const char* way;
+    std::function<void()> run;
+  } cases[] = {
+      {"an expectation in ForkChild",
+       [] {
+         WaitChild(ForkChild([] {
+           EXPECT_EQ(1, 2) << "planted in ForkChild";
+           return 0;
+         }));
+       }},
+      {"an assertion in a helper in ForkChild",
+       [] {
+         WaitChild(ForkChild([] {
+           PlantedAssertion("ForkChild");
+           return 0;
+         }));
+       }},
+      {"a child that then kills itself",
+       [] {
+         WaitChild(ForkChild([] {
+           PlantedAssertion("ForkChild");
+           ::raise(SIGKILL);
+           return 0;
+         }));
+       }},
+      {"a child's child",
+       [] {
+         WaitChild(ForkChild([] {
+           WaitChild(ForkChild([] {
+             PlantedAssertion("a child's child");
+             return 0;
+           }));
+           return 0;
+         }));
+       }},
+      {"AsOrdinaryUser",
+       [] {
+         AsOrdinaryUser([] {
+           PlantedAssertion("AsOrdinaryUser");
+           return true;
+         });
+       }},
+      {"CheckAsOrdinaryUser",
+       [] {
+         CheckAsOrdinaryUser([] {
+           PlantedAssertion("CheckAsOrdinaryUser");
+           return true;
+         });
+       }},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> failures = FailuresWhile(c.run);
+    const std::string first = failures.empty() ? "" : failures[0];
+    EXPECT_EQ(failures.size(), 1u) << c.way;
+    EXPECT_NE(first.find("planted"), std::string::npos) << c.way << ": " << first;
   }
 }
 
