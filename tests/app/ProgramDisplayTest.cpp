@@ -68,7 +68,7 @@ TEST(ProgramOnADisplay, EndsWithTheTestThatStartedIt) {
   const pid_t program = std::stoi(id);
   ::kill(test, SIGKILL);
   testsupport::WaitChild(test);
-  EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(program); }));
+  EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(program); }, testsupport::kGonePatience));
   ::kill(program, SIGKILL);   // (when it lived on)
 }
 

@@ -48,6 +48,12 @@ namespace testsupport {
 // fault keeps a child from ending; a loaded machine merely ends it later.
 inline constexpr std::chrono::milliseconds kChildPatience = std::chrono::minutes(4);
 
+// How long a process is given to be gone once the kernel was asked to kill
+// it (the process it was to die with died): only the scheduler delays it,
+// so a request that is missing shows as the failing case within seconds,
+// not as the whole test running out of its time.
+inline constexpr std::chrono::milliseconds kGonePatience = std::chrono::seconds(15);
+
 // The exit status of a child whose body threw.
 inline constexpr int kChildThrew = 125;
 // The exit status of a child whose parent was gone before the child could

@@ -180,9 +180,9 @@ void WritePid(int fd, pid_t pid) {
 
 // A process between the test and a child (as a test's own process is
 // between the test runner and the programs it starts) is killed: what it
-// started dies with it, a forked child, a check run as an ordinary user
-// (when the test runs as root), and a program its shell started in the
-// background.
+// started dies with it, at once, a forked child, a check run as an
+// ordinary user (when the test runs as root), a program a shell command
+// started, and a program its shell started in the background.
 TEST(ChildProcess, WhatAProcessStartedDiesWithIt) {
   const struct {
     const char* what;
@@ -199,6 +199,11 @@ TEST(ChildProcess, WhatAProcessStartedDiesWithIt) {
            WritePid(fd, ::getpid());
            PauseForever();
          });
+       }},
+      {"a shell command's program",
+       [](int fd) {
+         RunShell("sleep 100000 & echo $! >&" + std::to_string(fd) + "; wait");
+         PauseForever();
        }},
       {"a shell's background program",
        [](int fd) {
@@ -223,7 +228,7 @@ TEST(ChildProcess, WhatAProcessStartedDiesWithIt) {
     ASSERT_FALSE(ProcessGone(started));
     ::kill(middle, SIGKILL);
     WaitChild(middle);
-    EXPECT_TRUE(PollUntil([&] { return ProcessGone(started); }));
+    EXPECT_TRUE(PollUntil([&] { return ProcessGone(started); }, kGonePatience));
     ::kill(started, SIGKILL);   // (when it lived on)
   }
 }
