@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tests/platform/display/X11Fixture.h"
+#include "tests/support/ScratchDir.h"
 
 namespace x11test {
 
@@ -140,13 +141,13 @@ inline plat::Surface Screen(const std::string& display) {
 // rate (rate 0: none), so that a key arrives once however long it is held.
 struct NestedCompositor {
   static constexpr uint32_t kPanel = 0x102030, kBackground = 0x405060;
+  testsupport::RunFolder runtime{"quillon-xdg"};
   Process weston;
   std::string runtimeDir, socket = "quillon-test-wayland";
   bool ready = false;
   NestedCompositor(const std::string& display, int width, int height) {
-    char tmpl[] = "/tmp/quillon-xdg-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    runtimeDir = tmpl;
+    if (!std::filesystem::is_directory(runtime.path())) return;
+    runtimeDir = runtime.path();
     chmod(runtimeDir.c_str(), 0700);
     const std::string config = runtimeDir + "/weston.ini";
     if (FILE* f = std::fopen(config.c_str(), "w")) {
@@ -177,11 +178,7 @@ struct NestedCompositor {
       if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  ~NestedCompositor() {
-    Stop(weston);
-    std::error_code ec;
-    if (!runtimeDir.empty()) std::filesystem::remove_all(runtimeDir, ec);
-  }
+  ~NestedCompositor() { Stop(weston); }
 };
 
 // The environment of a program run on an X server (SDL's X11 driver).
