@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tests/platform/display/X11Fixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
 
 namespace x11test {
@@ -90,7 +91,7 @@ struct OwnXServer {
 };
 
 inline bool HaveProgram(const std::string& name) {
-  return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
+  return testsupport::RunShell("command -v " + name + " > /dev/null 2>&1").code() == 0;
 }
 
 // Sets an environment variable for the life of the object.
