@@ -63,11 +63,12 @@ inline bool ReadUntil(Process& p, const std::string& text, int ms = kPatience) {
   return true;
 }
 
-inline void Stop(Process& p, int sig = SIGTERM) {
+// Ends a program by the signal `sig`; one that does not end within `ms`
+// is killed.
+inline void Stop(Process& p, int sig = SIGTERM, int ms = kPatience) {
   if (p.pid <= 0) return;
   kill(p.pid, sig);
-  int st = 0;
-  waitpid(p.pid, &st, 0);
+  testsupport::WaitChild(p.pid, std::chrono::milliseconds(ms));
   if (p.out >= 0) ::close(p.out);
   p.pid = -1;
   p.out = -1;
