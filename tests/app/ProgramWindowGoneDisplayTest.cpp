@@ -128,6 +128,14 @@ uint64_t Outermost(uint64_t id) {
   }
 }
 
+// The desktop window that owns the desktop window `id` (its
+// WM_TRANSIENT_FOR), 0 when none.
+uint64_t OwnerOf(const std::string& id) {
+  const std::string link = Output("xprop -id " + id + " WM_TRANSIENT_FOR 2>/dev/null");
+  const size_t at = link.find("window id # ");
+  return at == std::string::npos ? 0 : std::stoull(link.substr(at + 12), nullptr, 0);
+}
+
 // The outermost desktop window the pointer is over once moved to (x, y) of
 // the screen.
 uint64_t OutermostAt(int x, int y) {
@@ -139,8 +147,9 @@ uint64_t OutermostAt(int x, int y) {
 
 // The main window destroyed by another client under the suite pages, on a
 // 1024x768 screen with no window manager and with one: the window made
-// anew stays below the pages, which the mouse reaches (a click on their
-// Cancel button closes them and gives the user the main window).
+// anew owns the pages (as the window destroyed did) and stays below them,
+// and the mouse reaches them (a click on their Cancel button closes them
+// and gives the user the main window).
 TEST(ProgramWindowGoneStacking, TheMainWindowMadeAnewStaysBelowThePagesWhichTheMouseReaches) {
   SKIP_WHEN_SANITIZED();
   if (!x11test::HaveProgram("Xvfb")) GTEST_SKIP() << "needs Xvfb";
@@ -176,6 +185,9 @@ TEST(ProgramWindowGoneStacking, TheMainWindowMadeAnewStaysBelowThePagesWhichTheM
     const std::string first = WindowNamed("Tesselby Research Quillon");
     ASSERT_FALSE(first.empty());
     ASSERT_TRUE(Eventually([&] { return Focus() == pages; }));
+    uint64_t owner = 0;
+    ASSERT_TRUE(Eventually([&] { return (owner = OwnerOf(pages)) == std::stoull(first); }))
+        << "the pages are owned by " << owner << ", not the main window " << first;
 
     EXPECT_EQ(ExitCode("xdotool windowclose " + first), 0);
     std::string again;
@@ -184,6 +196,10 @@ TEST(ProgramWindowGoneStacking, TheMainWindowMadeAnewStaysBelowThePagesWhichTheM
       return !running() || (!again.empty() && again != first);
     }));
     ASSERT_TRUE(running()) << "the program ended";
+    ASSERT_FALSE(again.empty()) << "no main window made anew";
+    EXPECT_TRUE(Eventually([&] { return (owner = OwnerOf(pages)) == std::stoull(again); }))
+        << "the pages are owned by " << owner << ", not the main window made anew " << again
+        << " (the one destroyed was " << first << ")";
 
     // Where the two windows overlap, the pages are on top.
     plat::Rect both;
