@@ -223,6 +223,31 @@ inline bool ReadFromChild(int fd, void* to, size_t size, std::chrono::millisecon
   return got == size;
 }
 
+// Reads a line a child writes on the pipe `fd`, waiting at most `patience`:
+// the line without its end, empty when the writers went first.
+inline std::string LineFromChild(int fd, std::chrono::milliseconds patience = kChildPatience) {
+  std::string text;
+  bool whole = false;
+  PollUntil([&] {
+    pollfd ready{fd, POLLIN, 0};
+    char c = 0;
+    while (::poll(&ready, 1, 0) > 0) {
+      if (::read(fd, &c, 1) != 1) return true;
+      if (c == '\n') return whole = true;
+      text += c;
+    }
+    return false;
+  }, patience);
+  return whole ? text : std::string();
+}
+
+// In a child: writes `text` as a line on the pipe `fd` for its parent; a
+// child that cannot ends there with status 3.
+inline void TellParent(int fd, const std::string& text) {
+  const std::string line = text + "\n";
+  if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
+}
+
 // Whether a wait status is an exit with `code`.
 inline bool ExitedWith(int status, int code) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
 

@@ -7,8 +7,6 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <poll.h>
-
 #include <csignal>
 #include <functional>
 #include <stdexcept>
@@ -158,25 +156,11 @@ TEST(ChildProcess, AWaitForAChildThatHangsEnds) {
 // What a process started: its pid, once it is written on `fd` (-1 when
 // the writers went without writing it).
 pid_t PidWritten(int fd) {
-  std::string text;
-  bool whole = false;
-  PollUntil([&] {
-    pollfd ready{fd, POLLIN, 0};
-    char c = 0;
-    while (::poll(&ready, 1, 0) > 0) {
-      if (::read(fd, &c, 1) != 1) return true;
-      if (c == '\n') return whole = true;
-      text += c;
-    }
-    return false;
-  });
-  return whole && !text.empty() ? std::stoi(text) : -1;
+  const std::string text = LineFromChild(fd);
+  return text.empty() ? -1 : std::stoi(text);
 }
 
-void WritePid(int fd, pid_t pid) {
-  const std::string line = std::to_string(pid) + "\n";
-  if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
-}
+void WritePid(int fd, pid_t pid) { TellParent(fd, std::to_string(pid)); }
 
 // A process between the test and a child (as a test's own process is
 // between the test runner and the programs it starts) is killed: what it

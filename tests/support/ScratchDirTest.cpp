@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -18,23 +16,6 @@ namespace {
 
 using namespace testsupport;
 namespace fs = std::filesystem;
-
-// A line a child writes on `fd`; empty when the writers went first.
-std::string LineFrom(int fd) {
-  std::string text;
-  bool whole = false;
-  PollUntil([&] {
-    pollfd ready{fd, POLLIN, 0};
-    char c = 0;
-    while (::poll(&ready, 1, 0) > 0) {
-      if (::read(fd, &c, 1) != 1) return true;
-      if (c == '\n') return whole = true;
-      text += c;
-    }
-    return false;
-  });
-  return whole ? text : std::string();
-}
 
 // A run in a child of its own that makes a folder with `make`, tells its
 // path and lives on until the test kills it.
@@ -52,14 +33,9 @@ FolderRun MakeFolderIn(const std::function<void(int)>& make) {
     return 1;
   });
   ::close(fds[1]);
-  run.folder = LineFrom(fds[0]);
+  run.folder = LineFromChild(fds[0]);
   ::close(fds[0]);
   return run;
-}
-
-void Tell(int fd, const std::string& path) {
-  const std::string line = path + "\n";
-  if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
 }
 
 // A later run: a process that makes a folder of the kind and ends as a
@@ -85,13 +61,13 @@ TEST(RunFolders, AKilledRunsFolderGoesWithALaterRunAndALiveRunsStays) {
   } kinds[] = {
       {"quillon-test", [](int fd) {
          ScratchDir dir;
-         Tell(fd, dir.path());
+         TellParent(fd, dir.path());
          for (;;) ::pause();
        },
        [] { ScratchDir dir; }},
       {"quillon-xdg", [](int fd) {
          RunFolder runtime("quillon-xdg");
-         Tell(fd, runtime.path());
+         TellParent(fd, runtime.path());
          for (;;) ::pause();
        },
        [] { RunFolder runtime("quillon-xdg"); }},
