@@ -394,7 +394,7 @@ TEST_F(EndToEnd, TheWholeRoad) {
     // The file named in the status bar; its folders may give way.
     EXPECT_EQ(Status(1).rfind("Printed to ", 0), 0u) << Status(1);
     EXPECT_TRUE(Status(1).ends_with("quillon-print-1.pdf")) << Status(1);
-    EXPECT_EQ(std::system(("qpdf --check '" + pdf + "' > /dev/null").c_str()), 0);
+    EXPECT_EQ(testsupport::RunShell("qpdf --check '" + pdf + "' > /dev/null").code(), 0);
     const std::string info = Output("pdfinfo '" + pdf + "'");
     int pages = 0;
     const size_t pagesAt = info.find("Pages:");

@@ -15,6 +15,7 @@
 #include "platform/gdi/Png.h"
 #include "tests/app/ProgramOnOwnScreen.h"
 #include "tests/platform/display/Desktops.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -151,7 +152,7 @@ TEST(BoxesOnASmallScreen, ABoxQuotingAVeryLongEntryOrPathFitsTheScreen) {
 
   // Closed by the desktop.
   ASSERT_FALSE(FocusWhen([&](const std::string& id) { return id != save; }).empty());
-  EXPECT_EQ(std::system((std::string(X_HELPER) + " delete " + main).c_str()), 0);
+  EXPECT_EQ(testsupport::RunShell(std::string(X_HELPER) + " delete " + main).code(), 0);
   EXPECT_TRUE(Finish(program));
   EXPECT_EQ(program.status, 0) << program.output;
 }

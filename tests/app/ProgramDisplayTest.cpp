@@ -19,6 +19,7 @@
 namespace {
 
 using xdesktop::Eventually;
+using xdesktop::ExitCode;
 using xdesktop::Output;
 using xdesktop::Trimmed;
 using xdesktop::WindowNamed;
@@ -37,10 +38,10 @@ TEST(ProgramOnADisplay, OpensItsWindowThereAndEndsWhenTheDesktopClosesIt) {
   // The suite is cancelled on its first page, once it has the keyboard;
   // the program waits on.
   ASSERT_TRUE(Eventually([&] { return Trimmed(Output("xdotool getwindowfocus")) == pages; }));
-  EXPECT_EQ(std::system("xdotool key Escape"), 0);
+  EXPECT_EQ(ExitCode("xdotool key Escape"), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_FALSE(std::filesystem::exists(dir / "status.txt"));
-  EXPECT_EQ(std::system((std::string(X_HELPER) + " delete " + main).c_str()), 0);
+  EXPECT_EQ(ExitCode(std::string(X_HELPER) + " delete " + main), 0);
   // (the status is written once the line is whole)
   Eventually([&] {
     const std::string status = testsupport::ReadFile(dir / "status.txt");
@@ -68,7 +69,7 @@ TEST(ProgramOnADisplay, EndsWithTheTestThatStartedIt) {
   const pid_t program = std::stoi(id);
   ::kill(test, SIGKILL);
   testsupport::WaitChild(test);
-  EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(program); }));
+  EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(program); }, testsupport::kGonePatience));
   ::kill(program, SIGKILL);   // (when it lived on)
 }
 

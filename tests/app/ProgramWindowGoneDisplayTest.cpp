@@ -21,6 +21,7 @@
 namespace {
 
 using xdesktop::Eventually;
+using xdesktop::ExitCode;
 using xdesktop::Output;
 using xdesktop::Trimmed;
 using xdesktop::WindowNamed;
@@ -52,7 +53,7 @@ class ProgramWindowGone : public ::testing::Test {
   // The desktop's close of the main window ends the program normally, its
   // settings written.
   void ExpectTheCloseOfTheMainWindowEndsIt() {
-    EXPECT_EQ(std::system((std::string(X_HELPER) + " delete " + main_).c_str()), 0);
+    EXPECT_EQ(ExitCode(std::string(X_HELPER) + " delete " + main_), 0);
     Eventually([&] { return Ended(); });
     EXPECT_EQ(testsupport::ReadFile(dir_ / "status.txt"), "0\n") << Log();
     EXPECT_TRUE(std::filesystem::exists(dir_ / "quillon.INI"));
@@ -67,15 +68,15 @@ class ProgramWindowGone : public ::testing::Test {
 // does): the program takes it as closed, and its main window has the
 // keyboard again.
 TEST_F(ProgramWindowGone, AWindowDestroyedByAnotherClientIsTakenAsClosed) {
-  EXPECT_EQ(std::system("xdotool key Escape"), 0);
+  EXPECT_EQ(ExitCode("xdotool key Escape"), 0);
   ASSERT_TRUE(Eventually([&] { return Focus() == main_; }));
   // Help, Contents
-  EXPECT_EQ(std::system("xdotool key --delay 40 F10 Right Right Right Down Return"), 0);
+  EXPECT_EQ(ExitCode("xdotool key --delay 40 F10 Right Right Right Down Return"), 0);
   const std::string help = WindowNamed("Help");
   ASSERT_FALSE(help.empty()) << Log();
   ASSERT_TRUE(Eventually([&] { return Focus() == help; }));
 
-  EXPECT_EQ(std::system(("xdotool windowclose " + help).c_str()), 0);
+  EXPECT_EQ(ExitCode("xdotool windowclose " + help), 0);
   EXPECT_TRUE(Eventually([&] { return Ended() || Focus() == main_; }));
   ASSERT_FALSE(Ended()) << Log();
   ExpectTheCloseOfTheMainWindowEndsIt();
@@ -85,7 +86,7 @@ TEST_F(ProgramWindowGone, AWindowDestroyedByAnotherClientIsTakenAsClosed) {
 // cannot close then, and shows again in a new desktop window; the pages
 // cancelled, the user has it back.
 TEST_F(ProgramWindowGone, AWindowThatCannotCloseShowsAgain) {
-  EXPECT_EQ(std::system(("xdotool windowclose " + main_).c_str()), 0);
+  EXPECT_EQ(ExitCode("xdotool windowclose " + main_), 0);
   std::string again;
   EXPECT_TRUE(Eventually([&] {
     again = Trimmed(Output("xdotool search --onlyvisible --name '^Tesselby Research Quillon$' 2>/dev/null | head -1"));
@@ -94,7 +95,7 @@ TEST_F(ProgramWindowGone, AWindowThatCannotCloseShowsAgain) {
   ASSERT_FALSE(Ended()) << Log();
   main_ = again;
   ASSERT_TRUE(Eventually([&] { return Focus() == pages_; }));
-  EXPECT_EQ(std::system("xdotool key Escape"), 0);
+  EXPECT_EQ(ExitCode("xdotool key Escape"), 0);
   ASSERT_TRUE(Eventually([&] { return Focus() == main_; })) << Log();
   ExpectTheCloseOfTheMainWindowEndsIt();
 }
@@ -127,6 +128,14 @@ uint64_t Outermost(uint64_t id) {
   }
 }
 
+// The desktop window that owns the desktop window `id` (its
+// WM_TRANSIENT_FOR), 0 when none.
+uint64_t OwnerOf(const std::string& id) {
+  const std::string link = Output("xprop -id " + id + " WM_TRANSIENT_FOR 2>/dev/null");
+  const size_t at = link.find("window id # ");
+  return at == std::string::npos ? 0 : std::stoull(link.substr(at + 12), nullptr, 0);
+}
+
 // The outermost desktop window the pointer is over once moved to (x, y) of
 // the screen.
 uint64_t OutermostAt(int x, int y) {
@@ -138,8 +147,9 @@ uint64_t OutermostAt(int x, int y) {
 
 // The main window destroyed by another client under the suite pages, on a
 // 1024x768 screen with no window manager and with one: the window made
-// anew stays below the pages, which the mouse reaches (a click on their
-// Cancel button closes them and gives the user the main window).
+// anew owns the pages (as the window destroyed did) and stays below them,
+// and the mouse reaches them (a click on their Cancel button closes them
+// and gives the user the main window).
 TEST(ProgramWindowGoneStacking, TheMainWindowMadeAnewStaysBelowThePagesWhichTheMouseReaches) {
   SKIP_WHEN_SANITIZED();
   if (!x11test::HaveProgram("Xvfb")) GTEST_SKIP() << "needs Xvfb";
@@ -175,14 +185,21 @@ TEST(ProgramWindowGoneStacking, TheMainWindowMadeAnewStaysBelowThePagesWhichTheM
     const std::string first = WindowNamed("Tesselby Research Quillon");
     ASSERT_FALSE(first.empty());
     ASSERT_TRUE(Eventually([&] { return Focus() == pages; }));
+    uint64_t owner = 0;
+    ASSERT_TRUE(Eventually([&] { return (owner = OwnerOf(pages)) == std::stoull(first); }))
+        << "the pages are owned by " << owner << ", not the main window " << first;
 
-    EXPECT_EQ(std::system(("xdotool windowclose " + first).c_str()), 0);
+    EXPECT_EQ(ExitCode("xdotool windowclose " + first), 0);
     std::string again;
     EXPECT_TRUE(Eventually([&] {
       again = Trimmed(Output("xdotool search --onlyvisible --name '^Tesselby Research Quillon$' 2>/dev/null | head -1"));
       return !running() || (!again.empty() && again != first);
     }));
     ASSERT_TRUE(running()) << "the program ended";
+    ASSERT_FALSE(again.empty()) << "no main window made anew";
+    EXPECT_TRUE(Eventually([&] { return (owner = OwnerOf(pages)) == std::stoull(again); }))
+        << "the pages are owned by " << owner << ", not the main window made anew " << again
+        << " (the one destroyed was " << first << ")";
 
     // Where the two windows overlap, the pages are on top.
     plat::Rect both;
@@ -203,7 +220,7 @@ TEST(ProgramWindowGoneStacking, TheMainWindowMadeAnewStaysBelowThePagesWhichTheM
     // 1/250 of their height).
     const plat::Rect r = Geometry(pages);
     const int cx = r.right - r.width() * 32 / 330, cy = r.bottom - r.height() * 14 / 250;
-    EXPECT_EQ(std::system(("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click 1").c_str()),
+    EXPECT_EQ(ExitCode("xdotool mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click 1"),
               0);
     EXPECT_TRUE(Eventually([&] {
       return Trimmed(Output("xdotool search --onlyvisible --name '^Model Suite Parameters$' 2>/dev/null")).empty() &&

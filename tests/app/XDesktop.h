@@ -12,6 +12,8 @@
 namespace xdesktop {
 
 inline std::string Output(const std::string& command) { return testsupport::RunShell(command).output; }
+// A command's exit code, -1 when it did not exit by itself.
+inline int ExitCode(const std::string& command) { return testsupport::RunShell(command).code(); }
 
 // Polls `done` until it holds, at most a minute (a loaded machine only
 // brings a state later).

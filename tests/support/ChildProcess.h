@@ -7,6 +7,11 @@
 // far beyond what a child takes on a loaded machine, which only keeps a
 // child that hangs from hanging the test: the child is killed then.
 //
+// An assertion that fails in a child fails the test: the child tells its
+// parent, and the parent's wait for it reports it as the test's failure
+// (a child never returns to the test's runner, where its failure would
+// otherwise be counted).
+//
 // A shell command's own children are no children of the test: the shell
 // runs in a process group of its own, under a keeper that takes the whole
 // group with it when the test's process dies, and the group is what is
@@ -14,18 +19,26 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -34,6 +47,12 @@ namespace testsupport {
 // How long a parent waits for a child, or polls for a state of one. Only a
 // fault keeps a child from ending; a loaded machine merely ends it later.
 inline constexpr std::chrono::milliseconds kChildPatience = std::chrono::minutes(4);
+
+// How long a process is given to be gone once the kernel was asked to kill
+// it (the process it was to die with died): only the scheduler delays it,
+// so a request that is missing shows as the failing case within seconds,
+// not as the whole test running out of its time.
+inline constexpr std::chrono::milliseconds kGonePatience = std::chrono::seconds(15);
 
 // The exit status of a child whose body threw.
 inline constexpr int kChildThrew = 125;
@@ -48,18 +67,106 @@ inline bool DiesWithParent(pid_t parent, int signal = SIGKILL) {
   return ::prctl(PR_SET_PDEATHSIG, signal) == 0 && ::getppid() == parent;
 }
 
+namespace detail {
+
+// What a child tells its parent of the assertions that failed in it: how
+// many, and where and what the first was. It lies in memory the two share,
+// so that it is told however the child ends (killed, or by a signal it
+// raised itself).
+struct ChildFailures {
+  std::atomic<int> count{0};
+  int line = -1;
+  char file[512] = {};
+  char message[4096] = {};
+};
+
+// The failures' memory of each child forked and not yet waited for.
+inline std::mutex& ChildrenToldLock() {
+  static std::mutex lock;
+  return lock;
+}
+inline std::map<pid_t, ChildFailures*>& ChildrenTold() {
+  static std::map<pid_t, ChildFailures*> told;
+  return told;
+}
+
+// In a child, takes every assertion that fails on its thread (the child's
+// only one): prints it as the test's runner would, and tells the parent.
+// It takes them first even where the parent's test had its own reporter in
+// place (the child's copy of it would keep them to itself). The child's
+// own tally is not kept: HasFailure() there stays as it was at the fork.
+class FailuresToParent : public ::testing::ScopedFakeTestPartResultReporter {
+ public:
+  explicit FailuresToParent(ChildFailures* told)
+      : ScopedFakeTestPartResultReporter(INTERCEPT_ONLY_CURRENT_THREAD, &kept_), told_(told) {}
+  void ReportTestPartResult(const ::testing::TestPartResult& result) override {
+    if (!result.failed()) return;
+    const char* file = result.file_name() != nullptr ? result.file_name() : "";
+    std::printf("%s:%d: Failure in a child process\n%s\n", file, result.line_number(), result.message());
+    std::fflush(stdout);
+    if (told_->count.fetch_add(1) != 0) return;
+    told_->line = result.line_number();
+    std::strncpy(told_->file, file, sizeof told_->file - 1);
+    std::strncpy(told_->message, result.message(), sizeof told_->message - 1);
+  }
+
+ private:
+  ::testing::TestPartResultArray kept_;
+  ChildFailures* told_;
+};
+
+// In the parent once the child is gone: what failed in it fails the test.
+inline void ReportChildFailures(pid_t pid) {
+  ChildFailures* told = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(ChildrenToldLock());
+    auto it = ChildrenTold().find(pid);
+    if (it == ChildrenTold().end()) return;
+    told = it->second;
+    ChildrenTold().erase(it);
+  }
+  if (const int count = told->count.load(); count > 0)
+    ADD_FAILURE_AT(told->file[0] != '\0' ? told->file : "(unknown file)", told->line)
+        << count << " assertion(s) failed in the child process " << pid << "; the first:\n"
+        << told->message;
+  told->~ChildFailures();
+  ::munmap(told, sizeof(ChildFailures));
+}
+
+}  // namespace detail
+
 // Forks a child that runs `body` and ends with the status it returns
-// (kChildThrew when it throws). Its pid, -1 when it could not be forked.
+// (kChildThrew when it throws). An assertion that fails in the body fails
+// the test once the parent's WaitChild is done with the child. Its pid, -1
+// when it could not be forked.
 inline pid_t ForkChild(const std::function<int()>& body) {
+  void* shared =
+      ::mmap(nullptr, sizeof(detail::ChildFailures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return -1;
+  auto* told = new (shared) detail::ChildFailures;
   std::fflush(nullptr);   // what is buffered is printed once, by the parent
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
-  if (pid != 0) return pid;
+  if (pid != 0) {
+    if (pid < 0) {
+      told->~ChildFailures();
+      ::munmap(shared, sizeof(detail::ChildFailures));
+    } else {
+      std::lock_guard<std::mutex> hold(detail::ChildrenToldLock());
+      detail::ChildFailures*& slot = detail::ChildrenTold()[pid];
+      if (slot != nullptr) ::munmap(slot, sizeof(detail::ChildFailures));   // (an earlier child never waited for)
+      slot = told;
+    }
+    return pid;
+  }
   if (!DiesWithParent(parent)) ::_exit(kChildOrphaned);
   int status = kChildThrew;
-  try {
-    status = body();
-  } catch (...) {
+  {
+    detail::FailuresToParent toParent(told);
+    try {
+      status = body();
+    } catch (...) {
+    }
   }
   ::_exit(status);
 }
@@ -79,7 +186,8 @@ inline bool PollUntil(const std::function<bool()>& done, std::chrono::millisecon
 
 // Waits for a child to end, at most `patience`: its wait status, or -1 when
 // it had to be killed (then reaped) or is no child of this process. A child
-// running in a process group of its own is killed with its group.
+// running in a process group of its own is killed with its group. What
+// failed in a child of ForkChild fails the test here.
 inline int WaitChild(pid_t pid, std::chrono::milliseconds patience = kChildPatience) {
   if (pid <= 0) return -1;
   int status = 0;
@@ -89,14 +197,14 @@ inline int WaitChild(pid_t pid, std::chrono::milliseconds patience = kChildPatie
     while (got < 0 && errno == EINTR);
     return got != 0;
   }, patience);
-  if (got == pid) return status;
   if (got == 0) {
     if (::getpgid(pid) == pid) ::kill(-pid, SIGKILL);
     ::kill(pid, SIGKILL);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  return -1;
+  detail::ReportChildFailures(pid);
+  return got == pid ? status : -1;
 }
 
 // Reads `size` bytes a child writes on the pipe `fd`, waiting at most
@@ -113,6 +221,31 @@ inline bool ReadFromChild(int fd, void* to, size_t size, std::chrono::millisecon
     return got == size;
   }, patience);
   return got == size;
+}
+
+// Reads a line a child writes on the pipe `fd`, waiting at most `patience`:
+// the line without its end, empty when the writers went first.
+inline std::string LineFromChild(int fd, std::chrono::milliseconds patience = kChildPatience) {
+  std::string text;
+  bool whole = false;
+  PollUntil([&] {
+    pollfd ready{fd, POLLIN, 0};
+    char c = 0;
+    while (::poll(&ready, 1, 0) > 0) {
+      if (::read(fd, &c, 1) != 1) return true;
+      if (c == '\n') return whole = true;
+      text += c;
+    }
+    return false;
+  }, patience);
+  return whole ? text : std::string();
+}
+
+// In a child: writes `text` as a line on the pipe `fd` for its parent; a
+// child that cannot ends there with status 3.
+inline void TellParent(int fd, const std::string& text) {
+  const std::string line = text + "\n";
+  if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
 }
 
 // Whether a wait status is an exit with `code`.

@@ -1,16 +1,17 @@
 // The children a test starts end with it: a child's body that throws ends
-// the child (never the test's runner inside it), a parent's wait ends, and
-// a child, with whatever it started, dies with the process that started it.
+// the child (never the test's runner inside it), an assertion that fails
+// in a child fails the test, a parent's wait ends, and a child, with
+// whatever it started, dies with the process that started it.
 #include "tests/support/ChildProcess.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-
-#include <poll.h>
 
 #include <csignal>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tests/support/ChildPeakMemory.h"
 #include "tests/support/OrdinaryUser.h"
@@ -60,6 +61,89 @@ TEST(ChildProcess, ABodyThatThrowsFailsItsChildAndEndsThere) {
   }
 }
 
+// Stands for a test's helper with an assertion inside (as the fixtures'
+// Menu()), which only returns from the helper when it fails.
+void PlantedAssertion(const char* where) { ASSERT_TRUE(false) << "planted in " << where; }
+
+// The failures reported to the test while `run` ran, kept from it.
+std::vector<std::string> FailuresWhile(const std::function<void()>& run) {
+  ::testing::TestPartResultArray results;
+  {
+    ::testing::ScopedFakeTestPartResultReporter keep(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    run();
+  }
+  std::vector<std::string> failures;
+  for (int i = 0; i < results.size(); ++i)
+    if (results.GetTestPartResult(i).failed()) failures.emplace_back(results.GetTestPartResult(i).message());
+  return failures;
+}
+
+// An assertion that fails in a child fails the test, once, however the
+// body goes on or ends (it returns as if all went well, or the child is
+// killed), in a child's child too.
+TEST(ChildProcess, AnAssertionThatFailsInAChildFailsTheTest) {
+  ScratchDir dir;
+  GiveToOrdinaryUser(dir.path());
+  const struct {
+    const char* way;
+    std::function<void()> run;
+  } cases[] = {
+      {"an expectation in ForkChild",
+       [] {
+         WaitChild(ForkChild([] {
+           EXPECT_EQ(1, 2) << "planted in ForkChild";
+           return 0;
+         }));
+       }},
+      {"an assertion in a helper in ForkChild",
+       [] {
+         WaitChild(ForkChild([] {
+           PlantedAssertion("ForkChild");
+           return 0;
+         }));
+       }},
+      {"a child that then kills itself",
+       [] {
+         WaitChild(ForkChild([] {
+           PlantedAssertion("ForkChild");
+           ::raise(SIGKILL);
+           return 0;
+         }));
+       }},
+      {"a child's child",
+       [] {
+         WaitChild(ForkChild([] {
+           WaitChild(ForkChild([] {
+             PlantedAssertion("a child's child");
+             return 0;
+           }));
+           return 0;
+         }));
+       }},
+      {"AsOrdinaryUser",
+       [] {
+         AsOrdinaryUser([] {
+           PlantedAssertion("AsOrdinaryUser");
+           return true;
+         });
+       }},
+      {"CheckAsOrdinaryUser",
+       [] {
+         CheckAsOrdinaryUser([] {
+           PlantedAssertion("CheckAsOrdinaryUser");
+           return true;
+         });
+       }},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> failures = FailuresWhile(c.run);
+    const std::string first = failures.empty() ? "" : failures[0];
+    EXPECT_EQ(failures.size(), 1u) << c.way;
+    EXPECT_NE(first.find("planted"), std::string::npos) << c.way << ": " << first;
+  }
+}
+
 // A child that never ends holds its parent's wait no longer than the
 // patience given: it is killed, and reaped.
 TEST(ChildProcess, AWaitForAChildThatHangsEnds) {
@@ -72,31 +156,17 @@ TEST(ChildProcess, AWaitForAChildThatHangsEnds) {
 // What a process started: its pid, once it is written on `fd` (-1 when
 // the writers went without writing it).
 pid_t PidWritten(int fd) {
-  std::string text;
-  bool whole = false;
-  PollUntil([&] {
-    pollfd ready{fd, POLLIN, 0};
-    char c = 0;
-    while (::poll(&ready, 1, 0) > 0) {
-      if (::read(fd, &c, 1) != 1) return true;
-      if (c == '\n') return whole = true;
-      text += c;
-    }
-    return false;
-  });
-  return whole && !text.empty() ? std::stoi(text) : -1;
+  const std::string text = LineFromChild(fd);
+  return text.empty() ? -1 : std::stoi(text);
 }
 
-void WritePid(int fd, pid_t pid) {
-  const std::string line = std::to_string(pid) + "\n";
-  if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
-}
+void WritePid(int fd, pid_t pid) { TellParent(fd, std::to_string(pid)); }
 
 // A process between the test and a child (as a test's own process is
 // between the test runner and the programs it starts) is killed: what it
-// started dies with it, a forked child, a check run as an ordinary user
-// (when the test runs as root), and a program its shell started in the
-// background.
+// started dies with it, at once, a forked child, a check run as an
+// ordinary user (when the test runs as root), a program a shell command
+// started, and a program its shell started in the background.
 TEST(ChildProcess, WhatAProcessStartedDiesWithIt) {
   const struct {
     const char* what;
@@ -113,6 +183,11 @@ TEST(ChildProcess, WhatAProcessStartedDiesWithIt) {
            WritePid(fd, ::getpid());
            PauseForever();
          });
+       }},
+      {"a shell command's program",
+       [](int fd) {
+         RunShell("sleep 100000 & echo $! >&" + std::to_string(fd) + "; wait");
+         PauseForever();
        }},
       {"a shell's background program",
        [](int fd) {
@@ -137,7 +212,7 @@ TEST(ChildProcess, WhatAProcessStartedDiesWithIt) {
     ASSERT_FALSE(ProcessGone(started));
     ::kill(middle, SIGKILL);
     WaitChild(middle);
-    EXPECT_TRUE(PollUntil([&] { return ProcessGone(started); }));
+    EXPECT_TRUE(PollUntil([&] { return ProcessGone(started); }, kGonePatience));
     ::kill(started, SIGKILL);   // (when it lived on)
   }
 }

@@ -1,7 +1,8 @@
 // Runs a check as an ordinary user. Permission bits mean nothing to root,
 // so a test process running as root forks a child that takes the user
 // "nobody" for the check; any other user runs it in place. Files the check
-// reaches must be open to that user.
+// reaches must be open to that user. An assertion that fails in the check
+// fails the test either way.
 #pragma once
 
 #include <grp.h>

@@ -17,6 +17,7 @@
 #include "engine/ModelSuite.h"
 #include "engine/SuiteResults.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
 
 namespace suitetest {
@@ -115,7 +116,7 @@ inline std::string NonNumbersIn(const std::string& file) {
                          "        if not math.isfinite(v) or abs(v) > 3.4028235e38:\n"
                          "            print(n, field)\n");
   const std::string out = file + ".numbers";
-  const int status = std::system(("/usr/bin/python3 numbers.py '" + file + "' > '" + out + "' 2>&1").c_str());
+  const int status = testsupport::RunShell("/usr/bin/python3 numbers.py '" + file + "' > '" + out + "' 2>&1").status;
   const std::string found = testsupport::ReadFile(out);
   return status == 0 ? found : "python3 failed: " + found;
 }

@@ -19,6 +19,8 @@
 #include <thread>
 
 #include "tests/platform/display/X11Fixture.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 
 namespace x11test {
 
@@ -61,11 +63,12 @@ inline bool ReadUntil(Process& p, const std::string& text, int ms = kPatience) {
   return true;
 }
 
-inline void Stop(Process& p, int sig = SIGTERM) {
+// Ends a program by the signal `sig`; one that does not end within `ms`
+// is killed.
+inline void Stop(Process& p, int sig = SIGTERM, int ms = kPatience) {
   if (p.pid <= 0) return;
   kill(p.pid, sig);
-  int st = 0;
-  waitpid(p.pid, &st, 0);
+  testsupport::WaitChild(p.pid, std::chrono::milliseconds(ms));
   if (p.out >= 0) ::close(p.out);
   p.pid = -1;
   p.out = -1;
@@ -89,7 +92,7 @@ struct OwnXServer {
 };
 
 inline bool HaveProgram(const std::string& name) {
-  return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
+  return testsupport::RunShell("command -v " + name + " > /dev/null 2>&1").code() == 0;
 }
 
 // Sets an environment variable for the life of the object.
@@ -140,13 +143,13 @@ inline plat::Surface Screen(const std::string& display) {
 // rate (rate 0: none), so that a key arrives once however long it is held.
 struct NestedCompositor {
   static constexpr uint32_t kPanel = 0x102030, kBackground = 0x405060;
+  testsupport::RunFolder runtime{"quillon-xdg"};
   Process weston;
   std::string runtimeDir, socket = "quillon-test-wayland";
   bool ready = false;
   NestedCompositor(const std::string& display, int width, int height) {
-    char tmpl[] = "/tmp/quillon-xdg-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    runtimeDir = tmpl;
+    if (!std::filesystem::is_directory(runtime.path())) return;
+    runtimeDir = runtime.path();
     chmod(runtimeDir.c_str(), 0700);
     const std::string config = runtimeDir + "/weston.ini";
     if (FILE* f = std::fopen(config.c_str(), "w")) {
@@ -177,11 +180,7 @@ struct NestedCompositor {
       if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  ~NestedCompositor() {
-    Stop(weston);
-    std::error_code ec;
-    if (!runtimeDir.empty()) std::filesystem::remove_all(runtimeDir, ec);
-  }
+  ~NestedCompositor() { Stop(weston); }
 };
 
 // The environment of a program run on an X server (SDL's X11 driver).

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -121,25 +122,22 @@ inline std::string RunProgram(const std::vector<std::string>& argv, int* status 
 
 // Runs a program to its end without serving the display: for a thread
 // beside the test's loop, which serves it meanwhile. Its standard output.
-// A program that does not end within the patience is killed.
-inline std::string RunAside(const std::vector<std::string>& argv) {
+// A program that does not end within `ms`, also one that closed its
+// output and runs on, is killed.
+inline std::string RunAside(const std::vector<std::string>& argv, int ms = kPatience) {
   Process p = Start(argv);
   if (p.pid < 0) return {};
-  const auto end = Clock::now() + std::chrono::milliseconds(kPatience);
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
   char buf[4096];
-  for (;;) {
-    if (Clock::now() > end) {
-      kill(p.pid, SIGKILL);
-      break;
-    }
+  while (Clock::now() < end) {
     pollfd fd{p.out, POLLIN, 0};
     poll(&fd, 1, 1000);
     const ssize_t n = read(p.out, buf, sizeof buf);
     if (n > 0) p.output.append(buf, static_cast<size_t>(n));
     else if (n == 0 || errno != EAGAIN) break;
   }
-  int st = 0;
-  waitpid(p.pid, &st, 0);
+  testsupport::WaitChild(p.pid, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::max(end - Clock::now(), Clock::duration::zero())));
   ::close(p.out);
   return p.output;
 }

@@ -14,6 +14,7 @@
 #include "platform/gdi/Wmf.h"
 #include "tests/platform/gdi/CanvasFixture.h"
 #include "tests/platform/gdi/MetafileScene.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
 
 namespace plat::testing {
@@ -81,12 +82,13 @@ TEST_F(WmfTest, PlainMetafilePlayedAtItsOwnSizeIsTheDirectDrawing) {
 }
 
 TEST_F(WmfTest, LibwmfReadsTheRecordedScene) {
-  if (std::system("command -v wmf2gd >/dev/null 2>&1") != 0) GTEST_SKIP() << "libwmf-bin needed";
+  if (testsupport::RunShell("command -v wmf2gd >/dev/null 2>&1").code() != 0) GTEST_SKIP() << "libwmf-bin needed";
   testsupport::ScratchDir dir;
   const std::vector<uint8_t> bytes = RecordPlain200x100();
   testsupport::WriteFile(dir / "scene.wmf", std::string(bytes.begin(), bytes.end()));
-  EXPECT_EQ(std::system(("cd " + dir.path() + " && wmf2gd -t png -o scene.png scene.wmf >/dev/null 2>&1 && "
-                         "wmf2svg -o scene.svg scene.wmf >/dev/null 2>&1").c_str()),
+  EXPECT_EQ(testsupport::RunShell("cd " + dir.path() + " && wmf2gd -t png -o scene.png scene.wmf >/dev/null 2>&1 && "
+                                  "wmf2svg -o scene.svg scene.wmf >/dev/null 2>&1")
+                .code(),
             0);
   EXPECT_GT(std::filesystem::file_size(dir / "scene.png"), 0u);
   EXPECT_GT(std::filesystem::file_size(dir / "scene.svg"), 0u);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/toolkit/grid/GridFixture.h"
 #include "toolkit/dialogs/GridFiles.h"
@@ -105,7 +106,7 @@ class GridFilesTest : public gridtest::GridTest {
   }
   // Runs a command line; its output (standard output and error) back.
   static std::string Run(const std::string& command, int& status) {
-    status = std::system((command + " > run.out 2>&1").c_str());
+    status = testsupport::RunShell(command + " > run.out 2>&1").status;
     return testsupport::ReadFile("run.out");
   }
 

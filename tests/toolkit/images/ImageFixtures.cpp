@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "toolkit/core/ErrorReporter.h"
+#include "tests/support/ChildProcess.h"
 #include "toolkit/hardcopy/ImageFiles.h"
 
 namespace imgtest {
@@ -40,7 +41,7 @@ void WritePpm(const std::string& path, const Picture& p) {
   WriteBytes(path, s);
 }
 
-bool Shell(const std::string& command) { return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0; }
+bool Shell(const std::string& command) { return testsupport::RunShell("(" + command + ") >/dev/null 2>&1").code() == 0; }
 
 bool Have(const std::string& program) { return Shell("command -v " + program); }
 

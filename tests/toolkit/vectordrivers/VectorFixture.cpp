@@ -9,6 +9,7 @@
 
 #include "platform/gdi/Png.h"
 #include "tests/support/CgmLister.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/toolkit/raster/PrinterDecoders.h"
 
 #include <zlib.h>
@@ -94,9 +95,7 @@ int CountOf(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 int RunCommand(const std::string& command) {
-  const int status = std::system(command.c_str());
-  if (status == -1 || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return testsupport::RunShell(command).code();
 }
 
 bool Have(const std::string& program) { return RunCommand("command -v " + program + " >/dev/null 2>&1") == 0; }

@@ -9,6 +9,7 @@
 
 #include "platform/os/Modules.h"
 #include "platform/os/Os.h"
+#include "tests/support/ChildProcess.h"
 #include "toolkit/core/Mail.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST_F(MailTest, OtherwiseAMimeMessageGoesToSendmailAndReadsBackWhole) {
                          "    print('file', a.get_filename(), a.get_content().hex())\n"
                          "print('defects', len(m.defects))\n");
   const std::string command = "/usr/bin/python3 read.py message.eml > read.out 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << testsupport::ReadFile("read.out");
+  ASSERT_EQ(testsupport::RunShell(command).status, 0) << testsupport::ReadFile("read.out");
   std::string hex;
   for (unsigned char c : bytes) {
     char two[3];
