@@ -99,12 +99,18 @@ inline bool Finish(Process& p, int ms = kPatience) {
       p.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
       p.cpuSeconds = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
                      static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+      // reaped: its number may now name another process, which a later
+      // Stop must not signal
+      p.pid = -1;
+      p.out = -1;
       return true;
     }
     if (Clock::now() > end) {
       kill(p.pid, SIGKILL);
       waitpid(p.pid, &st, 0);
       ::close(p.out);
+      p.pid = -1;
+      p.out = -1;
       return false;
     }
     // input is queued for the program's loop, not dispatched
