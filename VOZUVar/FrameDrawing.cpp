@@ -152,6 +152,24 @@ int32_t Stride(float need, float len) {
 
 bool Labelled(int64_t e, int32_t stride) { return stride <= 1 || ((e % stride) + stride) % stride == 0; }
 
+// On a vertical axis the numbers of its two end ticks stand inside the
+// frame's corners, `first` and `last` inches inward of their ticks (0: an
+// end without a number). Where ticks are close (a short axis on a small
+// window), such a number can come to lie on its numbered neighbour: that
+// neighbour, whose centre is nearer to the end's than `apartFirst` or
+// `apartLast` (half the two numbers' inked heights), is left out and the
+// ends kept. Elsewhere the stride alone keeps the numbers apart.
+bool TouchesAnEnd(int64_t k, int64_t n, float len, float first, float last, float apartFirst, float apartLast) {
+  if (k <= 0 || k >= n) return false;
+  const float a = std::fabs(len);
+  return (first > 0.0f && static_cast<float>(k) * a - first < apartFirst) ||
+         (last > 0.0f && static_cast<float>(n - k) * a - last < apartLast);
+}
+
+// The height the digits of text of height h ink: a little over half of
+// their character cell (4 h kTextHeightFactor of the 8 inch page).
+constexpr float kDigitInk = 0.56f * 4.0f * kTextHeightFactor * 8.0f;
+
 // Character width of plot text of height h, in inches.
 constexpr float kCharWidth = 0.43f;
 
@@ -375,6 +393,9 @@ void LNVAX(float x, float y, float T, float vstart, float step, float len, float
       }
     }
     if (ends ? k != 0 && k != n : !Labelled(k, stride)) continue;
+    const float endFirst = ends || Labelled(0, stride) ? std::fabs(inward) : 0.0f;
+    const float endLast = ends || Labelled(n, stride) ? std::fabs(inward) : 0.0f;
+    if (TouchesAnEnd(k, n, len, endFirst, endLast, kDigitInk * h, kDigitInk * h)) continue;
     const int32_t c = LinearLabel(k, vstart, step, form, false, text);
     float yl = Y;
     if (k == 0) yl += inward;
@@ -565,6 +586,22 @@ void LGVAX(float x, float y, float T, float len, float hn, int32_t e0, int32_t n
       }
     }
     if (ends ? index != 1 && index != int64_t{n} + 1 : !Labelled(e, stride)) continue;
+    {
+      // How far an end's number stands inward of its tick: a plain number
+      // 0.9375 hn; a power raised by half its height at the bottom,
+      // lowered by 0.75 hn at the top.
+      const auto inward = [&](int64_t end, bool bottom) {
+        if (!ends && !Labelled(end, stride)) return 0.0f;
+        if (end >= -3 && end <= 3) return 0.9375f * hn;
+        return bottom ? 0.5f * h : 0.75f * hn;
+      };
+      const float first = inward(e0, len > 0.0f), last = inward(int64_t{e0} + n, len < 0.0f);
+      // (a power's exponent stands 0.75 hn above its base)
+      const auto height = [&](int64_t d) { return kDigitInk * h + (d >= -3 && d <= 3 ? 0.0f : 0.75f * hn); };
+      if (TouchesAnEnd(index - 1, n, len, first, last, 0.5f * (height(e) + height(e0)),
+                       0.5f * (height(e) + height(int64_t{e0} + n))))
+        continue;
+    }
     float yl = Y;
     if (index == 1) yl += 0.9375f * hn * sgn;
     if (index == int64_t{n} + 1) yl -= 0.9375f * hn * sgn;

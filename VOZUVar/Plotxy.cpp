@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "VOZUVar/NumericHelpers.h"
 #include "toolkit/core/WindowApi.h"
+#include "toolkit/core/WindowDrawing.h"
 #include "toolkit/graphics/Colour.h"
 #include "toolkit/graphics/GraphicsArea.h"
+#include "toolkit/graphics/GraphicsState.h"
 #include "toolkit/graphics/Lines.h"
 #include "toolkit/graphics/Shapes.h"
 #include "toolkit/graphics/StrokeFont.h"
 #include "toolkit/hardcopy/DriverCommon.h"
 #include "toolkit/hardcopy/HardcopyManager.h"
+#include "toolkit/hardcopy/HardcopyOptions.h"
 
 namespace {
 
@@ -137,9 +141,26 @@ void Draw(float x, float y) {
   gPen.LastY = Y;
 }
 
+// A hardcopy's page is laid out on a drawable of the paper's proportions,
+// ten pixels to the point, not on the window it was started from: every
+// place the page computes (its numbers, captions, turned text, curves) then
+// reaches the device through the same sums, so the printed page is the same
+// whatever size the window has. Drawn for the hardcopy alone, nothing of it
+// goes to the window; the next state reset selects the window at its size.
+void PaperDrawable() {
+  const GraphicsStateRecord& g = GraphicsState();
+  const HardcopyOptionsRecord& o = HardcopyOptions();
+  constexpr int64_t kPixelsPerPoint = 10;
+  const int64_t w = int64_t{o.Opt[OptPageWidth]} * kPixelsPerPoint, h = int64_t{o.Opt[OptPageHeight]} * kPixelsPerPoint;
+  // (a driver without a page size keeps the window's)
+  if (g.ScreenOutput != 0 || w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) return;
+  YYWindowRescale(g.DrawableKind, g.DrawableNumber, static_cast<int32_t>(w), static_cast<int32_t>(h));
+}
+
 void PageStart(float x, float y) {
   if (y > 0.0f) {
     YYGrStateInit("HP");
+    PaperDrawable();
     YYHardcopyStartStop(" ");
   }
   if (x > 0.0f) {

@@ -6,11 +6,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <utility>
 
 #include "VOZUVar/Plotxy.h"
 #include "platform/print/Printer.h"
+#include "platform/gdi/Png.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/KeptPicture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrintThroughDriver.h"
 #include "tests/toolkit/vectordrivers/VectorFixture.h"
@@ -178,6 +182,59 @@ TEST_F(HardcopyPage, ADeleteInACaptionIsAControlCharacterOnTheScreenAndInEveryFi
   }
   EXPECT_EQ(del.pdf, control.pdf);
   EXPECT_EQ(del.svg, control.svg);
+}
+
+
+// The Print command as a user gives it, on a suite computed on one window,
+// then again after the window was dragged to another size (labels where
+// the suite placed them): the two PDF pages, rendered at 150 dpi by
+// pdftoppm, are the same pixel for pixel, from 1024 x 768 and from
+// 400 x 320, whichever of the two the suite was computed on.
+TEST_F(HardcopyPage, ThePrintedPageIsTheSameFromAWindowOfAnySize) {
+  if (testsupport::RunShell("command -v pdftoppm").code() != 0) GTEST_SKIP() << "needs pdftoppm (poppler-utils)";
+  const plat::Size large{1024, 768}, small{400, 320};
+  // Printed as the Print command prints (to the file printer's PDF file),
+  // rendered as the picture `name`.png.
+  auto print = [&](const std::string& name) {
+    const std::string pdf = dir_ / "page.pdf";
+    std::filesystem::remove(pdf);
+    plat::setFilePrinterPath(pdf);
+    plat::test::answerPageSetup({true, 2, 0, false, {}});
+    Menu(40023);
+    plat::setFilePrinterPath("");
+    EXPECT_EQ(testsupport::RunShell("pdftoppm -r 150 -png -singlefile '" + pdf + "' '" + (dir_ / name) + "'").code(), 0);
+    plat::Surface page;
+    EXPECT_TRUE(plat::readPng(dir_ / (name + ".png"), page)) << name;
+    return page;
+  };
+  for (const auto& [computedOn, then] : {std::pair{large, small}, std::pair{small, large}}) {
+    const std::string on = std::to_string(computedOn.cx) + "x" + std::to_string(computedOn.cy);
+    SCOPED_TRACE("computed on " + on);
+    if (started_) EndRun();
+    SetUp();
+    Start();
+    plat::test::dragFrameSize(Frame(), computedOn);
+    Drain();
+    // A new suite, computed on this window (Model Suite, the pages as they open).
+    DefaultSuitePages();
+    Menu(40014);
+    ASSERT_TRUE(StepsDone());
+    ASSERT_TRUE(SuiteResults().Snapshot.Valid);
+    const plat::Surface first = print("first");
+    plat::test::dragFrameSize(Frame(), then);
+    Drain();
+    plat::Rect r;
+    plat::getWindowRect(Frame(), r);
+    ASSERT_EQ(r.width(), then.cx);
+    ASSERT_EQ(r.height(), then.cy);
+    const plat::Surface second = print("second");
+    ASSERT_TRUE(first.width == second.width && first.height == second.height && first.width > 0);
+    int differ = 0;
+    for (int y = 0; y < first.height; ++y)
+      for (int x = 0; x < first.width; ++x) differ += first.at(x, y) != second.at(x, y);
+    EXPECT_EQ(differ, 0) << apptest::KeepPicture(first, "printed-from-" + on) << "; "
+                         << apptest::KeepPicture(second, "printed-after-resize-from-" + on);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/DrawLabel.h"
 #include "app/Refresh1d.h"
 #include "platform/gdi/Png.h"
 #include "tests/app/AppFixture.h"
@@ -32,6 +34,7 @@ struct DrawnText {
   std::string text;
   plat::Rect ink;  // the pixels its glyphs inked (empty: none on the window)
   TextKind kind = TextKind::kCaption;
+  plat::Rect box;  // a label's box as the suite placed it
 };
 
 // The texts the screen draws while the page is drawn: each glyph's pixels
@@ -81,13 +84,19 @@ bool Numeric(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789.-Em") == std::string::npos;
 }
 
+// A rectangle of the 10 x 8 inch page (left, top, right, bottom) in the
+// window's pixels.
+plat::Rect PagePixels(float left, float top, float right, float bottom, const plat::Surface& s) {
+  auto px = [&](float x) { return static_cast<int>(x / 10.0f * static_cast<float>(s.width)); };
+  auto py = [&](float y) { return static_cast<int>((8.0f - y) / 8.0f * static_cast<float>(s.height)); };
+  return {px(left), py(top), px(right), py(bottom)};
+}
+
 // A frame's border in the window's pixels.
 plat::Rect FramePixels(const GraphFrame& f, const plat::Surface& s) {
   const float w = static_cast<float>(f.XDivisions) * f.XDivLength, h = static_cast<float>(f.YDivisions) * f.YDivLength;
-  auto px = [&](float x) { return static_cast<int>(x / 10.0f * static_cast<float>(s.width)); };
-  auto py = [&](float y) { return static_cast<int>((8.0f - y) / 8.0f * static_cast<float>(s.height)); };
-  return {px(std::min(f.OriginX, f.OriginX + w)), py(std::max(f.OriginY, f.OriginY + h)),
-          px(std::max(f.OriginX, f.OriginX + w)), py(std::min(f.OriginY, f.OriginY + h))};
+  return PagePixels(std::min(f.OriginX, f.OriginX + w), std::max(f.OriginY, f.OriginY + h), std::max(f.OriginX, f.OriginX + w),
+                    std::min(f.OriginY, f.OriginY + h), s);
 }
 
 bool Overlap(const plat::Rect& a, const plat::Rect& b) {
@@ -157,20 +166,34 @@ class PageWindowSizes : public AppTest {
       }
       out.push_back(t);
     }
-    const plat::Rect curves = FramePixels(CurveGraphFrame()[0], page);
+    // The labels, told by their boxes as the suite placed them (a label's
+    // ink lies in its box) and their texts.
+    const GraphFrame& f = CurveGraphFrame()[0];
     for (DrawnText& t : out) {
-      const bool inside = !t.ink.empty() && t.ink.left > curves.left && t.ink.right < curves.right &&
-                          t.ink.top > curves.top && t.ink.bottom < curves.bottom;
-      if (inside) t.kind = t.text == TrimTrailingBlanks(LabelStore().Slot(1).LabelText) ? TextKind::kCaptionLabel
-                                                                                       : TextKind::kMemberLabel;
-      else t.kind = Numeric(t.text) || t.text.rfind("10^", 0) == 0 ? TextKind::kNumber : TextKind::kCaption;
+      t.kind = Numeric(t.text) || t.text.rfind("10^", 0) == 0 ? TextKind::kNumber : TextKind::kCaption;
+      if (t.ink.empty()) continue;
+      for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+        const LabelRecord& l = LabelStore().Slot(i);
+        std::array<float, 4> b{};
+        if (t.text != TrimTrailingBlanks(l.LabelText) || !LabelBoxDrawn(l, f, b)) continue;
+        const plat::Rect box = PagePixels(f.OriginX + b[0], f.OriginY + b[3], f.OriginX + b[1], f.OriginY + b[2], page);
+        const int cx = (t.ink.left + t.ink.right) / 2, cy = (t.ink.top + t.ink.bottom) / 2;
+        if (cx < box.left - 2 || cx > box.right + 2 || cy < box.top - 2 || cy > box.bottom + 2) continue;
+        t.kind = l.LabelMember == 0 ? TextKind::kCaptionLabel : TextKind::kMemberLabel;
+        t.box = box;
+        break;
+      }
     }
     return out;
   }
 
-  // The checks a user makes of a page at 1:1; `what` names it. A page
-  // whose labels a zoom moved need not show its caption label.
-  void ExpectReadable(const std::string& what, bool labelled) {
+  // The checks a user makes of a page at 1:1; `what` names it. The labels
+  // of a page that a zoom or a rescale moved are held in user units and
+  // may leave the frame: there they are not checked (`placed` false). On
+  // a window smaller than the README's least (`roomy` false) a caption may
+  // be left out and an axis may show a single number, but no text is drawn
+  // over another or cut at the window's edge.
+  void ExpectReadable(const std::string& what, bool placed, bool roomy) {
     plat::Surface page;
     const std::vector<DrawnText> texts = PageTexts(page);
     // (kept for a look when a check fails, or always in QUILLON_KEEP_PAGES)
@@ -184,9 +207,12 @@ class PageWindowSizes : public AppTest {
     } keep{page, (keepAll ? std::string(keepAll) + "/" : ::testing::TempDir()) + "quillon-" + what + ".png"};
     if (keepAll) plat::writePng(page, keep.path);
     SCOPED_TRACE(what + " (the page kept as " + keep.path + " when a check fails)");
+    const auto label = [](const DrawnText& t) {
+      return t.kind == TextKind::kMemberLabel || t.kind == TextKind::kCaptionLabel;
+    };
     std::vector<const DrawnText*> checked;
     for (const DrawnText& t : texts)
-      if (t.kind != TextKind::kMemberLabel && t.text.find_first_not_of(' ') != std::string::npos) checked.push_back(&t);
+      if ((placed || !label(t)) && t.text.find_first_not_of(' ') != std::string::npos) checked.push_back(&t);
     // Whole inside the window: inked, and no ink on its edge.
     for (const DrawnText* t : checked) {
       EXPECT_FALSE(t->ink.empty()) << "\"" << t->text << "\" is not on the window";
@@ -214,7 +240,7 @@ class PageWindowSizes : public AppTest {
           drawn = drawn || lines == caption;
         }
       }
-      EXPECT_TRUE(drawn) << "\"" << caption << "\" is not drawn";
+      EXPECT_TRUE(drawn || !roomy) << "\"" << caption << "\" is not drawn";
     }
     // Every axis numbered twice where it has room for two of its numbers.
     for (const GraphFrame* f : {&CurveGraphFrame()[0], &ModelGraphFrame()[0]}) {
@@ -232,15 +258,26 @@ class PageWindowSizes : public AppTest {
         }
         const int length = across ? r.width() : r.height();
         if (widest == 0) widest = length / 4;
-        EXPECT_TRUE(count >= 2 || length < 2 * widest + 8)
+        EXPECT_TRUE(count >= 2 || length < 2 * widest + 8 || !roomy)
             << (f == &CurveGraphFrame()[0] ? "curve" : "model") << " graph's " << (across ? "x" : "y") << " axis has "
             << count << " numbers on " << length << " pixels";
       }
     }
-    // The suite's caption label is drawn.
-    const bool captionLabel =
-        std::any_of(texts.begin(), texts.end(), [](const DrawnText& t) { return t.kind == TextKind::kCaptionLabel; });
-    EXPECT_TRUE(captionLabel || !labelled);
+    if (!placed) return;
+    // Every label the suite placed is drawn, inside the curve graph.
+    const plat::Rect frame = FramePixels(CurveGraphFrame()[0], page);
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+      const std::string text(TrimTrailingBlanks(LabelStore().Slot(i).LabelText));
+      const auto it = std::find_if(texts.begin(), texts.end(), [&](const DrawnText& t) { return label(t) && t.text == text; });
+      if (it == texts.end()) {
+        ADD_FAILURE() << "the label \"" << text << "\" is not drawn in its box";
+        continue;
+      }
+      EXPECT_TRUE(it->box.left >= frame.left && it->box.right <= frame.right && it->box.top >= frame.top &&
+                  it->box.bottom <= frame.bottom)
+          << "the label \"" << text << "\" reaches past the curve graph's frame";
+    }
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const DrawnText& t) { return t.kind == TextKind::kCaptionLabel; }));
   }
 };
 
@@ -249,11 +286,13 @@ class PageWindowSizes : public AppTest {
 TEST_F(PageWindowSizes, EveryTextOfThePageReadsWholeAndApart) {
   struct Size {
     int w, h;
+    bool roomy = true;  // at least the README's least window
   };
   struct Suite {
     const char* name;
     std::function<void()> define;  // the suite pages, as a user passes them
     std::function<void()> then;    // what the user does on the page
+    bool placed = true;            // the labels stand where the suite placed them
   };
   const std::vector<Suite> suites = {
       {"first start", nullptr, nullptr},
@@ -275,7 +314,8 @@ TEST_F(PageWindowSizes, EveryTextOfThePageReadsWholeAndApart) {
          Menu(40021);
          ASSERT_TRUE(StepsDone());
          ASSERT_EQ(CurveGraphFrame()[0].YDivisions, 12);
-       }},
+       },
+       false},
       {"zoomed",
        nullptr,
        [this] {
@@ -293,10 +333,11 @@ TEST_F(PageWindowSizes, EveryTextOfThePageReadsWholeAndApart) {
            Drag(c.OriginX + a * w, c.OriginY + b * h, c.OriginX + b * w, c.OriginY + a * h);
          }
          ASSERT_TRUE(zoomed());
-       }},
+       },
+       false},
   };
-  for (const Size size : {Size{400, 320}, Size{440, 360}, Size{480, 400}, Size{512, 384}, Size{520, 454},
-                          Size{648, 582}, Size{1280, 1024}})
+  for (const Size size : {Size{300, 240, false}, Size{320, 256, false}, Size{400, 320}, Size{440, 360}, Size{480, 400},
+                          Size{512, 384}, Size{520, 454}, Size{648, 582}, Size{1280, 1024}})
     for (const Suite& s : suites) {
       const std::string what = std::to_string(size.w) + "x" + std::to_string(size.h) + ", " + s.name;
       SCOPED_TRACE(what);
@@ -306,7 +347,7 @@ TEST_F(PageWindowSizes, EveryTextOfThePageReadsWholeAndApart) {
       StartWithWindow(size.w, size.h);
       ASSERT_TRUE(SuiteResults().Snapshot.Valid);
       if (s.then) s.then();
-      ExpectReadable(what, std::string_view(s.name) != "zoomed");
+      ExpectReadable(what, s.placed, size.roomy);
       EndRun();
     }
 }
