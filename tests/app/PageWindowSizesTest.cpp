@@ -319,17 +319,30 @@ TEST_F(PageWindowSizes, EveryTextOfThePageReadsWholeAndApart) {
       {"zoomed",
        nullptr,
        [this] {
-         // A held drag across the curves, from a place no label covers.
+         // A held drag across the curves, from a place no label covers
+         // (a press on or beside a label moves or sizes it).
          const GraphFrame& c = CurveGraphFrame()[0];
          const GraphFrame before = c;
          auto zoomed = [&] {
            return c.XDivisions != before.XDivisions || c.YDivisions != before.YDivisions ||
                   c.XExponentOrMinor != before.XExponentOrMinor || c.YExponentOrMinor != before.YExponentOrMinor;
          };
-         for (const auto& [a, b] : {std::pair{0.3f, 0.7f}, std::pair{0.6f, 0.95f}, std::pair{0.05f, 0.4f}}) {
+         auto onALabel = [&](float x, float y) {
+           constexpr float kBeside = 0.1f;  // more than the pick tolerance
+           for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+             std::array<float, 4> b{};
+             if (LabelBoxDrawn(LabelStore().Slot(i), c, b) && x > b[0] - kBeside && x < b[1] + kBeside &&
+                 y > b[2] - kBeside && y < b[3] + kBeside)
+               return true;
+           }
+           return false;
+         };
+         for (const auto& [a, b] : {std::pair{0.3f, 0.7f}, std::pair{0.6f, 0.95f}, std::pair{0.05f, 0.4f},
+                                    std::pair{0.7f, 0.3f}, std::pair{0.95f, 0.6f}, std::pair{0.4f, 0.05f}}) {
            if (zoomed()) break;
            const float w = static_cast<float>(c.XDivisions) * c.XDivLength;
            const float h = static_cast<float>(c.YDivisions) * c.YDivLength;
+           if (onALabel(a * w, b * h)) continue;
            Drag(c.OriginX + a * w, c.OriginY + b * h, c.OriginX + b * w, c.OriginY + a * h);
          }
          ASSERT_TRUE(zoomed());
