@@ -157,6 +157,8 @@ void PaperDrawable() {
   YYWindowRescale(g.DrawableKind, g.DrawableNumber, static_cast<int32_t>(w), static_cast<int32_t>(h));
 }
 
+void SelectPlotTextFont() { WGrTextFont(102, 1, 0.012f, 0.032f, std::nullopt, 2); }
+
 void PageStart(float x, float y) {
   if (y > 0.0f) {
     YYGrStateInit("HP");
@@ -172,7 +174,7 @@ void PageStart(float x, float y) {
     WindowFillArea(std::nullopt, std::nullopt, std::nullopt, std::nullopt, -1);
   }
   IGrUnits(0.0f, 0.0f, 10.0f, 8.0f);
-  WGrTextFont(102, 1, 0.012f, 0.032f, std::nullopt, 2);
+  SelectPlotTextFont();
   gPen.FactorX = gPen.FactorY = 1.0f;
   gPen.OriginX = gPen.OriginY = 0.0f;
 }
@@ -193,6 +195,14 @@ void Rubber(std::span<const int32_t> w) {
 
 PenPlotStateRecord& PenPlotState() { return gPen; }
 void ResetPenPlotState() { gPen = PenPlotStateRecord{}; }
+
+void PlotTextFont() {
+  // (the device's font 2, its text style 1, proportionally spaced: what
+  // the call below selects)
+  const GraphicsStateRecord& g = GraphicsState();
+  if (g.FontKind == 0 && g.DeviceFamily == 2 && g.TextStyle == 1 && g.SpacingMode == 1) return;
+  SelectPlotTextFont();
+}
 
 void PLOTXY(float x, float y, int32_t ipen, GraphFrame& originOut) {
   if (ipen < 0) {

@@ -47,6 +47,11 @@ void ResetPenPlotState();
 // run) and clears the drawable. It always sets the units to the 10 x 8
 // inch page, the plot font, factors 1 and origin 0.
 void PLOTXY(float x, float y, int32_t ipen, GraphFrame& originOut);
+// The plot font that a page start selects, where another is in force.
+// Plot text is measured in the font in force (STRINGWIDTH): a page laid
+// out before it is drawn, while another drawing's font is in force,
+// selects it first.
+void PlotTextFont();
 
 void PLOTNOOP1();
 void PLOTNOOP2();

@@ -208,6 +208,10 @@ void FitSuitePage() {
   PlaceFrame(mf, kModelGraphPlace);
   const TextDrawable on = CurrentTextDrawable();
   if (!(on.least > 0.0f)) return;
+  // The numbers are measured in the font the page draws them in, also
+  // where the page is laid out before it is drawn (for its labels, when a
+  // suite is computed) and another font is in force.
+  PlotTextFont();
   const DisplaySettingsRecord& d = DisplaySettings();
   const AxisCaptionTableRecord& c = AxisCaptionTable();
   const FramePlace& cp = kCurveGraphPlace;
