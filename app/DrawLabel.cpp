@@ -148,25 +148,33 @@ bool Touching(const LabelBox& a, const LabelBox& b) {
 // it reads there (ScreenTextFloor): a box whose text would be smaller grows
 // until it is not, from the corner nearest the room's corner of the group
 // of the owner's labels that touch it (a suite's block). The boxes of a
-// block grow alike, so that boxes that touched still touch and none comes
-// over another, and the block stays in its corner. A group grows no
-// farther than the room: on a window smaller than the one its block was
-// placed on, the block's text is drawn below the floor rather than pushed
-// over the frame's edge or piled up against it. The printed page draws the
-// boxes as they are.
+// group grow alike, by the most any of them needs, so that boxes that
+// touched still touch and none comes over another, and the group stays in
+// its corner. A group grows no larger than the room, and one that the
+// room no longer holds (placed on a larger window, whose frame left the
+// labels more room) is made smaller: its text is drawn below the floor
+// rather than pushed over the frame's edge or piled up against it. The
+// group is then moved into the room as a whole, so that the room's sides
+// never push one of its boxes onto its neighbour. The printed page draws
+// the boxes as they are.
 void GrowForTheScreen(const LabelRecord& l, LabelBox& b, const GraphFrame& f, const LabelRoomBox& room,
                       const LabelRoomBox& frame) {
   const float least = ScreenTextFloor();
   if (!(least > 0.0f)) return;
-  // The label's own factor: in a suite's block all text is of one height,
-  // so the block's boxes grow alike; a box already large enough (one the
-  // user moved or sized on the screen) stays as it is.
-  const float own = TextHeight(b, TextUnits(l.LabelText));
-  float grow = own > 0.0f ? least / own : 1.0f;
-  if (!(grow > 1.0f) || !std::isfinite(grow)) return;
+  // The factor a box needs: 1 for one already large enough (one the user
+  // moved or sized on the screen).
+  auto needs = [least](const LabelRecord& m, const LabelBox& mb) {
+    const float own = TextHeight(mb, TextUnits(m.LabelText));
+    const float k = own > 0.0f ? least / own : 1.0f;
+    return std::isfinite(k) ? std::max(k, 1.0f) : 1.0f;
+  };
   const LabelStoreRecord& s = LabelStore();
   // The owner's labels plotted on the frame, and the group of b among them.
-  std::vector<LabelBox> boxes;
+  struct Member {
+    LabelBox box;
+    float needs = 1.0f;
+  };
+  std::vector<Member> boxes;
   constexpr float e = 0.002f;
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     const LabelRecord& m = s.Slot(i);
@@ -174,38 +182,51 @@ void GrowForTheScreen(const LabelRecord& l, LabelBox& b, const GraphFrame& f, co
     const LabelBox mb = PlottedBox(m, f);
     if (!mb.valid || mb.cx < frame.x1 - e || mb.cx > frame.x2 + e || mb.cy < frame.y1 - e || mb.cy > frame.y2 + e)
       continue;
-    boxes.push_back(mb);
+    boxes.push_back({mb, needs(m, mb)});
   }
   std::vector<bool> in(boxes.size(), false);
   LabelBox group = b;
+  float grow = needs(l, b);
+  size_t joined = 0;  // (b's own box among them)
   for (bool more = true; more;) {
     more = false;
     for (size_t j = 0; j < boxes.size(); ++j) {
-      if (in[j] || !Touching(boxes[j], group)) continue;
+      const LabelBox& mb = boxes[j].box;
+      if (in[j] || !Touching(mb, group)) continue;
       // (touching the group's outline is not enough: it must touch a box)
-      bool joins = Touching(boxes[j], b);
-      for (size_t k = 0; k < boxes.size() && !joins; ++k) joins = in[k] && Touching(boxes[j], boxes[k]);
+      bool joins = Touching(mb, b);
+      for (size_t k = 0; k < boxes.size() && !joins; ++k) joins = in[k] && Touching(mb, boxes[k].box);
       if (!joins) continue;
       in[j] = more = true;
-      group = {std::min(group.x1, boxes[j].x1), std::max(group.x2, boxes[j].x2), std::min(group.y1, boxes[j].y1),
-               std::max(group.y2, boxes[j].y2), 0.0f, 0.0f, true};
+      grow = std::max(grow, boxes[j].needs);
+      ++joined;
+      group = {std::min(group.x1, mb.x1), std::max(group.x2, mb.x2), std::min(group.y1, mb.y1),
+               std::max(group.y2, mb.y2), 0.0f, 0.0f, true};
     }
   }
+  // No larger than the room; a lone label is not made smaller (DrawnBox
+  // cuts it to the room).
+  auto fits = [](float extent, float span) {
+    return extent > 0.0f ? span / extent : std::numeric_limits<float>::infinity();
+  };
+  grow = std::min({grow, fits(group.Width(), room.Width()), fits(group.Height(), room.Height())});
+  const bool alone = joined <= 1;
+  if (alone) grow = std::max(grow, 1.0f);
+  if (!(grow > 0.0f) || !std::isfinite(grow)) return;
   const float px = group.x1 - room.x1 <= room.x2 - group.x2 ? group.x1 : group.x2;
   const float py = group.y1 - room.y1 <= room.y2 - group.y2 ? group.y1 : group.y2;
-  // How far the group may grow from its corner before it meets the room's
-  // far side.
-  auto roomFor = [](float from, float lo, float hi, float a, float z) {
-    const float extent = hi - lo;
-    if (!(extent > 0.0f)) return std::numeric_limits<float>::infinity();
-    return from == lo ? (z - lo) / extent : (hi - a) / extent;
+  auto scaled = [grow](float v, float from) { return from + grow * (v - from); };
+  // The group as drawn, moved into the room as a whole.
+  auto inside = [](float lo, float hi, float a, float z) {
+    if (hi - lo > z - a) return 0.0f;
+    return lo < a ? a - lo : hi > z ? z - hi : 0.0f;
   };
-  grow = std::min({grow, roomFor(px, group.x1, group.x2, room.x1, room.x2), roomFor(py, group.y1, group.y2, room.y1, room.y2)});
-  if (!(grow > 1.0f)) return;
-  b.x1 = px + grow * (b.x1 - px);
-  b.x2 = px + grow * (b.x2 - px);
-  b.y1 = py + grow * (b.y1 - py);
-  b.y2 = py + grow * (b.y2 - py);
+  const float dx = alone ? 0.0f : inside(scaled(group.x1, px), scaled(group.x2, px), room.x1, room.x2);
+  const float dy = alone ? 0.0f : inside(scaled(group.y1, py), scaled(group.y2, py), room.y1, room.y2);
+  b.x1 = scaled(b.x1, px) + dx;
+  b.x2 = scaled(b.x2, px) + dx;
+  b.y1 = scaled(b.y1, py) + dy;
+  b.y2 = scaled(b.y2, py) + dy;
   b.cx = (b.x1 + b.x2) / 2.0f;
   b.cy = (b.y1 + b.y2) / 2.0f;
 }
