@@ -15,6 +15,7 @@
 #include "VOZUVar/Plotxy.h"
 #include "VOZUVar/RecordFormatter.h"
 #include "VOZUVar/Strings.h"
+#include "app/plotRho.h"
 #include "toolkit/graphics/TextOutput.h"
 
 namespace {
@@ -854,13 +855,27 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
   b.cx = (b.x1 + b.x2) / 2.0f;
   b.cy = (b.y1 + b.y2) / 2.0f;
   // The box as drawn is what the user sized: an axis not sized keeps what
-  // the drawing showed of it. On paper it is the box the screen draws so:
-  // where the screen draws its text at the floor, the box at the label's
-  // own page text height, else the box itself.
+  // the drawing showed of it. On paper it is the box the screen draws so.
+  // Where the screen draws its text at the floor, before and after, the
+  // user did not size the text: on paper the box keeps the text the label
+  // printed with. That is measured where the printed page draws the graph,
+  // at its own place, which a small window's margins stretch unlike the
+  // frame drawn here (a box whose text filled its width on paper may have
+  // height to spare): first the box at the label's own text height on this
+  // frame, then made as much larger or smaller as its printed text asks.
   const float units = TextUnits(l.LabelText), floor = ScreenTextFloor();
   const float shown = TextHeight(b, units), own = TextHeight(PlottedBox(l, frame), units);
-  const float paper = floor > 0.0f && shown <= floor * 1.001f && own < floor ? own / floor : 1.0f;
+  const bool atFloor = floor > 0.0f && shown <= floor * 1.001f && own < floor;
+  const float paper = atFloor ? own / floor : 1.0f;
+  GraphFrame printed = frame;
+  PlaceFrame(printed, kCurveGraphPlace);
+  const float before = TextHeight(PlottedBox(l, printed), units);
   StorePaperBoxDrawnAt(l, b, paper * b.Width(), paper * b.Height(), frame);
+  if (!atFloor) return;
+  const float after = TextHeight(PlottedBox(l, printed), units);
+  const float keep = after > 0.0f ? before / after : 1.0f;
+  if (std::isfinite(keep) && keep > 0.0f && std::fabs(keep - 1.0f) > 1.0e-4f)
+    StorePaperBoxDrawnAt(l, b, keep * paper * b.Width(), keep * paper * b.Height(), frame);
 }
 
 std::array<int32_t, 2> LabelSidesAt(const LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {

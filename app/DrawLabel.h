@@ -83,8 +83,9 @@ float LabelTextMinimum(const GraphFrame& frame);
 // 1 right, -1 left; y: 1 top, -1 bottom, as plotted). The box stays inside
 // the label room and never gets smaller than its text at the smallest
 // height. The box is sized as drawn; on paper it is the box that the
-// screen draws so (at the label's own text height where the screen draws
-// its text at the floor).
+// screen draws so (where the screen draws its text at the floor, with the
+// text the label printed with before: the curve graph as printed stands
+// at kCurveGraphPlace).
 void SizeLabelTo(LabelRecord& label, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
                  const GraphFrame& frame);
 // The sides of a label that a press at the page point (inches) picks: the
