@@ -19,6 +19,7 @@
 #include "app/Refresh1d.h"
 #include "platform/gdi/Png.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/KeptPicture.h"
 #include "toolkit/graphics/DriverProtocol.h"
 #include "toolkit/graphics/GraphicsState.h"
 #include "toolkit/graphics/ScreenDriver.h"
@@ -196,17 +197,18 @@ class PageWindowSizes : public AppTest {
   void ExpectReadable(const std::string& what, bool placed, bool roomy) {
     plat::Surface page;
     const std::vector<DrawnText> texts = PageTexts(page);
-    // (kept for a look when a check fails, or always in QUILLON_KEEP_PAGES)
+    // (kept for a look when a check fails, in a folder made for it; always
+    // in the folder QUILLON_KEEP_PAGES names)
     const char* keepAll = std::getenv("QUILLON_KEEP_PAGES");
+    if (keepAll) plat::writePng(page, std::string(keepAll) + "/quillon-" + what + ".png");
     struct Keep {
       const plat::Surface& s;
-      std::string path;
+      const std::string& name;
       ~Keep() {
-        if (::testing::Test::HasFailure()) plat::writePng(s, path);
+        if (::testing::Test::HasFailure()) std::printf("%s: %s\n", name.c_str(), apptest::KeepPicture(s, name).c_str());
       }
-    } keep{page, (keepAll ? std::string(keepAll) + "/" : ::testing::TempDir()) + "quillon-" + what + ".png"};
-    if (keepAll) plat::writePng(page, keep.path);
-    SCOPED_TRACE(what + " (the page kept as " + keep.path + " when a check fails)");
+    } keep{page, what};
+    SCOPED_TRACE(what);
     const auto label = [](const DrawnText& t) {
       return t.kind == TextKind::kMemberLabel || t.kind == TextKind::kCaptionLabel;
     };
