@@ -25,7 +25,7 @@ Extents gExtent;
 // The record the logarithmic horizontal axis hands to the pen.
 GraphFrame gScratch;
 
-// Off while a frame is only measured (AxisNumbersReach): the axis routines
+// Off while a frame is only measured (MeasuredFrame): the axis routines
 // then place their numbers and widen the extents, and draw nothing.
 bool gDrawing = true;
 
@@ -232,16 +232,13 @@ float AxisNumberTextHeight(const GraphFrame& f, bool xAxis) {
 
 float AxisNumberPageTextHeight(const GraphFrame& f, bool xAxis) { return AxisNumberTextHeight(f, xAxis, TextDrawable{}); }
 
-AxisReach AxisNumbersReach(const GraphFrame& frame) {
+GraphFrame MeasuredFrame(const GraphFrame& frame) {
   GraphFrame f = frame;
   f.ExtentMinX = f.ExtentMaxX = f.ExtentMinY = 0.0f;
   gDrawing = false;
   GNGRID(f);
   gDrawing = true;
-  // The frame's lower-left corner, relative to its origin.
-  const float x0 = f.XDivLength < 0.0f ? static_cast<float>(f.XDivisions) * f.XDivLength : 0.0f;
-  const float y0 = f.YDivLength < 0.0f ? static_cast<float>(f.YDivisions) * f.YDivLength : 0.0f;
-  return {std::max(0.0f, x0 - f.ExtentMinX), std::max(0.0f, y0 - f.ExtentMinY)};
+  return f;
 }
 
 void GNGRID(GraphFrame& f) {
