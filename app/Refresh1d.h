@@ -2,7 +2,8 @@
 // suite computation stored (every member's curves and model staircase in
 // its own colour, the noise and difference curves, grid lines, labels);
 // REFRESH1D is the simpler redraw of one record that the View Properties
-// dialog uses. Neither computes nor rescales anything.
+// dialog uses. Neither computes nor rescales anything. The page's layout,
+// which REFRESHSUITE starts its page with, is in PageLayout.h.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <span>
 
 #include "VOZUVar/GraphFrame.h"
+#include "app/PageLayout.h"
 #include "engine/SoundingHandler.h"
 
 // The record decides the guard (a record with fewer than 2 times or no
