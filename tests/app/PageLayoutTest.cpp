@@ -144,8 +144,15 @@ TEST_F(PageLayout, EveryWindowFromTheLeastKeepsRoomForEveryCaptionAndTheTitle) {
        [this] { Steps({Press(1008), Press(1070), Press(kNext), Press(kNext), Press(kNext), Press(kNext)}); }},
   };
   const bool every = std::getenv("QUILLON_EVERY_WINDOW") != nullptr;
+#ifdef __SANITIZE_ADDRESS__
+  // (the sanitizers' build, ten times slower, sweeps from the least and the
+  // largest window's sides only)
+  const std::vector<int> widths = {400, 1280};
+  const std::vector<int> heights = {320, 1024};
+#else
   const std::vector<int> widths = {400, 441, 512, 552, 600, 660, 777, 858, 1024, 1280};
   const std::vector<int> heights = {320, 326, 331, 352, 370, 384, 440, 582, 768, 1024};
+#endif
   for (const Suite& suite : suites) {
     SCOPED_TRACE(suite.name);
     BeginRun();
