@@ -39,11 +39,14 @@ bool LabelAtItsAnchor(const LabelRecord& label);
 void DRAWLABELS(int32_t owner, GraphFrame& frame);
 // One label: normally (a white box, its text centred in it and a leader to
 // the anchor when moved away) or, with xorMode, its outline and leader in
-// XOR. A label is drawn where its centre lies on the frame, its box moved
-// (or made smaller) into the room the frame leaves it (LabelRoom); a label
-// whose centre a zoom or new axes put off the frame is not drawn, nor the
-// row that says which members are labelled where no member's label is. The plot
-// origin must be the frame's origin for normal drawing.
+// XOR. A label is drawn where its centre lies on the frame, at its data
+// values, its box made smaller about its centre where it would cross the
+// room the frame leaves it (LabelRoom); a label whose centre a zoom or new
+// axes put off the frame is not drawn, nor the row that says which members
+// are labelled where no member's label is. On the screen boxes that touch
+// grow as one for their text to read, and labels apart on paper are drawn
+// apart (GrowForTheScreen in DrawLabel.cpp). The plot origin must be the
+// frame's origin for normal drawing.
 void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame);
 // The label part under the pointer (event units 0..9999): the nearest
 // edge, corner or anchor within the tolerance, else the body the pointer
@@ -136,10 +139,13 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
 // "2nd", "3rd", "25th": as the page names a stride.
 std::string OrdinalText(int32_t k);
 
-// After the frame's scales changed (a zoom, an unzoom), every label of
-// `owner` keeps its size on the page: its place stays at its data values,
-// its box as large as it was drawn on `before`, so that a zoom spreads the
-// labels without magnifying their text.
+// After the frame's scales changed (a zoom, an unzoom, new axes), every
+// label of `owner` keeps its size on the page: its place stays at its data
+// values, its box as large on the page as it was on `before`, so that a zoom
+// spreads the labels without magnifying their text. Labels apart on
+// `before` stay apart: where new axes bring their places closer than their
+// boxes, they are made smaller about their places (LabelShrink says by how
+// much), and take their own size again once the axes leave them room.
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after);
 
 // Routines of the module that no command calls.
