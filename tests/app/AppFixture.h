@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -254,6 +255,41 @@ class AppTest : public ::testing::Test {
     ResetWindowManagerForTest();
     plat::test::reset();
     started_ = false;
+  }
+
+  // The program started with its main window w x h pixels as the desktop
+  // shows it (its frame, menu and bars with the page): the settings file
+  // gives the size of the window within its frame and title bar, which is
+  // told from a window the program opened.
+  void StartWithOuterWindow(int w, int h) {
+    static plat::Size extra{-1, -1};
+    auto settings = [this](int sw, int sh) {
+      char text[240];
+      std::snprintf(text, sizeof text,
+                    "[Windows]\r\nDialog X=   -1\r\nDialog Y=   -1\r\nWindow X=%5d\r\nWindow Y=%5d\r\nWindow W=%5d\r\n"
+                    "Window H=%5d\r\nWindow State=    1\r\n",
+                    8, 8, sw, sh);
+      testsupport::WriteFile(program_ + ".INI", text);
+    };
+    if (extra.cx < 0) {
+      const std::deque<std::function<void()>> steps = *steps_;
+      steps_->clear();
+      settings(600, 500);
+      Start();
+      plat::Rect r;
+      plat::getWindowRect(Frame(), r);
+      extra = {r.width() - 600, r.height() - 500};
+      EndRun();
+      BeginRun();
+      *steps_ = steps;
+      if (!steps.empty()) InstallSteps();
+    }
+    settings(w - extra.cx, h - extra.cy);
+    Start();
+    plat::Rect r;
+    plat::getWindowRect(Frame(), r);
+    ASSERT_EQ(r.width(), w);
+    ASSERT_EQ(r.height(), h);
   }
 
   // The program from start-up to its exit, driven by an input script, as a
