@@ -708,14 +708,16 @@ std::vector<SuiteLabel> EveryKth(std::span<const SuiteLabel> labels, int32_t str
 
 // The strides to try for a suite of `members`: 1 where every label fits
 // the store, else the round ones from the smallest that fits it (the
-// caption and the note take two slots).
+// caption and the note take two slots) below the member count, and last
+// the member count itself (the first member alone): none larger than the
+// suite, which would label no other member.
 std::vector<int32_t> Strides(int32_t members, bool note) {
   if (members + (note ? 2 : 1) <= kMaxLabels) return {1};
   static constexpr int32_t kRound[] = {2, 3, 4, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000};
   const int32_t least = (members + kMaxLabels - 3) / (kMaxLabels - 2);
   std::vector<int32_t> out;
   for (const int32_t k : kRound)
-    if (k >= least) out.push_back(k);
+    if (k >= least && k < members) out.push_back(k);
   if (out.empty() || out.back() < members) out.push_back(std::max(least, members));
   return out;
 }
@@ -1029,22 +1031,33 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
   // is drawn, the paper layout fitting the room shrunk by as much.
   bool asDrawn = true;
   auto growth = [&](float text) { return asDrawn && legible > text ? legible / text : 1.0f; };
+  // How much larger than on paper the screen draws a block: as much as its
+  // text needs to read, no more than the room holds (GrowForTheScreen).
+  auto drawnGrowth = [&](const Layout& layout) {
+    float g = legible > layout.text ? legible / layout.text : 1.0f;
+    if (layout.width > 0.0f) g = std::min(g, room.Width() / layout.width);
+    if (layout.Height() > 0.0f) g = std::min(g, room.Height() / layout.Height());
+    return std::max(g, 1.0f);
+  };
 
   // The block and where it is drawn, once chosen.
   std::vector<SuiteLabel> chosenLabels;
   Layout chosen;
   Place where;
+  float chosenGrowth = 1.0f;
   int64_t fewest = INT64_MAX;
-  // The layouts of a stride's block that fit the room as drawn, the larger
-  // text first and then the fewer columns, each at its clearest place; the
-  // best of them is taken, and whether one was. A free place is taken with
-  // the larger text where it has one; else the smaller text may cover
-  // less.
-  auto tryStride = [&](int32_t stride, bool freeOnly) {
+  // The layouts of a stride's block that fit the room as drawn (or, with
+  // asDrawn false, on paper), the larger text first and then the fewer
+  // columns, each at its clearest place as the screen draws it; the best of
+  // them is taken where it is better than the one chosen (and `taken` says
+  // so). Whether any fits. A free place is taken with the larger text where
+  // it has one; else the smaller text may cover less.
+  auto tryStride = [&](int32_t stride, bool freeOnly, bool& taken) {
     size_t heads = 1;
     const std::vector<SuiteLabel> subset = EveryKth(labels, stride, note, heads);
     const size_t values = subset.size() - heads;
-    bool taken = false;
+    bool fits = false;
+    taken = false;
     for (const float text : {1.15f * smallest, smallest}) {
       const float grow = growth(text);
       int32_t lastPerColumn = -1;
@@ -1056,10 +1069,16 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
         if (layout.placed != subset.size()) continue;
         Place p;
         int64_t covered = 0;
-        if (!ClearestPlace(map, room, Grown(layout, grow), corner, freeOnly, p, covered)) continue;
-        if (covered > fewest || (covered == fewest && NoBetter(p, where, corner))) continue;
+        const float drawn = drawnGrowth(layout);
+        if (!ClearestPlace(map, room, Grown(layout, drawn), corner, freeOnly, p, covered)) continue;
+        fits = true;
+        // (on a tie the smaller stride keeps its place: more labels)
+        if (covered > fewest ||
+            (covered == fewest && fewest != INT64_MAX && (out.stride < stride || NoBetter(p, where, corner))))
+          continue;
         chosen = layout;
         chosenLabels = subset;
+        chosenGrowth = drawn;
         where = p;
         fewest = covered;
         taken = true;
@@ -1067,32 +1086,40 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
       }
       if (taken && freeOnly) break;
     }
-    return taken;
+    return fits;
   };
-  // The smallest stride that leaves a free place; where none does, the
-  // smallest whose block fits the room as drawn, where it lies over the
-  // least of the curves. On a window too small for any, the smallest whose
-  // block fits the room on paper: the screen then draws it no larger than
-  // the room allows (GrowForTheScreen).
+  // The smallest stride that leaves a free place as drawn; where none
+  // does, the stride and place together whose block, as the screen draws
+  // it, lies over the least of the curves of any stride's block (fewer
+  // labels rather than hidden curves; the smaller stride where they hide as
+  // much): each stride's block as drawn where it fits the room so, else as
+  // laid out on paper and drawn no larger than the room allows
+  // (GrowForTheScreen).
   const std::vector<int32_t> strides = Strides(static_cast<int32_t>(labels.size()) - 1, !note.empty());
   bool found = false;
-  for (size_t k = 0; k < strides.size() && !found; ++k) found = tryStride(strides[k], true);
-  for (size_t k = 0; k < strides.size() && !found; ++k) found = tryStride(strides[k], false);
-  asDrawn = found;
-  for (size_t k = 0; k < strides.size() && !found; ++k) found = tryStride(strides[k], false);
+  for (size_t k = 0; k < strides.size() && !found; ++k) tryStride(strides[k], true, found);
+  for (size_t k = 0; k < strides.size() && !found; ++k) {
+    bool taken = false;
+    asDrawn = true;
+    if (!tryStride(strides[k], false, taken)) {
+      asDrawn = false;
+      tryStride(strides[k], false, taken);
+    }
+  }
+  found = found || fewest != INT64_MAX;
   if (!found) {
     // A room too small for any on paper: the largest stride's block as far
     // as it fits, in the corner asked for.
     size_t heads = 1;
     chosenLabels = EveryKth(labels, strides.back(), note, heads);
     out.stride = strides.back();
-    chosen = LayOut(chosenLabels, heads, smallest, room.Width() / growth(smallest), room.Height() / growth(smallest),
-                    INT32_MAX);
-    where = CornerPlace(room, Grown(chosen, growth(smallest)), corner);
+    chosen = LayOut(chosenLabels, heads, smallest, room.Width(), room.Height(), INT32_MAX);
+    chosenGrowth = drawnGrowth(chosen);
+    where = CornerPlace(room, Grown(chosen, chosenGrowth), corner);
   }
   // The block on paper, in the corner of its place as drawn: the screen
   // grows it from there (GrowForTheScreen) to the place found.
-  const float grow = growth(chosen.text);
+  const float grow = chosenGrowth;
   if (where.corner == 3 || where.corner == 4) where.left += (grow - 1.0f) * chosen.width;
   if (where.corner == 1 || where.corner == 4) where.top -= (grow - 1.0f) * chosen.Height();
   out.corner = where.corner;

@@ -129,11 +129,13 @@ struct SuitePlacement {
 // block goes where none of `curves` runs under it, as near a corner as it
 // can (`corner` first); a suite with more members than the store holds
 // labels every k-th member, k the smallest that leaves a place free of
-// curves. Where no place is free, the smallest k whose block fits the room
-// is taken, where its labels lie over the least of the curves (nearest a
-// corner among such places); on a window too small for any block as drawn,
-// the smallest k whose block fits on paper, drawn no larger than the room
-// allows. The frame's scales must be current (FINDAS).
+// curves. Where no place is free, k and the place are chosen together: the
+// block that, as the screen draws it, lies over the least of the curves of
+// any k's block (fewer labels rather than hidden curves; the smaller k on
+// a tie, nearest a corner among such places), each k's block as drawn
+// where it fits the room so, else laid out on paper and drawn no larger
+// than the room allows. k is never larger than the member count. The
+// frame's scales must be current (FINDAS).
 SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corner, const GraphFrame& frame,
                                 std::span<const PlottedCurve> curves = {}, std::string_view note = {});
 // "2nd", "3rd", "25th": as the page names a stride.
