@@ -210,6 +210,7 @@ void KeepApart(std::vector<LabelBox>& boxes, const std::vector<LabelBox>& own) {
 // grown by g from the point (px, py), then moved by (dx, dy).
 struct ScreenMap {
   float g = 1.0f, px = 0.0f, py = 0.0f, dx = 0.0f, dy = 0.0f;
+  size_t members = 1;  // boxes of the group grown so
   float X(float x) const { return px + g * (x - px) + dx; }
   float Y(float y) const { return py + g * (y - py) + dy; }
   // The paper box the screen draws as `drawn`.
@@ -301,7 +302,9 @@ void GrowForTheScreen(std::vector<LabelBox>& boxes, std::span<const LabelRecord*
       auto scaled = [grow](float v, float from) { return from + grow * (v - from); };
       const float dx = inside(scaled(outline.x1, px), scaled(outline.x2, px), room.x1, room.x2);
       const float dy = inside(scaled(outline.y1, py), scaled(outline.y2, py), room.y1, room.y2);
-      const ScreenMap map{grow, px, py, dx, dy};
+      size_t members = 0;
+      for (size_t k = 0; k < n; ++k) members += group[k] == g && boxes[k].valid;
+      const ScreenMap map{grow, px, py, dx, dy, members};
       for (size_t k = 0; k < n; ++k) {
         if (group[k] != g || !boxes[k].valid) continue;
         LabelBox& b = grown[k];
@@ -384,34 +387,92 @@ void StoreBox(LabelRecord& l, const LabelBox& b, const GraphFrame& f) {
   l.LabelSizeY = SizeOfInches(b.Height(), f.YLog, f.YDivLength, f.YScale);
 }
 
-// Stores into l the box on paper that the screen draws as `target`: where
-// `sized`, target's place and size; else a box of paperW x paperH inches,
-// its size on paper, centred where the screen draws it at target's centre.
-// The screen grows a box with its group (GrowForTheScreen), and the group
-// may change with the box, so the box is found in a few steps, each taking
-// the paper box that the screen's growth as it then stands draws at target.
-void StorePaperBoxDrawnAt(LabelRecord& l, const LabelBox& target, float paperW, float paperH, bool sized,
-                          const GraphFrame& f) {
+// A label put where the user put it, clear of the labels it was not put
+// on: where its box on paper overlaps another's it is made smaller about
+// its place, as far as it alone must be to no more than touch it, or, where
+// that would take more than half its size (its place lies within the
+// other's box: the screen draws the two groups far from where they stand on
+// paper), moved on paper the shortest way off the other box. (The screen
+// grows boxes by groups that keep what touches or overlaps on paper, so a
+// label whose paper box came over another's would be drawn over it.)
+void KeepOffTheOthers(LabelRecord& l, const GraphFrame& f) {
+  const LabelStoreRecord& s = LabelStore();
+  const LabelRoomBox frame = FrameBox(f);
+  for (int32_t pass = 0; pass < 8; ++pass) {
+    LabelBox p = PlottedBox(l, f);
+    if (!p.valid) return;
+    bool changed = false;
+    for (int32_t i = 1; i <= s.LabelCount && !changed; ++i) {
+      const LabelRecord& o = s.Slot(i);
+      if (&o == &l || o.LabelOwner != l.LabelOwner) continue;
+      const LabelBox q = PlottedBox(o, f);
+      if (!q.valid || !Overlapping(p, q)) continue;
+      auto along = [](float d, float mine, float theirs) {
+        return mine > 0.0f ? (2.0f * std::fabs(d) + kTouch - theirs) / mine : 0.0f;
+      };
+      const float k = std::max(along(p.cx - q.cx, p.Width(), q.Width()), along(p.cy - q.cy, p.Height(), q.Height()));
+      if (k >= kLeastInRoom) {
+        const float hw = k * p.Width() / 2.0f, hh = k * p.Height() / 2.0f;
+        p = {p.cx - hw, p.cx + hw, p.cy - hh, p.cy + hh, p.cx, p.cy, true};
+      } else {
+        // The shortest way off: to whichever side of the other box is
+        // nearest, the place held on the frame.
+        const float left = q.x1 - kTouch / 2.0f - p.x2, right = q.x2 + kTouch / 2.0f - p.x1;
+        const float down = q.y1 - kTouch / 2.0f - p.y2, up = q.y2 + kTouch / 2.0f - p.y1;
+        const float dx = std::fabs(left) < std::fabs(right) ? left : right;
+        const float dy = std::fabs(down) < std::fabs(up) ? down : up;
+        const bool sideways = std::fabs(dx) < std::fabs(dy);
+        const float mx = sideways ? dx : 0.0f, my = sideways ? 0.0f : dy;
+        const float cx = std::clamp(p.cx + mx, frame.x1, frame.x2), cy = std::clamp(p.cy + my, frame.y1, frame.y2);
+        const float hw = p.Width() / 2.0f, hh = p.Height() / 2.0f;
+        p = {cx - hw, cx + hw, cy - hh, cy + hh, cx, cy, true};
+      }
+      StoreBox(l, p, f);
+      changed = true;
+    }
+    if (!changed) return;
+  }
+}
+
+// Whether a box as drawn lies over a label other than l as the page showed
+// them (`shown`, else as drawn now): the user put l on another label.
+bool PutOnAnother(const LabelRecord& l, const LabelBox& target, const GraphFrame& f, const LabelBoxesShown* shown) {
+  const LabelBoxesShown now = shown != nullptr ? LabelBoxesShown{} : LabelsShown(l.LabelOwner, f);
+  const LabelBoxesShown& boxes = shown != nullptr ? *shown : now;
+  const LabelStoreRecord& s = LabelStore();
+  for (int32_t i = 1; i <= s.LabelCount && static_cast<size_t>(i) <= boxes.size(); ++i) {
+    const std::array<float, 4>& d = boxes[static_cast<size_t>(i - 1)];
+    const LabelBox b{d[0], d[1], d[2], d[3], 0.0f, 0.0f, true};
+    if (&s.Slot(i) != &l && b.Width() > 0.0f && b.Height() > 0.0f && Overlapping(b, target)) return true;
+  }
+  return false;
+}
+
+// Stores into l a box of paperW x paperH inches, its size on paper, centred
+// where the screen draws it at target's centre. The screen grows a box with
+// its group (GrowForTheScreen), and a moved box leaves its group for
+// another, so its place is found in a few steps, each taking the paper box
+// that the screen's growth as it then stands draws at target. Unless the
+// user put it on another label (as the page showed them, `shown`), it is
+// kept clear of the others on paper too (KeepOffTheOthers).
+void StorePaperBoxDrawnAt(LabelRecord& l, const LabelBox& target, float paperW, float paperH, const GraphFrame& f,
+                          const LabelBoxesShown* shown) {
+  const bool putOnAnother = PutOnAnother(l, target, f, shown);
   // The paper box that the screen's growth, as it stands, draws at target.
   auto paperFor = [&](const ScreenMap& m) {
     const LabelBox want = m.g > 0.0f ? m.Inverse(target) : target;
-    if (sized) return want;
     return LabelBox{want.cx - paperW / 2.0f, want.cx + paperW / 2.0f, want.cy - paperH / 2.0f,
                     want.cy + paperH / 2.0f, want.cx, want.cy, true};
   };
   ScreenMap m;
   DrawnBox(l, f, &m);
-  LabelBox p = paperFor(m);
   for (int32_t step = 0; step < 6; ++step) {
-    StoreBox(l, p, f);
+    StoreBox(l, paperFor(m), f);
     const LabelBox d = DrawnBox(l, f, &m);
     constexpr float e = 1.0e-4f;
-    const bool there = std::fabs(d.cx - target.cx) < e && std::fabs(d.cy - target.cy) < e &&
-                       (!sized || (std::fabs(d.Width() - target.Width()) < e && std::fabs(d.Height() - target.Height()) < e));
-    if (!d.valid || there) return;
-    p = paperFor(m);
+    if (!d.valid || (std::fabs(d.cx - target.cx) < e && std::fabs(d.cy - target.cy) < e)) break;
   }
-  StoreBox(l, p, f);
+  if (!putOnAnother) KeepOffTheOthers(l, f);
 }
 
 // ---------------------------------------------------------------- a suite's labels
@@ -918,7 +979,15 @@ bool LabelBoxDrawn(const LabelRecord& label, const GraphFrame& frame, std::array
   return true;
 }
 
-void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
+LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame) {
+  const std::vector<LabelBox> drawn = LabelsDrawn(owner, frame);
+  LabelBoxesShown out(drawn.size(), std::array<float, 4>{});
+  for (size_t k = 0; k < drawn.size(); ++k)
+    if (drawn[k].valid) out[k] = {drawn[k].x1, drawn[k].x2, drawn[k].y1, drawn[k].y2};
+  return out;
+}
+
+void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame, const LabelBoxesShown* shown) {
   const LabelBox paper = PlottedBox(l, frame);
   LabelBox b = DrawnBox(l, frame);
   if (!b.valid) b = paper;
@@ -936,7 +1005,7 @@ void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& fra
   FitExtent(b.x1, b.x2, b.cx, room.x1, room.x2);
   FitExtent(b.y1, b.y2, b.cy, room.y1, room.y2);
   const float kx = w > 0.0f ? b.Width() / w : 1.0f, ky = h > 0.0f ? b.Height() / h : 1.0f;
-  StorePaperBoxDrawnAt(l, b, kx * paper.Width(), ky * paper.Height(), false, frame);
+  StorePaperBoxDrawnAt(l, b, kx * paper.Width(), ky * paper.Height(), frame, shown);
 }
 
 void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
@@ -956,16 +1025,21 @@ float LabelTextMinimum(const GraphFrame& frame) {
 }
 
 void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
-                 const GraphFrame& frame) {
+                 const GraphFrame& frame, const LabelBoxesShown* shown) {
   const bool sizeX = handle == 1 || handle == -1 || handle == 2;
   const bool sizeY = handle == 1 || handle == -1 || handle == -2;
-  LabelBox b = DrawnBox(l, frame);
+  ScreenMap m;
+  LabelBox b = DrawnBox(l, frame, &m);
+  const LabelBox was = b;
   const LabelRoomBox room = LabelRoom(frame);
   if (!b.valid) return;
   // Never smaller than its text at a legible height (on the screen, the
-  // height the screen draws it at, so that it is drawn as sized).
+  // height the screen draws it at, so that it is drawn as sized), nor
+  // than it is drawn where that is smaller (drawn smaller beside its
+  // neighbours): a box made smaller never jumps larger, onto them.
   const float text = LegibleTextHeight(LabelTextMinimum(frame));
-  const float wMin = (kCharWidth * TextUnits(l.LabelText) + kBoxPad) * text, hMin = kBoxHeight * text;
+  const float wMin = std::min((kCharWidth * TextUnits(l.LabelText) + kBoxPad) * text, b.Width());
+  const float hMin = std::min(kBoxHeight * text, b.Height());
   // The picked edge follows the pointer, the opposite edge stays where it
   // is, and the box stays within the room: it never covers the frame's
   // line or ticks, nor passes an edge.
@@ -984,29 +1058,55 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
   b.cx = (b.x1 + b.x2) / 2.0f;
   b.cy = (b.y1 + b.y2) / 2.0f;
   // The box as drawn is what the user sized: an axis not sized keeps what
-  // the drawing showed of it. On paper it is the box the screen draws so
-  // (and what the user sized is the label's own size). Where the screen
-  // draws its text at the floor, before and after, the user did not size
-  // the text: on paper the box keeps the text the label printed with. That
-  // is measured where the printed page draws the graph, at its own place,
+  // the drawing showed of it. On paper the edges the user moved move as
+  // far as the screen's growth draws them moved, the others stay (and what
+  // the user sized is the label's own size). Where the screen draws its
+  // text at the floor, before and after, the user did not size the text:
+  // on paper the box keeps the text the label printed with. That is
+  // measured where the printed page draws the graph, at its own place,
   // which a small window's margins stretch unlike the frame drawn here (a
   // box whose text filled its width on paper may have height to spare):
-  // first the box the screen draws as sized, then made as much larger or
-  // smaller as its printed text asks.
+  // first the box sized so, then made as much larger or smaller about its
+  // middle as its printed text asks. Unless the user put it on another
+  // label, it is then kept clear of the others on paper.
   const float units = TextUnits(l.LabelText), floor = ScreenTextFloor();
-  const float shown = TextHeight(b, units), own = TextHeight(PlottedBox(l, frame), units);
-  const bool atFloor = floor > 0.0f && shown <= floor * 1.001f && own < floor;
+  const float drawnText = TextHeight(b, units), own = TextHeight(PlottedBox(l, frame), units);
+  const bool atFloor = floor > 0.0f && drawnText <= floor * 1.001f && own < floor;
   GraphFrame printed = frame;
   PlaceFrame(printed, kCurveGraphPlace);
   const float before = TextHeight(PlottedBox(l, printed), units);
+  const bool putOnAnother = PutOnAnother(l, b, frame, shown);
   l.LabelShrink = 1.0f;
-  StorePaperBoxDrawnAt(l, b, 0.0f, 0.0f, true, frame);
-  if (!atFloor) return;
-  const LabelBox sized = PlottedBox(l, frame);
-  const float after = TextHeight(PlottedBox(l, printed), units);
-  const float keep = after > 0.0f ? before / after : 1.0f;
-  if (std::isfinite(keep) && keep > 0.0f && std::fabs(keep - 1.0f) > 1.0e-4f)
-    StorePaperBoxDrawnAt(l, b, keep * sized.Width(), keep * sized.Height(), false, frame);
+  LabelBox p = PlottedBox(l, frame);
+  const float g = m.g > 0.0f ? m.g : 1.0f;
+  p.x1 += (b.x1 - was.x1) / g;
+  p.x2 += (b.x2 - was.x2) / g;
+  p.y1 += (b.y1 - was.y1) / g;
+  p.y2 += (b.y2 - was.y2) / g;
+  StoreBox(l, p, frame);
+  // A label alone grows from its own corner, which its new size may change:
+  // its paper box is found in a few steps, each the box the screen's growth
+  // as it then stands draws as sized.
+  for (int32_t step = 0; step < 6 && m.members <= 1; ++step) {
+    const LabelBox d = DrawnBox(l, frame, &m);
+    constexpr float e = 1.0e-4f;
+    if (!d.valid || m.members > 1 || !(m.g > 0.0f) ||
+        (std::fabs(d.x1 - b.x1) < e && std::fabs(d.x2 - b.x2) < e && std::fabs(d.y1 - b.y1) < e &&
+         std::fabs(d.y2 - b.y2) < e))
+      break;
+    p = m.Inverse(b);
+    StoreBox(l, p, frame);
+  }
+  if (atFloor) {
+    const float after = TextHeight(PlottedBox(l, printed), units);
+    const float keep = after > 0.0f ? before / after : 1.0f;
+    if (std::isfinite(keep) && keep > 0.0f && std::fabs(keep - 1.0f) > 1.0e-4f) {
+      const float cx = (p.x1 + p.x2) / 2.0f, cy = (p.y1 + p.y2) / 2.0f;
+      const float hw = keep * p.Width() / 2.0f, hh = keep * p.Height() / 2.0f;
+      StoreBox(l, {cx - hw, cx + hw, cy - hh, cy + hh, cx, cy, true}, frame);
+    }
+  }
+  if (!putOnAnother) KeepOffTheOthers(l, frame);
 }
 
 std::array<int32_t, 2> LabelSidesAt(const LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {

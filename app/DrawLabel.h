@@ -70,10 +70,19 @@ LabelRoomBox LabelRoom(const GraphFrame& frame);
 // A label's box as DRAWLABEL draws it (left, right, bottom, top, in inches
 // from the frame's origin); false when the label is not drawn on the frame.
 bool LabelBoxDrawn(const LabelRecord& label, const GraphFrame& frame, std::array<float, 4>& box);
+// The boxes of `owner`'s labels as drawn, by slot (left, right, bottom,
+// top, in inches from the frame's origin; all 0 for a label not drawn): the
+// page as the user sees it when a drag begins.
+using LabelBoxesShown = std::vector<std::array<float, 4>>;
+LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame);
 // Moves a label's box so that the centre of its box as drawn follows the
 // pointer's page point (inches) as far as the room allows: the box stops
-// at the frame. The label keeps its size on paper.
-void MoveLabelTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
+// at the frame. The label keeps its size on paper, made smaller only where
+// on paper it would come over a label it was not put on (`shown`: the
+// labels as the page showed them when the drag began; else as they are
+// drawn now).
+void MoveLabelTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame,
+                 const LabelBoxesShown* shown = nullptr);
 // Moves a label's anchor to the pointer's page point, held on the frame.
 void MoveAnchorTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
 
@@ -90,7 +99,7 @@ float LabelTextMinimum(const GraphFrame& frame);
 // text the label printed with before: the curve graph as printed stands
 // at kCurveGraphPlace).
 void SizeLabelTo(LabelRecord& label, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
-                 const GraphFrame& frame);
+                 const GraphFrame& frame, const LabelBoxesShown* shown = nullptr);
 // The sides of a label that a press at the page point (inches) picks: the
 // right (1) or left (-1) one and the top (1) or bottom (-1) one.
 std::array<int32_t, 2> LabelSidesAt(const LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
