@@ -21,6 +21,8 @@
 #include "app/DisplaySettings.h"
 #include "app/DrawLabel.h"
 #include "app/Refresh1d.h"
+#include "app/plotModel.h"
+#include "app/plotRho.h"
 #include "engine/SoundingHandler.h"
 #include "platform/gdi/Surface.h"
 #include "platform/test/Test.h"
@@ -196,13 +198,15 @@ inline void ExpectEveryTextsInkShows(const std::vector<DrawnText>& texts, const 
   }
 }
 
-// The axes' captions and the page's title are all drawn, each whole, on
-// one line or on lines drawn one after another.
+// The axes' captions (as the page names its axes now) and the page's
+// title are all drawn, each whole, on one line or on lines drawn one after
+// another.
 inline void ExpectEveryCaptionDrawn(const std::vector<const DrawnText*>& texts) {
   const AxisCaptionTableRecord& c = AxisCaptionTable();
+  const std::string depth = DepthCaption();
   for (const std::string_view caption :
-       {TrimTrailingBlanks(c.CTIMES), TrimTrailingBlanks(c.CLRESM), TrimTrailingBlanks(c.CLDEPT),
-        TrimTrailingBlanks(c.CLRES), TrimTrailingBlanks(SuiteBaseModel().Primary.Data.Title)}) {
+       {TrimTrailingBlanks(c.CTIMES), TrimTrailingBlanks(c.CLRESM), TrimTrailingBlanks(depth),
+        TrimTrailingBlanks(CurveValueCaption()), TrimTrailingBlanks(SuiteBaseModel().Primary.Data.Title)}) {
     bool drawn = false;
     for (size_t i = 0; i < texts.size() && !drawn; ++i) {
       std::string lines;
@@ -226,6 +230,59 @@ inline void ExpectLabelsInsideTheirGraph(const std::vector<DrawnText>& texts, co
                 t.ink.top >= frame.top && t.ink.bottom <= frame.bottom)
         << "the label \"" << t.text << "\" reaches past the curve graph's frame";
   }
+}
+
+// ---- the labels as drawn, in inches from the curve graph's origin
+
+// A box: left, right, bottom, top.
+using InchBox = std::array<float, 4>;
+
+// The labels drawn on the curve graph, by slot, with their boxes as drawn.
+inline std::vector<std::pair<int32_t, InchBox>> DrawnLabelBoxes() {
+  std::vector<std::pair<int32_t, InchBox>> out;
+  if (!DisplaySettings().LLABELS) return out;
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+    InchBox b{};
+    if (LabelBoxDrawn(LabelStore().Slot(i), CurveGraphFrame()[0], b)) out.emplace_back(i, b);
+  }
+  return out;
+}
+
+inline bool BoxesMeet(const InchBox& a, const InchBox& b, float margin) {
+  return a[0] < b[1] + margin && b[0] < a[1] + margin && a[2] < b[3] + margin && b[2] < a[3] + margin;
+}
+
+// Whether a box lies inside the labels' room and clear of every label
+// drawn but `except` by `margin` inches: a free place for a label.
+inline bool FreeForLabel(const InchBox& b, int32_t except, float margin,
+                         const std::vector<std::pair<int32_t, InchBox>>& drawn = DrawnLabelBoxes()) {
+  const LabelRoomBox r = LabelRoom(CurveGraphFrame()[0]);
+  if (b[0] < r.x1 || b[1] > r.x2 || b[2] < r.y1 || b[3] > r.y2) return false;
+  for (const auto& [i, d] : drawn)
+    if (i != except && BoxesMeet(b, d, margin)) return false;
+  return true;
+}
+
+// The free place for label `slot` (its box as drawn) nearest the point
+// (x, y): its centre; false when there is none.
+inline bool FreePlaceNear(int32_t slot, float x, float y, float& cx, float& cy) {
+  InchBox b{};
+  if (!LabelBoxDrawn(LabelStore().Slot(slot), CurveGraphFrame()[0], b)) return false;
+  const float hw = (b[1] - b[0]) / 2.0f, hh = (b[3] - b[2]) / 2.0f;
+  const LabelRoomBox r = LabelRoom(CurveGraphFrame()[0]);
+  const std::vector<std::pair<int32_t, InchBox>> drawn = DrawnLabelBoxes();
+  float best = 1e30f;
+  constexpr float kStep = 0.02f;
+  for (float px = r.x1 + hw; px <= r.x2 - hw; px += kStep)
+    for (float py = r.y1 + hh; py <= r.y2 - hh; py += kStep) {
+      const float d = (px - x) * (px - x) + (py - y) * (py - y);
+      if (d < best && FreeForLabel({px - hw, px + hw, py - hh, py + hh}, slot, 0.06f, drawn)) {
+        best = d;
+        cx = px;
+        cy = py;
+      }
+    }
+  return best < 1e30f;
 }
 
 }  // namespace apptest
