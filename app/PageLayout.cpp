@@ -23,13 +23,14 @@ float CaptionGapY(const TextDrawable& on) {
 }
 
 // The lines a caption is drawn on, at most `room` long each along its line
-// (plot inches): on a window broken at its blanks into as few as fit, none
-// where a word alone is longer.
-std::vector<std::string_view> CaptionLines(std::string_view text, float h, bool turned, float room,
+// (plot inches) with its characters `narrowing` times as wide: on a window
+// broken at its blanks into as few as fit, none where a word alone is
+// longer.
+std::vector<std::string_view> CaptionLines(std::string_view text, float h, float narrowing, bool turned, float room,
                                            const TextDrawable& on) {
   std::vector<std::string_view> lines;
   auto fits = [&](size_t from, size_t to) {
-    return TextAlong(h, static_cast<int32_t>(to - from), turned, on) <= room;
+    return narrowing * TextAlong(h, static_cast<int32_t>(to - from), turned, on) <= room;
   };
   size_t start = text.find_first_not_of(' ');
   while (start != std::string_view::npos) {
@@ -50,6 +51,10 @@ std::vector<std::string_view> CaptionLines(std::string_view text, float h, bool 
   }
   return lines;
 }
+
+// A caption drawn narrower is drawn a little narrower than its longest
+// word's room, so that rounding never leaves that word without it.
+constexpr float kNarrowingKept = 0.999f;
 
 // How far from its first line's centre a caption of `lines` lines (one at
 // least) reaches away from the graph, across its line (plot inches).
@@ -75,7 +80,24 @@ CaptionPlan PlanCaption(std::string_view text, float x, float y, float h, bool t
     line(text, place, along);
     return plan;
   }
-  const std::vector<std::string_view> lines = CaptionLines(text, h, turned, hi - lo, on);
+  std::vector<std::string_view> lines = CaptionLines(text, h, 1.0f, turned, hi - lo, on);
+  if (lines.empty()) {
+    // A word longer than the stretch: on a window much wider than the
+    // page's proportions (where a turned caption's words run long down a
+    // short page) its characters are drawn narrower, as far as they read.
+    size_t longest = 0;
+    for (size_t at = text.find_first_not_of(' '); at != std::string_view::npos; at = text.find_first_not_of(' ', at)) {
+      const size_t end = std::min(text.find(' ', at), text.size());
+      longest = std::max(longest, end - at);
+      at = end;
+    }
+    const float along = TextAlong(h, static_cast<int32_t>(longest), turned, on);
+    const float narrowing = along > 0.0f ? kNarrowingKept * (hi - lo) / along : 1.0f;
+    if (narrowing >= LeastNarrowing(h, on) && narrowing < 1.0f) {
+      plan.narrowing = narrowing;
+      lines = CaptionLines(text, h, narrowing, turned, hi - lo, on);
+    }
+  }
   plan.outer = across + outward * CaptionDepth(h, lines.size(), turned, on);
   const float gap = turned ? CaptionGapX(on) : CaptionGapY(on);
   plan.shortfall = outward < 0.0f ? (edge + gap) - plan.outer : plan.outer - (edge - gap);
@@ -84,7 +106,7 @@ CaptionPlan PlanCaption(std::string_view text, float x, float y, float h, bool t
   // its longest line needs to stand whole inside the stretch.
   float half = 0.0f;
   for (const std::string_view l : lines)
-    half = std::max(half, 0.5f * TextAlong(h, static_cast<int32_t>(l.size()), turned, on));
+    half = std::max(half, 0.5f * plan.narrowing * TextAlong(h, static_cast<int32_t>(l.size()), turned, on));
   const float centre = std::min(std::max(along, lo + half), hi - half);
   // Lines follow one another down the text's own page: rightwards when
   // turned, downwards when level; the line nearest the graph stands at
@@ -98,8 +120,12 @@ CaptionPlan PlanCaption(std::string_view text, float x, float y, float h, bool t
 }
 
 void DrawCaption(const CaptionPlan& plan) {
-  for (const CaptionPlan::Line& l : plan.lines)
-    CENTSY(l.x, l.y, plan.h, l.text, plan.turned ? 90.0f : 0.0f, static_cast<int32_t>(l.text.size()));
+  const float angle = plan.turned ? 90.0f : 0.0f;
+  for (const CaptionPlan::Line& l : plan.lines) {
+    const int32_t n = static_cast<int32_t>(l.text.size());
+    if (plan.narrowing < 1.0f) CENTSYNARROWED(l.x, l.y, plan.h, plan.narrowing, l.text, angle, n);
+    else CENTSY(l.x, l.y, plan.h, l.text, angle, n);
+  }
 }
 
 CurveGraphCaptions PlanCurveGraphCaptions(const GraphFrame& frame, std::string_view title, const TextDrawable& on) {

@@ -34,9 +34,11 @@ inline constexpr FramePlace kModelGraphPlace{7.25f, 1.25f, 2.5f, 6.0f};
 // An axis caption or the title as it is drawn on a drawable. On a window
 // it is broken at its blanks into as few lines as fit its stretch of the
 // page, and the lines slide along together until the longest stands whole
-// inside that stretch; it is left out where a word is longer than the
-// stretch or the lines would cross the page's edge, so that no text is
-// drawn over other text and none is cut. On paper it is one line where the
+// inside that stretch. A word longer than the stretch has its caption's
+// characters drawn narrower, as far as they read (LeastNarrowing); the
+// caption is left out where the word still has no room or the lines would
+// cross the page's edge, so that no text is drawn over other text and none
+// is cut. On paper it is one line where the
 // page puts it, kept off the page's edge.
 struct CaptionPlan {
   struct Line {
@@ -45,6 +47,7 @@ struct CaptionPlan {
   };
   std::vector<Line> lines;  // drawn in this order; none: left out
   float h = 0.0f;
+  float narrowing = 1.0f;  // its characters' width, against CENTSY's
   bool turned = false;
   // How far from the pen's origin the caption reaches away from its graph
   // (an x for a turned caption, a y for a level one), on as many lines as
