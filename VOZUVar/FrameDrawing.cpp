@@ -25,7 +25,7 @@ Extents gExtent;
 // The record the logarithmic horizontal axis hands to the pen.
 GraphFrame gScratch;
 
-// Off while a frame is only measured (AxisNumbersReach): the axis routines
+// Off while a frame is only measured (MeasuredFrame): the axis routines
 // then place their numbers and widen the extents, and draw nothing.
 bool gDrawing = true;
 
@@ -152,6 +152,22 @@ int32_t Stride(float need, float len) {
 
 bool Labelled(int64_t e, int32_t stride) { return stride <= 1 || ((e % stride) + stride) % stride == 0; }
 
+// The one rule by which every axis numbers its ticks 0..n: those its
+// stride picks; but where the stride numbers fewer than two of them
+// (`numbered`) and the axis's two end numbers stand apart (`endsApart()`,
+// asked only then), the two ends instead, so that an axis with room for
+// two numbers shows two.
+template <class Apart>
+bool NumbersItsEnds(int64_t numbered, int64_t n, Apart endsApart) {
+  return numbered < 2 && n >= 1 && endsApart();
+}
+// Whether tick k carries a number, by that rule (`picked`: the stride
+// picks it).
+bool Numbered(int64_t k, int64_t n, bool ends, bool picked) { return ends ? k == 0 || k == n : picked; }
+// Whether numbers `need` inches apart, centre to centre, stand apart at
+// the two ends of an axis `length` long.
+bool EndsApart(float need, float length) { return need <= std::fabs(length); }
+
 // On a vertical axis the numbers of its two end ticks stand inside the
 // frame's corners, `first` and `last` inches inward of their ticks (0: an
 // end without a number). Where ticks are close (a short axis on a small
@@ -216,16 +232,13 @@ float AxisNumberTextHeight(const GraphFrame& f, bool xAxis) {
 
 float AxisNumberPageTextHeight(const GraphFrame& f, bool xAxis) { return AxisNumberTextHeight(f, xAxis, TextDrawable{}); }
 
-AxisReach AxisNumbersReach(const GraphFrame& frame) {
+GraphFrame MeasuredFrame(const GraphFrame& frame) {
   GraphFrame f = frame;
   f.ExtentMinX = f.ExtentMaxX = f.ExtentMinY = 0.0f;
   gDrawing = false;
   GNGRID(f);
   gDrawing = true;
-  // The frame's lower-left corner, relative to its origin.
-  const float x0 = f.XDivLength < 0.0f ? static_cast<float>(f.XDivisions) * f.XDivLength : 0.0f;
-  const float y0 = f.YDivLength < 0.0f ? static_cast<float>(f.YDivisions) * f.YDivLength : 0.0f;
-  return {std::max(0.0f, x0 - f.ExtentMinX), std::max(0.0f, y0 - f.ExtentMinY)};
+  return f;
 }
 
 void GNGRID(GraphFrame& f) {
@@ -324,8 +337,6 @@ void LNHAX(float x, float y, float T, float vstart, float step, float len, float
   std::array<char, 20> text{};
   float wmax = 0.0f;
   int32_t stride = 1;
-  // Where the stride leaves fewer than two numbers on an axis with room for
-  // two, its first and last ticks are numbered.
   bool ends = false;
   for (int pass = 1; pass <= 2; ++pass) {
     int64_t next = 1;
@@ -344,7 +355,7 @@ void LNHAX(float x, float y, float T, float vstart, float step, float len, float
         continue;
       }
       const int64_t i = k + 1;
-      if (ends ? k == 0 || k == n : i == next && !stopped) {
+      if (Numbered(k, n, ends, i == next && !stopped)) {
         if (!ends && many && !alternate) {
           stopped = true;
         } else {
@@ -366,7 +377,7 @@ void LNHAX(float x, float y, float T, float vstart, float step, float len, float
         stride = SaturateToInt32(int64_t{TruncSaturated(wmax / std::fabs(len))} + 1);
         if (many) stride = std::max(stride, 2);
       }
-      ends = stride > n && n >= 1 && wmax <= std::fabs(static_cast<float>(n) * len);
+      ends = NumbersItsEnds(n / stride + 1, n, [&] { return EndsApart(wmax, static_cast<float>(n) * len); });
     }
   }
 }
@@ -377,11 +388,10 @@ void LNVAX(float x, float y, float T, float vstart, float step, float len, float
   const float inward = 0.9375f * hn * static_cast<float>(Sign(len));
   const NumberForm form = LinearForm(vstart, step, n, geometric);
   const float h = kLinearNumberHeight * hn;
-  // Numbers 1.5 hn high: closer ticks are numbered every few; where that
-  // leaves one number on an axis with room for two, both ends.
+  // Numbers 1.5 hn high: closer ticks are numbered every few.
   const float need = 1.8f * hn;
   const int32_t stride = Stride(need, len);
-  const bool ends = stride > n && n >= 1 && Stride(need, static_cast<float>(n) * len) == 1;
+  const bool ends = NumbersItsEnds(n / stride + 1, n, [&] { return EndsApart(need, static_cast<float>(n) * len); });
   std::array<char, 20> text{};
   for (int64_t k = 0; k <= n; ++k) {
     const float Y = y + static_cast<float>(k) * len;
@@ -392,9 +402,9 @@ void LNVAX(float x, float y, float T, float vstart, float step, float len, float
         Line(x, Yj, x - T / 2.0f, Yj, frame);
       }
     }
-    if (ends ? k != 0 && k != n : !Labelled(k, stride)) continue;
-    const float endFirst = ends || Labelled(0, stride) ? std::fabs(inward) : 0.0f;
-    const float endLast = ends || Labelled(n, stride) ? std::fabs(inward) : 0.0f;
+    if (!Numbered(k, n, ends, Labelled(k, stride))) continue;
+    const float endFirst = Numbered(0, n, ends, Labelled(0, stride)) ? std::fabs(inward) : 0.0f;
+    const float endLast = Numbered(n, n, ends, Labelled(n, stride)) ? std::fabs(inward) : 0.0f;
     if (TouchesAnEnd(k, n, len, endFirst, endLast, kDigitInk * h, kDigitInk * h)) continue;
     const int32_t c = LinearLabel(k, vstart, step, form, false, text);
     float yl = Y;
@@ -535,9 +545,7 @@ void LGHAX(float y, float x, float T, float len, float hn, int32_t e0, int32_t n
     return crowded(i1, i1 + K) || crowded(iN - K, iN);
   };
   while (stride <= n && endsCrowded(stride)) ++stride;
-  // Where that leaves fewer than two numbers on an axis with room for two,
-  // its end decades are numbered.
-  const bool ends = NumberedDecades(e0, n, stride) < 2 && n >= 1 && !crowded(1, int64_t{n} + 1);
+  const bool ends = NumbersItsEnds(NumberedDecades(e0, n, stride), n, [&] { return !crowded(1, int64_t{n} + 1); });
   for (int64_t index = 1; index <= int64_t{n} + 1; ++index) {
     const int64_t e = e0 + index - 1;
     const float X = x + static_cast<float>(index - 1) * len;
@@ -548,7 +556,7 @@ void LGHAX(float y, float x, float T, float len, float hn, int32_t e0, int32_t n
         Line(Xj, y, Xj, y - T / 2.0f, gScratch);
       }
     }
-    if (ends ? index != 1 && index != int64_t{n} + 1 : !Labelled(e, stride)) continue;
+    if (!Numbered(index - 1, n, ends, Labelled(e, stride))) continue;
     float yl;  // the numbers' centre line
     if (T > 0.0f) {
       const float f = powers ? 2.6f : 1.2f;
@@ -568,12 +576,11 @@ void LGVAX(float x, float y, float T, float len, float hn, int32_t e0, int32_t n
   const float sgn = static_cast<float>(Sign(len));
   const bool powers = static_cast<int64_t>(e0) + n > 3 || e0 < -3;
   const float h = kLogNumberHeight * hn;
-  // A power is 2.05 hn high, a plain number 1.3 hn; where the stride leaves
-  // fewer than two numbers on an axis with room for two, both ends.
+  // A power is 2.05 hn high, a plain number 1.3 hn.
   const float need = powers ? 2.2f * hn : 1.6f * hn;
   const int32_t stride = Stride(need, len);
-  const bool ends =
-      NumberedDecades(e0, n, stride) < 2 && n >= 1 && Stride(need, static_cast<float>(n) * len) == 1;
+  const bool ends = NumbersItsEnds(NumberedDecades(e0, n, stride), n,
+                                   [&] { return EndsApart(need, static_cast<float>(n) * len); });
   std::array<char, 20> text{};
   for (int64_t index = 1; index <= int64_t{n} + 1; ++index) {
     const int64_t e = e0 + index - 1;
@@ -585,13 +592,13 @@ void LGVAX(float x, float y, float T, float len, float hn, int32_t e0, int32_t n
         Line(x, Yj, x - T / 2.0f, Yj, frame);
       }
     }
-    if (ends ? index != 1 && index != int64_t{n} + 1 : !Labelled(e, stride)) continue;
+    if (!Numbered(index - 1, n, ends, Labelled(e, stride))) continue;
     {
       // How far an end's number stands inward of its tick: a plain number
       // 0.9375 hn; a power raised by half its height at the bottom,
       // lowered by 0.75 hn at the top.
       const auto inward = [&](int64_t end, bool bottom) {
-        if (!ends && !Labelled(end, stride)) return 0.0f;
+        if (!Numbered(end - e0, n, ends, Labelled(end, stride))) return 0.0f;
         if (end >= -3 && end <= 3) return 0.9375f * hn;
         return bottom ? 0.5f * h : 0.75f * hn;
       };

@@ -146,13 +146,11 @@ float AxisNumberTextHeight(const GraphFrame& frame, bool xAxis, const TextDrawab
 float AxisNumberTextHeight(const GraphFrame& frame, bool xAxis);
 // The same on the page as printed, without the screen's floor.
 float AxisNumberPageTextHeight(const GraphFrame& frame, bool xAxis);
-// How far the numbers and outward ticks of a frame reach beyond its left
-// and its bottom edge (plot inches, 0 or more) as GNGRID draws them on the
-// drawable the graphics state draws on now; nothing is drawn.
-struct AxisReach {
-  float left = 0.0f, bottom = 0.0f;
-};
-AxisReach AxisNumbersReach(const GraphFrame& frame);
+// The frame as GNGRID leaves it when it draws the frame with its extents
+// cleared on the drawable the graphics state draws on now (divisions made
+// non-negative, the extents reaching over its lines, ticks and numbers);
+// nothing is drawn.
+GraphFrame MeasuredFrame(const GraphFrame& frame);
 // Where a frame stands on the page: its lower-left corner and its size,
 // plot inches.
 struct FramePlace {

@@ -89,6 +89,10 @@ void SYMBOR(float x, float y, float h, std::string_view text, float angle, int32
   Output(Place(x, y, h, kWidthFactor), 2, angle, text, n);
 }
 
+void CENTSYNARROWED(float x, float y, float h, float narrowing, std::string_view text, float angle, int32_t n) {
+  Output(Place(x, y, h, narrowing * kCentredWidthFactor), 1, angle, text, n);
+}
+
 void CENTSYLIMIT(float x, float y, float h, std::string_view text, float angle, int32_t n,
                  float wmax) {
   const float w = static_cast<float>(n) * 0.5f * h;
@@ -104,6 +108,11 @@ TextDrawable CurrentTextDrawable() {
   // A cell is 4 h kWidthFactor of the area wide and 4 h kHeightFactor high.
   return {std::max(kLeastCellWidthPixels / (4.0f * kWidthFactor * w), kLeastCellHeightPixels / (4.0f * kHeightFactor * h)),
           w, h};
+}
+
+float LeastNarrowing(float h, const TextDrawable& on) {
+  if (!(on.widthPixels > 0.0f) || !(h > 0.0f)) return 1.0f;
+  return std::min(1.0f, kLeastCellWidthPixels / (4.0f * h * kCentredWidthFactor * on.widthPixels));
 }
 
 float ScreenTextFloor() { return CurrentTextDrawable().least; }

@@ -25,6 +25,9 @@ void SYMBOR(float x, float y, float h, std::string_view text, float angle, int32
 // CENTSY with the height reduced so that n * 0.5 * h stays within wmax.
 void CENTSYLIMIT(float x, float y, float h, std::string_view text, float angle, int32_t n,
                  float wmax);
+// CENTSY with its characters `narrowing` times as wide (0 < narrowing
+// <= 1; see LeastNarrowing), as high.
+void CENTSYNARROWED(float x, float y, float h, float narrowing, std::string_view text, float angle, int32_t n);
 // Width of the first n characters at height h (0 when n <= 0).
 float STRINGWIDTH(float h, std::string_view text, float angle, int32_t n);
 
@@ -64,6 +67,12 @@ float LegibleTextHeight(float h);
 // that the caption stays on the page: text raised to the screen's floor
 // may not fit the margin at the place its page height would take.
 float CaptionOnPage(float centre, float h, float edge);
+
+// The narrowest share of its width that centred text h high keeps on a
+// drawable so that it still reads there at 1:1 (1 on paper, where text
+// keeps its width): on a window much wider than the page's proportions the
+// screen's least height draws characters wider than they need to read.
+float LeastNarrowing(float h, const TextDrawable& on);
 
 // The extent of plot text h high on a drawable (plot inches of the 10 x 8
 // inch page, which the drawable's pixels may stretch): across its line

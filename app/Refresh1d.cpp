@@ -12,6 +12,7 @@
 #include "app/DisplaySettings.h"
 #include "app/DrawGrid.h"
 #include "app/DrawLabel.h"
+#include "app/PageLayout.h"
 #include "app/plotModel.h"
 #include "app/plotRho.h"
 #include "engine/SuiteResults.h"
@@ -111,7 +112,8 @@ void REFRESHSUITE(SoundingRecord& record, SoundingRecord& partner) {
   WindowFillArea();
   if (d.LPRINTING) PLOTXY(0.0f, 1.0f, 1, curves[0]);
   else PLOTXY(1.0f, 0.0f, 1, curves[0]);
-  FitSuitePage();
+  // The page is laid out for the title its curve graph shows.
+  FitSuitePage((SuiteSettings().LDataDisplay ? record : base).Data.Title);
   const std::string savedCaption = c.CRVOLT;
   // The suite as it was computed; without results nothing is drawn. A
   // suite cancelled while it computed draws the members it computed.
@@ -194,78 +196,6 @@ void REFRESHSUITE(SoundingRecord& record, SoundingRecord& partner) {
   d.KBEST = savedKBEST;
   d.KCALC[0] = savedKCALC;
   c.CRVOLT = savedCaption;
-}
-
-namespace {
-// The graphs keep at least this share of their size on the page.
-constexpr float kLeastShare = 0.5f;
-}  // namespace
-
-void FitSuitePage() {
-  GraphFrame& cf = CurveGraphFrame()[0];
-  GraphFrame& mf = ModelGraphFrame()[0];
-  PlaceFrame(cf, kCurveGraphPlace);
-  PlaceFrame(mf, kModelGraphPlace);
-  const TextDrawable on = CurrentTextDrawable();
-  if (!(on.least > 0.0f)) return;
-  // The numbers are measured in the font the page draws them in, also
-  // where the page is laid out before it is drawn (for its labels, when a
-  // suite is computed) and another font is in force.
-  PlotTextFont();
-  const DisplaySettingsRecord& d = DisplaySettings();
-  const AxisCaptionTableRecord& c = AxisCaptionTable();
-  const FramePlace& cp = kCurveGraphPlace;
-  const FramePlace& mp = kModelGraphPlace;
-  const float gapX = CaptionGapX(on), gapY = CaptionGapY(on);
-  // The margins of the page as printed: left, between the graphs, right,
-  // below and above them.
-  const float left0 = cp.x, between0 = mp.x - (cp.x + cp.width), right0 = 10.0f - (mp.x + mp.width);
-  const float bottom0 = cp.y, top0 = 8.0f - (cp.y + cp.height);
-  // The numbers' reach is measured where the frames stand, which the room
-  // they take moves (a smaller frame may number other decades): the
-  // largest reach found is kept.
-  AxisReach cr, mr;
-  for (int pass = 0; pass < 3; ++pass) {
-    const AxisReach cn = AxisNumbersReach(cf), mn = AxisNumbersReach(mf);
-    cr = {std::max(cr.left, cn.left), std::max(cr.bottom, cn.bottom)};
-    mr = {std::max(mr.left, mn.left), std::max(mr.bottom, mn.bottom)};
-    // Each turned caption 0.75 h left of its numbers, each level one 1.5 h
-    // below them (their first lines' centre lines), on as many lines as it
-    // takes there, as the graphs draw them; the title 0.75 h above the
-    // curve graph.
-    const float pageHeight = 8.0f - 2.0f * gapY;
-    auto turned = [&](const GraphFrame& f, const AxisReach& r, std::string_view text, float hCaption, float offset) {
-      if (!f.NumberLeft) return 0.0f;
-      const float h = std::max(hCaption, AxisNumberTextHeight(f, false, on));
-      const int32_t lines = static_cast<int32_t>(CaptionLines(text, h, true, pageHeight, on).size());
-      return r.left + 0.75f * h - offset + CaptionDepth(h, lines, true, on) + gapX;
-    };
-    auto level = [&](const GraphFrame& f, const AxisReach& r, std::string_view text, float hCaption, float offset,
-                     float room) {
-      if (!f.NumberBottom) return 0.0f;
-      const float h = std::max(hCaption, AxisNumberTextHeight(f, true, on));
-      const int32_t lines = static_cast<int32_t>(CaptionLines(text, h, false, room, on).size());
-      return r.bottom + 1.5f * h - offset + CaptionDepth(h, lines, false, on) + gapY;
-    };
-    const std::string depth = DepthCaption();
-    const float mLeft = turned(mf, mr, depth, d.HIMODV, d.OFFMODV);
-    // The model graph's level caption has the page from the left of its
-    // turned caption to the page's right edge.
-    const float mRoom = 10.0f - gapX - (mf.OriginX - std::max(mLeft - gapX, 0.0f));
-    const float cWidth = std::fabs(static_cast<float>(cf.XDivisions) * cf.XDivLength);
-    const float hTitle = LegibleTextHeight(d.HICNAME, on);
-    const float left = std::max(left0, turned(cf, cr, CurveValueCaption(), d.HIDATV, d.OFFDATV));
-    const float between = std::max(between0, mLeft);
-    const float bottom = std::max({bottom0, level(cf, cr, TrimTrailingBlanks(c.CTIMES), d.HIDATH, d.OFFDATH, cWidth),
-                                   level(mf, mr, TrimTrailingBlanks(c.CLRESM), d.HIMODH, d.OFFMODH, mRoom)});
-    const float top = std::max(top0, 0.75f * hTitle + 0.5f * TextAcross(hTitle, false, on) + gapY);
-    // The graphs share the width left as they share the page's.
-    const float across = cp.width + mp.width;
-    const float k = std::max(kLeastShare, (10.0f - left - between - right0) / across);
-    const float height = std::max(kLeastShare * cp.height, 8.0f - bottom - top);
-    PlaceFrame(cf, {left, bottom, k * cp.width, height});
-    PlaceFrame(mf, {left + k * cp.width + between, bottom, k * mp.width, height});
-  }
 }
 
 void REFRESH1D(SoundingRecord& record, SoundingRecord& partner, std::array<GraphFrame, 2>& curveFrame,

@@ -17,14 +17,6 @@
 // through SuiteBaseModel from the stored results and the definition they
 // were computed with.
 void REFRESHSUITE(SoundingRecord& record, SoundingRecord& partner);
-// The curve and model graphs' frames placed for the text drawn around them
-// on the drawable the graphics state draws on now: on paper (and any
-// drawable that keeps the page's sizes) where the page puts them; on a
-// window whose text is drawn larger than the page's, each frame gives way
-// to the room its numbers, ticks, captions and the title take there, down
-// to half the page's size of the graphs. REFRESHSUITE places them so as
-// it starts its page; the scaling places them for the labels.
-void FitSuitePage();
 void REFRESH1D(SoundingRecord& record, SoundingRecord& partner, std::array<GraphFrame, 2>& curveFrame,
                std::array<GraphFrame, 2>& modelFrame, int32_t extra);
 

@@ -11,7 +11,7 @@
 #include "VOZUVar/Plotxy.h"
 #include "VOZUVar/Strings.h"
 #include "app/DisplaySettings.h"
-#include "app/plotRho.h"
+#include "app/PageLayout.h"
 #include "engine/SuiteSettings.h"
 #include "toolkit/core/WindowApi.h"
 #include "toolkit/graphics/Lines.h"
@@ -88,7 +88,6 @@ void PLTMDL(SoundingRecord& record, SoundingRecord& partner, GraphFrame& frame, 
             bool drawPartner, bool partnerEquivalence) {
   if (!HasLayers(record) && !HasLayers(partner)) return;
   const DisplaySettingsRecord& d = DisplaySettings();
-  const AxisCaptionTableRecord& c = AxisCaptionTable();
   IGrLineThickness(d.LineWidth, 5 * d.LineWidth);
   frame.LimitNumberHeight = true;
   frame.MaxNumberHeight = 0.16f;
@@ -100,35 +99,11 @@ void PLTMDL(SoundingRecord& record, SoundingRecord& partner, GraphFrame& frame, 
     PLOTXY(frame.OriginX, frame.OriginY, -3, frame);
     GNGRID(frame);
     FINDAS(frame);
-    const float width = static_cast<float>(frame.XDivisions) * frame.XDivLength;
-    const float height = static_cast<float>(frame.YDivisions) * frame.YDivLength;
-    const TextDrawable on = CurrentTextDrawable();
-    // The model graph's own stretch of the page: from the left of the
-    // turned caption beside its numbers to the page's right edge.
-    float own = frame.ExtentMinX;
-    if (frame.NumberLeft) {
-      // An axis caption is never smaller than its axis's numbers; a turned
-      // one keeps a quarter of its height clear of them.
-      const float h = std::max(d.HIMODV, AxisNumberTextHeight(frame, false, on));
-      const float x = frame.ExtentMinX - 0.75f * h + d.OFFMODV;
-      const float gap = CaptionGapY(on);
-      const int32_t lines = AxisCaption(DepthCaption(), x, height / 2.0f, h, true, -1.0f, -frame.OriginX,
-                                        -frame.OriginY + gap, 8.0f - frame.OriginY - gap, on);
-      own = std::min(own, x - CaptionDepth(h, lines, true, on));
-    }
-    if (frame.NumberBottom) {
-      const float h = std::max(d.HIMODH, AxisNumberTextHeight(frame, true, on));
-      AxisCaption(TrimTrailingBlanks(c.CLRESM), width / 2.0f, frame.ExtentMinY - 1.5f * h + d.OFFMODH, h, false, -1.0f,
-                  -frame.OriginY, own, 10.0f - frame.OriginX - CaptionGapX(on), on);
-    }
+    const ModelGraphCaptions captions = PlanModelGraphCaptions(frame, CurrentTextDrawable());
+    DrawCaption(captions.depth);
+    DrawCaption(captions.resistivity);
   }
   PLOTMODELSECTIONS(record, partner, frame, drawModel, equivalence, drawPartner, partnerEquivalence);
-}
-
-std::string DepthCaption() {
-  std::string depth = AxisCaptionTable().CLDEPT;
-  if (DisplaySettings().LDInFeet) IRPLPT(depth, static_cast<int32_t>(depth.size()), "(m)", 3, "(ft)", 4);
-  return std::string(TrimTrailingBlanks(depth));
 }
 
 void PLOTMODELSECTIONS(SoundingRecord& record, SoundingRecord& partner, GraphFrame& frame, bool drawModel,

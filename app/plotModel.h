@@ -1,6 +1,6 @@
 // The model graph: the right-hand graph of the page, the suite's layered
 // models as staircases (resistivity across, depth downwards), its scaling
-// from the models' ranges and the layout of both graphs on the page.
+// from the models' ranges and its place on the page.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 
 #include "VOZUVar/GraphFrame.h"
 #include "VOZUVar/Gngrid.h"
+#include "app/PageLayout.h"
 #include "engine/SoundingHandler.h"
 
 // Frame and captions, then the staircases (PLOTMODELSECTIONS). Nothing at
@@ -33,10 +34,6 @@ void SCALE_MDL_MINMAX(const SoundingRecord& record, bool equivalence, std::array
 // Both axes of the model frame from the kept ranges.
 void SCALEMODELS(GraphFrame& frame, const SoundingRecord& record, std::array<float, 4>& rhoMin,
                  std::array<float, 4>& rhoMax, float& depthMin, float& depthMax);
-// The model graph's place and size on the page as printed.
-inline constexpr FramePlace kModelGraphPlace{7.25f, 1.25f, 2.5f, 6.0f};
-// The caption of the depth axis, in feet where depths are shown in feet.
-std::string DepthCaption();
 // The model graph's place and size on the page, depth downwards.
 void MODINCH(GraphFrame& frame, int32_t panels);
 

@@ -12,7 +12,7 @@
 #include "VOZUVar/Plotxy.h"
 #include "VOZUVar/Strings.h"
 #include "app/DisplaySettings.h"
-#include "app/Refresh1d.h"
+#include "app/PageLayout.h"
 #include "engine/SuiteResults.h"
 #include "engine/SuiteSettings.h"
 #include "toolkit/graphics/Lines.h"
@@ -35,101 +35,12 @@ int32_t Decades(int32_t lo, int32_t hi) { return std::max(hi - lo, 1); }
 // The largest height of the curve graph's numbers, in inches.
 constexpr float kCurveNumberHeight = 0.16f;
 
-// The pixels a caption keeps from other text and the page's edge on a
-// window.
-constexpr float kCaptionGapPixels = 3.0f;
-
 }  // namespace
-
-float CaptionGapX(const TextDrawable& on) {
-  return on.widthPixels > 0.0f ? kCaptionGapPixels * 10.0f / on.widthPixels : 0.0f;
-}
-
-float CaptionGapY(const TextDrawable& on) {
-  return on.heightPixels > 0.0f ? kCaptionGapPixels * 8.0f / on.heightPixels : 0.0f;
-}
-
-std::vector<std::string_view> CaptionLines(std::string_view text, float h, bool turned, float room,
-                                           const TextDrawable& on) {
-  std::vector<std::string_view> lines;
-  if (!(on.least > 0.0f)) {
-    lines.push_back(text);
-    return lines;
-  }
-  auto fits = [&](size_t from, size_t to) {
-    return TextAlong(h, static_cast<int32_t>(to - from), turned, on) <= room;
-  };
-  size_t start = text.find_first_not_of(' ');
-  while (start != std::string_view::npos) {
-    // The longest run of whole words from `start` that fits.
-    size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) end = text.size();
-    if (!fits(start, end)) return {};
-    for (;;) {
-      const size_t next = text.find_first_not_of(' ', end);
-      if (next == std::string_view::npos) break;
-      size_t after = text.find(' ', next);
-      if (after == std::string_view::npos) after = text.size();
-      if (!fits(start, after)) break;
-      end = after;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = text.find_first_not_of(' ', end);
-  }
-  return lines;
-}
-
-float CaptionDepth(float h, int32_t lines, bool turned, const TextDrawable& on) {
-  const float across = TextAcross(h, turned, on);
-  return 0.5f * across + static_cast<float>(std::max(lines, 1) - 1) * across;
-}
-
-int32_t AxisCaption(std::string_view text, float x, float y, float h, bool turned, float outward, float edge, float lo,
-                    float hi, const TextDrawable& on) {
-  float& across = turned ? x : y;
-  float& along = turned ? y : x;
-  if (!(on.least > 0.0f)) {
-    if (outward < 0.0f) across = CaptionOnPage(across, h, edge);
-    CENTSY(x, y, h, text, turned ? 90.0f : 0.0f, static_cast<int32_t>(text.size()));
-    return 1;
-  }
-  const std::vector<std::string_view> lines = CaptionLines(text, h, turned, hi - lo, on);
-  const int32_t n = static_cast<int32_t>(lines.size());
-  const float outer = across + outward * CaptionDepth(h, n, turned, on);
-  const float gap = turned ? CaptionGapX(on) : CaptionGapY(on);
-  if (n == 0 || (outward < 0.0f ? outer < edge + gap : outer > edge - gap)) return 0;
-  // Lines follow one another down the text's own page: rightwards when
-  // turned, downwards when level; the line nearest the graph stands at
-  // the caption's place.
-  const float step = TextAcross(h, turned, on), down = turned ? 1.0f : -1.0f;
-  const float first = across;
-  for (int32_t i = 0; i < n; ++i) {
-    const std::string_view line = lines[static_cast<size_t>(i)];
-    const float half = 0.5f * TextAlong(h, static_cast<int32_t>(line.size()), turned, on);
-    along = std::clamp(turned ? y : x, lo + half, hi - half);
-    across = first + down * static_cast<float>(down == outward ? i : i - (n - 1)) * step;
-    CENTSY(x, y, h, line, turned ? 90.0f : 0.0f, static_cast<int32_t>(line.size()));
-    along = turned ? y : x;
-  }
-  return n;
-}
-
-std::string_view CurveValueCaption() {
-  const AxisCaptionTableRecord& c = AxisCaptionTable();
-  const int32_t code = DisplayedCode();
-  return TrimTrailingBlanks(code == 1 ? c.CRVOLT : code == 3 ? c.CLEFLD : c.CLRES);
-}
-
-int32_t DisplayedCode() {
-  const SuiteSnapshotRecord& s = SuiteResults().Snapshot;
-  return s.Valid ? s.IDisplay : SuiteSettings().IDisplay;
-}
 
 int32_t CurveColumnsOf(int32_t display) { return display == 6 ? 3 : display == 4 ? 2 : 1; }
 
 void PLOT_RHO(GraphFrame& frame, SoundingRecord& record, SoundingRecord& partner) {
   DisplaySettingsRecord& d = DisplaySettings();
-  const AxisCaptionTableRecord& c = AxisCaptionTable();
   PLOTXY(1.0f, 0.0f, 1, frame);
   if (record.Data.NPoints < 1) return;
   IGrLineThickness(d.LineWidth, 5 * d.LineWidth);
@@ -142,32 +53,10 @@ void PLOT_RHO(GraphFrame& frame, SoundingRecord& record, SoundingRecord& partner
   GNGRID(frame);
   FINDAS(frame);
 
-  const float width = static_cast<float>(frame.XDivisions) * frame.XDivLength;
-  const float height = static_cast<float>(frame.YDivisions) * frame.YDivLength;
-  const TextDrawable on = CurrentTextDrawable();
-  const std::string_view title = TrimTrailingBlanks(record.Data.Title);
-  const float hTitle = LegibleTextHeight(d.HICNAME, on);
-  if (on.least > 0.0f) {
-    // Above the frame, whole on the page.
-    const float gap = CaptionGapX(on);
-    AxisCaption(title, width / 2.0f, height + 0.75f * hTitle, hTitle, false, 1.0f, 8.0f - frame.OriginY,
-                -frame.OriginX + gap, 10.0f - frame.OriginX - gap, on);
-  } else {
-    CENTSY(width / 2.0f, height + 0.75f * hTitle, hTitle, title, 0.0f, static_cast<int32_t>(title.size()));
-  }
-  // An axis caption is never smaller than its axis's numbers; a turned
-  // one keeps a quarter of its height clear of them.
-  if (frame.NumberLeft) {
-    const float h = std::max(d.HIDATV, AxisNumberTextHeight(frame, false, on));
-    const float gap = CaptionGapY(on);
-    AxisCaption(CurveValueCaption(), frame.ExtentMinX - 0.75f * h + d.OFFDATV, height / 2.0f, h, true, -1.0f,
-                -frame.OriginX, -frame.OriginY + gap, 8.0f - frame.OriginY - gap, on);
-  }
-  if (frame.NumberBottom) {
-    const float h = std::max(d.HIDATH, AxisNumberTextHeight(frame, true, on));
-    AxisCaption(TrimTrailingBlanks(c.CTIMES), width / 2.0f, frame.ExtentMinY - 1.5f * h + d.OFFDATH, h, false, -1.0f,
-                -frame.OriginY, 0.0f, width, on);
-  }
+  const CurveGraphCaptions captions = PlanCurveGraphCaptions(frame, record.Data.Title, CurrentTextDrawable());
+  DrawCaption(captions.title);
+  DrawCaption(captions.value);
+  DrawCaption(captions.time);
   PLOTRHOCURVES(frame, record, partner, true);
 }
 

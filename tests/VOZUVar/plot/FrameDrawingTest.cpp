@@ -328,6 +328,48 @@ TEST_F(PlotTest, CrowdedDecadesAreThinned) {
   }
 }
 
+// Each of the four axis routines numbers its two ends where its stride
+// would number fewer than two ticks and the ends' numbers stand apart, and
+// only then: numbers 0.15 inch high (the smallest), each axis once with
+// room for its two end numbers and once a little shorter.
+TEST_F(PlotTest, AnAxisWithRoomForTwoNumbersShowsItsTwoEnds) {
+  const float hn = 0.15f;
+  struct Case {
+    const char* name;
+    bool across;         // a bottom axis, else a left one
+    bool log;            // decades, else divisions of 5 from 10 (across) or 1 from 0
+    int32_t divisions;
+    float room, short_;  // division lengths with and without room for both ends
+    Strings ends, one;
+  };
+  const float linearAcross = 1.5f * hn;  // "10" and "20", two characters each, fill the axis
+  const std::vector<Case> cases = {
+      {"linear across", true, false, 2, linearAcross, 0.9f * linearAcross, {"10", "20"}, {"10"}},
+      {"linear up", false, false, 2, 0.2f, 0.1f, {"0", "2"}, {"0"}},
+      {"decades across", true, true, 3, 0.25f, 0.15f, {"0.01", "10."}, {"1."}},
+      {"decades up", false, true, 3, 0.1f, 0.07f, {"0.01", "10"}, {"1"}},
+  };
+  for (const Case& c : cases)
+    for (const bool room : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (room ? "" : ", shorter"));
+      const float len = room ? c.room : c.short_;
+      GraphFrame f = c.across ? LinearFrame(1.5f, 1.5f, c.divisions, len, 4, 1.5f)
+                              : LinearFrame(1.5f, 1.5f, 4, 1.5f, c.divisions, len);
+      (c.across ? f.NumberBottom : f.NumberLeft) = true;
+      if (c.across) {
+        f.XStart = 10.0f;
+        f.XStep = c.log ? 0.0f : 5.0f;
+        if (c.log) f.XExponentOrMinor = -2;
+      } else if (c.log) {
+        f.YStep = 0.0f;
+        f.YExponentOrMinor = -2;
+      }
+      Draw(f);
+      ASSERT_EQ(AxisNumberHeight(f), hn);
+      EXPECT_EQ(Texts(), room ? c.ends : c.one);
+    }
+}
+
 TEST_F(PlotTest, ValuesThatAreNotNumbersAreNotDrawn) {
   // A curve through a NaN and an infinite value breaks there: no line runs
   // to the frame's origin or off to the page's edge.
