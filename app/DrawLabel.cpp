@@ -1066,9 +1066,9 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
   // measured where the printed page draws the graph, at its own place,
   // which a small window's margins stretch unlike the frame drawn here (a
   // box whose text filled its width on paper may have height to spare):
-  // first the box sized so, then made as much larger or smaller about its
-  // middle as its printed text asks. Unless the user put it on another
-  // label, it is then kept clear of the others on paper.
+  // first the box sized so, then made as much smaller about its middle as
+  // its printed text asks. Unless the user put it on another label, it is
+  // then kept clear of the others on paper.
   const float units = TextUnits(l.LabelText), floor = ScreenTextFloor();
   const float drawnText = TextHeight(b, units), own = TextHeight(PlottedBox(l, frame), units);
   const bool atFloor = floor > 0.0f && drawnText <= floor * 1.001f && own < floor;
@@ -1084,10 +1084,11 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
   p.y1 += (b.y1 - was.y1) / g;
   p.y2 += (b.y2 - was.y2) / g;
   StoreBox(l, p, frame);
-  // A label alone grows from its own corner, which its new size may change:
-  // its paper box is found in a few steps, each the box the screen's growth
-  // as it then stands draws as sized.
-  for (int32_t step = 0; step < 6 && m.members <= 1; ++step) {
+  // A label alone (also one the sizing took off its group) grows from its
+  // own corner, which its new size may change: its paper box is found in a
+  // few steps, each the box the screen's growth as it then stands draws as
+  // sized.
+  for (int32_t step = 0; step < 6; ++step) {
     const LabelBox d = DrawnBox(l, frame, &m);
     constexpr float e = 1.0e-4f;
     if (!d.valid || m.members > 1 || !(m.g > 0.0f) ||
@@ -1099,7 +1100,9 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
   }
   if (atFloor) {
     const float after = TextHeight(PlottedBox(l, printed), units);
-    const float keep = after > 0.0f ? before / after : 1.0f;
+    // (made no larger than the user sized it: a box made narrower prints
+    // its text smaller)
+    const float keep = std::min(after > 0.0f ? before / after : 1.0f, 1.0f);
     if (std::isfinite(keep) && keep > 0.0f && std::fabs(keep - 1.0f) > 1.0e-4f) {
       const float cx = (p.x1 + p.x2) / 2.0f, cy = (p.y1 + p.y2) / 2.0f;
       const float hw = keep * p.Width() / 2.0f, hh = keep * p.Height() / 2.0f;
