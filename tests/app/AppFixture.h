@@ -218,6 +218,30 @@ class AppTest : public ::testing::Test {
       plat::test::key(plat::vk::Down);
     };
   }
+  // The type page with a field component (1006 Ex, 1007 Ey, 1008 Hz) and a
+  // display (1381, 1066..1070) chosen, then Next.
+  static std::function<void()> ComponentAndDisplay(int32_t component, int32_t display) {
+    return [component, display] {
+      ClickField(component);
+      ClickField(display);
+      ClickField(kNext);
+    };
+  }
+  // A value typed over what a field of a View Properties page shows (the
+  // page's tab chosen first), then OK by Return: the step the dialog takes
+  // once View Properties opens it.
+  static std::function<void()> ViewPropertiesValue(int32_t page, int32_t field, std::string typed) {
+    return [page, field, typed] {
+      WDialogSelect(125);
+      WDialogSetTab(1089, page);
+      WDialogSelect(page);
+      ClickField(field);
+      plat::test::key(plat::vk::Home);
+      plat::test::key(plat::vk::End, plat::test::kShift);
+      plat::test::typeText(typed);
+      plat::test::key(plat::vk::Return);
+    };
+  }
   // The suite pages passed as they open: the type page, the base model,
   // the member values, the time range.
   static constexpr int32_t kNext = 1355;

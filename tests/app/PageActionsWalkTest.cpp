@@ -96,21 +96,11 @@ class PageActionsWalk : public AppTest {
       }
       case 3:
         log_ += "Ex, electric field";
-        Steps({[] {
-                 ClickField(1006);
-                 ClickField(1067);
-                 ClickField(kNext);
-               },
-               Press(kNext), Press(kNext), Press(kNext)});
+        Steps({ComponentAndDisplay(1006, 1067), Press(kNext), Press(kNext), Press(kNext)});
         break;
       default:
         log_ += "Hz, early, late and all-time resistivity";
-        Steps({[] {
-                 ClickField(1008);
-                 ClickField(1070);
-                 ClickField(kNext);
-               },
-               Press(kNext), Press(kNext), Press(kNext)});
+        Steps({ComponentAndDisplay(1008, 1070), Press(kNext), Press(kNext), Press(kNext)});
         break;
     }
   }
@@ -177,17 +167,7 @@ class PageActionsWalk : public AppTest {
     const int value = first ? (time ? f.XExponentOrMinor : f.YExponentOrMinor) + Integer(-2, 2) : Integer(3, 15);
     log_ += std::string("View Properties, ") + (time ? "Time " : "Rho-A ") + (first ? "first decade " : "decades ") +
             std::to_string(value);
-    const std::string typed = std::to_string(value);
-    Steps({[page, field, typed] {
-      WDialogSelect(125);
-      WDialogSetTab(1089, page);
-      WDialogSelect(page);
-      ClickField(field);
-      plat::test::key(plat::vk::Home);
-      plat::test::key(plat::vk::End, plat::test::kShift);
-      plat::test::typeText(typed);
-      plat::test::key(plat::vk::Return);
-    }});
+    Steps({ViewPropertiesValue(page, field, std::to_string(value))});
     Menu(40021);
     ASSERT_TRUE(StepsDone());
   }

@@ -74,17 +74,7 @@ class LabelsApart : public AppTest {
   }
   // An axis's decades typed into its View Properties page, then OK.
   void Decades(int32_t page, int32_t field, int value) {
-    const std::string typed = std::to_string(value);
-    Steps({[page, field, typed] {
-      WDialogSelect(125);
-      WDialogSetTab(1089, page);
-      WDialogSelect(page);
-      ClickField(field);
-      plat::test::key(plat::vk::Home);
-      plat::test::key(plat::vk::End, plat::test::kShift);
-      plat::test::typeText(typed);
-      plat::test::key(plat::vk::Return);
-    }});
+    Steps({ViewPropertiesValue(page, field, std::to_string(value))});
     Menu(40021);
     ASSERT_TRUE(StepsDone());
   }

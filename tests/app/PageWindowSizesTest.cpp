@@ -150,16 +150,7 @@ TEST_F(PageWindowSizes, EveryTextOfThePageReadsWholeAndApart) {
        nullptr},
       {"twelve decades of apparent resistivity", nullptr,
        [this] {
-         Steps({[] {
-           WDialogSelect(125);
-           WDialogSetTab(1089, 121);
-           WDialogSelect(121);
-           ClickField(1081);
-           plat::test::key(plat::vk::Home);
-           plat::test::key(plat::vk::End, plat::test::kShift);
-           plat::test::typeText("12");
-           plat::test::key(plat::vk::Return);
-         }});
+         Steps({ViewPropertiesValue(121, 1081, "12")});
          Menu(40021);
          ASSERT_TRUE(StepsDone());
          ASSERT_EQ(CurveGraphFrame()[0].YDivisions, 12);
