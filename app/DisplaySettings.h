@@ -168,6 +168,10 @@ struct LabelRecord {
   float AnchorY = 0.0f;
   float AnchorX = 0.0f;
   std::string LabelText = std::string(kLabelTextLength, ' ');
+  // How much smaller than its own size the label is drawn on paper (1: at
+  // its size), where rescaled axes brought its neighbours closer than their
+  // boxes; its own size is LabelSize / LabelShrink (DrawLabel.h).
+  float LabelShrink = 1.0f;
 };
 struct LabelStoreRecord {
   int32_t LabelCount = 0;  // slots 1..LabelCount are in use, without gaps

@@ -131,144 +131,251 @@ void FitExtent(float& lo, float& hi, float& c, float a, float z) {
   hi = c + half;
 }
 
-LabelBox DrawnBox(const LabelRecord& l, const GraphFrame& f);
-
 // The text's height in a box: the box's height allows it, and its width
 // for the text's characters.
 float TextHeight(const LabelBox& b, float units) {
   return std::max(0.0f, std::min(b.Height() / kBoxHeight, b.Width() / (kCharWidth * units + kBoxPad)));
 }
 
+// Boxes closer than this (inches) count as touching, and boxes that reach
+// this far into each other no more than touch: what rounding of the page's
+// arithmetic may leave between boxes laid edge to edge.
+constexpr float kTouch = 1.0e-3f;
+
 // Whether two boxes overlap or touch (a suite's block is boxes that touch).
 bool Touching(const LabelBox& a, const LabelBox& b) {
-  constexpr float e = 1.0e-3f;
-  return a.x1 <= b.x2 + e && b.x1 <= a.x2 + e && a.y1 <= b.y2 + e && b.y1 <= a.y2 + e;
+  return a.x1 <= b.x2 + kTouch && b.x1 <= a.x2 + kTouch && a.y1 <= b.y2 + kTouch && b.y1 <= a.y2 + kTouch;
+}
+// Whether two boxes lie over one another (more than touching).
+bool Overlapping(const LabelBox& a, const LabelBox& b) {
+  return a.x1 < b.x2 - kTouch && b.x1 < a.x2 - kTouch && a.y1 < b.y2 - kTouch && b.y1 < a.y2 - kTouch;
 }
 
-// A label's box grown for the screen, whose text is drawn no smaller than
-// it reads there (ScreenTextFloor): a box whose text would be smaller grows
-// until it is not, from the corner nearest the room's corner of the group
-// of the owner's labels that touch it (a suite's block). The boxes of a
-// group grow alike, by the most any of them needs, so that boxes that
-// touched still touch and none comes over another, and the group stays in
-// its corner. A group grows no larger than the room, and one that the
-// room no longer holds (placed on a larger window, whose frame left the
-// labels more room) is made smaller: its text is drawn below the floor
-// rather than pushed over the frame's edge or piled up against it. The
-// group is then moved into the room as a whole, so that the room's sides
-// never push one of its boxes onto its neighbour. The printed page draws
-// the boxes as they are.
-void GrowForTheScreen(const LabelRecord& l, LabelBox& b, const GraphFrame& f, const LabelRoomBox& room,
-                      const LabelRoomBox& frame) {
-  const float least = ScreenTextFloor();
-  if (!(least > 0.0f)) return;
-  // The factor a box needs: 1 for one already large enough (one the user
-  // moved or sized on the screen).
-  auto needs = [least](const LabelRecord& m, const LabelBox& mb) {
-    const float own = TextHeight(mb, TextUnits(m.LabelText));
-    const float k = own > 0.0f ? least / own : 1.0f;
-    return std::isfinite(k) ? std::max(k, 1.0f) : 1.0f;
+// The factor two boxes whose centres lie dx and dy apart, w and h their
+// widths and heights together, are made smaller by about their centres so
+// that they no more than touch: the nearer way between them decides.
+float ApartFactor(float dx, float w, float dy, float h) {
+  auto along = [](float d, float extent) {
+    return extent > 0.0f ? 2.0f * (std::fabs(d) + 0.5f * kTouch) / extent : std::numeric_limits<float>::infinity();
   };
-  const LabelStoreRecord& s = LabelStore();
-  // The owner's labels plotted on the frame, and the group of b among them.
-  struct Member {
-    LabelBox box;
-    float needs = 1.0f;
-  };
-  std::vector<Member> boxes;
-  constexpr float e = 0.002f;
-  for (int32_t i = 1; i <= s.LabelCount; ++i) {
-    const LabelRecord& m = s.Slot(i);
-    if (m.LabelOwner != l.LabelOwner) continue;
-    const LabelBox mb = PlottedBox(m, f);
-    if (!mb.valid || mb.cx < frame.x1 - e || mb.cx > frame.x2 + e || mb.cy < frame.y1 - e || mb.cy > frame.y2 + e)
-      continue;
-    boxes.push_back({mb, needs(m, mb)});
-  }
-  std::vector<bool> in(boxes.size(), false);
-  LabelBox group = b;
-  float grow = needs(l, b);
-  size_t joined = 0;  // (b's own box among them)
-  for (bool more = true; more;) {
-    more = false;
-    for (size_t j = 0; j < boxes.size(); ++j) {
-      const LabelBox& mb = boxes[j].box;
-      if (in[j] || !Touching(mb, group)) continue;
-      // (touching the group's outline is not enough: it must touch a box)
-      bool joins = Touching(mb, b);
-      for (size_t k = 0; k < boxes.size() && !joins; ++k) joins = in[k] && Touching(mb, boxes[k].box);
-      if (!joins) continue;
-      in[j] = more = true;
-      grow = std::max(grow, boxes[j].needs);
-      ++joined;
-      group = {std::min(group.x1, mb.x1), std::max(group.x2, mb.x2), std::min(group.y1, mb.y1),
-               std::max(group.y2, mb.y2), 0.0f, 0.0f, true};
-    }
-  }
-  // No larger than the room; a lone label is not made smaller (DrawnBox
-  // cuts it to the room).
-  auto fits = [](float extent, float span) {
-    return extent > 0.0f ? span / extent : std::numeric_limits<float>::infinity();
-  };
-  grow = std::min({grow, fits(group.Width(), room.Width()), fits(group.Height(), room.Height())});
-  const bool alone = joined <= 1;
-  if (alone) grow = std::max(grow, 1.0f);
-  if (!(grow > 0.0f) || !std::isfinite(grow)) return;
-  const float px = group.x1 - room.x1 <= room.x2 - group.x2 ? group.x1 : group.x2;
-  const float py = group.y1 - room.y1 <= room.y2 - group.y2 ? group.y1 : group.y2;
-  auto scaled = [grow](float v, float from) { return from + grow * (v - from); };
-  // The group as drawn, moved into the room as a whole.
-  auto inside = [](float lo, float hi, float a, float z) {
-    if (hi - lo > z - a) return 0.0f;
-    return lo < a ? a - lo : hi > z ? z - hi : 0.0f;
-  };
-  const float dx = alone ? 0.0f : inside(scaled(group.x1, px), scaled(group.x2, px), room.x1, room.x2);
-  const float dy = alone ? 0.0f : inside(scaled(group.y1, py), scaled(group.y2, py), room.y1, room.y2);
-  b.x1 = scaled(b.x1, px) + dx;
-  b.x2 = scaled(b.x2, px) + dx;
-  b.y1 = scaled(b.y1, py) + dy;
-  b.y2 = scaled(b.y2, py) + dy;
-  b.cx = (b.x1 + b.x2) / 2.0f;
-  b.cy = (b.y1 + b.y2) / 2.0f;
+  return std::min(1.0f, std::max(along(dx, w), along(dy, h)));
 }
 
-// Whether a label of a suite's member is drawn on the frame among the
-// owner's labels.
-bool MemberLabelDrawn(int32_t owner, const GraphFrame& f) {
-  const LabelStoreRecord& s = LabelStore();
-  for (int32_t i = 1; i <= s.LabelCount; ++i) {
-    const LabelRecord& m = s.Slot(i);
-    if (m.LabelOwner == owner && m.LabelMember > 0 && DrawnBox(m, f).valid) return true;
-  }
-  return false;
-}
+// A box no smaller than this share of its size where the room makes it
+// smaller about its place.
+constexpr float kLeastInRoom = 0.5f;
 
-// A label's box as it is drawn and picked: where its centre lies on the
-// frame, the plotted box moved into the label room (a zoom or the user's
-// own drag may have left it across an edge), so that a label is never
-// lost at an edge nor painted over the frame; not drawn (invalid) where
-// its centre lies off the frame, its data out of view.
-LabelBox DrawnBox(const LabelRecord& l, const GraphFrame& f) {
-  LabelBox b = PlottedBox(l, f);
-  if (!b.valid) return b;
-  // The row that says which members are labelled speaks of labels on the
-  // page: where a zoom shows none of them, it goes too.
-  if (l.LabelMember == kLabelNoteRow && !MemberLabelDrawn(l.LabelOwner, f)) {
-    b.valid = false;
-    return b;
-  }
-  const LabelRoomBox frame = FrameBox(f), room = LabelRoom(f);
-  constexpr float e = 0.002f;
-  const bool onFrame =
-      b.cx >= frame.x1 - e && b.cx <= frame.x2 + e && b.cy >= frame.y1 - e && b.cy <= frame.y2 + e;
-  if (!onFrame || !RoomUsable(room)) {
-    b.valid = false;
-    return b;
-  }
-  GrowForTheScreen(l, b, f, room, frame);
+// A label's box on paper: at its place, made smaller about it as far as
+// the room needs (a zoom or new axes may have left it across an edge), so
+// that it is never painted over the frame's line or ticks and its centre
+// stays at its data values; a place so near the edge that half the box
+// would still cross it moves the box, at half its size, inside.
+LabelBox InsideRoom(LabelBox b, const LabelRoomBox& room) {
+  const float hw = b.Width() / 2.0f, hh = b.Height() / 2.0f;
+  float k = 1.0f;
+  if (hw > 0.0f) k = std::min(k, std::min(b.cx - room.x1, room.x2 - b.cx) / hw);
+  if (hh > 0.0f) k = std::min(k, std::min(b.cy - room.y1, room.y2 - b.cy) / hh);
+  k = std::max(k, kLeastInRoom);
+  b = {b.cx - k * hw, b.cx + k * hw, b.cy - k * hh, b.cy + k * hh, b.cx, b.cy, true};
   FitExtent(b.x1, b.x2, b.cx, room.x1, room.x2);
   FitExtent(b.y1, b.y2, b.cy, room.y1, room.y2);
   return b;
+}
+
+// Labels apart by their own boxes stay apart as drawn: where the room moved
+// one onto another, both are made smaller about their places, by as much as
+// the nearer way between them needs. (`own` are the boxes at the labels'
+// places, `boxes` as drawn.)
+void KeepApart(std::vector<LabelBox>& boxes, const std::vector<LabelBox>& own) {
+  const size_t n = boxes.size();
+  std::vector<float> shrink(n, 1.0f);
+  for (size_t a = 0; a < n; ++a)
+    for (size_t b = a + 1; b < n; ++b) {
+      if (!boxes[a].valid || !boxes[b].valid || Overlapping(own[a], own[b]) || !Overlapping(boxes[a], boxes[b]))
+        continue;
+      const float k = ApartFactor(boxes[a].cx - boxes[b].cx, boxes[a].Width() + boxes[b].Width(),
+                                  boxes[a].cy - boxes[b].cy, boxes[a].Height() + boxes[b].Height());
+      shrink[a] = std::min(shrink[a], k);
+      shrink[b] = std::min(shrink[b], k);
+    }
+  for (size_t a = 0; a < n; ++a) {
+    if (!(shrink[a] < 1.0f)) continue;
+    LabelBox& b = boxes[a];
+    const float hw = shrink[a] * b.Width() / 2.0f, hh = shrink[a] * b.Height() / 2.0f;
+    b = {b.cx - hw, b.cx + hw, b.cy - hh, b.cy + hh, b.cx, b.cy, true};
+  }
+}
+
+// How the screen draws a box on paper (inches from the frame's origin):
+// grown by g from the point (px, py), then moved by (dx, dy).
+struct ScreenMap {
+  float g = 1.0f, px = 0.0f, py = 0.0f, dx = 0.0f, dy = 0.0f;
+  size_t members = 1;  // boxes of the group grown so
+  float X(float x) const { return px + g * (x - px) + dx; }
+  float Y(float y) const { return py + g * (y - py) + dy; }
+  // The paper box the screen draws as `drawn`.
+  LabelBox Inverse(const LabelBox& drawn) const {
+    auto back = [this](float v, float from, float moved) { return from + (v - moved - from) / g; };
+    LabelBox b = drawn;
+    b.x1 = back(drawn.x1, px, dx);
+    b.x2 = back(drawn.x2, px, dx);
+    b.y1 = back(drawn.y1, py, dy);
+    b.y2 = back(drawn.y2, py, dy);
+    b.cx = (b.x1 + b.x2) / 2.0f;
+    b.cy = (b.y1 + b.y2) / 2.0f;
+    return b;
+  }
+};
+
+// The boxes as the screen draws them, whose text is drawn no smaller than
+// it reads there (ScreenTextFloor): boxes that touch (a suite's block, or
+// a label the user put on another) grow as one group, by the most any of
+// them needs, from the group's corner nearest the room's corner, so that
+// boxes that touched still touch and none comes over another; a group grows
+// no larger than the room and is moved into it as a whole. Where two groups
+// grown so would come over one another they grow as one group instead,
+// from the corner of both: so boxes apart on paper stay apart on the screen
+// however a zoom, new axes, a move or a smaller window brought them
+// together, their text smaller where the room does not hold them larger
+// (below the floor if need be). The printed page draws the boxes as they
+// are.
+void GrowForTheScreen(std::vector<LabelBox>& boxes, std::span<const LabelRecord* const> labels,
+                      const LabelRoomBox& room, std::vector<ScreenMap>& maps) {
+  const size_t n = boxes.size();
+  maps.assign(n, ScreenMap{});
+  const float least = ScreenTextFloor();
+  if (!(least > 0.0f)) return;
+  // The factor each box needs: 1 for one already large enough (one the user
+  // moved or sized on the screen).
+  std::vector<float> needs(n, 1.0f);
+  for (size_t k = 0; k < n; ++k) {
+    if (!boxes[k].valid) continue;
+    const float own = TextHeight(boxes[k], TextUnits(labels[k]->LabelText));
+    const float g = own > 0.0f ? least / own : 1.0f;
+    needs[k] = std::isfinite(g) ? std::max(g, 1.0f) : 1.0f;
+  }
+  // The groups: boxes that touch, by a group number each.
+  std::vector<size_t> group(n);
+  for (size_t k = 0; k < n; ++k) group[k] = k;
+  auto join = [&](size_t a, size_t b) {
+    const size_t from = group[b], to = group[a];
+    if (from == to) return;
+    for (size_t& g : group)
+      if (g == from) g = to;
+  };
+  for (size_t a = 0; a < n; ++a)
+    for (size_t b = a + 1; b < n; ++b)
+      if (boxes[a].valid && boxes[b].valid && Touching(boxes[a], boxes[b])) join(a, b);
+  auto fits = [](float extent, float span) {
+    return extent > 0.0f ? span / extent : std::numeric_limits<float>::infinity();
+  };
+  // (a group the room holds only to rounding stands at the room's low side)
+  auto inside = [](float lo, float hi, float a, float z) {
+    if (hi - lo >= z - a) return a - lo;
+    return lo < a ? a - lo : hi > z ? z - hi : 0.0f;
+  };
+  std::vector<LabelBox> grown(n);
+  // Each pass grows every group; two groups that come over one another are
+  // joined and the groups grown again (at most one pass a box: then one
+  // group holds them all, grown alike).
+  for (size_t pass = 0; pass <= n; ++pass) {
+    grown = boxes;
+    maps.assign(n, ScreenMap{});
+    for (size_t g = 0; g < n; ++g) {
+      LabelBox outline;
+      float grow = 1.0f;
+      bool any = false;
+      for (size_t k = 0; k < n; ++k) {
+        if (group[k] != g || !boxes[k].valid) continue;
+        const LabelBox& b = boxes[k];
+        outline = any ? LabelBox{std::min(outline.x1, b.x1), std::max(outline.x2, b.x2), std::min(outline.y1, b.y1),
+                                 std::max(outline.y2, b.y2), 0.0f, 0.0f, true}
+                      : b;
+        grow = std::max(grow, needs[k]);
+        any = true;
+      }
+      if (!any) continue;
+      grow = std::min({grow, fits(outline.Width(), room.Width()), fits(outline.Height(), room.Height())});
+      if (!(grow > 0.0f) || !std::isfinite(grow)) continue;
+      const float px = outline.x1 - room.x1 <= room.x2 - outline.x2 ? outline.x1 : outline.x2;
+      const float py = outline.y1 - room.y1 <= room.y2 - outline.y2 ? outline.y1 : outline.y2;
+      auto scaled = [grow](float v, float from) { return from + grow * (v - from); };
+      const float dx = inside(scaled(outline.x1, px), scaled(outline.x2, px), room.x1, room.x2);
+      const float dy = inside(scaled(outline.y1, py), scaled(outline.y2, py), room.y1, room.y2);
+      size_t members = 0;
+      for (size_t k = 0; k < n; ++k) members += group[k] == g && boxes[k].valid;
+      const ScreenMap map{grow, px, py, dx, dy, members};
+      for (size_t k = 0; k < n; ++k) {
+        if (group[k] != g || !boxes[k].valid) continue;
+        LabelBox& b = grown[k];
+        b.x1 = map.X(b.x1);
+        b.x2 = map.X(b.x2);
+        b.y1 = map.Y(b.y1);
+        b.y2 = map.Y(b.y2);
+        b.cx = (b.x1 + b.x2) / 2.0f;
+        b.cy = (b.y1 + b.y2) / 2.0f;
+        maps[k] = map;
+      }
+    }
+    bool joined = false;
+    for (size_t a = 0; a < n; ++a)
+      for (size_t b = a + 1; b < n; ++b)
+        if (grown[a].valid && grown[b].valid && group[a] != group[b] && Overlapping(grown[a], grown[b])) {
+          join(a, b);
+          joined = true;
+        }
+    if (!joined) break;
+  }
+  boxes = grown;
+}
+
+// Every label of `owner` as it is drawn and picked on the frame, one box
+// per slot (and, when `extra` is not a slot of the store, one for it last):
+// invalid for another owner's label and for a label not drawn, whose centre
+// a zoom or new axes put off the frame (its data out of view). The row that
+// says which members are labelled speaks of labels on the page: where a
+// zoom shows none of them, it goes too.
+std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const LabelRecord* extra = nullptr,
+                                  std::vector<ScreenMap>* screenMaps = nullptr) {
+  const LabelStoreRecord& s = LabelStore();
+  std::vector<const LabelRecord*> labels;
+  for (int32_t i = 1; i <= s.LabelCount; ++i) labels.push_back(&s.Slot(i));
+  if (extra != nullptr && std::find(labels.begin(), labels.end(), extra) == labels.end()) labels.push_back(extra);
+  std::vector<LabelBox> boxes(labels.size());
+  if (screenMaps != nullptr) screenMaps->assign(labels.size(), ScreenMap{});
+  const LabelRoomBox frame = FrameBox(f), room = LabelRoom(f);
+  if (!RoomUsable(room)) return boxes;
+  constexpr float e = 0.002f;
+  bool memberShown = false;
+  std::vector<LabelBox> own(labels.size());
+  for (size_t k = 0; k < labels.size(); ++k) {
+    if (labels[k]->LabelOwner != owner) continue;
+    own[k] = PlottedBox(*labels[k], f);
+    const LabelBox& b = own[k];
+    if (!b.valid || b.cx < frame.x1 - e || b.cx > frame.x2 + e || b.cy < frame.y1 - e || b.cy > frame.y2 + e) continue;
+    boxes[k] = InsideRoom(b, room);
+    memberShown = memberShown || labels[k]->LabelMember > 0;
+  }
+  for (size_t k = 0; k < labels.size(); ++k)
+    if (labels[k]->LabelMember == kLabelNoteRow && !memberShown) boxes[k].valid = false;
+  KeepApart(boxes, own);
+  std::vector<ScreenMap> maps;
+  GrowForTheScreen(boxes, labels, room, maps);
+  if (screenMaps != nullptr) *screenMaps = maps;
+  return boxes;
+}
+
+// One label's box as it is drawn and picked (among the labels of its
+// owner), and how the screen draws it from its box on paper.
+LabelBox DrawnBox(const LabelRecord& l, const GraphFrame& f, ScreenMap* map = nullptr) {
+  std::vector<ScreenMap> maps;
+  const std::vector<LabelBox> boxes = LabelsDrawn(l.LabelOwner, f, &l, &maps);
+  const LabelStoreRecord& s = LabelStore();
+  size_t k = boxes.size() - 1;
+  for (int32_t i = 1; i <= s.LabelCount; ++i)
+    if (&s.Slot(i) == &l) k = static_cast<size_t>(i - 1);
+  if (map != nullptr) *map = maps[k];
+  return boxes[k];
 }
 
 // A box (inches from the frame's origin) stored into a label: its centre
@@ -280,25 +387,92 @@ void StoreBox(LabelRecord& l, const LabelBox& b, const GraphFrame& f) {
   l.LabelSizeY = SizeOfInches(b.Height(), f.YLog, f.YDivLength, f.YScale);
 }
 
-// Stores into l a box of paperW x paperH inches, its size on paper, at the
-// place where the screen draws it centred on the target's centre. The
-// screen may grow the box from a corner of its group (GrowForTheScreen), so
-// the place is found in a few steps, each moving the box by what the
-// drawing missed, less its growth.
-void StorePaperBoxDrawnAt(LabelRecord& l, const LabelBox& target, float paperW, float paperH, const GraphFrame& f) {
-  float cx = target.cx, cy = target.cy;
-  auto store = [&] {
-    StoreBox(l, {cx - paperW / 2.0f, cx + paperW / 2.0f, cy - paperH / 2.0f, cy + paperH / 2.0f, cx, cy, true}, f);
-  };
-  for (int32_t step = 0; step < 4; ++step) {
-    store();
-    const LabelBox d = DrawnBox(l, f);
-    const float dx = target.cx - d.cx, dy = target.cy - d.cy;
-    if (!d.valid || (std::fabs(dx) < 1.0e-4f && std::fabs(dy) < 1.0e-4f)) return;
-    cx += dx / std::max(1.0f, d.Width() / paperW);
-    cy += dy / std::max(1.0f, d.Height() / paperH);
+// A label put where the user put it, clear of the labels it was not put
+// on: where its box on paper overlaps another's it is made smaller about
+// its place, as far as it alone must be to no more than touch it, or, where
+// that would take more than half its size (its place lies within the
+// other's box: the screen draws the two groups far from where they stand on
+// paper), moved on paper the shortest way off the other box. (The screen
+// grows boxes by groups that keep what touches or overlaps on paper, so a
+// label whose paper box came over another's would be drawn over it.)
+void KeepOffTheOthers(LabelRecord& l, const GraphFrame& f) {
+  const LabelStoreRecord& s = LabelStore();
+  const LabelRoomBox frame = FrameBox(f);
+  for (int32_t pass = 0; pass < 8; ++pass) {
+    LabelBox p = PlottedBox(l, f);
+    if (!p.valid) return;
+    bool changed = false;
+    for (int32_t i = 1; i <= s.LabelCount && !changed; ++i) {
+      const LabelRecord& o = s.Slot(i);
+      if (&o == &l || o.LabelOwner != l.LabelOwner) continue;
+      const LabelBox q = PlottedBox(o, f);
+      if (!q.valid || !Overlapping(p, q)) continue;
+      auto along = [](float d, float mine, float theirs) {
+        return mine > 0.0f ? (2.0f * std::fabs(d) + kTouch - theirs) / mine : 0.0f;
+      };
+      const float k = std::max(along(p.cx - q.cx, p.Width(), q.Width()), along(p.cy - q.cy, p.Height(), q.Height()));
+      if (k >= kLeastInRoom) {
+        const float hw = k * p.Width() / 2.0f, hh = k * p.Height() / 2.0f;
+        p = {p.cx - hw, p.cx + hw, p.cy - hh, p.cy + hh, p.cx, p.cy, true};
+      } else {
+        // The shortest way off: to whichever side of the other box is
+        // nearest, the place held on the frame.
+        const float left = q.x1 - kTouch / 2.0f - p.x2, right = q.x2 + kTouch / 2.0f - p.x1;
+        const float down = q.y1 - kTouch / 2.0f - p.y2, up = q.y2 + kTouch / 2.0f - p.y1;
+        const float dx = std::fabs(left) < std::fabs(right) ? left : right;
+        const float dy = std::fabs(down) < std::fabs(up) ? down : up;
+        const bool sideways = std::fabs(dx) < std::fabs(dy);
+        const float mx = sideways ? dx : 0.0f, my = sideways ? 0.0f : dy;
+        const float cx = std::clamp(p.cx + mx, frame.x1, frame.x2), cy = std::clamp(p.cy + my, frame.y1, frame.y2);
+        const float hw = p.Width() / 2.0f, hh = p.Height() / 2.0f;
+        p = {cx - hw, cx + hw, cy - hh, cy + hh, cx, cy, true};
+      }
+      StoreBox(l, p, f);
+      changed = true;
+    }
+    if (!changed) return;
   }
-  store();
+}
+
+// Whether a box as drawn lies over a label other than l as the page showed
+// them (`shown`, else as drawn now): the user put l on another label.
+bool PutOnAnother(const LabelRecord& l, const LabelBox& target, const GraphFrame& f, const LabelBoxesShown* shown) {
+  const LabelBoxesShown now = shown != nullptr ? LabelBoxesShown{} : LabelsShown(l.LabelOwner, f);
+  const LabelBoxesShown& boxes = shown != nullptr ? *shown : now;
+  const LabelStoreRecord& s = LabelStore();
+  for (int32_t i = 1; i <= s.LabelCount && static_cast<size_t>(i) <= boxes.size(); ++i) {
+    const std::array<float, 4>& d = boxes[static_cast<size_t>(i - 1)];
+    const LabelBox b{d[0], d[1], d[2], d[3], 0.0f, 0.0f, true};
+    if (&s.Slot(i) != &l && b.Width() > 0.0f && b.Height() > 0.0f && Overlapping(b, target)) return true;
+  }
+  return false;
+}
+
+// Stores into l a box of paperW x paperH inches, its size on paper, centred
+// where the screen draws it at target's centre. The screen grows a box with
+// its group (GrowForTheScreen), and a moved box leaves its group for
+// another, so its place is found in a few steps, each taking the paper box
+// that the screen's growth as it then stands draws at target. Unless the
+// user put it on another label (as the page showed them, `shown`), it is
+// kept clear of the others on paper too (KeepOffTheOthers).
+void StorePaperBoxDrawnAt(LabelRecord& l, const LabelBox& target, float paperW, float paperH, const GraphFrame& f,
+                          const LabelBoxesShown* shown) {
+  const bool putOnAnother = PutOnAnother(l, target, f, shown);
+  // The paper box that the screen's growth, as it stands, draws at target.
+  auto paperFor = [&](const ScreenMap& m) {
+    const LabelBox want = m.g > 0.0f ? m.Inverse(target) : target;
+    return LabelBox{want.cx - paperW / 2.0f, want.cx + paperW / 2.0f, want.cy - paperH / 2.0f,
+                    want.cy + paperH / 2.0f, want.cx, want.cy, true};
+  };
+  ScreenMap m;
+  DrawnBox(l, f, &m);
+  for (int32_t step = 0; step < 6; ++step) {
+    StoreBox(l, paperFor(m), f);
+    const LabelBox d = DrawnBox(l, f, &m);
+    constexpr float e = 1.0e-4f;
+    if (!d.valid || (std::fabs(d.cx - target.cx) < e && std::fabs(d.cy - target.cy) < e)) break;
+  }
+  if (!putOnAnother) KeepOffTheOthers(l, f);
 }
 
 // ---------------------------------------------------------------- a suite's labels
@@ -595,14 +769,16 @@ std::vector<SuiteLabel> EveryKth(std::span<const SuiteLabel> labels, int32_t str
 
 // The strides to try for a suite of `members`: 1 where every label fits
 // the store, else the round ones from the smallest that fits it (the
-// caption and the note take two slots).
+// caption and the note take two slots) below the member count, and last
+// the member count itself (the first member alone): none larger than the
+// suite, which would label no other member.
 std::vector<int32_t> Strides(int32_t members, bool note) {
   if (members + (note ? 2 : 1) <= kMaxLabels) return {1};
   static constexpr int32_t kRound[] = {2, 3, 4, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000};
   const int32_t least = (members + kMaxLabels - 3) / (kMaxLabels - 2);
   std::vector<int32_t> out;
   for (const int32_t k : kRound)
-    if (k >= least) out.push_back(k);
+    if (k >= least && k < members) out.push_back(k);
   if (out.empty() || out.back() < members) out.push_back(std::max(least, members));
   return out;
 }
@@ -641,23 +817,11 @@ bool LabelAtItsAnchor(const LabelRecord& l) {
   return std::fabs(l.AnchorY - l.LabelY) < 0.0001f && std::fabs(l.AnchorX - l.LabelX) < 0.0001f;
 }
 
-void DRAWLABELS(int32_t owner, GraphFrame& frame) {
-  const LabelStoreRecord& s = LabelStore();
-  SETPENCOLOR(DisplaySettings().LabelDefaultColour);
-  for (int32_t i = 1; i <= s.LabelCount; ++i) {
-    if (s.Slot(i).LabelOwner != owner) continue;
-    // A member's label in its curve's colour as drawn.
-    SETPENCOLOR(s.Slot(i).LabelMember > 0 ? MemberPen(s.Slot(i).LabelColour) : s.Slot(i).LabelColour);
-    DRAWLABEL(i, false, frame);
-  }
-}
+namespace {
 
-void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame) {
-  LabelStoreRecord& s = LabelStore();
-  if (i < 1 || i > s.LabelCount) return;
-  LabelRecord& l = s.Slot(i);
-  l.LabelSizeY = std::fabs(l.LabelSizeY);
-  const LabelBox b = DrawnBox(l, frame);
+// Label i drawn with its box as drawn (DRAWLABEL).
+void DrawOneLabel(int32_t i, const LabelBox& b, bool xorMode, GraphFrame& frame) {
+  LabelRecord& l = LabelStore().Slot(i);
   // A label whose place a zoom or new axes put off its graph is not drawn:
   // it would cover the other graph or the numbers.
   if (!b.valid) return;
@@ -695,6 +859,31 @@ void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame) {
   }
 }
 
+}  // namespace
+
+void DRAWLABELS(int32_t owner, GraphFrame& frame) {
+  LabelStoreRecord& s = LabelStore();
+  SETPENCOLOR(DisplaySettings().LabelDefaultColour);
+  for (int32_t i = 1; i <= s.LabelCount; ++i)
+    if (s.Slot(i).LabelOwner == owner) s.Slot(i).LabelSizeY = std::fabs(s.Slot(i).LabelSizeY);
+  const std::vector<LabelBox> boxes = LabelsDrawn(owner, frame);
+  for (int32_t i = 1; i <= s.LabelCount; ++i) {
+    const LabelRecord& l = s.Slot(i);
+    if (l.LabelOwner != owner) continue;
+    // A member's label in its curve's colour as drawn.
+    SETPENCOLOR(l.LabelMember > 0 ? MemberPen(l.LabelColour) : l.LabelColour);
+    DrawOneLabel(i, boxes[static_cast<size_t>(i - 1)], false, frame);
+  }
+}
+
+void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame) {
+  LabelStoreRecord& s = LabelStore();
+  if (i < 1 || i > s.LabelCount) return;
+  LabelRecord& l = s.Slot(i);
+  l.LabelSizeY = std::fabs(l.LabelSizeY);
+  DrawOneLabel(i, DrawnBox(l, frame), xorMode, frame);
+}
+
 void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t pointerY, const GraphFrame& frame,
                GraphFrame& frameCopy, bool& anchorPicked, int32_t& handle, int32_t owner) {
   const LabelStoreRecord& s = LabelStore();
@@ -708,6 +897,7 @@ void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t point
   int32_t near = 0, nearMode = 0, body = 0;
   bool nearAnchor = false;
   float best = tolerance;
+  const std::vector<LabelBox> drawn = LabelsDrawn(owner, frame);
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     const LabelRecord& l = s.Slot(i);
     if (l.LabelOwner != owner) continue;
@@ -718,7 +908,7 @@ void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t point
       continue;
     }
     said = false;
-    const LabelBox b = DrawnBox(l, frame);
+    const LabelBox& b = drawn[static_cast<size_t>(i - 1)];
     if (!b.valid) continue;  // not drawn, so not picked
     // Edges and corners within the tolerance, but never deeper than a
     // quarter of the box: a small label keeps its middle for moving it.
@@ -789,7 +979,15 @@ bool LabelBoxDrawn(const LabelRecord& label, const GraphFrame& frame, std::array
   return true;
 }
 
-void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
+LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame) {
+  const std::vector<LabelBox> drawn = LabelsDrawn(owner, frame);
+  LabelBoxesShown out(drawn.size(), std::array<float, 4>{});
+  for (size_t k = 0; k < drawn.size(); ++k)
+    if (drawn[k].valid) out[k] = {drawn[k].x1, drawn[k].x2, drawn[k].y1, drawn[k].y2};
+  return out;
+}
+
+void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame, const LabelBoxesShown* shown) {
   const LabelBox paper = PlottedBox(l, frame);
   LabelBox b = DrawnBox(l, frame);
   if (!b.valid) b = paper;
@@ -807,7 +1005,7 @@ void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& fra
   FitExtent(b.x1, b.x2, b.cx, room.x1, room.x2);
   FitExtent(b.y1, b.y2, b.cy, room.y1, room.y2);
   const float kx = w > 0.0f ? b.Width() / w : 1.0f, ky = h > 0.0f ? b.Height() / h : 1.0f;
-  StorePaperBoxDrawnAt(l, b, kx * paper.Width(), ky * paper.Height(), frame);
+  StorePaperBoxDrawnAt(l, b, kx * paper.Width(), ky * paper.Height(), frame, shown);
 }
 
 void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
@@ -827,16 +1025,21 @@ float LabelTextMinimum(const GraphFrame& frame) {
 }
 
 void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
-                 const GraphFrame& frame) {
+                 const GraphFrame& frame, const LabelBoxesShown* shown) {
   const bool sizeX = handle == 1 || handle == -1 || handle == 2;
   const bool sizeY = handle == 1 || handle == -1 || handle == -2;
-  LabelBox b = DrawnBox(l, frame);
+  ScreenMap m;
+  LabelBox b = DrawnBox(l, frame, &m);
+  const LabelBox was = b;
   const LabelRoomBox room = LabelRoom(frame);
   if (!b.valid) return;
   // Never smaller than its text at a legible height (on the screen, the
-  // height the screen draws it at, so that it is drawn as sized).
+  // height the screen draws it at, so that it is drawn as sized), nor
+  // than it is drawn where that is smaller (drawn smaller beside its
+  // neighbours): a box made smaller never jumps larger, onto them.
   const float text = LegibleTextHeight(LabelTextMinimum(frame));
-  const float wMin = (kCharWidth * TextUnits(l.LabelText) + kBoxPad) * text, hMin = kBoxHeight * text;
+  const float wMin = std::min((kCharWidth * TextUnits(l.LabelText) + kBoxPad) * text, b.Width());
+  const float hMin = std::min(kBoxHeight * text, b.Height());
   // The picked edge follows the pointer, the opposite edge stays where it
   // is, and the box stays within the room: it never covers the frame's
   // line or ticks, nor passes an edge.
@@ -855,27 +1058,58 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
   b.cx = (b.x1 + b.x2) / 2.0f;
   b.cy = (b.y1 + b.y2) / 2.0f;
   // The box as drawn is what the user sized: an axis not sized keeps what
-  // the drawing showed of it. On paper it is the box the screen draws so.
-  // Where the screen draws its text at the floor, before and after, the
-  // user did not size the text: on paper the box keeps the text the label
-  // printed with. That is measured where the printed page draws the graph,
-  // at its own place, which a small window's margins stretch unlike the
-  // frame drawn here (a box whose text filled its width on paper may have
-  // height to spare): first the box at the label's own text height on this
-  // frame, then made as much larger or smaller as its printed text asks.
+  // the drawing showed of it. On paper the edges the user moved move as
+  // far as the screen's growth draws them moved, the others stay (and what
+  // the user sized is the label's own size). Where the screen draws its
+  // text at the floor, before and after, the user did not size the text:
+  // on paper the box keeps the text the label printed with. That is
+  // measured where the printed page draws the graph, at its own place,
+  // which a small window's margins stretch unlike the frame drawn here (a
+  // box whose text filled its width on paper may have height to spare):
+  // first the box sized so, then made as much smaller about its middle as
+  // its printed text asks. Unless the user put it on another label, it is
+  // then kept clear of the others on paper.
   const float units = TextUnits(l.LabelText), floor = ScreenTextFloor();
-  const float shown = TextHeight(b, units), own = TextHeight(PlottedBox(l, frame), units);
-  const bool atFloor = floor > 0.0f && shown <= floor * 1.001f && own < floor;
-  const float paper = atFloor ? own / floor : 1.0f;
+  const float drawnText = TextHeight(b, units), own = TextHeight(PlottedBox(l, frame), units);
+  const bool atFloor = floor > 0.0f && drawnText <= floor * 1.001f && own < floor;
   GraphFrame printed = frame;
   PlaceFrame(printed, kCurveGraphPlace);
   const float before = TextHeight(PlottedBox(l, printed), units);
-  StorePaperBoxDrawnAt(l, b, paper * b.Width(), paper * b.Height(), frame);
-  if (!atFloor) return;
-  const float after = TextHeight(PlottedBox(l, printed), units);
-  const float keep = after > 0.0f ? before / after : 1.0f;
-  if (std::isfinite(keep) && keep > 0.0f && std::fabs(keep - 1.0f) > 1.0e-4f)
-    StorePaperBoxDrawnAt(l, b, keep * paper * b.Width(), keep * paper * b.Height(), frame);
+  const bool putOnAnother = PutOnAnother(l, b, frame, shown);
+  l.LabelShrink = 1.0f;
+  LabelBox p = PlottedBox(l, frame);
+  const float g = m.g > 0.0f ? m.g : 1.0f;
+  p.x1 += (b.x1 - was.x1) / g;
+  p.x2 += (b.x2 - was.x2) / g;
+  p.y1 += (b.y1 - was.y1) / g;
+  p.y2 += (b.y2 - was.y2) / g;
+  StoreBox(l, p, frame);
+  // A label alone (also one the sizing took off its group) grows from its
+  // own corner, which its new size may change: its paper box is found in a
+  // few steps, each the box the screen's growth as it then stands draws as
+  // sized.
+  for (int32_t step = 0; step < 6; ++step) {
+    const LabelBox d = DrawnBox(l, frame, &m);
+    constexpr float e = 1.0e-4f;
+    if (!d.valid || m.members > 1 || !(m.g > 0.0f) ||
+        (std::fabs(d.x1 - b.x1) < e && std::fabs(d.x2 - b.x2) < e && std::fabs(d.y1 - b.y1) < e &&
+         std::fabs(d.y2 - b.y2) < e))
+      break;
+    p = m.Inverse(b);
+    StoreBox(l, p, frame);
+  }
+  if (atFloor) {
+    const float after = TextHeight(PlottedBox(l, printed), units);
+    // (made no larger than the user sized it: a box made narrower prints
+    // its text smaller)
+    const float keep = std::min(after > 0.0f ? before / after : 1.0f, 1.0f);
+    if (std::isfinite(keep) && keep > 0.0f && std::fabs(keep - 1.0f) > 1.0e-4f) {
+      const float cx = (p.x1 + p.x2) / 2.0f, cy = (p.y1 + p.y2) / 2.0f;
+      const float hw = keep * p.Width() / 2.0f, hh = keep * p.Height() / 2.0f;
+      StoreBox(l, {cx - hw, cx + hw, cy - hh, cy + hh, cx, cy, true}, frame);
+    }
+  }
+  if (!putOnAnother) KeepOffTheOthers(l, frame);
 }
 
 std::array<int32_t, 2> LabelSidesAt(const LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
@@ -900,22 +1134,33 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
   // is drawn, the paper layout fitting the room shrunk by as much.
   bool asDrawn = true;
   auto growth = [&](float text) { return asDrawn && legible > text ? legible / text : 1.0f; };
+  // How much larger than on paper the screen draws a block: as much as its
+  // text needs to read, no more than the room holds (GrowForTheScreen).
+  auto drawnGrowth = [&](const Layout& layout) {
+    float g = legible > layout.text ? legible / layout.text : 1.0f;
+    if (layout.width > 0.0f) g = std::min(g, room.Width() / layout.width);
+    if (layout.Height() > 0.0f) g = std::min(g, room.Height() / layout.Height());
+    return std::max(g, 1.0f);
+  };
 
   // The block and where it is drawn, once chosen.
   std::vector<SuiteLabel> chosenLabels;
   Layout chosen;
   Place where;
+  float chosenGrowth = 1.0f;
   int64_t fewest = INT64_MAX;
-  // The layouts of a stride's block that fit the room as drawn, the larger
-  // text first and then the fewer columns, each at its clearest place; the
-  // best of them is taken, and whether one was. A free place is taken with
-  // the larger text where it has one; else the smaller text may cover
-  // less.
-  auto tryStride = [&](int32_t stride, bool freeOnly) {
+  // The layouts of a stride's block that fit the room as drawn (or, with
+  // asDrawn false, on paper), the larger text first and then the fewer
+  // columns, each at its clearest place as the screen draws it; the best of
+  // them is taken where it is better than the one chosen (and `taken` says
+  // so). Whether any fits. A free place is taken with the larger text where
+  // it has one; else the smaller text may cover less.
+  auto tryStride = [&](int32_t stride, bool freeOnly, bool& taken) {
     size_t heads = 1;
     const std::vector<SuiteLabel> subset = EveryKth(labels, stride, note, heads);
     const size_t values = subset.size() - heads;
-    bool taken = false;
+    bool fits = false;
+    taken = false;
     for (const float text : {1.15f * smallest, smallest}) {
       const float grow = growth(text);
       int32_t lastPerColumn = -1;
@@ -927,10 +1172,16 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
         if (layout.placed != subset.size()) continue;
         Place p;
         int64_t covered = 0;
-        if (!ClearestPlace(map, room, Grown(layout, grow), corner, freeOnly, p, covered)) continue;
-        if (covered > fewest || (covered == fewest && NoBetter(p, where, corner))) continue;
+        const float drawn = drawnGrowth(layout);
+        if (!ClearestPlace(map, room, Grown(layout, drawn), corner, freeOnly, p, covered)) continue;
+        fits = true;
+        // (on a tie the smaller stride keeps its place: more labels)
+        if (covered > fewest ||
+            (covered == fewest && fewest != INT64_MAX && (out.stride < stride || NoBetter(p, where, corner))))
+          continue;
         chosen = layout;
         chosenLabels = subset;
+        chosenGrowth = drawn;
         where = p;
         fewest = covered;
         taken = true;
@@ -938,32 +1189,40 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
       }
       if (taken && freeOnly) break;
     }
-    return taken;
+    return fits;
   };
-  // The smallest stride that leaves a free place; where none does, the
-  // smallest whose block fits the room as drawn, where it lies over the
-  // least of the curves. On a window too small for any, the smallest whose
-  // block fits the room on paper: the screen then draws it no larger than
-  // the room allows (GrowForTheScreen).
+  // The smallest stride that leaves a free place as drawn; where none
+  // does, the stride and place together whose block, as the screen draws
+  // it, lies over the least of the curves of any stride's block (fewer
+  // labels rather than hidden curves; the smaller stride where they hide as
+  // much): each stride's block as drawn where it fits the room so, else as
+  // laid out on paper and drawn no larger than the room allows
+  // (GrowForTheScreen).
   const std::vector<int32_t> strides = Strides(static_cast<int32_t>(labels.size()) - 1, !note.empty());
   bool found = false;
-  for (size_t k = 0; k < strides.size() && !found; ++k) found = tryStride(strides[k], true);
-  for (size_t k = 0; k < strides.size() && !found; ++k) found = tryStride(strides[k], false);
-  asDrawn = found;
-  for (size_t k = 0; k < strides.size() && !found; ++k) found = tryStride(strides[k], false);
+  for (size_t k = 0; k < strides.size() && !found; ++k) tryStride(strides[k], true, found);
+  for (size_t k = 0; k < strides.size() && !found; ++k) {
+    bool taken = false;
+    asDrawn = true;
+    if (!tryStride(strides[k], false, taken)) {
+      asDrawn = false;
+      tryStride(strides[k], false, taken);
+    }
+  }
+  found = found || fewest != INT64_MAX;
   if (!found) {
     // A room too small for any on paper: the largest stride's block as far
     // as it fits, in the corner asked for.
     size_t heads = 1;
     chosenLabels = EveryKth(labels, strides.back(), note, heads);
     out.stride = strides.back();
-    chosen = LayOut(chosenLabels, heads, smallest, room.Width() / growth(smallest), room.Height() / growth(smallest),
-                    INT32_MAX);
-    where = CornerPlace(room, Grown(chosen, growth(smallest)), corner);
+    chosen = LayOut(chosenLabels, heads, smallest, room.Width(), room.Height(), INT32_MAX);
+    chosenGrowth = drawnGrowth(chosen);
+    where = CornerPlace(room, Grown(chosen, chosenGrowth), corner);
   }
   // The block on paper, in the corner of its place as drawn: the screen
   // grows it from there (GrowForTheScreen) to the place found.
-  const float grow = growth(chosen.text);
+  const float grow = chosenGrowth;
   if (where.corner == 3 || where.corner == 4) where.left += (grow - 1.0f) * chosen.width;
   if (where.corner == 1 || where.corner == 4) where.top -= (grow - 1.0f) * chosen.Height();
   out.corner = where.corner;
@@ -994,15 +1253,47 @@ std::string OrdinalText(int32_t k) {
 
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after) {
   LabelStoreRecord& s = LabelStore();
+  // Each label as it stood on `before`, its own size there (inches) and
+  // its place on `after`.
+  struct Kept {
+    LabelRecord* label;
+    LabelBox was;
+    float w, h, cx, cy;
+  };
+  std::vector<Kept> kept;
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     LabelRecord& l = s.Slot(i);
     if (l.LabelOwner != owner) continue;
-    const LabelBox b = PlottedBox(l, before);
-    if (!b.valid) continue;
-    const float sx = SizeOfInches(b.Width(), after.XLog, after.XDivLength, after.XScale);
-    const float sy = SizeOfInches(b.Height(), after.YLog, after.YDivLength, after.YScale);
-    if (std::isfinite(sx) && sx > 0.0f) l.LabelSizeX = sx;
-    if (std::isfinite(sy) && sy > 0.0f) l.LabelSizeY = sy;
+    const LabelBox was = PlottedBox(l, before);
+    const float cx = PLOFX(l.LabelX, after), cy = PLOFY(l.LabelY, after);
+    if (!was.valid || !std::isfinite(cx) || !std::isfinite(cy)) continue;
+    const float shrink = l.LabelShrink > 0.0f && l.LabelShrink <= 1.0f ? l.LabelShrink : 1.0f;
+    kept.push_back({&l, was, was.Width() / shrink, was.Height() / shrink, cx, cy});
+  }
+  // Two labels apart on `before` stay apart: where their places came closer
+  // than their boxes, both are drawn smaller about their places, by as much
+  // as the nearer way between them needs; labels that lay over one another
+  // (the user put one there) are left so.
+  std::vector<float> shrink(kept.size(), 1.0f);
+  for (size_t a = 0; a < kept.size(); ++a)
+    for (size_t b = a + 1; b < kept.size(); ++b) {
+      if (Overlapping(kept[a].was, kept[b].was)) continue;
+      const float k = ApartFactor(kept[a].cx - kept[b].cx, kept[a].w + kept[b].w, kept[a].cy - kept[b].cy,
+                                  kept[a].h + kept[b].h);
+      if (!(k < 1.0f)) continue;
+      shrink[a] = std::min(shrink[a], k);
+      shrink[b] = std::min(shrink[b], k);
+    }
+  constexpr float kLeastShrink = 1.0e-3f;
+  for (size_t a = 0; a < kept.size(); ++a) {
+    LabelRecord& l = *kept[a].label;
+    const float k = std::max(shrink[a], kLeastShrink);
+    const float sx = SizeOfInches(k * kept[a].w, after.XLog, after.XDivLength, after.XScale);
+    const float sy = SizeOfInches(k * kept[a].h, after.YLog, after.YDivLength, after.YScale);
+    if (!std::isfinite(sx) || !(sx > 0.0f) || !std::isfinite(sy) || !(sy > 0.0f)) continue;
+    l.LabelSizeX = sx;
+    l.LabelSizeY = sy;
+    l.LabelShrink = k;
   }
 }
 

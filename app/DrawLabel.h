@@ -39,11 +39,14 @@ bool LabelAtItsAnchor(const LabelRecord& label);
 void DRAWLABELS(int32_t owner, GraphFrame& frame);
 // One label: normally (a white box, its text centred in it and a leader to
 // the anchor when moved away) or, with xorMode, its outline and leader in
-// XOR. A label is drawn where its centre lies on the frame, its box moved
-// (or made smaller) into the room the frame leaves it (LabelRoom); a label
-// whose centre a zoom or new axes put off the frame is not drawn, nor the
-// row that says which members are labelled where no member's label is. The plot
-// origin must be the frame's origin for normal drawing.
+// XOR. A label is drawn where its centre lies on the frame, at its data
+// values, its box made smaller about its centre where it would cross the
+// room the frame leaves it (LabelRoom); a label whose centre a zoom or new
+// axes put off the frame is not drawn, nor the row that says which members
+// are labelled where no member's label is. On the screen boxes that touch
+// grow as one for their text to read, and labels apart on paper are drawn
+// apart (GrowForTheScreen in DrawLabel.cpp). The plot origin must be the
+// frame's origin for normal drawing.
 void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame);
 // The label part under the pointer (event units 0..9999): the nearest
 // edge, corner or anchor within the tolerance, else the body the pointer
@@ -67,10 +70,19 @@ LabelRoomBox LabelRoom(const GraphFrame& frame);
 // A label's box as DRAWLABEL draws it (left, right, bottom, top, in inches
 // from the frame's origin); false when the label is not drawn on the frame.
 bool LabelBoxDrawn(const LabelRecord& label, const GraphFrame& frame, std::array<float, 4>& box);
+// The boxes of `owner`'s labels as drawn, by slot (left, right, bottom,
+// top, in inches from the frame's origin; all 0 for a label not drawn): the
+// page as the user sees it when a drag begins.
+using LabelBoxesShown = std::vector<std::array<float, 4>>;
+LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame);
 // Moves a label's box so that the centre of its box as drawn follows the
 // pointer's page point (inches) as far as the room allows: the box stops
-// at the frame. The label keeps its size on paper.
-void MoveLabelTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
+// at the frame. The label keeps its size on paper, made smaller only where
+// on paper it would come over a label it was not put on (`shown`: the
+// labels as the page showed them when the drag began; else as they are
+// drawn now).
+void MoveLabelTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame,
+                 const LabelBoxesShown* shown = nullptr);
 // Moves a label's anchor to the pointer's page point, held on the frame.
 void MoveAnchorTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
 
@@ -87,7 +99,7 @@ float LabelTextMinimum(const GraphFrame& frame);
 // text the label printed with before: the curve graph as printed stands
 // at kCurveGraphPlace).
 void SizeLabelTo(LabelRecord& label, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
-                 const GraphFrame& frame);
+                 const GraphFrame& frame, const LabelBoxesShown* shown = nullptr);
 // The sides of a label that a press at the page point (inches) picks: the
 // right (1) or left (-1) one and the top (1) or bottom (-1) one.
 std::array<int32_t, 2> LabelSidesAt(const LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
@@ -126,20 +138,25 @@ struct SuitePlacement {
 // block goes where none of `curves` runs under it, as near a corner as it
 // can (`corner` first); a suite with more members than the store holds
 // labels every k-th member, k the smallest that leaves a place free of
-// curves. Where no place is free, the smallest k whose block fits the room
-// is taken, where its labels lie over the least of the curves (nearest a
-// corner among such places); on a window too small for any block as drawn,
-// the smallest k whose block fits on paper, drawn no larger than the room
-// allows. The frame's scales must be current (FINDAS).
+// curves. Where no place is free, k and the place are chosen together: the
+// block that, as the screen draws it, lies over the least of the curves of
+// any k's block (fewer labels rather than hidden curves; the smaller k on
+// a tie, nearest a corner among such places), each k's block as drawn
+// where it fits the room so, else laid out on paper and drawn no larger
+// than the room allows. k is never larger than the member count. The
+// frame's scales must be current (FINDAS).
 SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corner, const GraphFrame& frame,
                                 std::span<const PlottedCurve> curves = {}, std::string_view note = {});
 // "2nd", "3rd", "25th": as the page names a stride.
 std::string OrdinalText(int32_t k);
 
-// After the frame's scales changed (a zoom, an unzoom), every label of
-// `owner` keeps its size on the page: its place stays at its data values,
-// its box as large as it was drawn on `before`, so that a zoom spreads the
-// labels without magnifying their text.
+// After the frame's scales changed (a zoom, an unzoom, new axes), every
+// label of `owner` keeps its size on the page: its place stays at its data
+// values, its box as large on the page as it was on `before`, so that a zoom
+// spreads the labels without magnifying their text. Labels apart on
+// `before` stay apart: where new axes bring their places closer than their
+// boxes, they are made smaller about their places (LabelShrink says by how
+// much), and take their own size again once the axes leave them room.
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after);
 
 // Routines of the module that no command calls.

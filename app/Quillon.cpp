@@ -393,9 +393,10 @@ void UpdateLabel(float pageX, float pageY) {
     return;
   }
   if (m.HandleMode != 0) {
-    SizeLabelTo(l, m.HandleMode, m.SizeSides, XOFPL(pageX, m.PickedFrame), YOFPL(pageY, m.PickedFrame), m.PickedFrame);
+    SizeLabelTo(l, m.HandleMode, m.SizeSides, XOFPL(pageX, m.PickedFrame), YOFPL(pageY, m.PickedFrame), m.PickedFrame,
+                &m.LabelsAtPress);
   } else {
-    MoveLabelTo(l, pageX, pageY, m.PickedFrame);
+    MoveLabelTo(l, pageX, pageY, m.PickedFrame, &m.LabelsAtPress);
   }
   if (m.LabelAtAnchor) {
     l.AnchorX = l.LabelX;
@@ -413,6 +414,7 @@ void MouseDown(const EventRecord& r) {
     m.LabelDragging = true;
     m.LabelAtAnchor = LNLYEQ(l.LabelX, l.AnchorX) && LNLYEQ(l.LabelY, l.AnchorY);
     m.SizeSides = LabelSidesAt(l, PageX(r[5]), PageY(r[6]), m.PickedFrame);
+    m.LabelsAtPress = LabelsShown(l.LabelOwner, m.PickedFrame);
   }
 }
 

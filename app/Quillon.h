@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "VOZUVar/GraphFrame.h"
 #include "engine/SoundingHandler.h"
@@ -60,6 +61,9 @@ struct MainStateRecord {
   // The label's edges that follow the pointer while it is sized (x: 1
   // right, -1 left; y: 1 top, -1 bottom).
   std::array<int32_t, 2> SizeSides{1, 1};
+  // The labels as the page showed them when the drag began (a label put
+  // where none of them was is kept off them).
+  std::vector<std::array<float, 4>> LabelsAtPress;
   // The export's file name and comment keep their last values; the name
   // has room for any path the system takes.
   std::string ExportName = std::string(kFileNameRoom, ' ');

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -217,6 +218,30 @@ class AppTest : public ::testing::Test {
       plat::test::key(plat::vk::Down);
     };
   }
+  // The type page with a field component (1006 Ex, 1007 Ey, 1008 Hz) and a
+  // display (1381, 1066..1070) chosen, then Next.
+  static std::function<void()> ComponentAndDisplay(int32_t component, int32_t display) {
+    return [component, display] {
+      ClickField(component);
+      ClickField(display);
+      ClickField(kNext);
+    };
+  }
+  // A value typed over what a field of a View Properties page shows (the
+  // page's tab chosen first), then OK by Return: the step the dialog takes
+  // once View Properties opens it.
+  static std::function<void()> ViewPropertiesValue(int32_t page, int32_t field, std::string typed) {
+    return [page, field, typed] {
+      WDialogSelect(125);
+      WDialogSetTab(1089, page);
+      WDialogSelect(page);
+      ClickField(field);
+      plat::test::key(plat::vk::Home);
+      plat::test::key(plat::vk::End, plat::test::kShift);
+      plat::test::typeText(typed);
+      plat::test::key(plat::vk::Return);
+    };
+  }
   // The suite pages passed as they open: the type page, the base model,
   // the member values, the time range.
   static constexpr int32_t kNext = 1355;
@@ -254,6 +279,41 @@ class AppTest : public ::testing::Test {
     ResetWindowManagerForTest();
     plat::test::reset();
     started_ = false;
+  }
+
+  // The program started with its main window w x h pixels as the desktop
+  // shows it (its frame, menu and bars with the page): the settings file
+  // gives the size of the window within its frame and title bar, which is
+  // told from a window the program opened.
+  void StartWithOuterWindow(int w, int h) {
+    static plat::Size extra{-1, -1};
+    auto settings = [this](int sw, int sh) {
+      char text[240];
+      std::snprintf(text, sizeof text,
+                    "[Windows]\r\nDialog X=   -1\r\nDialog Y=   -1\r\nWindow X=%5d\r\nWindow Y=%5d\r\nWindow W=%5d\r\n"
+                    "Window H=%5d\r\nWindow State=    1\r\n",
+                    8, 8, sw, sh);
+      testsupport::WriteFile(program_ + ".INI", text);
+    };
+    if (extra.cx < 0) {
+      const std::deque<std::function<void()>> steps = *steps_;
+      steps_->clear();
+      settings(600, 500);
+      Start();
+      plat::Rect r;
+      plat::getWindowRect(Frame(), r);
+      extra = {r.width() - 600, r.height() - 500};
+      EndRun();
+      BeginRun();
+      *steps_ = steps;
+      if (!steps.empty()) InstallSteps();
+    }
+    settings(w - extra.cx, h - extra.cy);
+    Start();
+    plat::Rect r;
+    plat::getWindowRect(Frame(), r);
+    ASSERT_EQ(r.width(), w);
+    ASSERT_EQ(r.height(), h);
   }
 
   // The program from start-up to its exit, driven by an input script, as a

@@ -334,12 +334,21 @@ TEST_F(EndToEnd, TheWholeRoad) {
     EXPECT_EQ(CurveGraphFrame()[0].YDivisions, decades + 1);
     EXPECT_FLOAT_EQ(CurveGraphFrame()[0].YDivisions * CurveGraphFrame()[0].YDivLength, length);
     EXPECT_EQ(ViewDialogState().ViewLastTab, 121);
-    // A new axis keeps the labels' size on the page, as a zoom does.
+    // A new axis keeps the labels' size on the page, as a zoom does, where
+    // their places leave them room: the decade more brings the rows of the
+    // block closer, so the labels in it are made smaller about their
+    // places, as much as the rows came closer (the caption above them and
+    // the label moved away keep their size).
+    const float closer = static_cast<float>(decades) / static_cast<float>(decades + 1);
+    int smaller = 0;
     for (size_t i = 0; i < inchesBefore.size(); ++i) {
       const std::array<float, 2> inches = LabelInches(LabelStore().Labels[i], CurveGraphFrame()[0]);
-      EXPECT_NEAR(inches[0], inchesBefore[i][0], 1e-3f) << i;
-      EXPECT_NEAR(inches[1], inchesBefore[i][1], 1e-3f) << i;
+      const float kx = inches[0] / inchesBefore[i][0], ky = inches[1] / inchesBefore[i][1];
+      EXPECT_NEAR(kx, ky, 1e-3f) << i;
+      EXPECT_TRUE(std::fabs(kx - 1.0f) < 1e-3f || std::fabs(kx - closer) < 3e-3f) << i << ": " << kx;
+      smaller += kx < 0.99f;
     }
+    EXPECT_GE(smaller, 3);
     EXPECT_EQ(YYDialogNumber(125), -1);  // unloaded
     Menu(40018);
   }

@@ -61,7 +61,7 @@ class LabelsAsDrawn : public AppTest {
   }
   // The pixels of curves that the labels hide: those the page shows
   // without its labels (View, Labels) and not with them.
-  int HiddenInk() {
+  int HiddenCurvePixels() {
     const plat::Surface with = Picture();
     Menu(40019);
     const plat::Surface without = Picture();
@@ -72,8 +72,31 @@ class LabelsAsDrawn : public AppTest {
         const uint32_t was = without.at(x, y) & 0xFFFFFF, is = with.at(x, y) & 0xFFFFFF;
         hidden += was != 0xFFFFFF && is == 0xFFFFFF;
       }
-    if (hidden > 0) ADD_FAILURE() << apptest::KeepPicture(with, "hidden-curves");
     return hidden;
+  }
+  int HiddenInk() {
+    const int hidden = HiddenCurvePixels();
+    if (hidden > 0) ADD_FAILURE() << apptest::KeepPicture(Picture(), "hidden-curves");
+    return hidden;
+  }
+  // The members' curves as the page draws them on the curve graph.
+  static std::vector<PlottedCurve> Curves() {
+    const SuiteResultsRecord& r = SuiteResults();
+    const GraphFrame& f = CurveGraphFrame()[0];
+    const int32_t display = r.Snapshot.IDisplay;
+    const int32_t nc = std::min(r.SuiteNC, display < 4 ? 1 : display == 4 ? 2 : 3);
+    std::vector<PlottedCurve> out;
+    for (int32_t k = 1; k <= r.Snapshot.Computed; ++k)
+      for (int32_t c = 1; c <= nc; ++c) {
+        PlottedCurve& curve = out.emplace_back();
+        for (int32_t i = 1; i <= r.SuiteNT; ++i) {
+          const float t = r.Snapshot.Times[static_cast<size_t>(i - 1)], v = r.Curve(i, c, k);
+          const bool missing = std::fabs(t) >= 1e19f || std::fabs(v) >= 1e19f;
+          curve.x.push_back(missing ? NAN : PLOFX(t, f));
+          curve.y.push_back(missing ? NAN : PLOFY(v, f));
+        }
+      }
+    return out;
   }
   // Every label of the page as drawn, in inches from the curve graph's
   // origin (left, right, bottom, top), and its text.
@@ -219,6 +242,107 @@ TEST_F(LabelsAsDrawn, ALabelMovedOrSizedOnASmallWindowPrintsAtItsSize) {
     EXPECT_NE(now.left, untouched.left) << "the caption was not touched";
     EXPECT_NEAR(now.width(), untouched.width(), 2);
     EXPECT_NEAR(now.height(), untouched.height(), 2);
+  }
+}
+
+// 200 members (values 1..200) on windows where no place is free of the
+// curves for any stride's block, the first window of a 1024 x 768 screen
+// among them: the page labels every k-th member with the k and the place
+// whose block hides the least of the curves (fewer labels rather than
+// hidden curves): no stride's block, at any of its places, hides fewer of
+// the curves' pixels. The notice and the row under the caption name the
+// stride drawn.
+TEST_F(LabelsAsDrawn, AManyMemberSuiteHidesNoMoreOfTheCurvesThanAnyStridesBlock) {
+  const Window windows[] = {{440, 360, 1024, 768}, {0, 0, 1024, 768}, {648, 582, 1280, 1024}};
+  for (const Window& v : windows) {
+    SCOPED_TRACE(Name(v));
+    if (started_) EndRun();
+    SetUp();
+    OpenOn(v, "200");
+    ASSERT_EQ(SuiteResults().Snapshot.Computed, 200);
+    const std::vector<Drawn> labels = DrawnLabels();
+    ASSERT_GE(labels.size(), 3u);
+    const std::string note = labels[1].text;
+    ASSERT_EQ(note.rfind("every ", 0), 0u) << note;
+    const int drawn = std::atoi(note.c_str() + 6);
+    ASSERT_EQ(apptest::Notices().size(), 1u);
+    EXPECT_EQ(apptest::Notices()[0], "Too many labels: the graph labels every " + OrdinalText(drawn) +
+                                         " of the 200 models of this suite; the others are told by their colours.");
+    ExpectApartAndInside(labels);
+    const int hidden = HiddenCurvePixels();
+    ASSERT_GT(hidden, 0) << "a place free of the curves: not the case this test is for";
+    const plat::Surface page = Picture();
+    // Every stride's block, placed from each corner as the page places it.
+    const std::vector<PlottedCurve> curves = Curves();
+    int fewest = hidden, fewestStride = drawn;
+    for (const int stride : {5, 10, 20, 25, 50, 100, 200}) {
+      std::vector<SuiteLabel> block{{"Resistivity of layer 1", DisplaySettings().LabelDefaultColour, 0}};
+      int32_t colour = DisplaySettings().KCALC[0];
+      for (int32_t j = 1; j <= 200; ++j) {
+        if ((j - 1) % stride == 0) block.push_back({std::to_string(j), colour, j});
+        colour = NextMemberColour(colour);
+      }
+      for (int32_t corner = 1; corner <= 4; ++corner) {
+        PlaceSuiteLabels(block, corner, CurveGraphFrame()[0], curves,
+                         "every " + OrdinalText(stride) + " of 200 labelled");
+        Menu(40019);
+        Menu(40019);
+        const int h = HiddenCurvePixels();
+        if (h < fewest) {
+          fewest = h;
+          fewestStride = stride;
+        }
+      }
+    }
+    // (The page measures the curves on a map of cells 0.025 inch wide, so
+    // two blocks it finds alike may differ by a tenth in pixels.)
+    EXPECT_LE(hidden, fewest + fewest / 10) << "every " << OrdinalText(drawn) << " hides " << hidden
+                                            << " pixels of the curves, every " << OrdinalText(fewestStride) << " "
+                                            << fewest;
+    if (HasFailure()) {
+      std::printf("%s\n", apptest::KeepPicture(page, "many-members-" + Name(v)).c_str());
+      return;
+    }
+  }
+}
+
+// A suite of more members than the page labels, on a window too small for
+// any block at the screen's text size (300 x 240 with its frame and bars):
+// the stride drawn, named by the notice and by the row under the caption,
+// is never larger than the suite.
+TEST_F(LabelsAsDrawn, TheStrideNamedIsNeverLargerThanTheSuite) {
+  for (const std::string members : {"200", "250"}) {
+    SCOPED_TRACE(members + " members");
+    if (started_) EndRun();
+    SetUp();
+    Steps({MemberCount(members), Press(kNext), Press(kNext), Press(kNext)});
+    StartWithOuterWindow(300, 240);
+    const int n = std::stoi(members);
+    ASSERT_EQ(SuiteResults().Snapshot.Computed, n);
+    ASSERT_EQ(apptest::Notices().size(), 1u);
+    const std::string& notice = apptest::Notices()[0];
+    const std::string lead = "Too many labels: the graph labels every ";
+    ASSERT_EQ(notice.rfind(lead, 0), 0u) << notice;
+    const int stride = std::atoi(notice.c_str() + lead.size());
+    EXPECT_GE(stride, 2) << notice;
+    EXPECT_LE(stride, n) << notice;
+    EXPECT_NE(notice.find(" of the " + members + " models"), std::string::npos) << notice;
+    // The block of that stride: the caption, the row that names it and
+    // the members, as many as the graph holds (the notice says how many
+    // it leaves out).
+    const int block = 2 + (n + stride - 1) / stride;
+    if (LabelStore().LabelCount < block) {
+      EXPECT_NE(notice.find(std::to_string(block - LabelStore().LabelCount) + " of the " + std::to_string(block) +
+                            " labels do not fit"),
+                std::string::npos)
+          << notice;
+    } else {
+      EXPECT_EQ(LabelStore().LabelCount, block);
+    }
+    if (LabelStore().LabelCount >= 2) {
+      EXPECT_EQ(TrimTrailingBlanks(LabelStore().Slot(2).LabelText),
+                "every " + OrdinalText(stride) + " of " + members + " labelled");
+    }
   }
 }
 

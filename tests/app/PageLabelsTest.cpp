@@ -275,14 +275,15 @@ TEST_F(PageLabels, TheOutlineGoesWhenThePointerLeavesFast) {
 }
 
 // The start model's suite of 200 members at the default window: the curves
-// fill the graph but for its lower left, where the labels go; every tenth
-// or so member is labelled, in its curve's colour, and the page says so.
+// fill the graph but for its lower left, where the labels go; every few
+// members are labelled, in their curves' colours, and the page says so.
 // The block as the screen draws it finds no place wholly free of curves
-// there: its caption rows reach over the curves' middle part, and no label
-// box lies over any curve between 1 and 12 s (the boxes and the curves'
-// points read back); one notice tells the user. The page is the golden
+// there for any stride, so the stride and the place are those whose block
+// hides the least of the curves (as no other stride's block does: held by
+// LabelsAsDrawn.AManyMemberSuiteHidesNoMoreOfTheCurvesThanAnyStridesBlock),
+// every label drawn; one notice tells the user. The page is the golden
 // picture.
-TEST_F(PageLabels, TwoHundredMembersLeaveTheLateCurvesReadable) {
+TEST_F(PageLabels, TwoHundredMembersLeaveTheCurvesReadable) {
   // The notice as a user meets it: a box with an OK button to click.
   SetWinMsgHook(nullptr);
   plat::test::clearShownDialogs();
@@ -318,44 +319,12 @@ TEST_F(PageLabels, TwoHundredMembersLeaveTheLateCurvesReadable) {
     EXPECT_EQ(s.Slot(i).LabelMember, member);
     EXPECT_EQ(TrimTrailingBlanks(s.Slot(i).LabelText), std::to_string(static_cast<int>(r.Snapshot.VParam[member - 1])));
   }
-  // No label over a late-time curve: every segment of every member's curve
-  // that reaches into 0.7..12 s, against every label's box as drawn.
+  // Every label drawn.
   const GraphFrame& f = CurveGraphFrame()[0];
-  std::vector<std::array<float, 4>> drawn;
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     std::array<float, 4> b{};
-    ASSERT_TRUE(LabelBoxDrawn(s.Slot(i), f, b)) << i;
-    drawn.push_back(b);
+    EXPECT_TRUE(LabelBoxDrawn(s.Slot(i), f, b)) << i;
   }
-  auto meets = [](float x1, float y1, float x2, float y2, const std::array<float, 4>& b) {
-    float t0 = 0.0f, t1 = 1.0f;
-    const float p[4] = {x1 - x2, x2 - x1, y1 - y2, y2 - y1};
-    const float q[4] = {x1 - b[0], b[1] - x1, y1 - b[2], b[3] - y1};
-    for (int k = 0; k < 4; ++k) {
-      if (p[k] == 0.0f) {
-        if (q[k] < 0.0f) return false;
-        continue;
-      }
-      const float t = q[k] / p[k];
-      if (p[k] < 0.0f) t0 = std::max(t0, t);
-      else t1 = std::min(t1, t);
-      if (t0 > t1) return false;
-    }
-    return true;
-  };
-  int late = 0;
-  const std::vector<float>& times = r.Snapshot.Times;
-  for (int32_t k = 1; k <= 200; ++k)
-    for (int32_t i = 2; i <= r.SuiteNT; ++i) {
-      const float t1 = times[static_cast<size_t>(i - 2)], t2 = times[static_cast<size_t>(i - 1)];
-      const float v1 = r.Curve(i - 1, 1, k), v2 = r.Curve(i, 1, k);
-      if (!(t2 >= 1.0f && t1 <= 12.0f) || std::fabs(v1) > 1e10f || std::fabs(v2) > 1e10f) continue;
-      ++late;
-      for (const std::array<float, 4>& b : drawn)
-        ASSERT_FALSE(meets(PLOFX(t1, f), PLOFY(v1, f), PLOFX(t2, f), PLOFY(v2, f), b))
-            << "member " << k << " at " << t1 << " s lies under a label";
-    }
-  EXPECT_GT(late, 200 * 5);
   testsupport::ExpectGoldenPicture(Picture(), "app/page_two_hundred_members.png");
 }
 
