@@ -1,13 +1,16 @@
 // The hardcopy manager: the operation sequence a driver sees, the start
 // and stop options, drivers that do not exist, the re-initialisation that
 // keeps the options, and print commands run on their own plot files.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
 #include "VOZUVar/Strings.h"
+#include "platform/os/Os.h"
 #include "platform/test/Test.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/toolkit/hardcopy/HardcopyFixture.h"
@@ -280,6 +283,60 @@ TEST_F(PrintCommandTest, APlotFileNameLongerThanTheDriversFieldIsRefused) {
   size_t files = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(temp_.path())) files += e.is_regular_file();
   EXPECT_EQ(files, 0u) << "no plot file, whole or cut";
+}
+
+// Whether some process holds the file (the lock a temporary's maker holds),
+// seen from a descriptor of this process's own; and what the file held.
+bool HeldNow(const std::string& name, std::string* bytes = nullptr) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  ::close(fd);
+  if (bytes != nullptr) *bytes = testsupport::ReadFile(name);
+  return held;
+}
+
+// What the command found of its plot file when it ran.
+bool gPlotHeldAtRun = false;
+std::string gPlotAtRun;
+int FindPlotFile(const std::vector<std::string>& argv, const std::string*, bool, plat::SpawnOutcome& outcome) {
+  gPlotHeldAtRun = argv.size() > 1 && HeldNow(argv[1], &gPlotAtRun);
+  outcome.ended = true;
+  outcome.exitStatus = 0;
+  return 0;
+}
+
+// The command's plot file is the run's own temporary, held from its making
+// until the command has run (a start of the program in another process
+// namespace, where its name's process means nothing, leaves it), also once
+// the driver has put the finished plot in its place. A plot file gone
+// meanwhile is reported, and no command runs on a name that names nothing.
+TEST_F(PrintCommandTest, ThePlotFileIsHeldUntilTheCommandHasRun) {
+  YYHardcopyStartStop("copy @ prn");
+  const std::string plotFile(TrimTrailingBlanks(DriverParams().OpText));
+  EXPECT_TRUE(HeldNow(plotFile));
+  // as the driver puts its finished file in place
+  ASSERT_EQ(plat::FileWriteWhole(plotFile, "the plot"), 0);
+  plat::SetSpawnHook({FindPlotFile, nullptr});
+  gPlotHeldAtRun = false;
+  YYHardcopyStartStop("S");
+  EXPECT_TRUE(gPlotHeldAtRun);
+  EXPECT_EQ(gPlotAtRun, "the plot");
+  EXPECT_FALSE(std::filesystem::exists(plotFile));
+  EXPECT_EQ(LastErrorCode(), 0);
+
+  plat::test::recordSpawns({});
+  YYHardcopyStartStop("copy @ prn");
+  const std::string gone(TrimTrailingBlanks(DriverParams().OpText));
+  std::filesystem::remove(gone);
+  ClearErrors();
+  YYHardcopyStartStop("S");
+  EXPECT_TRUE(plat::test::recordedSpawns().empty());
+  EXPECT_EQ(LastErrorCode(), 13);
+  EXPECT_TRUE(IsAllBlanks(PendingPrintCommand()));
 }
 
 TEST_F(PrintCommandTest, AStopWithoutAHardcopyStillRunsThePendingCommand) {
