@@ -17,6 +17,7 @@
 #include "VOZUVar/Strings.h"
 #include "VOZUVar/RecordFormatter.h"
 #include "platform/os/Os.h"
+#include "platform/print/Printer.h"
 #include "toolkit/core/EditorDocuments.h"
 #include "toolkit/core/ErrorReporter.h"
 #include "toolkit/core/NumberText.h"
@@ -467,8 +468,10 @@ void WShutdown() {
   WindowManagerState().RootWindowOpen = 0;
   WindowManagerState().RootOptions = -1;
   YYEditorTableRelease();
-  // The temporary files made at start-up go with the toolkit.
+  // The temporary files made at start-up go with the toolkit; the copies
+  // of pages still with a print queue's lp stay with it.
   YYTempFilesRemove();
+  plat::leaveQueueJobs();
 }
 
 int32_t WInfoDisplay(int32_t item) {

@@ -17,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/os/HeldFiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
 
+using testsupport::HeldByAProcess;
 using testsupport::ReadFile;
 using testsupport::ScratchDir;
 using testsupport::WriteFile;
@@ -32,19 +34,6 @@ std::vector<std::string> Files() {
   for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Whether some process holds the file (its maker's lock, seen from a
-// descriptor of this process's own).
-bool Held(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-  ::close(fd);
-  return held;
 }
 
 // The state letter of a process in /proc ('Z' once it has ended and waits
@@ -98,6 +87,8 @@ struct Maker {
     ::close(told[0]);
     for (size_t at = 0, nl; (nl = names.find('\n', at)) != std::string::npos; at = nl + 1)
       files.push_back(names.substr(at, nl - at));
+    // (its names came before its end)
+    if (end != End::kStays) testsupport::PollUntil([&] { return ProcessState(pid) == 'Z'; });
   }
   ~Maker() { Stop(); }
   void Stop() {
@@ -117,7 +108,7 @@ TEST(OsTemporaries, WhatAGoneMakerLeftOfEveryKindGoesAndWhatALiveOneHoldsStays) 
   ASSERT_EQ(killed.files.size(), std::size(kKinds));
   ASSERT_EQ(ended.files.size(), std::size(kKinds));
   ASSERT_EQ(living.files.size(), std::size(kKinds));
-  ASSERT_TRUE(testsupport::PollUntil([&] { return ProcessState(ended.pid) == 'Z'; }));
+  ASSERT_EQ(ProcessState(ended.pid), 'Z');
   WriteFile("notes.txt", "the user's");
 
   plat::RemoveDeadTemporaries(".");
@@ -125,7 +116,7 @@ TEST(OsTemporaries, WhatAGoneMakerLeftOfEveryKindGoesAndWhatALiveOneHoldsStays) 
   kept.push_back("notes.txt");
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(Files(), kept);
-  for (const std::string& f : living.files) EXPECT_TRUE(Held(f)) << f;
+  for (const std::string& f : living.files) EXPECT_TRUE(HeldByAProcess(f)) << f;
 
   living.Stop();
   plat::RemoveDeadTemporaries(".");
@@ -182,9 +173,9 @@ TEST(OsTemporaries, AMakerHoldsTheFileThatReplacedItsOwn) {
   EXPECT_EQ(fd, first) << "the file it made is still there: nothing to do";
 
   ASSERT_EQ(plat::FileWriteWhole(path, "the plot"), 0);
-  EXPECT_FALSE(Held(path));
+  EXPECT_FALSE(HeldByAProcess(path));
   ASSERT_EQ(plat::HoldOwnTemporary(path, fd), 0);
-  EXPECT_TRUE(Held(path));
+  EXPECT_TRUE(HeldByAProcess(path));
   char bytes[16] = {};
   EXPECT_EQ(::pread(fd, bytes, sizeof bytes, 0), 8);
   EXPECT_EQ(std::string(bytes), "the plot");
@@ -225,9 +216,9 @@ TEST(OsTemporaries, AProgramStartedWithAHeldFileHoldsItPastItsMaker) {
   ASSERT_EQ(left.size(), 1u);
   plat::RemoveDeadTemporaries(".");
   EXPECT_EQ(Files(), left) << "the program started with it holds it";
-  EXPECT_TRUE(Held(left[0]));
+  EXPECT_TRUE(HeldByAProcess(left[0]));
   ::kill(sleeper, SIGKILL);
-  ASSERT_TRUE(testsupport::PollUntil([&] { return !Held(left[0]); }));
+  ASSERT_TRUE(testsupport::PollUntil([&] { return !HeldByAProcess(left[0]); }));
   plat::RemoveDeadTemporaries(".");
   EXPECT_EQ(Files(), std::vector<std::string>{});
 

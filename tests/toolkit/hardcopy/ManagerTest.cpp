@@ -1,9 +1,7 @@
 // The hardcopy manager: the operation sequence a driver sees, the start
 // and stop options, drivers that do not exist, the re-initialisation that
 // keeps the options, and print commands run on their own plot files.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include "VOZUVar/Strings.h"
 #include "platform/os/Os.h"
 #include "platform/test/Test.h"
+#include "tests/platform/os/HeldFiles.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/toolkit/hardcopy/HardcopyFixture.h"
 #include "toolkit/core/ErrorReporter.h"
@@ -285,25 +284,12 @@ TEST_F(PrintCommandTest, APlotFileNameLongerThanTheDriversFieldIsRefused) {
   EXPECT_EQ(files, 0u) << "no plot file, whole or cut";
 }
 
-// Whether some process holds the file (the lock a temporary's maker holds),
-// seen from a descriptor of this process's own; and what the file held.
-bool HeldNow(const std::string& name, std::string* bytes = nullptr) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-  ::close(fd);
-  if (bytes != nullptr) *bytes = testsupport::ReadFile(name);
-  return held;
-}
-
 // What the command found of its plot file when it ran.
 bool gPlotHeldAtRun = false;
 std::string gPlotAtRun;
 int FindPlotFile(const std::vector<std::string>& argv, const std::string*, bool, plat::SpawnOutcome& outcome) {
-  gPlotHeldAtRun = argv.size() > 1 && HeldNow(argv[1], &gPlotAtRun);
+  gPlotHeldAtRun = argv.size() > 1 && testsupport::HeldByAProcess(argv[1]);
+  gPlotAtRun = argv.size() > 1 ? testsupport::ReadFile(argv[1]) : std::string();
   outcome.ended = true;
   outcome.exitStatus = 0;
   return 0;
@@ -317,7 +303,7 @@ int FindPlotFile(const std::vector<std::string>& argv, const std::string*, bool,
 TEST_F(PrintCommandTest, ThePlotFileIsHeldUntilTheCommandHasRun) {
   YYHardcopyStartStop("copy @ prn");
   const std::string plotFile(TrimTrailingBlanks(DriverParams().OpText));
-  EXPECT_TRUE(HeldNow(plotFile));
+  EXPECT_TRUE(testsupport::HeldByAProcess(plotFile));
   // as the driver puts its finished file in place
   ASSERT_EQ(plat::FileWriteWhole(plotFile, "the plot"), 0);
   plat::SetSpawnHook({FindPlotFile, nullptr});

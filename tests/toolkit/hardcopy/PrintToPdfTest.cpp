@@ -27,6 +27,7 @@
 #include "toolkit/graphics/StrokeFont.h"
 #include "toolkit/graphics/TextOutput.h"
 #include "toolkit/hardcopy/HardcopyManager.h"
+#include "toolkit/hardcopy/PlotFile.h"
 
 namespace hctest {
 namespace {
@@ -306,12 +307,22 @@ TEST_F(PrintToPdfTest, ACupsQueueGetsOneFinishedPdfWithTitleAndCopies) {
   Run({"qpdf", "--check", kept});
   EXPECT_NE(Run({"pdfinfo", kept}).find("Pages:           1\n"), std::string::npos);
 
-  // A failing lp is reported: the print is not a success.
-  std::ofstream(bin + "/lp") << "#!/bin/sh\nexit 1\n";
+  // A queue that refuses the page is told so, with lp's status and words:
+  // the print is not a success, and no file is said to have failed.
+  std::ofstream(bin + "/lp") << "#!/bin/sh\necho 'lp: Forbidden' >&2\nexit 1\n";
   Reports().clear();
+  LastHardcopyPrinter().clear();
+  static std::vector<std::string> notices;
+  notices.clear();
+  ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view caption) {
+    notices.push_back(std::string(caption) + ": " + std::string(text));
+  };
   Print();
-  ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0], "Internal routine:XXWIN\rError=   2\rError reading/writing file or device: Input/output error\roffice");
+  ErrorReportHooksRecord().fileNotice = nullptr;
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "Not Printed: The printer office refused the page:\rlp ended with status 1:\rlp: Forbidden");
+  EXPECT_TRUE(LastHardcopyPrinter().empty());
 }
 
 // A caption may hold any byte (the settings file keeps what it is given).
