@@ -193,4 +193,48 @@ TEST_F(ProgramEnds, TheDemonstrationRunAgainInItsFolderReplacesNothing) {
   EXPECT_EQ(Entries(dir_ / "temp"), std::set<std::string>{});
 }
 
+// The demonstration run by hand in folders holding one of its files each
+// (a user's file of that name): what it keeps, what it writes and where it
+// ends, as the README says. An export asks before it replaces its file (and
+// the run then ends before the pictures); a print takes a free name; the
+// pictures are written without a question.
+TEST_F(ProgramEnds, TheDemonstrationByHandInAFolderHoldingOneOfItsFiles) {
+  const std::string demo = QUILLON_SOURCE_DIR "/scripts/demo.qis";
+  const std::set<std::string> everything = {"suite.PRT", "suite.DAT", "quillon-print-1.pdf", "quillon-page.png",
+                                            "quillon-window.png", "quillon.INI"};
+  struct Case {
+    const char* held;
+    int status;
+    const char* end;   // the run's last words, when it ends at a line that does not fit
+    std::set<std::string> written;
+  } cases[] = {
+      {"suite.PRT", 1, "no menu command 40004 in the active window \"Quillon output files\"", {}},
+      {"suite.DAT", 1, "no menu command 40023 in the active window \"Flat ASCII Data File\"",
+       {"suite.PRT", "quillon-page.png"}},
+      {"quillon-print-1.pdf", 0, nullptr,
+       {"suite.PRT", "suite.DAT", "quillon-print-2.pdf", "quillon-page.png", "quillon-window.png", "quillon.INI"}},
+      {"quillon-page.png", 0, nullptr, everything},
+      {"quillon-window.png", 0, nullptr, everything},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    runFolder_ = std::string("holding-") + c.held;
+    const std::string folder = dir_ / runFolder_;
+    fs::create_directory(folder);
+    fs::create_symlink(QUILLON_PROGRAM, folder + "/quillon");
+    const std::string users = std::string("the user's ") + c.held + "\n";
+    testsupport::WriteFile(folder + "/" + c.held, users);
+    const Ended e = Finish(StartScript(demo));
+    EXPECT_EQ(e.status, c.status) << e.output;
+    if (c.end != nullptr) {
+      EXPECT_NE(e.output.find(c.end), std::string::npos) << e.output;
+    }
+    std::set<std::string> written;
+    for (const std::string& name : Entries(folder))
+      if (name != "quillon" && testsupport::ReadFile(folder + "/" + name) != users) written.insert(name);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(Entries(folder).count(c.held), 1u);
+  }
+}
+
 }  // namespace

@@ -87,7 +87,7 @@ class ProgramRunFolder : public ::testing::Test {
   pid_t StartScript(const std::string& scriptPath, int input = -1, void (*held)(int) = SIG_DFL,
                     const std::vector<std::string>& before = {}) {
     output_ = dir_ / ("run" + std::to_string(++runs_) + ".out");
-    const std::string folder = dir_ / "run", output = output_;
+    const std::string folder = dir_ / runFolder_, output = output_;
     std::vector<std::string> words = before;
     for (const char* w : {"./quillon", "--script"}) words.emplace_back(w);
     words.push_back(scriptPath);
@@ -136,6 +136,7 @@ class ProgramRunFolder : public ::testing::Test {
   std::optional<testsupport::EnvOverride> path_, reports_;
   std::string output_;
   int runs_ = 0;
+  std::string runFolder_ = "run";   // where a run starts (holding a link "quillon")
 };
 
 }  // namespace apptest
