@@ -66,6 +66,20 @@ SpawnHook& Hook() {
   return hook;
 }
 
+// What every start of a process does first: children started earlier are
+// reaped, the argument vector is made as posix_spawn takes it (pointing
+// into `argv`) and `attr` gives the child the signals a shell would. 0, or
+// the errno that keeps it from starting (`attr` is then not initialised).
+int PrepareStart(const std::vector<std::string>& argv, std::vector<char*>& args, posix_spawnattr_t& attr) {
+  ReapDetached();
+  if (argv.empty() || argv[0].empty()) return ENOENT;
+  args.clear();
+  args.reserve(argv.size() + 1);
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  return ChildSignalAttributes(attr);
+}
+
 }  // namespace
 
 int ChildSignalAttributes(posix_spawnattr_t& attr) {
@@ -105,13 +119,9 @@ int SpawnWithInput(const std::vector<std::string>& argv, std::string_view input,
     const std::string copy(input);
     return Hook().run(argv, &copy, true, outcome);
   }
-  ReapDetached();
-  if (argv.empty() || argv[0].empty()) return ENOENT;
   std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
   posix_spawnattr_t attr;
-  if (const int err = ChildSignalAttributes(attr); err != 0) return err;
+  if (const int err = PrepareStart(argv, args, attr); err != 0) return err;
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
     const int err = errno;
@@ -158,13 +168,9 @@ int SpawnWatched(const std::vector<std::string>& argv, const std::vector<int>& i
     if (err == 0) process.pid = 0;
     return err;
   }
-  ReapDetached();
-  if (argv.empty() || argv[0].empty()) return ENOENT;
   std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
   posix_spawnattr_t attr;
-  if (const int err = ChildSignalAttributes(attr); err != 0) return err;
+  if (const int err = PrepareStart(argv, args, attr); err != 0) return err;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   // What it says is kept in memory, never in a file that could be left
@@ -232,15 +238,9 @@ int Spawn(const std::vector<std::string>& argv, bool wait, int timeoutSeconds,
           SpawnOutcome& outcome, SpawnIdle idle) {
   outcome = SpawnOutcome{};
   if (Hook().run != nullptr) return Hook().run(argv, nullptr, wait, outcome);
-  ReapDetached();
-  if (argv.empty() || argv[0].empty()) return ENOENT;
   std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-
   posix_spawnattr_t attr;
-  int err = ChildSignalAttributes(attr);
+  int err = PrepareStart(argv, args, attr);
   if (err != 0) return err;
   pid_t pid = 0;
   err = ::posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
