@@ -197,9 +197,11 @@ std::string gQueueWatched;
 PrintQueueNotice gQueueNotice = nullptr;
 bool gTelling = false;
 
-// A queue's outcome told: the page taken, or a box saying why not.
+// A queue's outcome told: the page taken, or a box saying why not (the
+// application told first, so that its window says so under the box).
 void TellQueueOutcome(const plat::QueueOutcome& o, bool watched) {
   const bool taken = o.kind == plat::QueueOutcome::kTaken;
+  if (watched && gQueueNotice != nullptr) gQueueNotice(o.queue, taken);
   if (taken) {
     LastHardcopyPrinter() = o.queue;
   } else {
@@ -212,7 +214,6 @@ void TellQueueOutcome(const plat::QueueOutcome& o, bool watched) {
       std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), line.c_str());
     }
   }
-  if (watched && gQueueNotice != nullptr) gQueueNotice(o.queue, taken);
 }
 
 // The watch's timer: the outcomes of the queues' jobs whose lp has ended,
