@@ -37,6 +37,7 @@
 #include "toolkit/hardcopy/HardcopyDialog.h"
 #include "toolkit/hardcopy/PlotFile.h"
 #include "toolkit/hardcopy/HardcopyManager.h"
+#include "toolkit/hardcopy/PrintManagerDriver.h"
 
 namespace {
 
@@ -247,8 +248,15 @@ void ExportPrintout() {
   });
 }
 
+// A print queue's outcome that came after Print returned: the page went to
+// the queue, or a box has said why not.
+void PrintQueueTold(const std::string& queue, bool taken) {
+  StatusMessage(taken ? "Sent to the printer " + queue : "Not printed on the printer " + queue);
+}
+
 void Print() {
   DisplaySettingsRecord& d = DisplaySettings();
+  YYPrintQueueNotice(PrintQueueTold);
   YYHardcopySelect(1, 10);
   // Only a confirmed options dialog prints: an answer left from an
   // earlier dialog must not count.
@@ -260,6 +268,7 @@ void Print() {
   Redraw();
   LastHardcopyFile().clear();
   LastHardcopyPrinter().clear();
+  PrintQueueWatched().clear();
   // What an earlier print or export named is no news of this one.
   StatusMessage("");
   YYHardcopyStartStop("S");
@@ -272,6 +281,10 @@ void Print() {
     StatusNamingFile("Printed to ", LastHardcopyFile());
   } else if (!LastHardcopyPrinter().empty()) {
     StatusMessage("Sent to the printer " + LastHardcopyPrinter());
+  } else if (!PrintQueueWatched().empty()) {
+    // The queue's lp runs on while the program does: its outcome is told
+    // when it ends.
+    StatusMessage("Sending the page to the printer " + PrintQueueWatched());
   }
 }
 

@@ -127,21 +127,34 @@ std::string FileErrorText(int error);
 
 // A temporary file of the program's own in `directory` ("" the current
 // one): <prefix><host>-<process id>-<start>-<letters><suffix>, made new (never
-// through a link), opened for reading and writing in `fd`, which holds a
-// lock on it until it is closed. The prefixes and suffixes of the
+// through a link) with `mode` less the umask, opened for reading and
+// writing in `fd`, which holds a lock on it: the file is held as long as a
+// descriptor of that opening is open, in this process or in a program it
+// starts with one (see SpawnWatched). The prefixes and suffixes of the
 // program's kinds: ".qv" ".new" (whole files), ".plot-" ".part" (plot
 // files), "qvz" ".plt" and "qvz" ".dmp" (the files a run of the toolkit
-// keeps from its start to its end). 0 or the errno of the failure.
+// keeps from its start to its end, and a print command's plot file), "qpr"
+// ".pdf" (a page spooled for a print queue). 0 or the errno of the failure.
 int CreateOwnTemporary(const std::string& directory, const char* prefix, const char* suffix, std::string& path,
-                       int& fd);
-// Removes from `directory` the temporaries of the program's kinds that a
-// writer left when it was killed: named so, by this machine, a regular
-// file of the user's own with no other name, whose writer process is gone
-// and which no one holds a lock on. Every other file stays, also one whose
-// name only looks like them and one another machine writes (in a folder
-// shared over the network). Whole-file saves do it first, and the
-// toolkit's start in the temporary directory.
+                       int& fd, int mode = 0666);
+// Holds the temporary now named `path` (of the program's kinds and its own,
+// which another writer has just put there in place of the file `fd` held):
+// `fd` becomes a descriptor holding it, the old one closed. 0, or the errno
+// of the failure (ENOENT: it is gone, and `fd` is left as it was).
+int HoldOwnTemporary(const std::string& path, int& fd);
+// Removes from `directory` the temporaries of the program's kinds that their
+// maker left when it was killed: named so, by this machine, a regular file
+// of the user's own with no other name, which no process holds (in any
+// process namespace) and whose maker, as its name and this machine's /proc
+// tell, is gone. Every other file stays, also one whose name only looks like
+// them and one another machine writes (in a folder shared over the
+// network). Whole-file saves do it first, and the toolkit's start in the
+// temporary directory.
 void RemoveDeadTemporaries(const std::string& directory);
+// Writes all `bytes` to a descriptor, retrying short and interrupted
+// writes: 0, or the errno of the failure (ENOSPC for a write that took
+// nothing).
+int WriteAll(int fd, std::string_view bytes);
 
 // Free bytes for an unprivileged user on the file system holding `path`.
 int DiskFreeBytes(const std::string& path, uint64_t& bytes);
@@ -211,6 +224,7 @@ using SpawnIdle = void (*)();
 struct SpawnOutcome {
   bool ended = false;     // the process ended within the wait
   int exitStatus = -1;    // its exit code when it ended normally
+  int signal = 0;         // the signal that ended it, when one did
 };
 // Runs argv[0] (searched on PATH) with the argument vector; never through
 // a shell. Without `wait` the process is started and left to run (it is
@@ -223,6 +237,28 @@ int Spawn(const std::vector<std::string>& argv, bool wait, int timeoutSeconds,
 // until it ends. The status is 0 when it started (its exit status is in
 // `outcome`), else the errno of the failure.
 int SpawnWithInput(const std::vector<std::string>& argv, std::string_view input, SpawnOutcome& outcome);
+// A program started to run beside this one, looked at later.
+struct WatchedProcess {
+  int pid = -1;           // 0 once it has ended and been reaped (or ran through the spawn hook)
+  int output = -1;        // a file in memory holding its standard output and error
+  SpawnOutcome outcome;   // how it ended, once it has
+};
+// Starts argv[0] as Spawn does, without waiting for it: its standard output
+// and error go to a file in memory (ProcessOutput), and the descriptors
+// `inherited` stay open in it, so that what they hold (a temporary's lock)
+// stays held while it runs, whatever becomes of this process. 0, or the
+// errno of the failure (nothing was started).
+int SpawnWatched(const std::vector<std::string>& argv, const std::vector<int>& inherited, WatchedProcess& process);
+// Whether it has ended, waiting for that at most `waitMs` (0: a look); its
+// outcome is then in `process.outcome`.
+bool ProcessEnded(WatchedProcess& process, int waitMs);
+// What it has written to its standard output and error: at most `limit`
+// bytes from the start.
+std::string ProcessOutput(const WatchedProcess& process, size_t limit);
+// Forgets it: its output goes, and one still running is reaped once it
+// ends (at a later start of a process).
+void ProcessForget(WatchedProcess& process);
+
 // The path of a program found on PATH (a name holding "/" is taken as it
 // is when it can be run); empty when there is none.
 std::string FindProgram(const std::string& name);

@@ -7,10 +7,12 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -40,6 +42,12 @@ void ReapDetached() {
   }
 }
 
+void Ended(int st, SpawnOutcome& outcome) {
+  outcome.ended = true;
+  outcome.exitStatus = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  outcome.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+}
+
 // 0 still running, 1 ended, -1 wait failed (errno set).
 int Poll(pid_t pid, SpawnOutcome& outcome) {
   int st = 0;
@@ -49,14 +57,27 @@ int Poll(pid_t pid, SpawnOutcome& outcome) {
     if (errno == EINTR) return 0;
     return -1;
   }
-  outcome.ended = true;
-  outcome.exitStatus = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  Ended(st, outcome);
   return 1;
 }
 
 SpawnHook& Hook() {
   static SpawnHook hook;
   return hook;
+}
+
+// What every start of a process does first: children started earlier are
+// reaped, the argument vector is made as posix_spawn takes it (pointing
+// into `argv`) and `attr` gives the child the signals a shell would. 0, or
+// the errno that keeps it from starting (`attr` is then not initialised).
+int PrepareStart(const std::vector<std::string>& argv, std::vector<char*>& args, posix_spawnattr_t& attr) {
+  ReapDetached();
+  if (argv.empty() || argv[0].empty()) return ENOENT;
+  args.clear();
+  args.reserve(argv.size() + 1);
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  return ChildSignalAttributes(attr);
 }
 
 }  // namespace
@@ -98,13 +119,9 @@ int SpawnWithInput(const std::vector<std::string>& argv, std::string_view input,
     const std::string copy(input);
     return Hook().run(argv, &copy, true, outcome);
   }
-  ReapDetached();
-  if (argv.empty() || argv[0].empty()) return ENOENT;
   std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
   posix_spawnattr_t attr;
-  if (const int err = ChildSignalAttributes(attr); err != 0) return err;
+  if (const int err = PrepareStart(argv, args, attr); err != 0) return err;
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
     const int err = errno;
@@ -140,24 +157,90 @@ int SpawnWithInput(const std::vector<std::string>& argv, std::string_view input,
   while (::waitpid(pid, &st, 0) < 0) {
     if (errno != EINTR) return errno;
   }
-  outcome.ended = true;
-  outcome.exitStatus = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  Ended(st, outcome);
   return 0;
+}
+
+int SpawnWatched(const std::vector<std::string>& argv, const std::vector<int>& inherited, WatchedProcess& process) {
+  process = WatchedProcess{};
+  if (Hook().run != nullptr) {
+    const int err = Hook().run(argv, nullptr, true, process.outcome);
+    if (err == 0) process.pid = 0;
+    return err;
+  }
+  std::vector<char*> args;
+  posix_spawnattr_t attr;
+  if (const int err = PrepareStart(argv, args, attr); err != 0) return err;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // What it says is kept in memory, never in a file that could be left
+  // behind, nor in a pipe whose end would be gone (and it killed by
+  // SIGPIPE) once this process has ended.
+  process.output = ::memfd_create("words", MFD_CLOEXEC);
+  if (process.output >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, process.output, 1);
+    posix_spawn_file_actions_adddup2(&actions, process.output, 2);
+  }
+  // A descriptor duplicated onto itself stays open across the start.
+  for (int fd : inherited) posix_spawn_file_actions_adddup2(&actions, fd, fd);
+  pid_t pid = 0;
+  const int err = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (err != 0) {
+    ProcessForget(process);
+    return err;
+  }
+  process.pid = pid;
+  return 0;
+}
+
+bool ProcessEnded(WatchedProcess& process, int waitMs) {
+  if (process.pid <= 0) return process.pid == 0;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+  for (;;) {
+    const int r = Poll(process.pid, process.outcome);
+    if (r != 0) {
+      // (a wait that failed cannot be had again: taken as the end)
+      if (r < 0) process.outcome.ended = true;
+      process.pid = 0;
+      return true;
+    }
+    const auto now = Clock::now();
+    if (now >= deadline) return false;
+    std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(10)));
+  }
+}
+
+std::string ProcessOutput(const WatchedProcess& process, size_t limit) {
+  std::string out;
+  if (process.output < 0) return out;
+  out.resize(limit);
+  size_t got = 0;
+  while (got < limit) {
+    const ssize_t n = ::pread(process.output, out.data() + got, limit - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  out.resize(got);
+  return out;
+}
+
+void ProcessForget(WatchedProcess& process) {
+  if (process.output >= 0) ::close(process.output);
+  if (process.pid > 0) Detached().push_back(process.pid);
+  process = WatchedProcess{};
 }
 
 int Spawn(const std::vector<std::string>& argv, bool wait, int timeoutSeconds,
           SpawnOutcome& outcome, SpawnIdle idle) {
   outcome = SpawnOutcome{};
   if (Hook().run != nullptr) return Hook().run(argv, nullptr, wait, outcome);
-  ReapDetached();
-  if (argv.empty() || argv[0].empty()) return ENOENT;
   std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-
   posix_spawnattr_t attr;
-  int err = ChildSignalAttributes(attr);
+  int err = PrepareStart(argv, args, attr);
   if (err != 0) return err;
   pid_t pid = 0;
   err = ::posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -92,17 +93,31 @@ std::string UniqueLetters() {
 // (clock ticks after the system's start, as the system tells it; 0 where it
 // does not), so that a later process given the same id is told apart. The
 // program's kinds: whole files (".qv", ".new"), plot files (".plot-",
-// ".part") and the toolkit's two files of a run ("qvz", ".plt" and ".dmp").
+// ".part"), the toolkit's two files of a run and a print command's plot
+// file ("qvz", ".plt" and ".dmp") and the copy of a page spooled for a
+// print queue ("qpr", ".pdf").
+//
+// Its maker holds a lock on it for as long as the file is needed (an open
+// file description's lock: it lasts while any process keeps a descriptor of
+// it, a program started with one included, and it is seen from every
+// process namespace that shares the folder). A file that some process holds
+// is never removed; one that nobody holds is removed when its name's process
+// is gone too, as this machine's /proc tells it (a file system that keeps no
+// locks leaves the name alone to decide).
 
 struct TempKind {
   const char* prefix;
   const char* suffix;
 };
-constexpr TempKind kTempKinds[] = {{".qv", ".new"}, {".plot-", ".part"}, {"qvz", ".plt"}, {"qvz", ".dmp"}};
+constexpr TempKind kTempKinds[] = {{".qv", ".new"}, {".plot-", ".part"}, {"qvz", ".plt"}, {"qvz", ".dmp"},
+                                   {"qpr", ".pdf"}};
 
 // A process's start time from its record in /proc; false when it cannot be
 // read (errno says why).
-bool ProcessStart(pid_t pid, uint64_t& start) {
+// `ended` (when given) tells whether the process has ended and only waits
+// to be reaped (which a process namespace's first process, orphaned, may
+// wait for long): it holds nothing any more.
+bool ProcessStart(pid_t pid, uint64_t& start, bool* ended = nullptr) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -126,6 +141,7 @@ bool ProcessStart(pid_t pid, uint64_t& start) {
     errno = EIO;
     return false;
   }
+  if (ended != nullptr) *ended = p[1] == ' ' && (p[2] == 'Z' || p[2] == 'X');
   int field = 2;
   for (++p; *p != '\0' && field < 22; ++p)
     if (*p == ' ' && p[1] != ' ') ++field;
@@ -160,10 +176,25 @@ std::string HostTag() {
   return tag;
 }
 
+// This process's id as /proc names it: where the process runs in a process
+// namespace of its own without a /proc of its own (so that /proc is an
+// outer namespace's), that is its id out there, the one by which a later
+// process reading the same /proc can find it; getpid() where /proc cannot
+// tell.
+pid_t ProcPid() {
+  char link[32] = {};
+  const ssize_t n = ::readlink("/proc/self", link, sizeof link - 1);
+  if (n <= 0) return ::getpid();
+  char* end = nullptr;
+  const long id = std::strtol(link, &end, 10);
+  return end == link + n && id > 0 && id <= INT_MAX ? static_cast<pid_t>(id) : ::getpid();
+}
+
 // The process that writes, as its temporaries name it: its machine, its id
-// and its start. A process forked from this one is another writer: it is
-// taken anew there.
+// as /proc names it and its start. A process forked from this one is another
+// writer: it is taken anew there.
 struct Writer {
+  pid_t self = 0;   // getpid(): whether this is still the process taken
   pid_t pid = 0;
   uint64_t start = 0;
   std::string host;
@@ -172,8 +203,9 @@ Writer Self() {
   static std::mutex mutex;
   static Writer self;
   std::lock_guard<std::mutex> lock(mutex);
-  if (self.pid != ::getpid()) {
-    self.pid = ::getpid();
+  if (self.self != ::getpid()) {
+    self.self = ::getpid();
+    self.pid = ProcPid();
     if (!ProcessStart(self.pid, self.start)) self.start = 0;
     self.host = HostTag();
   }
@@ -225,48 +257,69 @@ bool ParseOwnTempName(std::string_view name, pid_t& pid, uint64_t& start) {
 }
 
 // Whether the process that named a temporary is certainly gone: no process
-// of that id runs, or the one that does started at another time. Anything
-// that cannot be told counts as running.
+// of that id runs (one that has ended but is not reaped yet counts as
+// gone), or the one that does started at another time. Anything that
+// cannot be told counts as running.
 bool WriterGone(pid_t pid, uint64_t start) {
   if (const Writer self = Self(); pid == self.pid) return start != self.start;
   if (start != 0) {
     uint64_t now = 0;
-    if (ProcessStart(pid, now)) return now != start;
+    bool ended = false;
+    if (ProcessStart(pid, now, &ended)) return ended || now != start;
     return errno == ENOENT || errno == ESRCH;
   }
   return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-// The lock a writer holds on its temporary while it writes (the system
-// drops it with the writer); none where the file system has no locks.
-void LockWhileWriting(int fd) {
+// Errors of a lock request that mean the file system keeps no locks.
+bool NoLocksHere(int error) { return error == EINVAL || error == ENOLCK || error == EOPNOTSUPP; }
+
+// What became of a request for a temporary's lock.
+enum class Lock { kTaken, kHeldElsewhere, kNone };
+
+// The lock of the temporary's maker: exclusive, on the open file
+// description, so that it lasts as long as a descriptor of it is open
+// anywhere, also in a program started with one.
+Lock HoldLock(int fd) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-    // without a lock the writer's process id alone keeps the file
-  }
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return Lock::kTaken;
+  return NoLocksHere(errno) ? Lock::kNone : Lock::kHeldElsewhere;
 }
-bool LockedByWriter(int fd) {
+// The lock of a process about to remove a temporary: shared, so that it
+// is refused while the maker (or a program it handed the file to) holds
+// the file, and refuses the maker's lock meanwhile.
+Lock LockForRemoval(int fd) {
   struct flock lock {};
-  lock.l_type = F_WRLCK;
+  lock.l_type = F_RDLCK;
   lock.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_GETLK, &lock) != 0) return errno != EINVAL;
-  return lock.l_type != F_UNLCK;
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return Lock::kTaken;
+  return NoLocksHere(errno) ? Lock::kNone : Lock::kHeldElsewhere;
+}
+
+// Whether `fd` is still the file named `path` in `dfd` (a directory's
+// descriptor, or AT_FDCWD).
+bool StillNamed(int dfd, const char* path, int fd) {
+  struct stat opened, named;
+  return ::fstat(fd, &opened) == 0 && opened.st_nlink > 0 && ::fstatat(dfd, path, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// Holds a temporary just opened as `path`: its lock taken, then the file
+// checked to be still there under its name (a process sweeping the folder
+// in another namespace may have removed it between the open and the lock).
+// False when it is lost (the caller makes another); true also where the
+// file system keeps no locks, where the name alone keeps it.
+bool HoldOpened(const std::string& path, int fd) {
+  const Lock lock = HoldLock(fd);
+  if (lock == Lock::kHeldElsewhere) return false;
+  return StillNamed(AT_FDCWD, path.c_str(), fd);
 }
 
 
 int WriteOut(WholeFileWriter& w, std::string_view bytes) {
-  size_t done = 0;
-  while (w.error == 0 && done < bytes.size()) {
-    const ssize_t n = ::write(w.fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      w.error = n < 0 ? ErrnoOr(EIO) : ENOSPC;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
+  if (w.error == 0) w.error = WriteAll(w.fd, bytes);
   return w.error;
 }
 
@@ -278,8 +331,19 @@ int Flush(WholeFileWriter& w) {
 
 }  // namespace
 
+int WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? ErrnoOr(EIO) : ENOSPC;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
 int CreateOwnTemporary(const std::string& directory, const char* prefix, const char* suffix, std::string& path,
-                       int& fd) {
+                       int& fd, int mode) {
   path.clear();
   fd = -1;
   std::string dir = directory;
@@ -288,16 +352,35 @@ int CreateOwnTemporary(const std::string& directory, const char* prefix, const c
   int err = EEXIST;
   for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
     path = dir + TempName(kind);
-    // Created with 0666: the system takes the user's umask off, as for
-    // any new file the user makes. Never through a link planted there.
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Created with the mode less the user's umask, as for any new file
+    // the user makes. Never through a link planted there.
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode & 07777));
     err = fd < 0 ? ErrnoOr(EIO) : 0;
+    if (err == 0 && !HoldOpened(path, fd)) {
+      // Taken away at once: another name is tried.
+      ::close(fd);
+      fd = -1;
+      err = EEXIST;
+    }
   }
   if (err != 0) {
     path.clear();
     return err;
   }
-  LockWhileWriting(fd);
+  return 0;
+}
+
+int HoldOwnTemporary(const std::string& path, int& fd) {
+  if (fd >= 0 && StillNamed(AT_FDCWD, path.c_str(), fd)) return 0;
+  const int now = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (now < 0) return ErrnoOr(EIO);
+  struct stat st;
+  if (::fstat(now, &st) != 0 || !S_ISREG(st.st_mode) || !HoldOpened(path, now)) {
+    ::close(now);
+    return ENOENT;
+  }
+  if (fd >= 0) ::close(fd);
+  fd = now;
   return 0;
 }
 
@@ -317,15 +400,15 @@ void RemoveDeadTemporaries(const std::string& directory) {
     if (!WriterGone(pid, start)) continue;
     const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat opened, now;
-    // Still the same file, and nobody writing it.
-    const bool gone = ::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino &&
-                      !LockedByWriter(fd) && ::fstatat(dfd, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      now.st_dev == opened.st_dev && now.st_ino == opened.st_ino;
-    ::close(fd);
+    // Still the same file, and held by nobody: with the lock taken for
+    // the removal, its maker can no longer hold it.
+    struct stat opened;
+    const bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino;
+    const bool gone = same && LockForRemoval(fd) != Lock::kHeldElsewhere && StillNamed(dfd, e->d_name, fd);
     if (gone && ::unlinkat(dfd, e->d_name, 0) != 0) {
-      // another save may have taken it first, or the folder is not ours to change
+      // another start may have taken it first, or the folder is not ours to change
     }
+    ::close(fd);
   }
   ::closedir(d);
 }

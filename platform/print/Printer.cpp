@@ -6,19 +6,24 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "platform/dlg/CommonDialogs.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/os/Os.h"
 #include "platform/print/Capture.h"
 #include "platform/print/PdfRender.h"
+#include "platform/win/Backend.h"
 
 namespace plat {
 namespace {
@@ -38,6 +43,9 @@ struct Catalogue {
   std::string lastTarget;    // where the last document went, or was to go
   std::string lastFile;      // the file the last finished document was written to
   std::string lastQueue;     // the queue the last finished document was handed to
+  QueueOutcome lastOutcome;  // of the last queue job waited for
+  std::string lastWatched;   // the queue of the last job handed over under watch
+  int watchable = -1;        // queueJobsWatchable() as a test sets it
 };
 
 Catalogue& cat() {
@@ -164,6 +172,42 @@ void markDefault() {
 
 // ------------------------------------------------------------------- jobs
 
+// The copy of a document spooled for a queue: held from its making until
+// lp has ended (see CreateOwnTemporary), its bytes written straight into
+// the held file in blocks.
+struct Spool {
+  std::string path;
+  int fd = -1;
+  std::string pending;  // bytes not yet written
+  int error = 0;        // the first failure
+};
+constexpr size_t kSpoolBlock = 1 << 16;
+
+cairo_status_t writeSpool(void* closure, const unsigned char* data, unsigned int length) {
+  auto* s = static_cast<Spool*>(closure);
+  if (s->error == 0) {
+    s->pending.append(reinterpret_cast<const char*>(data), length);
+    if (s->pending.size() >= kSpoolBlock) {
+      s->error = WriteAll(s->fd, s->pending);
+      s->pending.clear();
+    }
+  }
+  return s->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+int flushSpool(Spool& s) {
+  if (s.error == 0 && !s.pending.empty()) s.error = WriteAll(s.fd, s.pending);
+  s.pending.clear();
+  return s.error;
+}
+
+// The copy goes: its name first, then the hold.
+void dropSpool(Spool& s) {
+  if (!s.path.empty()) ::unlink(s.path.c_str());
+  if (s.fd >= 0) ::close(s.fd);
+  s = Spool{};
+}
+
 struct Job {
   PrinterInfo printer;
   PrintSettings settings;
@@ -173,8 +217,8 @@ struct Job {
   bool pageOpen = false;
   std::string docName;
   std::string finalPath;
-  std::string tempPath;     // the spooled copy of a printer's job
-  WholeFileWriter outputFile;  // the file printer's file, or the spooled copy
+  Spool spool;              // the copy spooled for a queue
+  WholeFileWriter outputFile;  // the file printer's file
   cairo_surface_t* surface = nullptr;
   double widthPt = 0;  // the paper, exactly
   double heightPt = 0;
@@ -215,8 +259,7 @@ void dropDocument(Job& j) {
   }
   j.faces.reset();
   WholeFileAbandon(j.outputFile);
-  if (!j.tempPath.empty()) ::unlink(j.tempPath.c_str());
-  j.tempPath.clear();
+  dropSpool(j.spool);
   j.docOpen = false;
   j.pageOpen = false;
   j.pages = 0;
@@ -302,19 +345,150 @@ cairo_status_t writeOutput(void* closure, const unsigned char* data, unsigned in
              : CAIRO_STATUS_WRITE_ERROR;
 }
 
-// Sends the finished PDF to a CUPS queue.
-int submit(const Job& j) {
-  std::vector<std::string> argv = {"lp", "-d", j.printer.name, "-n",
-                                   std::to_string(std::clamp(j.settings.copies, 1, 999)), "-t",
-                                   j.docName.empty() ? std::string("Quillon") : j.docName, "--",
-                                   j.tempPath};
-  SpawnOutcome outcome;
-  const int rc = Spawn(argv, true, 120, outcome);
-  if (rc != 0) return fail("lp cannot be started: error " + std::to_string(rc));
-  if (!outcome.ended || outcome.exitStatus != 0) {
-    return fail("lp refused the job (status " + std::to_string(outcome.exitStatus) + ")");
+// ------------------------------------------------------------- queue jobs
+
+using Clock = std::chrono::steady_clock;
+
+// A job handed to lp: its copy, held by lp too until lp ends.
+struct QueueJob {
+  QueueOutcome about;   // the queue and the document
+  Spool spool;
+  WatchedProcess lp;
+  Clock::time_point deadline;
+  bool told = false;    // its lack of an answer has been told
+};
+
+std::vector<QueueJob>& queueJobs() {
+  static std::vector<QueueJob> q;
+  return q;
+}
+
+// What lp wrote, as a box shows it: Latin-1 (a character beyond it as
+// "?"), no control characters but the line ends, no blank lines at the
+// ends, at most kWordsShown characters.
+constexpr size_t kWordsRead = 4096;
+constexpr size_t kWordsShown = 1000;
+std::string shownWords(const std::string& raw) {
+  std::string out;
+  for (size_t i = 0; i < raw.size() && out.size() < kWordsShown; ++i) {
+    const auto c = static_cast<unsigned char>(raw[i]);
+    if (c < 0x80) {
+      if (c == '\n' || c >= 0x20) out += c == 0x7F ? ' ' : static_cast<char>(c);
+      else if (c == '\t') out += ' ';
+      continue;
+    }
+    // A UTF-8 sequence: its lead byte gives its length.
+    const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    unsigned code = length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+    bool whole = length > 1 && i + length <= raw.size();
+    for (size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(raw[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (whole) i += length - 1;
+    out += whole && code >= 0xA0 && code <= 0xFF ? static_cast<char>(code) : '?';
+  }
+  const size_t first = out.find_first_not_of(" \n");
+  const size_t last = out.find_last_not_of(" \n");
+  return first == std::string::npos ? std::string() : out.substr(first, last - first + 1);
+}
+
+// The time lp has: kQueueSeconds, or what the environment gives for tests.
+int queueSeconds() {
+  std::string given;
+  if (EnvGet("QUILLON_TEST_QUEUE_SECONDS", given)) {
+    char* end = nullptr;
+    const long v = std::strtol(given.c_str(), &end, 10);
+    if (end != given.c_str() && *end == '\0' && v >= 1 && v <= 3600) return static_cast<int>(v);
+  }
+  return kQueueSeconds;
+}
+
+// Hands the finished copy to lp, which holds it from then on too.
+QueueJob handToLp(Job& j) {
+  QueueJob q;
+  q.about.queue = j.printer.name;
+  q.about.document = j.docName;
+  q.about.seconds = queueSeconds();
+  q.spool = std::move(j.spool);
+  j.spool = Spool{};
+  const std::vector<std::string> argv = {"lp", "-d", j.printer.name, "-n",
+                                         std::to_string(std::clamp(j.settings.copies, 1, 999)), "-t",
+                                         j.docName.empty() ? std::string("Quillon") : j.docName, "--",
+                                         q.spool.path};
+  q.deadline = Clock::now() + std::chrono::seconds(q.about.seconds);
+  if (const int err = SpawnWatched(argv, {q.spool.fd}, q.lp); err != 0) {
+    q.about.kind = QueueOutcome::kNotStarted;
+    q.about.error = err;
+    dropSpool(q.spool);
+  }
+  return q;
+}
+
+// Looks at a job, waiting at most `waitMs` for its lp to end. An ended
+// job's copy goes; a job whose time ran out is told once and left to run.
+// Its outcome when there is one to tell (kNone otherwise).
+QueueOutcome checkJob(QueueJob& q, int waitMs) {
+  QueueOutcome o = q.about;
+  o.kind = QueueOutcome::kNone;
+  // (rounded up: a wait to the deadline ends at it or after it)
+  const auto left =
+      std::clamp<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(q.deadline - Clock::now()).count(), 0, INT32_MAX);
+  if (ProcessEnded(q.lp, q.told ? 0 : static_cast<int>(std::min<int64_t>(left, std::max(waitMs, 0))))) {
+    const SpawnOutcome& ended = q.lp.outcome;
+    o.status = ended.exitStatus;
+    o.signal = ended.signal;
+    o.words = shownWords(ProcessOutput(q.lp, kWordsRead));
+    o.kind = ended.exitStatus == 0 && ended.signal == 0 ? QueueOutcome::kTaken : QueueOutcome::kRefused;
+    ProcessForget(q.lp);
+    dropSpool(q.spool);
+    if (q.told) o.kind = QueueOutcome::kNone;
+    q.told = true;
+    return o;
+  }
+  if (!q.told && Clock::now() >= q.deadline) {
+    q.told = true;
+    o.kind = QueueOutcome::kNoAnswer;
+  }
+  return o;
+}
+
+bool jobEnded(const QueueJob& q) { return q.lp.pid <= 0 && q.spool.fd < 0; }
+
+// endDoc's result for a job's outcome, which it keeps.
+int endedAs(const QueueOutcome& o) {
+  cat().lastOutcome = o;
+  switch (o.kind) {
+    case QueueOutcome::kTaken: cat().lastQueue = o.queue; return 1;
+    case QueueOutcome::kRefused:
+      return fail("lp refused the job (" +
+                  (o.signal != 0 ? "ended by signal " + std::to_string(o.signal)
+                                 : "status " + std::to_string(o.status)) +
+                  ")" + (o.words.empty() ? std::string() : ": " + o.words));
+    case QueueOutcome::kNotStarted:
+      return fail("lp cannot be started: " + std::string(std::strerror(o.error)), o.error);
+    case QueueOutcome::kNoAnswer:
+      return fail("lp did not end within " + std::to_string(o.seconds) + " s");
+    case QueueOutcome::kNone: break;
   }
   return 1;
+}
+
+// Sends the finished PDF to a CUPS queue: waits for lp, or leaves it
+// watched.
+int submit(Job& j, bool watched) {
+  QueueJob q = handToLp(j);
+  if (q.about.kind == QueueOutcome::kNotStarted) return endedAs(q.about);
+  if (watched && queueJobsWatchable()) {
+    cat().lastWatched = q.about.queue;
+    queueJobs().push_back(std::move(q));
+    return 1;
+  }
+  const QueueOutcome o = checkJob(q, std::numeric_limits<int>::max());
+  // One that did not answer runs on with its copy.
+  if (!jobEnded(q)) queueJobs().push_back(std::move(q));
+  return endedAs(o);
 }
 
 }  // namespace
@@ -420,6 +594,8 @@ int startDoc(Hdc dc, const std::string& docName, const std::string& output) {
   cat().lastTarget = j->printer.filePrinter ? std::string() : j->printer.name;
   cat().lastFile.clear();
   cat().lastQueue.clear();
+  cat().lastOutcome = QueueOutcome{};
+  cat().lastWatched.clear();
   if (j->printer.recording) {
     j->docOpen = true;
     return 1;
@@ -434,22 +610,19 @@ int startDoc(Hdc dc, const std::string& docName, const std::string& output) {
       return fail("cannot create " + j->finalPath + ": " + FileErrorText(err), err);
     j->outputFile.noReplace = isAutomaticPrintName(j->finalPath);
   } else {
-    // The copy spooled for the queue is written as a whole file too (under
-    // a name made private first), so that a write the system refuses is
-    // told with the file and the system's reason, not as the queue's.
-    std::string path;
-    if (const int err = CreateTempFile(TempDirectory(), "qpr", ".pdf", path); err != 0) {
+    // The copy spooled for the queue is the run's own temporary, private
+    // to the user and held until lp has done with it; a write the system
+    // refuses is told with the file and the system's reason, not as the
+    // queue's.
+    RemoveDeadTemporaries(TempDirectory());
+    if (const int err = CreateOwnTemporary(TempDirectory(), "qpr", ".pdf", j->spool.path, j->spool.fd, 0600); err != 0) {
       cat().lastTarget = wholePath(TempDirectory());
       return fail("cannot create a temporary file in " + TempDirectory() + ": " + FileErrorText(err), err);
     }
-    j->tempPath = path;
-    if (const int err = WholeFileBegin(j->outputFile, j->tempPath); err != 0) {
-      cat().lastTarget = wholePath(j->tempPath);
-      dropDocument(*j);
-      return fail("cannot create " + path + ": " + FileErrorText(err), err);
-    }
   }
-  j->surface = cairo_pdf_surface_create_for_stream(writeOutput, &j->outputFile, j->widthPt, j->heightPt);
+  j->surface = j->printer.filePrinter
+                   ? cairo_pdf_surface_create_for_stream(writeOutput, &j->outputFile, j->widthPt, j->heightPt)
+                   : cairo_pdf_surface_create_for_stream(writeSpool, &j->spool, j->widthPt, j->heightPt);
   if (cairo_surface_status(j->surface) != CAIRO_STATUS_SUCCESS) {
     const std::string why = cairo_status_to_string(cairo_surface_status(j->surface));
     dropDocument(*j);
@@ -501,7 +674,7 @@ int endPage(Hdc dc) {
   return 1;
 }
 
-int endDoc(Hdc dc) {
+int endDoc(Hdc dc, bool watched) {
   Job* j = jobOf(dc);
   if (!j) return fail("not a printer context");
   if (!j->docOpen) return fail("no document is open");
@@ -522,8 +695,8 @@ int endDoc(Hdc dc) {
   j->faces.reset();
   if (st != CAIRO_STATUS_SUCCESS) {
     // A write the file refused carries the system's reason.
-    const int err = j->outputFile.error;
-    if (err != 0 && !j->printer.filePrinter) cat().lastTarget = wholePath(j->tempPath);
+    const int err = j->printer.filePrinter ? j->outputFile.error : j->spool.error;
+    if (err != 0 && !j->printer.filePrinter) cat().lastTarget = wholePath(j->spool.path);
     dropDocument(*j);
     return fail(std::string("the PDF could not be written: ") +
                     (err != 0 ? FileErrorText(err) : cairo_status_to_string(st)),
@@ -537,12 +710,11 @@ int endDoc(Hdc dc) {
       result = fail("cannot write " + j->finalPath + ": " + FileErrorText(err), err);
     cat().lastTarget = wholePath(j->finalPath);
     if (result > 0) cat().lastFile = cat().lastTarget;
-  } else if (const int err = WholeFileCommit(j->outputFile); err != 0) {
-    cat().lastTarget = wholePath(j->tempPath);
-    result = fail("cannot write " + j->tempPath + ": " + FileErrorText(err), err);
+  } else if (const int err = flushSpool(j->spool); err != 0) {
+    cat().lastTarget = wholePath(j->spool.path);
+    result = fail("cannot write " + j->spool.path + ": " + FileErrorText(err), err);
   } else {
-    result = submit(*j);
-    if (result > 0) cat().lastQueue = j->printer.name;
+    result = submit(*j, watched);
   }
   dropDocument(*j);
   return result;
@@ -553,6 +725,39 @@ int abortDoc(Hdc dc) {
   if (!j) return fail("not a printer context");
   dropDocument(*j);
   return 1;
+}
+
+const QueueOutcome& lastQueueOutcome() { return cat().lastOutcome; }
+const std::string& lastWatchedQueue() { return cat().lastWatched; }
+
+bool queueJobsWatchable() { return cat().watchable >= 0 ? cat().watchable != 0 : displayBackendActive(); }
+
+std::vector<QueueOutcome> takeQueueOutcomes(int waitMs) {
+  std::vector<QueueOutcome> outcomes;
+  auto& jobs = queueJobs();
+  const auto until = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+  for (;;) {
+    for (QueueJob& q : jobs)
+      if (const QueueOutcome o = checkJob(q, 0); o.kind != QueueOutcome::kNone) outcomes.push_back(o);
+    std::erase_if(jobs, jobEnded);
+    const auto now = Clock::now();
+    if (!outcomes.empty() || jobs.empty() || now >= until) return outcomes;
+    std::this_thread::sleep_for(std::min<Clock::duration>(until - now, std::chrono::milliseconds(10)));
+  }
+}
+
+size_t queueJobsRunning() { return queueJobs().size(); }
+
+void leaveQueueJobs() {
+  for (QueueJob& q : queueJobs()) {
+    if (ProcessEnded(q.lp, 0)) {
+      dropSpool(q.spool);
+    } else if (q.spool.fd >= 0) {
+      ::close(q.spool.fd);   // lp holds the copy on
+    }
+    ProcessForget(q.lp);
+  }
+  queueJobs().clear();
 }
 
 const std::string& lastPrintError() { return cat().lastError; }
@@ -596,6 +801,7 @@ const std::vector<std::vector<DrawCall>>& recordedPages() { return cat().recorde
 const std::string& recordedDocName() { return cat().recordedName; }
 
 void resetPrinters() {
+  leaveQueueJobs();
   cat() = Catalogue{};
   clearDefaultPrinter();
 }
@@ -606,5 +812,6 @@ void addPrinterForTest(const PrinterInfo& printer) {
 }
 
 void setCupsMediaSourceForTest(CupsMediaSource source) { cat().cupsMedia = source ? source : CupsMedia; }
+void setQueueJobsWatchableForTest(int watchable) { cat().watchable = watchable; }
 
 }  // namespace plat

@@ -86,7 +86,11 @@ Hdc createPrinterDc(const PrinterSettings& settings);
 int startDoc(Hdc dc, const std::string& docName, const std::string& output = "");
 int startPage(Hdc dc);
 int endPage(Hdc dc);
-int endDoc(Hdc dc);
+// For a CUPS queue the document is handed to lp, and endDoc waits for lp
+// to end (within its time: see below) unless `watched` asks for it to
+// return once lp runs where queueJobsWatchable() says so: the outcome then
+// comes from takeQueueOutcomes().
+int endDoc(Hdc dc, bool watched = false);
 int abortDoc(Hdc dc);
 // Why the last document or page call failed.
 const std::string& lastPrintError();
@@ -102,6 +106,55 @@ const std::string& lastPrintedFile();
 // The CUPS queue the last finished document was handed to; empty when it
 // went to a file, was empty or failed.
 const std::string& lastPrintedQueue();
+
+// ------------------------------------------------------------- queue jobs
+//
+// A document for a CUPS queue is spooled to a copy of the program's own in
+// the temporary folder ("qpr...pdf", held as CreateOwnTemporary holds its
+// files) and handed to lp, which inherits the hold: the copy stays while lp
+// runs, whatever becomes of the program, and goes once lp has ended (the
+// program removes it, else a later start does). lp has kQueueSeconds to end
+// (the environment's QUILLON_TEST_QUEUE_SECONDS gives another time, for
+// tests); one that does not is told as not answering and left to run on with
+// its copy.
+inline constexpr int kQueueSeconds = 120;
+
+struct QueueOutcome {
+  enum Kind {
+    kNone,        // no queue's job ended so
+    kTaken,       // lp took the job (ended with status 0)
+    kRefused,     // lp refused it: its status and its words tell why
+    kNotStarted,  // lp could not be started (`error`)
+    kNoAnswer,    // lp did not end within `seconds`
+  };
+  Kind kind = kNone;
+  std::string queue;
+  std::string document;
+  int status = 0;      // lp's exit status; -1 when a signal ended it
+  int signal = 0;      // that signal
+  int error = 0;       // why lp could not be started
+  int seconds = 0;     // the time lp had
+  std::string words;   // what lp wrote, in Latin-1, its lines ended by '\n'
+};
+// The outcome of the last queue job endDoc waited for: kNone when the last
+// document went elsewhere, failed before it reached lp, or is watched.
+const QueueOutcome& lastQueueOutcome();
+// The queue the last document was handed to under watch (its outcome to
+// come); empty otherwise.
+const std::string& lastWatchedQueue();
+// Whether a job is best watched from the program's event loop: on a desktop,
+// where the loop runs on the real clock. A headless run's clock is virtual
+// and its input comes only when it waits: it waits for lp at once.
+bool queueJobsWatchable();
+// The watched jobs whose lp has ended, or has run out of its time, since
+// last asked, oldest first; waits at most `waitMs` for one when none has.
+std::vector<QueueOutcome> takeQueueOutcomes(int waitMs = 0);
+// Jobs whose lp has not been seen to end (watched, or running on after
+// its time).
+size_t queueJobsRunning();
+// The program ends: the copies whose lp has ended go, the others stay with
+// their lp (a later start removes them once it has ended).
+void leaveQueueJobs();
 
 // Where the file printer keeps a document without its own output name.
 // Empty (the default): the first free "quillon-print-N.pdf" (N = 1, 2, ...)
@@ -134,5 +187,8 @@ void resetPrinters();
 void addPrinterForTest(const PrinterInfo& printer);
 // Replaces how CUPS queues are described; nullptr restores libcups.
 void setCupsMediaSourceForTest(CupsMediaSource source);
+// Whether queueJobsWatchable() answers yes (1) or no (0); -1 as the
+// platform runs.
+void setQueueJobsWatchableForTest(int watchable);
 
 }  // namespace plat

@@ -24,33 +24,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/app/ProgramRunFolder.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace apptest;
 
-struct Ended {
-  int status = -1;      // the exit status; -1 when it did not exit by itself
-  std::string output;   // standard output and error
-};
-
-std::set<std::string> Entries(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-  return names;
-}
-
-// The files a run of the toolkit keeps from its start to its end.
-std::set<std::string> RunFiles(const std::string& folder) {
-  std::set<std::string> names;
-  for (const std::string& n : Entries(folder))
-    if (n.starts_with("qvz") && (n.ends_with(".plt") || n.ends_with(".dmp"))) names.insert(n);
-  return names;
-}
-
-// Those of them that name the process `pid` as their maker.
+// Those of a run's files that name the process `pid` as their maker.
 std::set<std::string> RunFilesOf(const std::string& folder, pid_t pid) {
   std::set<std::string> names;
   for (const std::string& n : RunFiles(folder))
@@ -79,75 +61,13 @@ constexpr const char* kLp =
     "mv \"$QUILLON_TEST_REPORTS/lp.$PPID.new\" \"$QUILLON_TEST_REPORTS/lp.$PPID\"\n"
     "if [ -n \"$QUILLON_TEST_LP_WAITS\" ]; then cat > /dev/null; fi\n";
 
-// Through the suite pages to the page set-up, a print to the default
-// printer, and File, Exit.
-constexpr const char* kPrintScript = "wait 100\nkey Escape\npagesetup ok\nmenu 40023\nmenu 40001\n";
-constexpr const char* kExitScript = "wait 100\nkey Escape\nmenu 40001\n";
-
-class ProgramEnds : public ::testing::Test {
+class ProgramEnds : public ProgramRunFolder {
  protected:
-  ProgramEnds()
-      : display_("DISPLAY", nullptr), wayland_("WAYLAND_DISPLAY", nullptr), temp_("TEMP", (dir_ / "temp").c_str()),
-        home_("HOME", dir_.path().c_str()) {
-    fs::create_directory(dir_ / "temp");
-    fs::create_directory(dir_ / "run");
-    fs::create_symlink(QUILLON_PROGRAM, dir_ / "run/quillon");
-  }
-
-  // Starts ./quillon in the run folder with `script` (its output into a
-  // file), its standard input `input` (-1: none), SIGPIPE and SIGXFSZ held
-  // as `held` when it starts.
-  pid_t Start(const std::string& script, int input = -1, void (*held)(int) = SIG_DFL) {
-    const std::string name = dir_ / ("script" + std::to_string(runs_ + 1) + ".qis");
-    testsupport::WriteFile(name, script);
-    return StartScript(name, input, held);
-  }
-  pid_t StartScript(const std::string& scriptPath, int input = -1, void (*held)(int) = SIG_DFL) {
-    output_ = dir_ / ("run" + std::to_string(++runs_) + ".out");
-    const std::string folder = dir_ / "run", output = output_;
-    const char* argv[] = {"./quillon", "--script", scriptPath.c_str(), nullptr};
-    return testsupport::ForkChild([&] {
-      ::signal(SIGPIPE, held);
-      ::signal(SIGXFSZ, held);
-      const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int in = input >= 0 ? input : ::open("/dev/null", O_RDONLY);
-      if (out < 0 || in < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 ||
-          ::chdir(folder.c_str()) != 0)
-        return 127;
-      ::execv(argv[0], const_cast<char**>(argv));
-      return 127;
-    });
-  }
-  Ended Finish(pid_t pid) {
-    Ended e;
-    const int status = testsupport::WaitChild(pid);
-    if (status != -1 && WIFEXITED(status)) e.status = WEXITSTATUS(status);
-    e.output = testsupport::ReadFile(output_);
-    return e;
-  }
-  Ended Run(const std::string& script, void (*held)(int) = SIG_DFL) { return Finish(Start(script, -1, held)); }
-
-  // The stand-ins for lpstat and lp first on the PATH, their reports in
-  // the folder "reports".
-  void WithPrintQueue() {
-    fs::create_directory(dir_ / "bin");
-    fs::create_directory(dir_ / "reports");
-    for (const auto& [name, text] : {std::pair{"lpstat", kLpstat}, std::pair{"lp", kLp}}) {
-      testsupport::WriteFile(dir_ / ("bin/" + std::string(name)), text);
-      fs::permissions(dir_ / ("bin/" + std::string(name)), fs::perms::owner_all);
-    }
-    path_.emplace("PATH", (dir_ / "bin:" + std::string(std::getenv("PATH"))).c_str());
-    reports_.emplace("QUILLON_TEST_REPORTS", (dir_ / "reports").c_str());
-  }
+  // The stand-ins for lpstat and lp, which report what they find.
+  void WithPrintQueue() { ProgramRunFolder::WithPrintQueue(kLp, kLpstat); }
   std::string Report(const std::string& program, pid_t pid) {
-    return testsupport::ReadFile(dir_ / ("reports/" + program + "." + std::to_string(pid)));
+    return ProgramRunFolder::Report(program + "." + std::to_string(pid));
   }
-
-  testsupport::ScratchDir dir_;
-  testsupport::EnvOverride display_, wayland_, temp_, home_;
-  std::optional<testsupport::EnvOverride> path_, reports_;
-  std::string output_;
-  int runs_ = 0;
 };
 
 // However the program ends, as long as it ends by itself, the temporary
@@ -271,6 +191,50 @@ TEST_F(ProgramEnds, TheDemonstrationRunAgainInItsFolderReplacesNothing) {
     EXPECT_TRUE(second.count(name) == 1 && second.at(name) == bytes) << name << " was replaced or removed";
   EXPECT_EQ(second.size(), first.size()) << "a file was added";
   EXPECT_EQ(Entries(dir_ / "temp"), std::set<std::string>{});
+}
+
+// The demonstration run by hand in folders holding one of its files each
+// (a user's file of that name): what it keeps, what it writes and where it
+// ends, as the README says. An export asks before it replaces its file (and
+// the run then ends before the pictures); a print takes a free name; the
+// pictures are written without a question.
+TEST_F(ProgramEnds, TheDemonstrationByHandInAFolderHoldingOneOfItsFiles) {
+  const std::string demo = QUILLON_SOURCE_DIR "/scripts/demo.qis";
+  const std::set<std::string> everything = {"suite.PRT", "suite.DAT", "quillon-print-1.pdf", "quillon-page.png",
+                                            "quillon-window.png", "quillon.INI"};
+  struct Case {
+    const char* held;
+    int status;
+    const char* end;   // the run's last words, when it ends at a line that does not fit
+    std::set<std::string> written;
+  } cases[] = {
+      {"suite.PRT", 1, "no menu command 40004 in the active window \"Quillon output files\"", {}},
+      {"suite.DAT", 1, "no menu command 40023 in the active window \"Flat ASCII Data File\"",
+       {"suite.PRT", "quillon-page.png"}},
+      {"quillon-print-1.pdf", 0, nullptr,
+       {"suite.PRT", "suite.DAT", "quillon-print-2.pdf", "quillon-page.png", "quillon-window.png", "quillon.INI"}},
+      {"quillon-page.png", 0, nullptr, everything},
+      {"quillon-window.png", 0, nullptr, everything},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    runFolder_ = std::string("holding-") + c.held;
+    const std::string folder = dir_ / runFolder_;
+    fs::create_directory(folder);
+    fs::create_symlink(QUILLON_PROGRAM, folder + "/quillon");
+    const std::string users = std::string("the user's ") + c.held + "\n";
+    testsupport::WriteFile(folder + "/" + c.held, users);
+    const Ended e = Finish(StartScript(demo));
+    EXPECT_EQ(e.status, c.status) << e.output;
+    if (c.end != nullptr) {
+      EXPECT_NE(e.output.find(c.end), std::string::npos) << e.output;
+    }
+    std::set<std::string> written;
+    for (const std::string& name : Entries(folder))
+      if (name != "quillon" && testsupport::ReadFile(folder + "/" + name) != users) written.insert(name);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(Entries(folder).count(c.held), 1u);
+  }
 }
 
 }  // namespace

@@ -109,15 +109,18 @@ std::string DemonstrationAnswering(const std::vector<std::string>& answers) {
 }
 
 // Whether `output` quotes a box's `text` as the script runner does, a '*'
-// in it standing for the letters that make a temporary file's name unique.
+// in it standing for what makes a temporary file's name unique (the host,
+// the process and letters: letters, digits, dots and hyphens).
 bool QuotesBox(const std::string& output, const std::string& text) {
   const size_t star = text.find('*');
   if (star == std::string::npos) return output.find("(\"" + text + "\")") != std::string::npos;
   const std::string head = "(\"" + text.substr(0, star), tail = text.substr(star + 1) + "\")";
+  auto unique = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'; };
   for (size_t at = output.find(head); at != std::string::npos; at = output.find(head, at + 1)) {
-    size_t i = at + head.size();
-    while (i < output.size() && std::isalnum(static_cast<unsigned char>(output[i]))) ++i;
-    if (output.compare(i, tail.size(), tail) == 0) return true;
+    for (size_t i = at + head.size(); i <= output.size(); ++i) {
+      if (output.compare(i, tail.size(), tail) == 0) return true;
+      if (i == output.size() || !unique(output[i])) break;
+    }
   }
   return false;
 }

@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <new>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "VOZUVar/MessageBoxes.h"
 #include "VOZUVar/Strings.h"
 #include "VOZUVar/RecordFormatter.h"
 #include "platform/os/Os.h"
+#include "platform/print/Printer.h"
 #include "toolkit/core/EditorDocuments.h"
 #include "toolkit/core/ErrorReporter.h"
 #include "toolkit/core/NumberText.h"
@@ -160,24 +162,28 @@ void FillDumpPage(int32_t device) {
 }
 
 // Creates one temporary file (the directory, the prefix "qvz", a unique
-// part and the extension); a blank name when it cannot be made. The unique
-// part names this machine and this process, so that a later start can
-// tell the files of a run that has ended without removing them (killed)
-// from those of a run that goes on.
-std::string MakeTempFile(const std::string& directory, const char* extension, int& err) {
+// part and the extension); a blank name when it cannot be made. The file is
+// held (`hold`, a descriptor with its lock) for the whole run, so that a
+// start of the program anywhere (another process namespace sharing the
+// folder included) leaves it while the run lives and takes it once the run
+// was killed.
+std::string MakeTempFile(const std::string& directory, const char* extension, int& hold, int& err) {
   std::string path;
-  int fd = -1;
-  err = plat::CreateOwnTemporary(directory, "qvz", extension, path, fd);
+  err = plat::CreateOwnTemporary(directory, "qvz", extension, path, hold);
   if (err != 0) return std::string();
-  ::close(fd);
   if (path.size() > kFileNameLength) {
     // A name that does not fit the settings' field would name another file.
     plat::FileDelete(path);
+    ::close(hold);
+    hold = -1;
     err = ENAMETOOLONG;
     return std::string();
   }
   return path;
 }
+
+// The descriptors holding the two files.
+int gTempFileHolds[2] = {-1, -1};
 
 // The process that made the temporary files: a child forked from it that
 // ends through exit() leaves them to their maker.
@@ -327,17 +333,17 @@ void YYTempNames() {
   const std::string dir = plat::TempDirectory();
   plat::RemoveDeadTemporaries(dir);
   bool fallbackSwept = dir == kFallbackTempDirectory;
-  const std::pair<std::string*, const char*> files[] = {{&gSettings.TempPlotFile, ".plt"},
-                                                        {&gSettings.TempDumpFile, ".dmp"}};
-  for (auto [name, extension] : files) {
+  const std::tuple<std::string*, const char*, int*> files[] = {
+      {&gSettings.TempPlotFile, ".plt", &gTempFileHolds[0]}, {&gSettings.TempDumpFile, ".dmp", &gTempFileHolds[1]}};
+  for (auto [name, extension, hold] : files) {
     int err = 0;
-    *name = MakeTempFile(dir, extension, err);
+    *name = MakeTempFile(dir, extension, *hold, err);
     if (err == 0) continue;
     gTempFailures.push_back(err);
     if (dir == kFallbackTempDirectory) continue;
     if (!fallbackSwept) plat::RemoveDeadTemporaries(kFallbackTempDirectory);
     fallbackSwept = true;
-    *name = MakeTempFile(kFallbackTempDirectory, extension, err);
+    *name = MakeTempFile(kFallbackTempDirectory, extension, *hold, err);
     if (err != 0) gTempFailures.push_back(err);
   }
   // Removed at every end the program reaches: its exit, a fatal end
@@ -349,11 +355,16 @@ void YYTempNames() {
 }
 
 void YYTempFilesRemove() {
-  // Nothing here allocates: a run out of memory ends through it.
+  // Nothing here allocates: a run out of memory ends through it. The names
+  // go before the holds, so that no start takes a file this run still names.
   const bool owner = ::getpid() == gTempFilesOwner;
   for (std::string* temp : {&gSettings.TempPlotFile, &gSettings.TempDumpFile}) {
     if (owner && !temp->empty()) ::unlink(temp->c_str());
     temp->clear();
+  }
+  for (int& hold : gTempFileHolds) {
+    if (hold >= 0) ::close(hold);
+    hold = -1;
   }
 }
 
@@ -457,8 +468,10 @@ void WShutdown() {
   WindowManagerState().RootWindowOpen = 0;
   WindowManagerState().RootOptions = -1;
   YYEditorTableRelease();
-  // The temporary files made at start-up go with the toolkit.
+  // The temporary files made at start-up go with the toolkit; the copies
+  // of pages still with a print queue's lp stay with it.
   YYTempFilesRemove();
+  plat::leaveQueueJobs();
 }
 
 int32_t WInfoDisplay(int32_t item) {

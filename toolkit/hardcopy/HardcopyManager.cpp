@@ -1,5 +1,7 @@
 #include "toolkit/hardcopy/HardcopyManager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -56,8 +58,10 @@ struct Manager {
   int32_t driverNumber = kStartDriver;
   std::array<GraphicsDriver, kHardcopyDrivers + 1> drivers = StartTable();
   std::string pendingCommand = std::string(kOpTextSize, ' ');
-  // The plot file the pending command runs on, made for it alone.
+  // The plot file the pending command runs on, made for it alone, and the
+  // descriptor that holds it (a temporary of the run's own) until it goes.
   std::string commandPlotFile;
+  int commandPlotHold = -1;
 };
 Manager gM;
 
@@ -170,20 +174,29 @@ struct SavedHardcopyOptions {
   std::string defaultOutputName;
 };
 
-// Forgets the plot file of a pending command that will never run.
+// Forgets the plot file of a pending command (made for it, run or never
+// to run): its name first, then its hold.
 void DropCommandPlotFile() {
   if (!gM.commandPlotFile.empty()) plat::FileDelete(gM.commandPlotFile);
+  if (gM.commandPlotHold >= 0) ::close(gM.commandPlotHold);
   gM.commandPlotFile.clear();
+  gM.commandPlotHold = -1;
 }
 
 // Runs the pending print command on its plot file, then deletes the file
-// whatever the command did.
+// whatever the command did. The driver has put the finished plot in place
+// of the file made for it: that new file is held for the command's run
+// (lost meanwhile, the command cannot run).
 void RunPendingCommand() {
   const std::string command(TrimTrailingBlanks(gM.pendingCommand));
   const std::string plotFile = gM.commandPlotFile;
-  YYPRNCMD(PrintCommandWords(command, plotFile));
-  if (!plotFile.empty()) IOsDeleteFile(plotFile);
-  gM.commandPlotFile.clear();
+  if (const int err = plotFile.empty() ? 0 : plat::HoldOwnTemporary(plotFile, gM.commandPlotHold); err != 0) {
+    ErrorState().SecondaryStatus = err;
+    YYERRREP(13, "YYPRNCMD");
+  } else {
+    YYPRNCMD(PrintCommandWords(command, plotFile));
+  }
+  DropCommandPlotFile();
   YYPadField(gM.pendingCommand, "");
 }
 
@@ -191,7 +204,8 @@ void RunPendingCommand() {
 // temporary directory cannot hold one.
 bool NewCommandPlotFile() {
   std::string path;
-  const int err = plat::CreateTempFile(plat::TempDirectory(), "qvz", ".plt", path);
+  int hold = -1;
+  const int err = plat::CreateOwnTemporary(plat::TempDirectory(), "qvz", ".plt", path, hold, 0600);
   if (err != 0) {
     ErrorState().SecondaryStatus = err;
     YYERRREP(13, "YYHardcopyStartStop");
@@ -202,11 +216,13 @@ bool NewCommandPlotFile() {
   // cut name, another file.
   if (path.size() > static_cast<size_t>(kOpTextSize)) {
     plat::FileDelete(path);
+    ::close(hold);
     YYFileNameTooLong("YYHardcopyStartStop", path, kOpTextSize);
     return false;
   }
   DropCommandPlotFile();
   gM.commandPlotFile = path;
+  gM.commandPlotHold = hold;
   return true;
 }
 

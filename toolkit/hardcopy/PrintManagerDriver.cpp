@@ -4,13 +4,17 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "VOZUVar/NumericHelpers.h"
 #include "VOZUVar/Strings.h"
 #include "platform/print/Printer.h"
+#include "platform/win/Window.h"
 #include "toolkit/core/ErrorReporter.h"
+#include "toolkit/core/RootWindow.h"
 #include "toolkit/core/OsServices.h"
 #include "toolkit/core/WindowDrawing.h"
 #include "toolkit/graphics/Colour.h"
@@ -184,6 +188,44 @@ void BeginOutput() {
     p.DeviceScaleY = static_cast<float>(gP.pageHeight) / static_cast<float>(g.DrawableHeight);
 }
 
+// ---- print queues ----------------------------------------------------------------
+
+constexpr uintptr_t kQueueWatchTimer = 0x7151;
+constexpr uint32_t kQueueWatchMs = 100;
+
+std::string gQueueWatched;
+PrintQueueNotice gQueueNotice = nullptr;
+bool gTelling = false;
+
+// A queue's outcome told: the page taken, or a box saying why not (the
+// application told first, so that its window says so under the box).
+void TellQueueOutcome(const plat::QueueOutcome& o, bool watched) {
+  const bool taken = o.kind == plat::QueueOutcome::kTaken;
+  if (watched && gQueueNotice != nullptr) gQueueNotice(o.queue, taken);
+  if (taken) {
+    LastHardcopyPrinter() = o.queue;
+  } else {
+    const PrintQueueBox box = PrintQueueBoxOf(o);
+    if (ErrorReportHooks& hooks = ErrorReportHooksRecord(); hooks.fileNotice != nullptr) {
+      hooks.fileNotice(box.text, box.caption);
+    } else {
+      std::string line = box.text;
+      std::replace(line.begin(), line.end(), '\r', '\n');
+      std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), line.c_str());
+    }
+  }
+}
+
+// The watch's timer: the outcomes of the queues' jobs whose lp has ended,
+// told outside a hardcopy and never while one is being told.
+void WatchQueues(plat::Hwnd w, uint32_t, uintptr_t id, uint32_t) {
+  if (gTelling || GraphicsState().HardcopyActive != 0) return;
+  gTelling = true;
+  for (const plat::QueueOutcome& o : plat::takeQueueOutcomes(0)) TellQueueOutcome(o, true);
+  gTelling = false;
+  if (plat::queueJobsRunning() == 0) plat::killTimer(w, id);
+}
+
 void EndOfPage() {
   DriverParams().PageOpen = 0;
   if (gP.dc != 0 && !gP.pagePending) YYPrnEndPage();
@@ -191,14 +233,25 @@ void EndOfPage() {
 
 void EndOutput() {
   if (!gP.documentOpen) return;
-  if (!YYPrnEndDoc()) {
-    // The pages were drawn but could not be delivered (the spooler refused
-    // them, or the file could not be written).
-    PrintNotDone(2, plat::lastPrintErrno() != 0 ? plat::lastPrintErrno() : EIO);
+  // A queue's job is watched from the event loop of the main window.
+  const plat::Hwnd frame = WindowTables().Frame[0];
+  if (!YYPrnEndDoc(frame != plat::Hwnd{})) {
+    const plat::QueueOutcome& o = plat::lastQueueOutcome();
+    if (o.kind != plat::QueueOutcome::kNone) {
+      // lp refused the job, could not be started or did not answer.
+      TellQueueOutcome(o, false);
+    } else {
+      // The pages were drawn but could not be delivered (the file or the
+      // copy spooled for a queue could not be written).
+      PrintNotDone(2, plat::lastPrintErrno() != 0 ? plat::lastPrintErrno() : EIO);
+    }
   } else if (!plat::lastPrintedFile().empty()) {
     LastHardcopyFile() = plat::lastPrintedFile();
   } else if (!plat::lastPrintedQueue().empty()) {
-    LastHardcopyPrinter() = plat::lastPrintedQueue();
+    TellQueueOutcome(plat::lastQueueOutcome(), false);
+  } else if (!plat::lastWatchedQueue().empty()) {
+    gQueueWatched = plat::lastWatchedQueue();
+    plat::setTimer(frame, kQueueWatchTimer, kQueueWatchMs, WatchQueues);
   }
 }
 
@@ -496,7 +549,7 @@ void YYPrnEndPage() {
   gP.pagePending = true;
 }
 
-bool YYPrnEndDoc() {
+bool YYPrnEndDoc(bool watched) {
   if (gP.dc == 0) return true;
   if (gP.clip != 0) {
     plat::selectClipRgn(gP.dc, 0);
@@ -516,7 +569,7 @@ bool YYPrnEndDoc() {
   }
   gP.penColour = -1;
   // A sheet left open (no end of page came) is printed with the job.
-  const bool delivered = plat::endDoc(gP.dc) > 0;
+  const bool delivered = plat::endDoc(gP.dc, watched) > 0;
   plat::deleteDc(gP.dc);
   gP.dc = 0;
   gP.documentOpen = false;
@@ -798,4 +851,32 @@ void ResetPrintManagerDriver() {
   if (gP.font != 0) plat::deleteObject(gP.font);
   if (gP.clip != 0) plat::deleteObject(gP.clip);
   gP = PrinterDriverState{};
+}
+
+std::string& PrintQueueWatched() { return gQueueWatched; }
+
+void YYPrintQueueNotice(PrintQueueNotice notice) { gQueueNotice = notice; }
+
+PrintQueueBox PrintQueueBoxOf(const plat::QueueOutcome& o) {
+  using Q = plat::QueueOutcome;
+  // lp's words line by line as the box breaks its lines.
+  std::string words = o.words;
+  std::replace(words.begin(), words.end(), '\n', '\r');
+  switch (o.kind) {
+    case Q::kRefused:
+      return {"Not Printed", "The printer " + o.queue + " refused the page:\r" +
+                                 (o.signal != 0 ? "lp was ended by signal " + std::to_string(o.signal)
+                                                : "lp ended with status " + std::to_string(o.status)) +
+                                 (words.empty() ? std::string(" and said nothing") : ":\r" + words)};
+    case Q::kNotStarted:
+      return {"Not Printed", "The page could not be handed to the printer " + o.queue +
+                                 ":\rlp could not be started: " + std::strerror(o.error)};
+    case Q::kNoAnswer:
+      return {"Printer Not Answering", "The printer " + o.queue + " did not answer within " +
+                                           std::to_string(o.seconds) +
+                                           " s:\rlp still has the page and may yet print it."};
+    case Q::kTaken:
+    case Q::kNone: break;
+  }
+  return {};
 }

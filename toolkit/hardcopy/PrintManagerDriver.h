@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/print/Printer.h"
 
 void XXWIN(int32_t op);
 
@@ -22,7 +24,9 @@ void YYPrnStartDoc(int32_t landscape, int32_t copies, std::string_view document,
 void YYPrnStartPage();
 void YYPrnEndPage();
 // Ends the print job; false when the finished job could not be delivered.
-bool YYPrnEndDoc();
+// With `watched` a job for a print queue may be left to the queue's lp,
+// its outcome told from the event loop when lp ends (see below).
+bool YYPrnEndDoc(bool watched = false);
 void YYPrnSetColour(int32_t red, int32_t green, int32_t blue);
 void YYPrnLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void YYPrnPolyline(int32_t n);
@@ -55,3 +59,26 @@ plat::Hdc PrintManagerDc();
 plat::HRgn PrintManagerClip();
 // Forgets the driver's job and objects (start-up and tests).
 void ResetPrintManagerDriver();
+
+// ---- print queues ---------------------------------------------------------------
+//
+// A page for a print queue is handed to the queue's lp. Where the platform
+// runs on a desktop the program goes on meanwhile: the main window's frame
+// carries a timer that looks at lp about ten times a second, and its outcome
+// is told when lp ends (a refusal, or no answer within its time, in a box
+// naming the queue with lp's status and words). Elsewhere the driver waits
+// for lp at the end of the job and tells the outcome then.
+
+// The queue of the last print whose outcome is still to come (watched);
+// the application clears it before a print.
+std::string& PrintQueueWatched();
+// What the application is told once a watched queue's outcome is known:
+// whether the queue took the page (a refusal has had its box).
+using PrintQueueNotice = void (*)(const std::string& queue, bool taken);
+void YYPrintQueueNotice(PrintQueueNotice notice);
+// The box text of a queue's outcome that is no success, with its caption.
+struct PrintQueueBox {
+  std::string caption;
+  std::string text;
+};
+PrintQueueBox PrintQueueBoxOf(const plat::QueueOutcome& outcome);

@@ -1,6 +1,7 @@
 // The printer catalogue, printer contexts and PDF documents.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include "platform/print/Capture.h"
 #include "platform/print/Printer.h"
 #include "platform/test/Test.h"
+#include "tests/platform/os/HeldFiles.h"
+#include "tests/support/ChildProcess.h"
 
 namespace plat {
 namespace {
@@ -362,6 +365,163 @@ TEST_F(PrinterTest, CupsJobsAreHandedToLpWithAnArgumentVector) {
   EXPECT_LE(endDoc(dc), 0);
   EXPECT_NE(lastPrintError().find("lp refused"), std::string::npos);
   deleteDc(dc);
+}
+
+// Whether a process this one started (an lp) has ended and waits to be
+// reaped.
+bool ALpEnded() {
+  std::ifstream children("/proc/self/task/" + std::to_string(::getpid()) + "/children");
+  for (pid_t pid; children >> pid;) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+  }
+  return false;
+}
+
+// A queue's job: a context on "office" with one line drawn, its document
+// started (the copy for the queue made in the temporary folder `temp`).
+class QueueJobTest : public PrinterTest {
+ protected:
+  void SetUp() override {
+    PrinterTest::SetUp();
+    fs::create_directories(dir_ / "temp");
+    if (const char* t = std::getenv("TEMP")) oldTemp_ = t, hadTemp_ = true;
+    setenv("TEMP", (dir_ / "temp").c_str(), 1);
+    fakeTool("lpstat", "[ \"$1\" = -e ] && echo office\nexit 0\n");
+  }
+  void TearDown() override {
+    setQueueJobsWatchableForTest(-1);
+    unsetenv("QUILLON_TEST_QUEUE_SECONDS");
+    if (hadTemp_) setenv("TEMP", oldTemp_.c_str(), 1);
+    else unsetenv("TEMP");
+    // lp goes on waiting: it is let go before its folder goes
+    std::ofstream(dir_ / "go") << "go";
+    leaveQueueJobs();
+    testsupport::PollUntil([&] { return !testsupport::SomeFileHeld((dir_ / "temp").string()); });
+    PrinterTest::TearDown();
+  }
+  // lp as a script of `body`; the job ready to end.
+  Hdc Job(const std::string& lp) {
+    fakeTool("lp", lp);
+    refreshPrinters();
+    Hdc dc = createPrinterDc("office", PrintSettings{});
+    EXPECT_NE(dc, 0u);
+    EXPECT_GT(startDoc(dc, "Suite"), 0);
+    startPage(dc);
+    lineTo(dc, 100, 100);
+    return dc;
+  }
+  std::vector<std::string> Temp() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_ / "temp")) names.push_back(e.path().string());
+    return names;
+  }
+  // lp that waits until the test lets it go.
+  std::string Waiting(const std::string& then) {
+    return "while [ ! -e '" + (dir_ / "go").string() + "' ]; do sleep 0.05; done\n" + then;
+  }
+  std::string oldTemp_;
+  bool hadTemp_ = false;
+};
+
+// A refusal comes with lp's status and its own words (in Latin-1, lines
+// kept, blank ends gone); the copy goes with lp.
+TEST_F(QueueJobTest, ARefusalCarriesLpsStatusAndWords) {
+  Hdc dc = Job("echo 'lp: The printer or class does not exist.' >&2\nprintf '\\n\\302\\251 CUPS \\342\\204\\242\\n\\n'\nexit 1\n");
+  EXPECT_LE(endDoc(dc), 0);
+  const QueueOutcome& o = lastQueueOutcome();
+  EXPECT_EQ(o.kind, QueueOutcome::kRefused);
+  EXPECT_EQ(o.queue, "office");
+  EXPECT_EQ(o.document, "Suite");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.words, "lp: The printer or class does not exist.\n\n\xA9 CUPS ?");
+  EXPECT_EQ(lastPrintError(), "lp refused the job (status 1): " + o.words);
+  EXPECT_TRUE(lastPrintedQueue().empty());
+  EXPECT_TRUE(Temp().empty());
+  deleteDc(dc);
+
+  dc = Job("kill -TERM $$\n");
+  EXPECT_LE(endDoc(dc), 0);
+  EXPECT_EQ(lastQueueOutcome().kind, QueueOutcome::kRefused);
+  EXPECT_EQ(lastQueueOutcome().signal, SIGTERM);
+  EXPECT_EQ(lastQueueOutcome().status, -1);
+  EXPECT_TRUE(Temp().empty());
+  deleteDc(dc);
+}
+
+// Watched where the platform can watch, a job's endDoc returns once lp
+// runs, the copy held by lp; the outcome comes when lp ends, and the copy
+// goes. Where it cannot, endDoc waits as it always does.
+TEST_F(QueueJobTest, AWatchedJobIsToldWhenLpEnds) {
+  setQueueJobsWatchableForTest(1);
+  Hdc dc = Job(Waiting("echo 'request id is office-7 (1 file(s))'\n"));
+  ASSERT_GT(endDoc(dc, true), 0) << lastPrintError();
+  deleteDc(dc);
+  EXPECT_EQ(lastWatchedQueue(), "office");
+  EXPECT_EQ(lastQueueOutcome().kind, QueueOutcome::kNone);
+  EXPECT_TRUE(lastPrintedQueue().empty());
+  ASSERT_EQ(Temp().size(), 1u);
+  EXPECT_EQ(fs::path(Temp()[0]).filename().string().substr(0, 3), "qpr");
+  EXPECT_TRUE(testsupport::HeldByAProcess(Temp()[0]));
+  EXPECT_EQ(queueJobsRunning(), 1u);
+  EXPECT_TRUE(takeQueueOutcomes(0).empty());
+
+  std::ofstream(dir_ / "go") << "go";
+  std::vector<QueueOutcome> told;
+  ASSERT_TRUE(testsupport::PollUntil([&] { return !(told = takeQueueOutcomes(100)).empty(); }));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].kind, QueueOutcome::kTaken);
+  EXPECT_EQ(told[0].queue, "office");
+  EXPECT_EQ(told[0].words, "request id is office-7 (1 file(s))");
+  EXPECT_EQ(queueJobsRunning(), 0u);
+  EXPECT_TRUE(Temp().empty());
+
+  setQueueJobsWatchableForTest(0);
+  dc = Job("exit 0\n");
+  EXPECT_GT(endDoc(dc, true), 0);
+  EXPECT_TRUE(lastWatchedQueue().empty());
+  EXPECT_EQ(lastPrintedQueue(), "office");
+  EXPECT_EQ(lastQueueOutcome().kind, QueueOutcome::kTaken);
+  EXPECT_EQ(queueJobsRunning(), 0u);
+  deleteDc(dc);
+}
+
+// lp that does not end within its time: the job fails as not answered, and
+// its copy stays held while lp runs on; once lp ends the copy goes, with
+// nothing more to tell. One still running when the program ends keeps its
+// copy; one that has ended by then loses it.
+TEST_F(QueueJobTest, LpThatDoesNotAnswerInItsTimeKeepsItsCopy) {
+  setenv("QUILLON_TEST_QUEUE_SECONDS", "1", 1);
+  Hdc dc = Job(Waiting("exit 0\n"));
+  EXPECT_LE(endDoc(dc), 0);
+  deleteDc(dc);
+  EXPECT_EQ(lastQueueOutcome().kind, QueueOutcome::kNoAnswer);
+  EXPECT_EQ(lastQueueOutcome().seconds, 1);
+  EXPECT_EQ(lastPrintError(), "lp did not end within 1 s");
+  ASSERT_EQ(Temp().size(), 1u);
+  EXPECT_TRUE(testsupport::HeldByAProcess(Temp()[0]));
+  EXPECT_EQ(queueJobsRunning(), 1u);
+  std::ofstream(dir_ / "go") << "go";
+  ASSERT_TRUE(testsupport::PollUntil([&] { return takeQueueOutcomes(100).empty() && queueJobsRunning() == 0; }));
+  EXPECT_TRUE(Temp().empty());
+
+  fs::remove(dir_ / "go");
+  setQueueJobsWatchableForTest(1);
+  dc = Job(Waiting("exit 0\n"));
+  ASSERT_GT(endDoc(dc, true), 0);
+  deleteDc(dc);
+  dc = Job("exit 0\n");
+  ASSERT_GT(endDoc(dc, true), 0);
+  deleteDc(dc);
+  ASSERT_EQ(Temp().size(), 2u);
+  ASSERT_TRUE(testsupport::PollUntil(ALpEnded));
+  leaveQueueJobs();
+  ASSERT_EQ(Temp().size(), 1u) << "the copy of the job whose lp has ended goes";
+  EXPECT_TRUE(testsupport::HeldByAProcess(Temp()[0]));
+  EXPECT_EQ(queueJobsRunning(), 0u);
 }
 
 // The file printer's automatic output names take the first free number of

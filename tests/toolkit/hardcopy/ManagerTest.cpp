@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "VOZUVar/Strings.h"
+#include "platform/os/Os.h"
 #include "platform/test/Test.h"
+#include "tests/platform/os/HeldFiles.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/toolkit/hardcopy/HardcopyFixture.h"
 #include "toolkit/core/ErrorReporter.h"
@@ -280,6 +282,47 @@ TEST_F(PrintCommandTest, APlotFileNameLongerThanTheDriversFieldIsRefused) {
   size_t files = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(temp_.path())) files += e.is_regular_file();
   EXPECT_EQ(files, 0u) << "no plot file, whole or cut";
+}
+
+// What the command found of its plot file when it ran.
+bool gPlotHeldAtRun = false;
+std::string gPlotAtRun;
+int FindPlotFile(const std::vector<std::string>& argv, const std::string*, bool, plat::SpawnOutcome& outcome) {
+  gPlotHeldAtRun = argv.size() > 1 && testsupport::HeldByAProcess(argv[1]);
+  gPlotAtRun = argv.size() > 1 ? testsupport::ReadFile(argv[1]) : std::string();
+  outcome.ended = true;
+  outcome.exitStatus = 0;
+  return 0;
+}
+
+// The command's plot file is the run's own temporary, held from its making
+// until the command has run (a start of the program in another process
+// namespace, where its name's process means nothing, leaves it), also once
+// the driver has put the finished plot in its place. A plot file gone
+// meanwhile is reported, and no command runs on a name that names nothing.
+TEST_F(PrintCommandTest, ThePlotFileIsHeldUntilTheCommandHasRun) {
+  YYHardcopyStartStop("copy @ prn");
+  const std::string plotFile(TrimTrailingBlanks(DriverParams().OpText));
+  EXPECT_TRUE(testsupport::HeldByAProcess(plotFile));
+  // as the driver puts its finished file in place
+  ASSERT_EQ(plat::FileWriteWhole(plotFile, "the plot"), 0);
+  plat::SetSpawnHook({FindPlotFile, nullptr});
+  gPlotHeldAtRun = false;
+  YYHardcopyStartStop("S");
+  EXPECT_TRUE(gPlotHeldAtRun);
+  EXPECT_EQ(gPlotAtRun, "the plot");
+  EXPECT_FALSE(std::filesystem::exists(plotFile));
+  EXPECT_EQ(LastErrorCode(), 0);
+
+  plat::test::recordSpawns({});
+  YYHardcopyStartStop("copy @ prn");
+  const std::string gone(TrimTrailingBlanks(DriverParams().OpText));
+  std::filesystem::remove(gone);
+  ClearErrors();
+  YYHardcopyStartStop("S");
+  EXPECT_TRUE(plat::test::recordedSpawns().empty());
+  EXPECT_EQ(LastErrorCode(), 13);
+  EXPECT_TRUE(IsAllBlanks(PendingPrintCommand()));
 }
 
 TEST_F(PrintCommandTest, AStopWithoutAHardcopyStillRunsThePendingCommand) {

@@ -14,6 +14,8 @@
 #include "platform/gdi/Png.h"
 #include "platform/print/Capture.h"
 #include "platform/print/Printer.h"
+#include "platform/test/Test.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/toolkit/core/windows/MainWindowFixture.h"
 #include "tests/toolkit/graphics/ScreenWindow.h"
 #include "toolkit/core/ErrorReporter.h"
@@ -27,6 +29,8 @@
 #include "toolkit/graphics/StrokeFont.h"
 #include "toolkit/graphics/TextOutput.h"
 #include "toolkit/hardcopy/HardcopyManager.h"
+#include "toolkit/hardcopy/PlotFile.h"
+#include "toolkit/hardcopy/PrintManagerDriver.h"
 
 namespace hctest {
 namespace {
@@ -306,12 +310,76 @@ TEST_F(PrintToPdfTest, ACupsQueueGetsOneFinishedPdfWithTitleAndCopies) {
   Run({"qpdf", "--check", kept});
   EXPECT_NE(Run({"pdfinfo", kept}).find("Pages:           1\n"), std::string::npos);
 
-  // A failing lp is reported: the print is not a success.
-  std::ofstream(bin + "/lp") << "#!/bin/sh\nexit 1\n";
+  // A queue that refuses the page is told so, with lp's status and words:
+  // the print is not a success, and no file is said to have failed.
+  std::ofstream(bin + "/lp") << "#!/bin/sh\necho 'lp: Forbidden' >&2\nexit 1\n";
   Reports().clear();
+  LastHardcopyPrinter().clear();
+  static std::vector<std::string> notices;
+  notices.clear();
+  ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view caption) {
+    notices.push_back(std::string(caption) + ": " + std::string(text));
+  };
   Print();
-  ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0], "Internal routine:XXWIN\rError=   2\rError reading/writing file or device: Input/output error\roffice");
+  ErrorReportHooksRecord().fileNotice = nullptr;
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "Not Printed: The printer office refused the page:\rlp ended with status 1:\rlp: Forbidden");
+  EXPECT_TRUE(LastHardcopyPrinter().empty());
+}
+
+// On a desktop the page is handed to the queue's lp and the print returns
+// at once: the window's timer looks at lp, and its outcome is told when lp
+// ends (the application first, then the box), once.
+std::vector<std::string>& Told() {
+  static std::vector<std::string> told;
+  return told;
+}
+
+TEST_F(PrintToPdfTest, AWatchedQueuesOutcomeIsToldWhenLpEnds) {
+  const std::string bin = fs::current_path().string() + "/bin";
+  fs::create_directories(bin);
+  const std::string go = fs::current_path().string() + "/go";
+  std::ofstream(bin + "/lp") << "#!/bin/sh\nwhile [ ! -e '" << go << "' ]; do sleep 0.05; done\n"
+                             << "echo 'lp: Forbidden' >&2\nexit 1\n";
+  ::chmod((bin + "/lp").c_str(), 0755);
+  testsupport::EnvOverride path("PATH", (bin + ":" + std::string(std::getenv("PATH"))).c_str());
+  plat::PrinterInfo queue;
+  queue.name = "office";
+  plat::addPrinterForTest(queue);
+  WindowsPrinterSettings().Device = "office";
+  WindowsPrinterSettings().Driver = "CUPS";
+  WindowsPrinterSettings().Port = "lp";
+  plat::setQueueJobsWatchableForTest(1);
+  Told().clear();
+  ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view caption) {
+    Told().push_back(std::string(caption) + ": " + std::string(text));
+  };
+  YYPrintQueueNotice([](const std::string& name, bool taken) { Told().push_back(name + (taken ? " took it" : " did not")); });
+  PrintQueueWatched().clear();
+
+  Print();
+  EXPECT_EQ(PrintQueueWatched(), "office");
+  EXPECT_TRUE(Told().empty()) << "lp still waits: nothing to tell";
+  EXPECT_EQ(plat::queueJobsRunning(), 1u);
+  std::ofstream(go) << "go";
+  const bool told = testsupport::PollUntil([] {
+    plat::test::advance(100);
+    plat::test::pump();
+    return !Told().empty();
+  });
+  for (int i = 0; i < 5; ++i) {
+    plat::test::advance(100);
+    plat::test::pump();
+  }
+  ErrorReportHooksRecord().fileNotice = nullptr;
+  YYPrintQueueNotice(nullptr);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(Told(), (std::vector<std::string>{"office did not",
+                                              "Not Printed: The printer office refused the page:\r"
+                                              "lp ended with status 1:\rlp: Forbidden"}));
+  EXPECT_EQ(plat::queueJobsRunning(), 0u);
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
 // A caption may hold any byte (the settings file keeps what it is given).

@@ -1,0 +1,190 @@
+// Printing to a print queue whose lp takes its time (a stand-in that
+// sleeps), with the program on a desktop of the test's own (an X server):
+// the program goes on meanwhile. The page set-up it closed leaves the
+// screen, the page repaints at every size the window is given (the
+// window's page, as it was before the print), and a close request ends the
+// program as a close does, with its settings written; the job and its
+// spooled copy stay with lp, and a later start removes the copy once lp has
+// ended.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/KeptPicture.h"
+#include "tests/app/ProgramOnOwnScreen.h"
+#include "tests/platform/display/Desktops.h"
+#include "tests/platform/os/HeldFiles.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+using namespace x11test;
+namespace fs = std::filesystem;
+
+// The graphs' frames, axes and numbers are drawn in this colour only.
+constexpr uint32_t kFrameColour = 0x0000FF;
+
+plat::Surface WindowPicture(const std::string& id) {
+  plat::Surface s;
+  std::string why;
+  ReadXwd(RunProgram({"xwd", "-silent", "-id", Hex(std::stoull(id))}), s, why);
+  return s;
+}
+
+// Where the window shows the frame's colour.
+std::set<std::pair<int, int>> FrameInk(const plat::Surface& s) {
+  std::set<std::pair<int, int>> ink;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x)
+      if ((s.at(x, y) & 0xFFFFFF) == kFrameColour) ink.insert({x, y});
+  return ink;
+}
+
+// The window's picture once it is `width` x `height`, two pictures in a row
+// agree and the page's frames are drawn in it (the frame's colour in rows
+// and columns near both its ends).
+std::optional<plat::Surface> SettledPage(const std::string& id, int width, int height) {
+  std::vector<uint32_t> last;
+  const auto until = Clock::now() + std::chrono::milliseconds(kPatience);
+  while (Clock::now() < until) {
+    plat::Surface s = WindowPicture(id);
+    bool drawn = s.width == width && s.height == height && !FrameInk(s).empty();
+    if (drawn) {
+      int left = s.width, right = -1;
+      for (const auto& [x, y] : FrameInk(s)) left = std::min(left, x), right = std::max(right, x);
+      drawn = left < s.width / 4 && right > s.width * 3 / 4;
+    }
+    if (drawn && s.pixels == last) return s;
+    last = s.pixels;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return std::nullopt;
+}
+
+std::string Focus() { return TrimmedOutput(RunProgram({"sh", "-c", "xdotool getwindowfocus 2>/dev/null"})); }
+
+bool FocusIs(const std::string& id) {
+  return RunUntil([&] { return Focus() == id; });
+}
+
+// The id of a visible window of that title; empty when there is none.
+std::string VisibleNamed(const std::string& title) {
+  return TrimmedOutput(
+      RunProgram({"sh", "-c", "xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -1"}));
+}
+
+class PrintQueueOnTheDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WHEN_SANITIZED();
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool") || !HaveProgram("xwd")) GTEST_SKIP() << "needs Xvfb, xdotool, xwd";
+    for (const char* sub : {"bin", "temp", "reports"}) fs::create_directories(work_ / sub);
+    testsupport::WriteFile(work_ / "bin/lpstat",
+                           "#!/bin/sh\n"
+                           "case \"$1\" in -e) echo office ;; -d) echo 'system default destination: office' ;; esac\n");
+    // lp takes the page and sleeps on it, telling its process id first
+    testsupport::WriteFile(work_ / "bin/lp", "#!/bin/sh\necho $$ > \"$QUILLON_TEST_REPORTS/lp.new\"\n"
+                                             "mv \"$QUILLON_TEST_REPORTS/lp.new\" \"$QUILLON_TEST_REPORTS/lp.pid\"\n"
+                                             "exec sleep 600\n");
+    for (const char* p : {"bin/lpstat", "bin/lp"}) fs::permissions(work_ / p, fs::perms::owner_all);
+    path_.emplace("PATH", (work_ / "bin:" + std::string(std::getenv("PATH"))).c_str());
+    temp_.emplace("TEMP", (work_ / "temp").c_str());
+    reports_.emplace("QUILLON_TEST_REPORTS", (work_ / "reports").c_str());
+    run_ = std::make_unique<ProgramOnOwnScreen>("1024x768");
+    ASSERT_TRUE(run_->started());
+    main_ = PassStartPages();
+    ASSERT_FALSE(main_.empty()) << run_->program.output;
+    Xdotool({"mousemove", "1020", "760"});
+  }
+  void TearDown() override {
+    if (lp_ > 0) ::kill(lp_, SIGKILL);
+  }
+  // The stand-in lp's process id once it has started; -1 when it did not.
+  pid_t LpStarted() {
+    RunUntil([&] { return fs::exists(work_ / "reports/lp.pid"); });
+    const std::string pid = testsupport::ReadFile(work_ / "reports/lp.pid");
+    return pid.empty() ? -1 : std::stoi(pid);
+  }
+  std::vector<std::string> SpooledCopies() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(work_ / "temp"))
+      if (e.path().filename().string().starts_with("qpr")) names.push_back(e.path().string());
+    return names;
+  }
+
+  testsupport::ScratchDir work_;
+  std::optional<EnvVar> path_, temp_, reports_;
+  std::unique_ptr<ProgramOnOwnScreen> run_;
+  std::string main_;
+  pid_t lp_ = -1;
+};
+
+TEST_F(PrintQueueOnTheDesktop, ThePageRepaintsAndACloseIsAnsweredWhileLpTakesItsTime) {
+  const plat::Surface first = WindowPicture(main_);
+  const std::optional<plat::Surface> before = SettledPage(main_, first.width, first.height);
+  ASSERT_TRUE(before) << "no page in the window; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
+
+  // File, Print by keys, once a click on the status bar gave the window
+  // the keyboard; the page set-up's OK.
+  Xdotool({"mousemove", "--window", main_, "100", std::to_string(before->height - 8), "click", "1"});
+  ASSERT_TRUE(FocusIs(main_));
+  Xdotool({"mousemove", "1020", "760"});
+  Xdotool({"key", "F10", "Down", "Up", "Up", "Return"});
+  std::string setup;
+  RunUntil([&] { return !(setup = VisibleNamed("Page Setup")).empty(); });
+  ASSERT_FALSE(setup.empty()) << "no page set-up; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
+  ASSERT_TRUE(FocusIs(setup));
+  Xdotool({"key", "Return"});
+  lp_ = LpStarted();
+  ASSERT_GT(lp_, 0) << "the page did not reach lp";
+
+  // lp sleeps on the page. The page set-up leaves the screen; the window
+  // made smaller shows the page at its new size, and given its size back
+  // shows the page as before the print, pixel for pixel in the frames'
+  // colour (the window's page, not the paper's).
+  EXPECT_TRUE(RunUntil([&] { return VisibleNamed("Page Setup").empty(); }))
+      << "the closed page set-up stays on the screen";
+  const int smallW = before->width * 3 / 4, smallH = before->height * 3 / 4;
+  Xdotool({"windowsize", main_, std::to_string(smallW), std::to_string(smallH)});
+  const std::optional<plat::Surface> small = SettledPage(main_, smallW, smallH);
+  ASSERT_TRUE(small) << "the page was not drawn at the window's new size; "
+                     << apptest::KeepPicture(WindowPicture(main_), "print-queue-small");
+  Xdotool({"windowsize", main_, std::to_string(before->width), std::to_string(before->height)});
+  const std::optional<plat::Surface> again = SettledPage(main_, before->width, before->height);
+  ASSERT_TRUE(again) << apptest::KeepPicture(WindowPicture(main_), "print-queue-again");
+  EXPECT_EQ(FrameInk(*again), FrameInk(*before)) << apptest::KeepPicture(*again, "print-queue-again")
+                                                  << apptest::KeepPicture(*before, "print-queue-before");
+  EXPECT_EQ(::kill(lp_, 0), 0) << "lp was to sleep on";
+
+  // A close request while lp sleeps: the program ends as a close ends it,
+  // its settings written; lp keeps the page and its copy.
+  ASSERT_EQ(testsupport::RunShell(std::string(X_HELPER) + " delete " + main_).code(), 0);
+  EXPECT_TRUE(Finish(run_->program));
+  EXPECT_EQ(run_->program.status, 0) << run_->program.output;
+  main_.clear();
+  EXPECT_TRUE(fs::exists(run_->dir / "quillon.INI")) << "the settings were not written";
+  const std::vector<std::string> copies = SpooledCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(testsupport::HeldByAProcess(copies[0])) << "lp holds its copy";
+
+  // lp ended, a later start removes the copy.
+  ::kill(lp_, SIGKILL);
+  ASSERT_TRUE(testsupport::PollUntil([&] { return !testsupport::HeldByAProcess(copies[0]); }));
+  lp_ = -1;
+  testsupport::WriteFile(work_ / "exit.qis", "wait 100\nkey Escape\nmenu 40001\n");
+  int status = -1;
+  RunProgram({run_->dir / "quillon", "--script", work_ / "exit.qis"}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(SpooledCopies(), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The program's own temporaries: held by their maker (and by a program it
+// hands one to) for as long as they are needed, and removed by a later
+// sweep of their folder once nobody holds them and their maker is gone.
+#include "platform/os/Os.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/platform/os/HeldFiles.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+using testsupport::HeldByAProcess;
+using testsupport::ReadFile;
+using testsupport::ScratchDir;
+using testsupport::WriteFile;
+
+// The files of the current folder, sorted.
+std::vector<std::string> Files() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The state letter of a process in /proc ('Z' once it has ended and waits
+// to be reaped); 0 when there is no such process.
+char ProcessState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return 0;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
+}
+
+struct Kind {
+  const char* prefix;
+  const char* suffix;
+};
+// The kinds of the program's temporaries: whole files, plot files, the
+// toolkit's files of a run and a print command's plot file, and a page's
+// copy spooled for a print queue.
+constexpr Kind kKinds[] = {{".qv", ".new"}, {".plot-", ".part"}, {"qvz", ".plt"}, {"qvz", ".dmp"}, {"qpr", ".pdf"}};
+
+// A child that makes a temporary of each kind and then, as `end` says,
+// is killed, ends by itself (and is left unreaped), or stays holding them
+// until it is killed. Its files' names come back through a pipe.
+enum class End { kKilled, kEndsUnreaped, kStays };
+struct Maker {
+  pid_t pid = -1;
+  std::vector<std::string> files;
+  explicit Maker(End end) {
+    int told[2];
+    if (::pipe(told) != 0) return;
+    pid = testsupport::ForkChild([&] {
+      ::close(told[0]);
+      std::string names;
+      for (const Kind& k : kKinds) {
+        std::string path;
+        int fd = -1;
+        if (plat::CreateOwnTemporary(".", k.prefix, k.suffix, path, fd) != 0) return 1;
+        names += std::filesystem::path(path).filename().string() + "\n";
+      }
+      if (::write(told[1], names.data(), names.size()) != static_cast<ssize_t>(names.size())) return 2;
+      ::close(told[1]);
+      if (end == End::kKilled) ::raise(SIGKILL);
+      if (end == End::kEndsUnreaped) return 0;
+      for (;;) ::pause();
+    });
+    ::close(told[1]);
+    std::string names;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(told[0], buf, sizeof buf)) > 0;) names.append(buf, static_cast<size_t>(n));
+    ::close(told[0]);
+    for (size_t at = 0, nl; (nl = names.find('\n', at)) != std::string::npos; at = nl + 1)
+      files.push_back(names.substr(at, nl - at));
+    // (its names came before its end)
+    if (end != End::kStays) testsupport::PollUntil([&] { return ProcessState(pid) == 'Z'; });
+  }
+  ~Maker() { Stop(); }
+  void Stop() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    testsupport::WaitChild(pid);
+    pid = -1;
+  }
+};
+
+// Every kind that a maker left (killed, or ended without being reaped yet:
+// a namespace's first process may wait long for that) goes with the next
+// sweep; what a maker that lives holds stays, until it too is gone.
+TEST(OsTemporaries, WhatAGoneMakerLeftOfEveryKindGoesAndWhatALiveOneHoldsStays) {
+  ScratchDir dir;
+  Maker killed(End::kKilled), ended(End::kEndsUnreaped), living(End::kStays);
+  ASSERT_EQ(killed.files.size(), std::size(kKinds));
+  ASSERT_EQ(ended.files.size(), std::size(kKinds));
+  ASSERT_EQ(living.files.size(), std::size(kKinds));
+  ASSERT_EQ(ProcessState(ended.pid), 'Z');
+  WriteFile("notes.txt", "the user's");
+
+  plat::RemoveDeadTemporaries(".");
+  std::vector<std::string> kept = living.files;
+  kept.push_back("notes.txt");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Files(), kept);
+  for (const std::string& f : living.files) EXPECT_TRUE(HeldByAProcess(f)) << f;
+
+  living.Stop();
+  plat::RemoveDeadTemporaries(".");
+  EXPECT_EQ(Files(), std::vector<std::string>{"notes.txt"});
+}
+
+// A file held by a process in another process namespace, where its name's
+// process id means another process or none: the hold keeps it. Made here
+// with the name of a maker that is gone and held by a child; released, it
+// goes.
+TEST(OsTemporaries, AHeldFileStaysWhateverItsNameSays) {
+  ScratchDir dir;
+  Maker killed(End::kKilled);
+  ASSERT_FALSE(killed.files.empty());
+  const std::string name = killed.files.back();
+  std::filesystem::remove(name);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = testsupport::ForkChild([&] {
+    ::close(ready[0]);
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0 || ::write(ready[1], "r", 1) != 1) return 1;
+    for (;;) ::pause();
+  });
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_TRUE(testsupport::ReadFromChild(ready[0], &c, 1));
+  ::close(ready[0]);
+  plat::RemoveDeadTemporaries(".");
+  EXPECT_EQ(Files(), std::vector<std::string>{name});
+  ::kill(holder, SIGKILL);
+  testsupport::WaitChild(holder);
+  plat::RemoveDeadTemporaries(".");
+  EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
+// A maker whose file another writer replaced (a plot file put in its place)
+// holds the new file: its bytes are the writer's, and the hold is on it. A
+// file that is gone cannot be held; the old descriptor stays.
+TEST(OsTemporaries, AMakerHoldsTheFileThatReplacedItsOwn) {
+  ScratchDir dir;
+  std::string path;
+  int fd = -1;
+  ASSERT_EQ(plat::CreateOwnTemporary(".", "qvz", ".plt", path, fd, 0600), 0);
+  EXPECT_EQ(::fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const int first = fd;
+  EXPECT_EQ(plat::HoldOwnTemporary(path, fd), 0);
+  EXPECT_EQ(fd, first) << "the file it made is still there: nothing to do";
+
+  ASSERT_EQ(plat::FileWriteWhole(path, "the plot"), 0);
+  EXPECT_FALSE(HeldByAProcess(path));
+  ASSERT_EQ(plat::HoldOwnTemporary(path, fd), 0);
+  EXPECT_TRUE(HeldByAProcess(path));
+  char bytes[16] = {};
+  EXPECT_EQ(::pread(fd, bytes, sizeof bytes, 0), 8);
+  EXPECT_EQ(std::string(bytes), "the plot");
+
+  const int held = fd;
+  std::filesystem::remove(path);
+  EXPECT_EQ(plat::HoldOwnTemporary(path, fd), ENOENT);
+  EXPECT_EQ(fd, held);
+  ::close(fd);
+}
+
+// A program started with a temporary's descriptor (as lp is given the copy
+// of a page) holds the file after its maker is gone, until it ends. What
+// such a program writes is kept for its starter, with its status.
+TEST(OsTemporaries, AProgramStartedWithAHeldFileHoldsItPastItsMaker) {
+  ScratchDir dir;
+  int told[2];
+  ASSERT_EQ(::pipe(told), 0);
+  const pid_t maker = testsupport::ForkChild([&] {
+    ::close(told[0]);
+    std::string path;
+    int fd = -1;
+    plat::WatchedProcess program;
+    if (plat::CreateOwnTemporary(".", "qpr", ".pdf", path, fd, 0600) != 0 ||
+        plat::SpawnWatched({"sleep", "600"}, {fd}, program) != 0)
+      return 1;
+    const pid_t pid = program.pid;
+    if (::write(told[1], &pid, sizeof pid) != sizeof pid) return 2;
+    ::raise(SIGKILL);
+    return 3;
+  });
+  ::close(told[1]);
+  pid_t sleeper = -1;
+  ASSERT_TRUE(testsupport::ReadFromChild(told[0], &sleeper, sizeof sleeper));
+  ::close(told[0]);
+  testsupport::WaitChild(maker);
+  const std::vector<std::string> left = Files();
+  ASSERT_EQ(left.size(), 1u);
+  plat::RemoveDeadTemporaries(".");
+  EXPECT_EQ(Files(), left) << "the program started with it holds it";
+  EXPECT_TRUE(HeldByAProcess(left[0]));
+  ::kill(sleeper, SIGKILL);
+  ASSERT_TRUE(testsupport::PollUntil([&] { return !HeldByAProcess(left[0]); }));
+  plat::RemoveDeadTemporaries(".");
+  EXPECT_EQ(Files(), std::vector<std::string>{});
+
+  plat::WatchedProcess talker;
+  ASSERT_EQ(plat::SpawnWatched({"sh", "-c", "echo out; echo err >&2; exit 3"}, {}, talker), 0);
+  ASSERT_TRUE(plat::ProcessEnded(talker, 60000));
+  EXPECT_EQ(talker.outcome.exitStatus, 3);
+  EXPECT_EQ(plat::ProcessOutput(talker, 100), "out\nerr\n");
+  EXPECT_EQ(plat::ProcessOutput(talker, 5), "out\ne");
+  plat::ProcessForget(talker);
+}
+
+}  // namespace
