@@ -129,6 +129,15 @@ bool IsRunFolderOfEitherPrefix(const std::string& name) {
   return false;
 }
 
+// Whether `name` starts with either prefix: a name the tests' folders take
+// (what else a run finds in TEMP, such as a sanitizer's own files, is not
+// the tests' to judge).
+bool HasEitherPrefix(const std::string& name) {
+  for (const std::string prefix : kPrefixes)
+    if (name.compare(0, prefix.size() + 1, prefix + "-") == 0) return true;
+  return false;
+}
+
 // What is made in a folder and in the folders made there, as it is made
 // (the kernel keeps the events until they are read).
 class Made {
@@ -208,11 +217,12 @@ bool AnyHeld(const std::string& temp) {
   return false;
 }
 
+// The tests' folders in `folder`.
 std::set<std::string> Entries(const std::string& folder) {
   std::set<std::string> names;
   std::error_code ec;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    names.insert(it->path().filename().string());
+    if (HasEitherPrefix(it->path().filename().string())) names.insert(it->path().filename().string());
   return names;
 }
 
@@ -230,8 +240,11 @@ TEST(RunFolders, WhatTheirTestLeavesWhenKilledGoesWithALaterRun) {
     EXPECT_TRUE(ExitedWith(WaitChild(StartFolderTest(temp.path(), logs / "whole.log")), 0))
         << ReadFile(logs / "whole.log");
     made.Read();
-    for (const std::string& name : made.topNames())
-      EXPECT_TRUE(IsRunFolderOfEitherPrefix(name)) << name << " is no folder of its run";
+    for (const std::string& name : made.topNames()) {
+      if (HasEitherPrefix(name)) {
+        EXPECT_TRUE(IsRunFolderOfEitherPrefix(name)) << name << " is no folder of its run";
+      }
+    }
     EXPECT_EQ(Entries(temp.path()), std::set<std::string>{});
   }
   {
