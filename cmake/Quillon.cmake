@@ -53,6 +53,24 @@ function(quillon_test_definitions name)
     _REENTRANT)
 endfunction()
 
+# How the tests' own code is compiled: the test programs, their support
+# libraries and the precompiled header they share. Most of a test source's
+# compile time is the optimizer's work on the code of its assertions, which
+# runs hardly slower without it; the program's own code, which the tests
+# run, keeps the build's flags (-O2 in the normal build, -O1 under the
+# sanitizers). In the normal build the tests' code is compiled at -O1 (the
+# warnings that need the optimizer's analysis still come); in the address
+# sanitizer build, which checks the program's code, at -O0 (the sanitizers
+# check it there all the same).
+function(quillon_test_code name)
+  quillon_test_definitions(${name})
+  if(QUILLON_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  else()
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  endif()
+endfunction()
+
 # One precompiled header, made once and used by every test program: the test
 # framework and the standard headers most tests include. Parsing them again
 # for each of the ~200 test sources was a good part of the build's time.
@@ -66,11 +84,29 @@ function(quillon_test_header)
   endif()
   add_library(quillon_test_header OBJECT ${src})
   target_link_libraries(quillon_test_header PRIVATE GTest::gtest GTest::gmock)
-  quillon_test_definitions(quillon_test_header)
+  quillon_test_code(quillon_test_header)
   target_precompile_headers(quillon_test_header PRIVATE
     <gtest/gtest.h>
     <algorithm> <array> <cmath> <cstdio> <cstdlib> <cstring> <filesystem>
     <fstream> <functional> <sstream> <string> <vector>)
+endfunction()
+
+# quillon_test_library(<name> SOURCES <files>... [LIBS <targets>...])
+# A static library of the tests' own code (fixtures, decoders of what the
+# drivers write) that several test programs link: compiled once, as their
+# sources are. It holds no test cases (a static library's objects are only
+# linked where something calls into them). LIBS defaults to the whole
+# program (quillon_all).
+function(quillon_test_library name)
+  cmake_parse_arguments(QT "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT QT_LIBS)
+    set(QT_LIBS quillon_all)
+  endif()
+  add_library(${name} STATIC ${QT_SOURCES})
+  target_link_libraries(${name} PUBLIC ${QT_LIBS} GTest::gtest GTest::gmock)
+  quillon_test_code(${name})
+  quillon_test_header()
+  target_precompile_headers(${name} REUSE_FROM quillon_test_header)
 endfunction()
 
 # quillon_test(<name> LABELS <label>... SOURCES <files>... [LIBS <targets>...]
@@ -89,7 +125,7 @@ function(quillon_test name)
   endif()
   add_executable(${name} ${QT_SOURCES})
   target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  quillon_test_definitions(${name})
+  quillon_test_code(${name})
   quillon_test_header()
   target_precompile_headers(${name} REUSE_FROM quillon_test_header)
   include(GoogleTest)

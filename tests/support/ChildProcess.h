@@ -7,10 +7,12 @@
 // far beyond what a child takes on a loaded machine, which only keeps a
 // child that hangs from hanging the test: the child is killed then.
 //
-// An assertion that fails in a child fails the test: the child tells its
-// parent, and the parent's wait for it reports it as the test's failure
-// (a child never returns to the test's runner, where its failure would
-// otherwise be counted).
+// An assertion that fails in a child, on any of its threads, fails the
+// test: the child tells its parent, and the parent's wait for it reports it
+// as the test's failure (a child never returns to the test's runner, where
+// its failure would otherwise be counted). A child that its test (or the
+// child that forked it) never waited for fails the test where it ends: it
+// is killed there, and what failed in it is reported with it.
 //
 // A shell command's own children are no children of the test: the shell
 // runs in a process group of its own, under a keeper that takes the whole
@@ -41,6 +43,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -72,9 +75,12 @@ namespace detail {
 // What a child tells its parent of the assertions that failed in it: how
 // many, and where and what the first was. It lies in memory the two share,
 // so that it is told however the child ends (killed, or by a signal it
-// raised itself).
+// raised itself). `forker` is the process that forked the child: only that
+// one waits for it (a child's copy of its parent's list of children names
+// children that are not its own).
 struct ChildFailures {
   std::atomic<int> count{0};
+  pid_t forker = -1;
   int line = -1;
   char file[512] = {};
   char message[4096] = {};
@@ -90,29 +96,49 @@ inline std::map<pid_t, ChildFailures*>& ChildrenTold() {
   return told;
 }
 
-// In a child, takes every assertion that fails on its thread (the child's
-// only one): prints it as the test's runner would, and tells the parent.
-// It takes them first even where the parent's test had its own reporter in
-// place (the child's copy of it would keep them to itself). The child's
-// own tally is not kept: HasFailure() there stays as it was at the fork.
-class FailuresToParent : public ::testing::ScopedFakeTestPartResultReporter {
+// In a child: one assertion that failed there, printed as the test's runner
+// would print it, and told to the parent (the first one whole).
+inline void TellFailure(ChildFailures* told, const ::testing::TestPartResult& result) {
+  if (!result.failed()) return;
+  const char* file = result.file_name() != nullptr ? result.file_name() : "";
+  std::printf("%s:%d: Failure in a child process\n%s\n", file, result.line_number(), result.message());
+  std::fflush(stdout);
+  if (told->count.fetch_add(1) != 0) return;
+  told->line = result.line_number();
+  std::strncpy(told->file, file, sizeof told->file - 1);
+  std::strncpy(told->message, result.message(), sizeof told->message - 1);
+}
+
+// A reporter that tells the parent what it takes, where it takes it: on
+// the current thread, or on every thread of the process that has no
+// reporter of its own in place.
+class FailureTeller : public ::testing::ScopedFakeTestPartResultReporter {
  public:
-  explicit FailuresToParent(ChildFailures* told)
-      : ScopedFakeTestPartResultReporter(INTERCEPT_ONLY_CURRENT_THREAD, &kept_), told_(told) {}
-  void ReportTestPartResult(const ::testing::TestPartResult& result) override {
-    if (!result.failed()) return;
-    const char* file = result.file_name() != nullptr ? result.file_name() : "";
-    std::printf("%s:%d: Failure in a child process\n%s\n", file, result.line_number(), result.message());
-    std::fflush(stdout);
-    if (told_->count.fetch_add(1) != 0) return;
-    told_->line = result.line_number();
-    std::strncpy(told_->file, file, sizeof told_->file - 1);
-    std::strncpy(told_->message, result.message(), sizeof told_->message - 1);
-  }
+  FailureTeller(InterceptMode where, ChildFailures* told)
+      : ScopedFakeTestPartResultReporter(where, &kept_), told_(told) {}
+  void ReportTestPartResult(const ::testing::TestPartResult& result) override { TellFailure(told_, result); }
 
  private:
   ::testing::TestPartResultArray kept_;
   ChildFailures* told_;
+};
+
+// In a child, takes every assertion that fails there, on its first thread
+// and on every thread it starts, and tells the parent. It takes them first
+// on the first thread even where the parent's test had its own reporter in
+// place there (the child's copy of it would keep them to itself); the
+// threads the child starts report to the process's reporter, which it
+// replaces. The child's own tally is not kept: HasFailure() there stays as
+// it was at the fork.
+class FailuresToParent {
+ public:
+  explicit FailuresToParent(ChildFailures* told)
+      : everyThread_(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, told),
+        thisThread_(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, told) {}
+
+ private:
+  FailureTeller everyThread_;
+  FailureTeller thisThread_;
 };
 
 // In the parent once the child is gone: what failed in it fails the test.
@@ -121,7 +147,7 @@ inline void ReportChildFailures(pid_t pid) {
   {
     std::lock_guard<std::mutex> hold(ChildrenToldLock());
     auto it = ChildrenTold().find(pid);
-    if (it == ChildrenTold().end()) return;
+    if (it == ChildrenTold().end() || it->second->forker != ::getpid()) return;
     told = it->second;
     ChildrenTold().erase(it);
   }
@@ -134,42 +160,6 @@ inline void ReportChildFailures(pid_t pid) {
 }
 
 }  // namespace detail
-
-// Forks a child that runs `body` and ends with the status it returns
-// (kChildThrew when it throws). An assertion that fails in the body fails
-// the test once the parent's WaitChild is done with the child. Its pid, -1
-// when it could not be forked.
-inline pid_t ForkChild(const std::function<int()>& body) {
-  void* shared =
-      ::mmap(nullptr, sizeof(detail::ChildFailures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (shared == MAP_FAILED) return -1;
-  auto* told = new (shared) detail::ChildFailures;
-  std::fflush(nullptr);   // what is buffered is printed once, by the parent
-  const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid != 0) {
-    if (pid < 0) {
-      told->~ChildFailures();
-      ::munmap(shared, sizeof(detail::ChildFailures));
-    } else {
-      std::lock_guard<std::mutex> hold(detail::ChildrenToldLock());
-      detail::ChildFailures*& slot = detail::ChildrenTold()[pid];
-      if (slot != nullptr) ::munmap(slot, sizeof(detail::ChildFailures));   // (an earlier child never waited for)
-      slot = told;
-    }
-    return pid;
-  }
-  if (!DiesWithParent(parent)) ::_exit(kChildOrphaned);
-  int status = kChildThrew;
-  {
-    detail::FailuresToParent toParent(told);
-    try {
-      status = body();
-    } catch (...) {
-    }
-  }
-  ::_exit(status);
-}
 
 // Polls until `done` holds, at most `patience`; whether it came.
 inline bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds patience = kChildPatience) {
@@ -205,6 +195,77 @@ inline int WaitChild(pid_t pid, std::chrono::milliseconds patience = kChildPatie
   }
   detail::ReportChildFailures(pid);
   return got == pid ? status : -1;
+}
+
+namespace detail {
+
+// The children of ForkChild that this process forked and never waited for
+// (its test, or its body when it is a child itself, is over): each fails
+// the test, and is killed and reaped, so that what failed in it is
+// reported with it and nothing of it runs on into the next test.
+inline void FailUnwaitedChildren() {
+  std::vector<pid_t> unwaited;
+  {
+    std::lock_guard<std::mutex> hold(ChildrenToldLock());
+    for (const auto& [pid, told] : ChildrenTold())
+      if (told->forker == ::getpid()) unwaited.push_back(pid);
+  }
+  for (const pid_t pid : unwaited) {
+    WaitChild(pid, std::chrono::milliseconds(0));
+    ADD_FAILURE() << "the child process " << pid << " was forked and never waited for (now killed)";
+  }
+}
+
+// At the end of every test of the program: its children that were never
+// waited for fail it. (Its end events reach this listener before the
+// printer that reports the test, so the failure shows there.)
+class UnwaitedChildrenFailTheTest : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { FailUnwaitedChildren(); }
+};
+inline const bool kUnwaitedChildrenFailTheTest = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new UnwaitedChildrenFailTheTest);
+  return true;
+}();
+
+}  // namespace detail
+
+// Forks a child that runs `body` and ends with the status it returns
+// (kChildThrew when it throws). An assertion that fails in the body, on any
+// thread, fails the test once the parent's WaitChild is done with the
+// child; so do the children the body forked and did not wait for. Its pid,
+// -1 when it could not be forked.
+inline pid_t ForkChild(const std::function<int()>& body) {
+  void* shared =
+      ::mmap(nullptr, sizeof(detail::ChildFailures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return -1;
+  auto* told = new (shared) detail::ChildFailures;
+  told->forker = ::getpid();
+  std::fflush(nullptr);   // what is buffered is printed once, by the parent
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid != 0) {
+    if (pid < 0) {
+      told->~ChildFailures();
+      ::munmap(shared, sizeof(detail::ChildFailures));
+    } else {
+      std::lock_guard<std::mutex> hold(detail::ChildrenToldLock());
+      detail::ChildFailures*& slot = detail::ChildrenTold()[pid];
+      if (slot != nullptr) ::munmap(slot, sizeof(detail::ChildFailures));   // (a child reaped elsewhere)
+      slot = told;
+    }
+    return pid;
+  }
+  if (!DiesWithParent(parent)) ::_exit(kChildOrphaned);
+  // The child ends inside the reporters' scope: a thread of the body that
+  // fails after the body returned is still told.
+  detail::FailuresToParent toParent(told);
+  int status = kChildThrew;
+  try {
+    status = body();
+  } catch (...) {
+  }
+  detail::FailUnwaitedChildren();
+  ::_exit(status);
 }
 
 // Reads `size` bytes a child writes on the pipe `fd`, waiting at most
@@ -268,11 +329,13 @@ inline void KillOwnGroup(int) { ::kill(0, SIGKILL); }
 
 // Forks the keeper of `command`: the leader of a process group of its own,
 // running the shell there (its standard input empty, its standard output
-// `out` when given) and ending as the shell ends: with its status, or by
-// the signal that ended it. When the test's process dies the keeper is told
-// and kills its group. Only calls safe between fork and exec are made in
-// the children: the test's other threads may hold locks.
-inline pid_t ForkShellKeeper(const std::string& command, int out) {
+// `out` when given). When the shell ends the keeper writes its wait status
+// on `status` (when given) and stays, with whatever the shell left running
+// in the group, until its parent kills the group; when the test's process
+// dies first the keeper is told and kills its group, whether the shell ended
+// or not. Only calls safe between fork and exec are made in the children:
+// the test's other threads may hold locks.
+inline pid_t ForkShellKeeper(const std::string& command, int out, int status) {
   std::fflush(nullptr);
   const pid_t parent = ::getpid();
   const pid_t keeper = ::fork();
@@ -298,25 +361,20 @@ inline pid_t ForkShellKeeper(const std::string& command, int out) {
     const int none = ::open("/dev/null", O_RDONLY);
     if (none >= 0) ::dup2(none, 0);
     if (out >= 0) ::dup2(out, 1);
+    if (status >= 0) ::close(status);
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  if (out >= 0) ::close(out);
-  if (shell < 0) ::_exit(127);
-  int status = 0;
-  while (::waitpid(shell, &status, 0) < 0)
-    if (errno != EINTR) ::_exit(127);
-  if (WIFSIGNALED(status)) {
-    // ended as the shell ended, so that its parent sees the signal
-    told.sa_handler = SIG_DFL;
-    ::sigaction(WTERMSIG(status), &told, nullptr);
-    sigset_t that;
-    sigemptyset(&that);
-    sigaddset(&that, WTERMSIG(status));
-    ::pthread_sigmask(SIG_UNBLOCK, &that, nullptr);
-    ::raise(WTERMSIG(status));
-  }
-  ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  // The keeper holds nothing of the test's but the status it writes: a
+  // reader of the test's pipes sees their end when the test's writers go.
+  if (status >= 3) ::close_range(3, static_cast<unsigned>(status) - 1, 0);
+  ::close_range(static_cast<unsigned>(std::max(status, 2)) + 1, ~0U, 0);
+  int ended = W_EXITCODE(127, 0);
+  if (shell >= 0)
+    while (::waitpid(shell, &ended, 0) < 0 && errno == EINTR) {
+    }
+  if (status >= 0 && ::write(status, &ended, sizeof ended) != static_cast<ssize_t>(sizeof ended)) KillOwnGroup(0);
+  for (;;) ::pause();
 }
 
 }  // namespace detail
@@ -324,6 +382,8 @@ inline pid_t ForkShellKeeper(const std::string& command, int out) {
 // A shell command run to its end, or to the end of the patience (when it
 // and what it started are killed): its standard output (its errors go where
 // the test's go), and its exit status as waitpid gives it, -1 when killed.
+// What the shell left running in the background ends with the command,
+// or with the test's process when that dies first.
 struct ShellRun {
   int status = -1;
   std::string output;
@@ -333,23 +393,32 @@ struct ShellRun {
 
 inline ShellRun RunShell(const std::string& command, std::chrono::milliseconds patience = kChildPatience) {
   ShellRun run;
-  int fds[2];
+  int fds[2], ended[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return run;
-  const pid_t keeper = detail::ForkShellKeeper(command, fds[1]);
+  if (::pipe2(ended, O_CLOEXEC) != 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return run;
+  }
+  const pid_t keeper = detail::ForkShellKeeper(command, fds[1], ended[1]);
   ::close(fds[1]);
+  ::close(ended[1]);
   if (keeper < 0) {
     ::close(fds[0]);
+    ::close(ended[0]);
     return run;
   }
   // The output is read to its end (all the group's writers gone) or to the
   // end of the patience, whatever the shell left running in the background.
   const auto end = std::chrono::steady_clock::now() + patience;
+  auto left = [&] {
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()),
+                    std::chrono::milliseconds(0));
+  };
   char buf[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
+  while (left().count() > 0) {
     pollfd fd{fds[0], POLLIN, 0};
-    const int ready = ::poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    const int ready = ::poll(&fd, 1, static_cast<int>(std::min<long long>(left().count(), 1000)));
     if (ready < 0 && errno != EINTR) break;
     if (ready <= 0) continue;
     const ssize_t n = ::read(fds[0], buf, sizeof buf);
@@ -357,12 +426,12 @@ inline ShellRun RunShell(const std::string& command, std::chrono::milliseconds p
     else if (n == 0 || errno != EINTR) break;
   }
   ::close(fds[0]);
-  run.status = WaitChild(keeper, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::max(end - std::chrono::steady_clock::now(),
-                                              std::chrono::steady_clock::duration::zero())));
-  // What it left running ends with it (the group's id is not given to
-  // another while any of them lives).
+  // The shell's status, once it ended; what it left running ends with it.
+  int status = 0;
+  if (ReadFromChild(ended[0], &status, sizeof status, left())) run.status = status;
+  ::close(ended[0]);
   ::kill(-keeper, SIGKILL);
+  WaitChild(keeper);
   return run;
 }
 
@@ -370,7 +439,7 @@ inline ShellRun RunShell(const std::string& command, std::chrono::milliseconds p
 // it started, when the object goes (or when the test's process dies).
 class BackgroundShell {
  public:
-  explicit BackgroundShell(const std::string& command) : keeper_(detail::ForkShellKeeper(command, -1)) {}
+  explicit BackgroundShell(const std::string& command) : keeper_(detail::ForkShellKeeper(command, -1, -1)) {}
   BackgroundShell(const BackgroundShell&) = delete;
   BackgroundShell& operator=(const BackgroundShell&) = delete;
   ~BackgroundShell() {

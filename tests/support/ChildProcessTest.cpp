@@ -11,6 +11,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/ChildPeakMemory.h"
@@ -88,6 +89,7 @@ TEST(ChildProcess, AnAssertionThatFailsInAChildFailsTheTest) {
   const struct {
     const char* way;
     std::function<void()> run;
+    const char* told = "planted";   // in the failure's text
   } cases[] = {
       {"an expectation in ForkChild",
        [] {
@@ -121,6 +123,44 @@ TEST(ChildProcess, AnAssertionThatFailsInAChildFailsTheTest) {
            return 0;
          }));
        }},
+      {"an expectation on another thread of ForkChild",
+       [] {
+         WaitChild(ForkChild([] {
+           std::thread([] { EXPECT_EQ(1, 2) << "planted on another thread"; }).join();
+           return 0;
+         }));
+       }},
+      {"an assertion on another thread of a child's child",
+       [] {
+         WaitChild(ForkChild([] {
+           WaitChild(ForkChild([] {
+             std::thread([] { PlantedAssertion("another thread of a child's child"); }).join();
+             return 0;
+           }));
+           return 0;
+         }));
+       }},
+      {"a child's child that failed and was never waited for",
+       [] {
+         WaitChild(ForkChild([] {
+           int fds[2];
+           if (::pipe(fds) != 0) return 1;
+           ForkChild([&]() -> int {
+             PlantedAssertion("a child's child never waited for");
+             TellParent(fds[1], "failed");
+             PauseForever();
+           });
+           return LineFromChild(fds[0]) == "failed" ? 0 : 1;
+         }));
+       }},
+      {"a child's child never waited for",
+       [] {
+         WaitChild(ForkChild([] {
+           ForkChild([]() -> int { PauseForever(); });
+           return 0;
+         }));
+       },
+       "never waited for"},
       {"AsOrdinaryUser",
        [] {
          AsOrdinaryUser([] {
@@ -140,8 +180,36 @@ TEST(ChildProcess, AnAssertionThatFailsInAChildFailsTheTest) {
     const std::vector<std::string> failures = FailuresWhile(c.run);
     const std::string first = failures.empty() ? "" : failures[0];
     EXPECT_EQ(failures.size(), 1u) << c.way;
-    EXPECT_NE(first.find("planted"), std::string::npos) << c.way << ": " << first;
+    EXPECT_NE(first.find(c.told), std::string::npos) << c.way << ": " << first;
   }
+}
+
+// Run only by the test below, in a program of its own: a test that forks a
+// child, which fails an assertion, and ends without waiting for it.
+TEST(ChildProcessPlanted, DISABLED_ForksAChildThatFailsAndNeverWaitsForIt) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ForkChild([&]() -> int {
+    PlantedAssertion("a child never waited for");
+    TellParent(fds[1], "failed");
+    PauseForever();
+  });
+  EXPECT_EQ(LineFromChild(fds[0]), "failed");
+}
+
+// A test that forks a child and never waits for it fails, with what failed
+// in the child, and the child ends with it.
+TEST(ChildProcess, AChildItsTestNeverWaitedForFailsTheTest) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const ShellRun run = RunShell("'" + self +
+                                "' --gtest_also_run_disabled_tests"
+                                " --gtest_filter=ChildProcessPlanted.DISABLED_ForksAChildThatFailsAndNeverWaitsForIt");
+  EXPECT_EQ(run.code(), 1) << run.output;
+  EXPECT_NE(run.output.find("[  FAILED  ] ChildProcessPlanted.DISABLED_ForksAChildThatFailsAndNeverWaitsForIt"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("assertion(s) failed in the child process"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("never waited for"), std::string::npos) << run.output;
 }
 
 // A child that never ends holds its parent's wait no longer than the
@@ -151,6 +219,38 @@ TEST(ChildProcess, AWaitForAChildThatHangsEnds) {
   ASSERT_GT(child, 0);
   EXPECT_EQ(WaitChild(child, std::chrono::milliseconds(50)), -1);
   EXPECT_EQ(::kill(child, 0), -1) << "still there, or not reaped";
+}
+
+// A shell command ends at its patience, with what it started: one that
+// runs on (killed: no status), and one that ended but left a program
+// holding its output. The command is run in a child, whose wait is far
+// longer than the patience: a command that runs on past its patience fails
+// the test there, and the child is killed with all it started.
+TEST(ChildProcess, AShellCommandEndsAtItsPatienceWithWhatItStarted) {
+  const struct {
+    const char* what;
+    const char* command;   // prints the pid of what runs on
+    bool runsOn;           // the shell itself runs on
+  } cases[] = {
+      {"a command that runs on", "echo $$; exec sleep 100000", true},
+      {"a program left holding the output", "sleep 100000 & echo $!", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t child = ForkChild([&] {
+      const ShellRun run = RunShell(c.command, std::chrono::milliseconds(500));
+      if (c.runsOn) {
+        EXPECT_EQ(run.status, -1) << "not killed";
+      }
+      // (on a machine so loaded that the shell did not reach its echo
+      // within the patience, nothing of it is left to run on)
+      if (!run.output.empty()) {
+        EXPECT_TRUE(PollUntil([&] { return ProcessGone(std::stoi(run.output)); }, kGonePatience)) << run.output;
+      }
+      return 0;
+    });
+    EXPECT_TRUE(ExitedWith(WaitChild(child, kGonePatience), 0)) << "it ran on past its patience";
+  }
 }
 
 // What a process started: its pid, once it is written on `fd` (-1 when
@@ -166,7 +266,8 @@ void WritePid(int fd, pid_t pid) { TellParent(fd, std::to_string(pid)); }
 // between the test runner and the programs it starts) is killed: what it
 // started dies with it, at once, a forked child, a check run as an
 // ordinary user (when the test runs as root), a program a shell command
-// started, and a program its shell started in the background.
+// started, and a program its shell started in the background, also once
+// the shell that started it ended.
 TEST(ChildProcess, WhatAProcessStartedDiesWithIt) {
   const struct {
     const char* what;
@@ -192,6 +293,16 @@ TEST(ChildProcess, WhatAProcessStartedDiesWithIt) {
       {"a shell's background program",
        [](int fd) {
          BackgroundShell shell("sleep 100000 & echo $! >&" + std::to_string(fd) + "; wait");
+         PauseForever();
+       }},
+      {"a program a shell command left running",
+       [](int fd) {
+         RunShell("sleep 100000 & echo $! >&" + std::to_string(fd));
+         PauseForever();
+       }},
+      {"a program a background shell left running",
+       [](int fd) {
+         BackgroundShell shell("sleep 100000 & echo $! >&" + std::to_string(fd));
          PauseForever();
        }},
   };

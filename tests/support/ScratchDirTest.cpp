@@ -2,13 +2,22 @@
 // killed cannot remove them, and a later run does, never a live run's.
 #include "tests/support/ScratchDir.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/ChildProcess.h"
 
@@ -72,6 +81,11 @@ TEST(RunFolders, AKilledRunsFolderGoesWithALaterRunAndALiveRunsStays) {
        },
        [] { RunFolder runtime("quillon-xdg"); }},
   };
+  // Everything the test makes, the decoys of the older form included, lies
+  // in a folder of its own run: a test killed at any point leaves nothing
+  // that a later run does not remove.
+  RunFolder temp("quillon-test");
+  EnvOverride tmpdir("TMPDIR", temp.path().c_str());
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.kind);
     const FolderRun live = MakeFolderIn(k.make), killed = MakeFolderIn(k.make);
@@ -95,6 +109,167 @@ TEST(RunFolders, AKilledRunsFolderGoesWithALaterRunAndALiveRunsStays) {
     WaitChild(live.pid);
     LaterRun(k.makeAndEnd);
     EXPECT_FALSE(fs::exists(live.folder)) << live.folder;
+  }
+}
+
+// The run folders' two prefixes.
+const char* const kPrefixes[] = {"quillon-test", "quillon-xdg"};
+
+// Whether `name` has the older form of a folder of these prefixes (what
+// the test above makes as its decoys): "<prefix>-" and six characters.
+bool IsOlderFormName(const std::string& name) {
+  for (const std::string prefix : kPrefixes)
+    if (name.size() == prefix.size() + 7 && name.compare(0, prefix.size() + 1, prefix + "-") == 0) return true;
+  return false;
+}
+
+bool IsRunFolderOfEitherPrefix(const std::string& name) {
+  for (const std::string prefix : kPrefixes)
+    if (detail::IsRunFolderName(name, prefix)) return true;
+  return false;
+}
+
+// Whether `name` starts with either prefix: a name the tests' folders take
+// (what else a run finds in TEMP, such as a sanitizer's own files, is not
+// the tests' to judge).
+bool HasEitherPrefix(const std::string& name) {
+  for (const std::string prefix : kPrefixes)
+    if (name.compare(0, prefix.size() + 1, prefix + "-") == 0) return true;
+  return false;
+}
+
+// What is made in a folder and in the folders made there, as it is made
+// (the kernel keeps the events until they are read).
+class Made {
+ public:
+  explicit Made(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), top_(Watch(folder)) {}
+  ~Made() { ::close(fd_); }
+  Made(const Made&) = delete;
+  Made& operator=(const Made&) = delete;
+
+  int fd() const { return fd_; }
+  // The paths made since the last call, and the names made in the folder
+  // itself (kept).
+  std::vector<std::string> Read() {
+    std::vector<std::string> paths;
+    alignas(inotify_event) char buf[64 * 1024];
+    ssize_t n = 0;
+    while ((n = ::read(fd_, buf, sizeof buf)) > 0) {
+      for (char* at = buf; at < buf + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(at);
+        at += sizeof(inotify_event) + e->len;
+        if (e->len == 0 || folders_.count(e->wd) == 0) continue;
+        const std::string path = folders_[e->wd] + "/" + e->name;
+        if (e->wd == top_) topNames_.insert(e->name);
+        paths.push_back(path);
+        // a folder made in the folder itself is watched too; what was made
+        // in it before the watch is taken from its listing
+        if ((e->mask & IN_ISDIR) != 0 && e->wd == top_) {
+          Watch(path);
+          std::error_code ec;
+          for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            paths.push_back(it->path().string());
+        }
+      }
+    }
+    return paths;
+  }
+  const std::set<std::string>& topNames() const { return topNames_; }
+
+ private:
+  int Watch(const std::string& folder) {
+    const int wd = ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+    if (wd >= 0) folders_[wd] = folder;
+    return wd;
+  }
+  int fd_;
+  std::map<int, std::string> folders_;
+  int top_;
+  std::set<std::string> topNames_;
+};
+
+// The test above run by a program of its own (this test program), in a
+// process group of its own, with `temp` as its TEMP and its output in `log`.
+pid_t StartFolderTest(const std::string& temp, const std::string& log) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  EnvOverride tmpdir("TMPDIR", temp.c_str());
+  return ForkChild([&] {
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (::setpgid(0, 0) != 0 || out < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) return 127;
+    ::execl(self.c_str(), self.c_str(),
+            "--gtest_filter=RunFolders.AKilledRunsFolderGoesWithALaterRunAndALiveRunsStays",
+            static_cast<char*>(nullptr));
+    return 127;
+  });
+}
+
+// Whether a live process still holds one of the run folders in `temp`.
+bool AnyHeld(const std::string& temp) {
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(temp, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    if (!IsRunFolderOfEitherPrefix(it->path().filename().string())) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    if (held) return true;
+  }
+  return false;
+}
+
+// The tests' folders in `folder`.
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (HasEitherPrefix(it->path().filename().string())) names.insert(it->path().filename().string());
+  return names;
+}
+
+// The test above leaves nothing in TEMP that a later run does not remove,
+// wherever it is killed: run whole, it makes nothing there but folders of
+// its run (which a later run removes once they are not held), and killed
+// while one of its decoys of the older form exists (seen as it is made),
+// a later run leaves TEMP empty.
+TEST(RunFolders, WhatTheirTestLeavesWhenKilledGoesWithALaterRun) {
+  ScratchDir logs;
+  RunFolder temp("quillon-test");
+  {
+    SCOPED_TRACE("run whole");
+    Made made(temp.path());
+    EXPECT_TRUE(ExitedWith(WaitChild(StartFolderTest(temp.path(), logs / "whole.log")), 0))
+        << ReadFile(logs / "whole.log");
+    made.Read();
+    for (const std::string& name : made.topNames()) {
+      if (HasEitherPrefix(name)) {
+        EXPECT_TRUE(IsRunFolderOfEitherPrefix(name)) << name << " is no folder of its run";
+      }
+    }
+    EXPECT_EQ(Entries(temp.path()), std::set<std::string>{});
+  }
+  {
+    SCOPED_TRACE("killed while a decoy exists");
+    Made made(temp.path());
+    const pid_t run = StartFolderTest(temp.path(), logs / "killed.log");
+    ASSERT_GT(run, 0);
+    std::string decoy;
+    while (decoy.empty() && !ProcessGone(run)) {
+      pollfd ready{made.fd(), POLLIN, 0};
+      ::poll(&ready, 1, 100);
+      for (const std::string& path : made.Read())
+        if (IsOlderFormName(fs::path(path).filename().string())) decoy = path;
+    }
+    ::kill(-run, SIGKILL);
+    WaitChild(run);
+    ASSERT_FALSE(decoy.empty()) << "no decoy was made: " << ReadFile(logs / "killed.log");
+    // (what the run forked dies with it, and lets its folders go then)
+    EXPECT_TRUE(PollUntil([&] { return !AnyHeld(temp.path()); }, kGonePatience));
+    EnvOverride tmpdir("TMPDIR", temp.path().c_str());
+    LaterRun([] {
+      ScratchDir dir;
+      RunFolder runtime("quillon-xdg");
+    });
+    EXPECT_EQ(Entries(temp.path()), std::set<std::string>{}) << "the decoy was " << decoy;
   }
 }
 
