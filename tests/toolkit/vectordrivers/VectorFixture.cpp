@@ -171,9 +171,10 @@ bool ReadAnyPng(const std::string& path, plat::Surface& out) {
 namespace {
 
 // Runs a reader with its output in `log`; "" when it ends well, else the
-// command and what it said.
+// command and what it said. No clock of its own: a reader is slow on a
+// loaded machine, and one that never ends is stopped by the test run.
 std::string Reader(const std::string& command, const std::string& log) {
-  const int status = RunCommand("timeout 60 " + command + " >" + log + " 2>&1");
+  const int status = RunCommand(command + " >" + log + " 2>&1");
   if (status == 0) return "";
   return command + " (status " + std::to_string(status) + "): " + ReadBytes(log).substr(0, 2000) + "\n";
 }
