@@ -6,8 +6,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 jobs="$(nproc)"
 # The DXF drawing check imports matplotlib, whose first import builds a font
-# cache for a minute or more: build it once here, not inside a timed test.
-python3 -c "import matplotlib.font_manager" >/dev/null 2>&1 || true
+# cache for a minute or more: build it once here, not inside a timed test,
+# with the system's Python that the checks run (a python3 found first on the
+# PATH may be another, without matplotlib).
+/usr/bin/python3 -c "import matplotlib.font_manager" >/dev/null 2>&1 || true
 
 # The display tests (label x11) run on a virtual X server of their own, one
 # at a time: they share its pointer, keyboard and clipboard.
