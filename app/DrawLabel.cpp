@@ -1033,6 +1033,16 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
   const LabelBox was = b;
   const LabelRoomBox room = LabelRoom(frame);
   if (!b.valid) return;
+  // The box the user asks for: the one the page showed when the drag began
+  // with the picked edges where the pointer is (an earlier step of the drag
+  // may have drawn the box elsewhere, where the screen grew it with another
+  // group). It says whether the user put the label on another.
+  LabelBox asked = b;
+  const LabelStoreRecord& store = LabelStore();
+  for (int32_t i = 1; shown != nullptr && i <= store.LabelCount && static_cast<size_t>(i) <= shown->size(); ++i) {
+    const std::array<float, 4>& d = (*shown)[static_cast<size_t>(i - 1)];
+    if (&store.Slot(i) == &l && d[1] > d[0] && d[3] > d[2]) asked = {d[0], d[1], d[2], d[3], 0.0f, 0.0f, true};
+  }
   // Never smaller than its text at a legible height (on the screen, the
   // height the screen draws it at, so that it is drawn as sized), nor
   // than it is drawn where that is smaller (drawn smaller beside its
@@ -1053,8 +1063,10 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
       hi = std::min(z, std::max(hi, lo + least));
     }
   };
-  if (sizeX) follow(b.x1, b.x2, sides[0], PLOFX(gx, frame), room.x1, room.x2, wMin);
-  if (sizeY) follow(b.y1, b.y2, sides[1], PLOFY(gy, frame), room.y1, room.y2, hMin);
+  for (LabelBox* box : {&b, &asked}) {
+    if (sizeX) follow(box->x1, box->x2, sides[0], PLOFX(gx, frame), room.x1, room.x2, wMin);
+    if (sizeY) follow(box->y1, box->y2, sides[1], PLOFY(gy, frame), room.y1, room.y2, hMin);
+  }
   b.cx = (b.x1 + b.x2) / 2.0f;
   b.cy = (b.y1 + b.y2) / 2.0f;
   // The box as drawn is what the user sized: an axis not sized keeps what
@@ -1075,7 +1087,7 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
   GraphFrame printed = frame;
   PlaceFrame(printed, kCurveGraphPlace);
   const float before = TextHeight(PlottedBox(l, printed), units);
-  const bool putOnAnother = PutOnAnother(l, b, frame, shown);
+  const bool putOnAnother = PutOnAnother(l, asked, frame, shown);
   l.LabelShrink = 1.0f;
   LabelBox p = PlottedBox(l, frame);
   const float g = m.g > 0.0f ? m.g : 1.0f;

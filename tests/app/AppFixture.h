@@ -33,6 +33,7 @@
 #include "engine/FIELDS.h"
 #include "engine/ForwardCommon.h"
 #include "engine/SoundingHandler.h"
+#include "app/DrawLabel.h"
 #include "engine/SuiteResults.h"
 #include "engine/SuiteSettings.h"
 #include "platform/bars/StatusBar.h"
@@ -394,6 +395,68 @@ class AppTest : public ::testing::Test {
     plat::Surface s;
     EXPECT_TRUE(plat::test::windowPicture(whole ? Frame() : Client(), whole, s));
     return s;
+  }
+
+  // The pixels of curves that the labels hide: those the page shows
+  // without its labels (View, Labels) and not with them.
+  int HiddenCurvePixels() {
+    const plat::Surface with = Picture();
+    Menu(40019);
+    const plat::Surface without = Picture();
+    Menu(40019);
+    int hidden = 0;
+    for (int y = 0; y < std::min(with.height, without.height); ++y)
+      for (int x = 0; x < std::min(with.width, without.width); ++x) {
+        const uint32_t was = without.at(x, y) & 0xFFFFFF, is = with.at(x, y) & 0xFFFFFF;
+        hidden += was != 0xFFFFFF && is == 0xFFFFFF;
+      }
+    return hidden;
+  }
+  // The members' curves as the page draws them on the curve graph.
+  static std::vector<PlottedCurve> Curves() {
+    const SuiteResultsRecord& r = SuiteResults();
+    const GraphFrame& f = CurveGraphFrame()[0];
+    const int32_t display = r.Snapshot.IDisplay;
+    const int32_t nc = std::min(r.SuiteNC, display < 4 ? 1 : display == 4 ? 2 : 3);
+    std::vector<PlottedCurve> out;
+    for (int32_t k = 1; k <= r.Snapshot.Computed; ++k)
+      for (int32_t c = 1; c <= nc; ++c) {
+        PlottedCurve& curve = out.emplace_back();
+        for (int32_t i = 1; i <= r.SuiteNT; ++i) {
+          const float t = r.Snapshot.Times[static_cast<size_t>(i - 1)], v = r.Curve(i, c, k);
+          const bool missing = std::fabs(t) >= 1e19f || std::fabs(v) >= 1e19f;
+          curve.x.push_back(missing ? NAN : PLOFX(t, f));
+          curve.y.push_back(missing ? NAN : PLOFY(v, f));
+        }
+      }
+    return out;
+  }
+  // For a suite of 200 members valued 1..200 (the caption "Resistivity of
+  // layer 1"): the fewest pixels of the curves that any stride's block
+  // hides, each placed from each corner as the page places it, and that
+  // stride. The page's own labels are left as the last block placed.
+  int FewestCurvePixelsAnyStrideHides(int& fewestStride) {
+    const std::vector<PlottedCurve> curves = Curves();
+    int fewest = -1;
+    for (const int stride : {5, 10, 20, 25, 50, 100, 200}) {
+      std::vector<SuiteLabel> block{{"Resistivity of layer 1", DisplaySettings().LabelDefaultColour, 0}};
+      int32_t colour = DisplaySettings().KCALC[0];
+      for (int32_t j = 1; j <= 200; ++j) {
+        if ((j - 1) % stride == 0) block.push_back({std::to_string(j), colour, j});
+        colour = NextMemberColour(colour);
+      }
+      for (int32_t corner = 1; corner <= 4; ++corner) {
+        PlaceSuiteLabels(block, corner, CurveGraphFrame()[0], curves, "every " + OrdinalText(stride) + " of 200 labelled");
+        Menu(40019);
+        Menu(40019);
+        const int h = HiddenCurvePixels();
+        if (fewest < 0 || h < fewest) {
+          fewest = h;
+          fewestStride = stride;
+        }
+      }
+    }
+    return fewest;
   }
 
   std::string File(const std::string& name) const { return testsupport::ReadFile(dir_ / name); }

@@ -32,6 +32,10 @@ void Capture(std::string_view, std::string_view text) { gNotices.emplace_back(te
 class GraphsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A fresh process's graphics engine: a page test before this one in the
+    // same process leaves its window's drawable selected, for which the
+    // scaling would lay the page out as that window draws it.
+    ResetGraphicsEngine();
     ResetDisplaySettings();
     ResetSuiteSettings();
     ResetSuiteResults();

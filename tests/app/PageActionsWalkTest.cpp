@@ -331,4 +331,16 @@ TEST_F(PageActionsWalk, EveryTextShowsAndEveryLabelStaysInsideWhateverTheUserDoe
   }
 }
 
+// Walks that found a fault once, kept whatever the first seed and count:
+// 269 sizes the caption label by its lower left corner to a free place
+// after a drag step had drawn it elsewhere (grown with another group), and
+// the box the user asked for was judged from there, as if put on the note.
+TEST_F(PageActionsWalk, WalksThatFoundAFault) {
+  for (const uint32_t seed : {269u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Walk(seed);
+    if (Failed()) std::printf("seed %u: %s\n", seed, log_.c_str());
+  }
+}
+
 }  // namespace

@@ -59,44 +59,10 @@ class LabelsAsDrawn : public AppTest {
     if (!members.empty()) Steps({MemberCount(members), Press(kNext), Press(kNext), Press(kNext)});
     Start();
   }
-  // The pixels of curves that the labels hide: those the page shows
-  // without its labels (View, Labels) and not with them.
-  int HiddenCurvePixels() {
-    const plat::Surface with = Picture();
-    Menu(40019);
-    const plat::Surface without = Picture();
-    Menu(40019);
-    int hidden = 0;
-    for (int y = 0; y < std::min(with.height, without.height); ++y)
-      for (int x = 0; x < std::min(with.width, without.width); ++x) {
-        const uint32_t was = without.at(x, y) & 0xFFFFFF, is = with.at(x, y) & 0xFFFFFF;
-        hidden += was != 0xFFFFFF && is == 0xFFFFFF;
-      }
-    return hidden;
-  }
   int HiddenInk() {
     const int hidden = HiddenCurvePixels();
     if (hidden > 0) ADD_FAILURE() << apptest::KeepPicture(Picture(), "hidden-curves");
     return hidden;
-  }
-  // The members' curves as the page draws them on the curve graph.
-  static std::vector<PlottedCurve> Curves() {
-    const SuiteResultsRecord& r = SuiteResults();
-    const GraphFrame& f = CurveGraphFrame()[0];
-    const int32_t display = r.Snapshot.IDisplay;
-    const int32_t nc = std::min(r.SuiteNC, display < 4 ? 1 : display == 4 ? 2 : 3);
-    std::vector<PlottedCurve> out;
-    for (int32_t k = 1; k <= r.Snapshot.Computed; ++k)
-      for (int32_t c = 1; c <= nc; ++c) {
-        PlottedCurve& curve = out.emplace_back();
-        for (int32_t i = 1; i <= r.SuiteNT; ++i) {
-          const float t = r.Snapshot.Times[static_cast<size_t>(i - 1)], v = r.Curve(i, c, k);
-          const bool missing = std::fabs(t) >= 1e19f || std::fabs(v) >= 1e19f;
-          curve.x.push_back(missing ? NAN : PLOFX(t, f));
-          curve.y.push_back(missing ? NAN : PLOFY(v, f));
-        }
-      }
-    return out;
   }
   // Every label of the page as drawn, in inches from the curve graph's
   // origin (left, right, bottom, top), and its text.
@@ -273,27 +239,8 @@ TEST_F(LabelsAsDrawn, AManyMemberSuiteHidesNoMoreOfTheCurvesThanAnyStridesBlock)
     ASSERT_GT(hidden, 0) << "a place free of the curves: not the case this test is for";
     const plat::Surface page = Picture();
     // Every stride's block, placed from each corner as the page places it.
-    const std::vector<PlottedCurve> curves = Curves();
-    int fewest = hidden, fewestStride = drawn;
-    for (const int stride : {5, 10, 20, 25, 50, 100, 200}) {
-      std::vector<SuiteLabel> block{{"Resistivity of layer 1", DisplaySettings().LabelDefaultColour, 0}};
-      int32_t colour = DisplaySettings().KCALC[0];
-      for (int32_t j = 1; j <= 200; ++j) {
-        if ((j - 1) % stride == 0) block.push_back({std::to_string(j), colour, j});
-        colour = NextMemberColour(colour);
-      }
-      for (int32_t corner = 1; corner <= 4; ++corner) {
-        PlaceSuiteLabels(block, corner, CurveGraphFrame()[0], curves,
-                         "every " + OrdinalText(stride) + " of 200 labelled");
-        Menu(40019);
-        Menu(40019);
-        const int h = HiddenCurvePixels();
-        if (h < fewest) {
-          fewest = h;
-          fewestStride = stride;
-        }
-      }
-    }
+    int fewestStride = drawn;
+    const int fewest = std::min(hidden, FewestCurvePixelsAnyStrideHides(fewestStride));
     // (The page measures the curves on a map of cells 0.025 inch wide, so
     // two blocks it finds alike may differ by a tenth in pixels.)
     EXPECT_LE(hidden, fewest + fewest / 10) << "every " << OrdinalText(drawn) << " hides " << hidden

@@ -326,6 +326,16 @@ TEST_F(PageLabels, TwoHundredMembersLeaveTheCurvesReadable) {
     EXPECT_TRUE(LabelBoxDrawn(s.Slot(i), f, b)) << i;
   }
   testsupport::ExpectGoldenPicture(Picture(), "app/page_two_hundred_members.png");
+  // The curves stay readable: the block hides no more of them than any
+  // stride's block at any of its places would (the page measures the curves
+  // on a map of cells 0.025 inch wide, so two blocks it finds alike may
+  // differ by a tenth in pixels).
+  const int hidden = HiddenCurvePixels();
+  int fewestStride = stride;
+  const int fewest = FewestCurvePixelsAnyStrideHides(fewestStride);
+  EXPECT_LE(hidden, fewest + fewest / 10) << "every " << OrdinalText(stride) << " hides " << hidden
+                                          << " pixels of the curves, every " << OrdinalText(fewestStride) << " "
+                                          << fewest;
 }
 
 }  // namespace
