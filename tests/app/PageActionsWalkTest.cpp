@@ -335,8 +335,11 @@ TEST_F(PageActionsWalk, EveryTextShowsAndEveryLabelStaysInsideWhateverTheUserDoe
 // 269 sizes the caption label by its lower left corner to a free place
 // after a drag step had drawn it elsewhere (grown with another group), and
 // the box the user asked for was judged from there, as if put on the note.
+// 20099 brings four labels of Ex's field so close, after zooms and more
+// decades, that their boxes are a few pixels high: the screen drew their
+// text at its default size, over one another.
 TEST_F(PageActionsWalk, WalksThatFoundAFault) {
-  for (const uint32_t seed : {269u}) {
+  for (const uint32_t seed : {269u, 20099u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Walk(seed);
     if (Failed()) std::printf("seed %u: %s\n", seed, log_.c_str());
