@@ -448,16 +448,26 @@ bool PutOnAnother(const LabelRecord& l, const LabelBox& target, const GraphFrame
   return false;
 }
 
+// l's box as the page showed it when the drag began (`shown`), else `now`.
+LabelBox ShownBox(const LabelRecord& l, const LabelBoxesShown* shown, const LabelBox& now) {
+  const LabelStoreRecord& s = LabelStore();
+  for (int32_t i = 1; shown != nullptr && i <= s.LabelCount && static_cast<size_t>(i) <= shown->size(); ++i) {
+    const std::array<float, 4>& d = (*shown)[static_cast<size_t>(i - 1)];
+    if (&s.Slot(i) == &l && d[1] > d[0] && d[3] > d[2]) return {d[0], d[1], d[2], d[3], 0.0f, 0.0f, true};
+  }
+  return now;
+}
+
 // Stores into l a box of paperW x paperH inches, its size on paper, centred
 // where the screen draws it at target's centre. The screen grows a box with
 // its group (GrowForTheScreen), and a moved box leaves its group for
 // another, so its place is found in a few steps, each taking the paper box
 // that the screen's growth as it then stands draws at target. Unless the
-// user put it on another label (as the page showed them, `shown`), it is
-// kept clear of the others on paper too (KeepOffTheOthers).
-void StorePaperBoxDrawnAt(LabelRecord& l, const LabelBox& target, float paperW, float paperH, const GraphFrame& f,
-                          const LabelBoxesShown* shown) {
-  const bool putOnAnother = PutOnAnother(l, target, f, shown);
+// user put it on another label (`asked` over one as the page showed them,
+// `shown`), it is kept clear of the others on paper too (KeepOffTheOthers).
+void StorePaperBoxDrawnAt(LabelRecord& l, const LabelBox& target, const LabelBox& asked, float paperW, float paperH,
+                          const GraphFrame& f, const LabelBoxesShown* shown) {
+  const bool putOnAnother = PutOnAnother(l, asked, f, shown);
   // The paper box that the screen's growth, as it stands, draws at target.
   auto paperFor = [&](const ScreenMap& m) {
     const LabelBox want = m.g > 0.0f ? m.Inverse(target) : target;
@@ -996,16 +1006,22 @@ void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& fra
   // The centre of the box as drawn follows the pointer; the box stops at
   // the room's sides (a box larger than the room is cut to it, on paper
   // by as much).
+  // Whether the user put it on another label is judged on the box the page
+  // showed when the drag began, at the pointer (an earlier step may have
+  // taken it off its group, and the screen draw it at another size).
   const float w = b.Width(), h = b.Height();
   const float px = pageX - frame.OriginX, py = pageY - frame.OriginY;
-  b.x1 = px - w / 2.0f;
-  b.x2 = px + w / 2.0f;
-  b.y1 = py - h / 2.0f;
-  b.y2 = py + h / 2.0f;
-  FitExtent(b.x1, b.x2, b.cx, room.x1, room.x2);
-  FitExtent(b.y1, b.y2, b.cy, room.y1, room.y2);
+  auto centreAt = [&](LabelBox& box) {
+    const float bw = box.Width(), bh = box.Height();
+    box = {px - bw / 2.0f, px + bw / 2.0f, py - bh / 2.0f, py + bh / 2.0f, px, py, true};
+    FitExtent(box.x1, box.x2, box.cx, room.x1, room.x2);
+    FitExtent(box.y1, box.y2, box.cy, room.y1, room.y2);
+  };
+  LabelBox asked = ShownBox(l, shown, b);
+  centreAt(b);
+  centreAt(asked);
   const float kx = w > 0.0f ? b.Width() / w : 1.0f, ky = h > 0.0f ? b.Height() / h : 1.0f;
-  StorePaperBoxDrawnAt(l, b, kx * paper.Width(), ky * paper.Height(), frame, shown);
+  StorePaperBoxDrawnAt(l, b, asked, kx * paper.Width(), ky * paper.Height(), frame, shown);
 }
 
 void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
@@ -1037,12 +1053,7 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
   // with the picked edges where the pointer is (an earlier step of the drag
   // may have drawn the box elsewhere, where the screen grew it with another
   // group). It says whether the user put the label on another.
-  LabelBox asked = b;
-  const LabelStoreRecord& store = LabelStore();
-  for (int32_t i = 1; shown != nullptr && i <= store.LabelCount && static_cast<size_t>(i) <= shown->size(); ++i) {
-    const std::array<float, 4>& d = (*shown)[static_cast<size_t>(i - 1)];
-    if (&store.Slot(i) == &l && d[1] > d[0] && d[3] > d[2]) asked = {d[0], d[1], d[2], d[3], 0.0f, 0.0f, true};
-  }
+  LabelBox asked = ShownBox(l, shown, b);
   // Never smaller than its text at a legible height (on the screen, the
   // height the screen draws it at, so that it is drawn as sized), nor
   // than it is drawn where that is smaller (drawn smaller beside its

@@ -79,8 +79,9 @@ LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame);
 // pointer's page point (inches) as far as the room allows: the box stops
 // at the frame. The label keeps its size on paper, made smaller only where
 // on paper it would come over a label it was not put on (`shown`: the
-// labels as the page showed them when the drag began; else as they are
-// drawn now).
+// labels as the page showed them when the drag began, else as they are
+// drawn now; the label's own box as shown then, at the pointer, says on
+// which it was put).
 void MoveLabelTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame,
                  const LabelBoxesShown* shown = nullptr);
 // Moves a label's anchor to the pointer's page point, held on the frame.

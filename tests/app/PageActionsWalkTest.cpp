@@ -337,9 +337,13 @@ TEST_F(PageActionsWalk, EveryTextShowsAndEveryLabelStaysInsideWhateverTheUserDoe
 // the box the user asked for was judged from there, as if put on the note.
 // 20099 brings four labels of Ex's field so close, after zooms and more
 // decades, that their boxes are a few pixels high: the screen drew their
-// text at its default size, over one another.
+// text at its default size, over one another. 20062 drags a label of a 250
+// member suite out of the block to a place clear of the caption as shown;
+// on the way the screen drew it larger, alone, so that it reached over the
+// caption, was judged put there, was left over it on paper, and after
+// later zooms its box covered the caption's text.
 TEST_F(PageActionsWalk, WalksThatFoundAFault) {
-  for (const uint32_t seed : {269u, 20099u}) {
+  for (const uint32_t seed : {269u, 20099u, 20062u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Walk(seed);
     if (Failed()) std::printf("seed %u: %s\n", seed, log_.c_str());
