@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -82,6 +83,21 @@ inline std::vector<std::string>& Notices() {
 }
 inline void CaptureNotice(std::string_view /*caption*/, std::string_view text) {
   Notices().emplace_back(TrimTrailingBlanks(text));
+}
+
+// Texts of the boxes that tell the user a file could not be written, in
+// order (a test hooks ErrorReportHooksRecord().fileNotice to fill it).
+inline std::vector<std::string>& FileNotices() {
+  static std::vector<std::string> n;
+  return n;
+}
+
+// `text` equals the golden file tests/golden/app/<name>; with
+// QUILLON_UPDATE_GOLDENS set, it is written there first.
+inline void ExpectGoldenText(const std::string& text, const std::string& name) {
+  const std::string path = std::string(QUILLON_GOLDEN_DIR) + "/app/" + name;
+  if (std::getenv("QUILLON_UPDATE_GOLDENS") != nullptr) std::ofstream(path, std::ios::binary) << text;
+  EXPECT_EQ(text, testsupport::ReadFile(path)) << "differs from " << path;
 }
 
 // The toolkit's records that outlive a run of the program in one process

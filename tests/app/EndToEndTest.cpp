@@ -25,14 +25,9 @@
 namespace {
 
 using apptest::AppTest;
+using apptest::ExpectGoldenText;
 
 std::string Output(const std::string& command) { return testsupport::RunShell(command).output; }
-
-void ExpectGoldenText(const std::string& text, const std::string& name) {
-  const std::string path = std::string(QUILLON_GOLDEN_DIR) + "/app/" + name;
-  if (std::getenv("QUILLON_UPDATE_GOLDENS") != nullptr) std::ofstream(path, std::ios::binary) << text;
-  EXPECT_EQ(text, testsupport::ReadFile(path)) << "differs from " << path;
-}
 
 bool SameFrame(const GraphFrame& a, const GraphFrame& b) {
   return a.XExponentOrMinor == b.XExponentOrMinor && a.XDivisions == b.XDivisions && a.XStart == b.XStart &&

@@ -24,24 +24,12 @@ using namespace x11test;
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
-std::string Trimmed(std::string s) {
-  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-  return s;
-}
-
-std::string Xdotool(std::vector<std::string> args) {
-  args.insert(args.begin(), "xdotool");
-  return Trimmed(RunProgram(args));
-}
-
-// The window that has the keyboard ("" none).
-std::string Focus() { return Trimmed(RunProgram({"sh", "-c", "xdotool getwindowfocus 2>/dev/null"})); }
 
 // Waits until the keyboard's window is one `take` accepts; that window ("" none came).
 std::string FocusWhen(const std::function<bool(const std::string&)>& take) {
   const auto end = Clock::now() + std::chrono::milliseconds(kPatience);
   while (Clock::now() < end) {
-    const std::string now = Focus();
+    const std::string now = KeyboardFocus();
     if (!now.empty() && take(now)) return now;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -50,7 +38,7 @@ std::string FocusWhen(const std::function<bool(const std::string&)>& take) {
 std::string FocusNamed(const std::string& title) {
   // (a window may go between two questions: asked quietly)
   return FocusWhen([&](const std::string& id) {
-    return Trimmed(RunProgram({"sh", "-c", "xdotool getwindowname " + id + " 2>/dev/null"})) == title;
+    return TrimmedOutput(RunProgram({"sh", "-c", "xdotool getwindowname " + id + " 2>/dev/null"})) == title;
   });
 }
 std::string FocusOtherThan(const std::string& was) {
@@ -84,7 +72,7 @@ struct Clipboard {
 };
 
 // The screen kept where a failed test leaves its pictures, for a look.
-std::string Kept(const std::string& display, const std::string& name) {
+std::string KeptScreen(const std::string& display, const std::string& name) {
   const std::string path = ::testing::TempDir() + "quillon-boxes-" + name + ".png";
   return plat::writePng(Screen(display), path) ? "the screen is in " + path : "the screen could not be kept";
 }
@@ -94,13 +82,13 @@ std::string Kept(const std::string& display, const std::string& name) {
 void ExpectBoxOnTheScreen(const std::string& display, const std::string& under, const std::string& what) {
   SCOPED_TRACE(what);
   const std::string box = FocusOtherThan(under);
-  ASSERT_FALSE(box.empty()) << "no box came; " << Kept(display, what);
+  ASSERT_FALSE(box.empty()) << "no box came; " << KeptScreen(display, what);
   const std::optional<Geometry> g = GeometryOf(box);
   ASSERT_TRUE(g);
   EXPECT_GE(g->x, 0);
   EXPECT_GE(g->y, 0);
   EXPECT_LE(g->x + g->width, kScreenWidth) << g->width << " px wide";
-  EXPECT_LE(g->y + g->height, kScreenHeight) << g->height << " px high; " << Kept(display, what);
+  EXPECT_LE(g->y + g->height, kScreenHeight) << g->height << " px high; " << KeptScreen(display, what);
 }
 
 TEST(BoxesOnASmallScreen, ABoxQuotingAVeryLongEntryOrPathFitsTheScreen) {
@@ -125,18 +113,18 @@ TEST(BoxesOnASmallScreen, ABoxQuotingAVeryLongEntryOrPathFitsTheScreen) {
   ASSERT_EQ(FocusWhen([&](const std::string& id) { return id == page; }), page);
   Xdotool({"key", "ctrl+a", "1", "0", "0", "0"});
   for (const char* key : {"Return", "Return", "alt+n", "Return"}) {
-    const std::string before = Focus();
+    const std::string before = KeyboardFocus();
     Xdotool({"key", key});
-    ASSERT_FALSE(FocusOtherThan(before).empty()) << key << "; " << Kept(run.x.display, "pages");
+    ASSERT_FALSE(FocusOtherThan(before).empty()) << key << "; " << KeptScreen(run.x.display, "pages");
   }
   const std::string main = FocusNamed("Tesselby Research Quillon");
-  ASSERT_FALSE(main.empty()) << Kept(run.x.display, "main");
+  ASSERT_FALSE(main.empty()) << KeptScreen(run.x.display, "main");
 
   // Export in KAPRIL format (File, the third item): a path of 4853
   // characters pasted into the save dialog's name, then Return.
   Xdotool({"key", "alt+f", "Down", "Down", "Return"});
   const std::string save = FocusNamed("Quillon output files");
-  ASSERT_FALSE(save.empty()) << Kept(run.x.display, "save");
+  ASSERT_FALSE(save.empty()) << KeptScreen(run.x.display, "save");
   std::string path = run.dir.path();
   while (path.size() < 4853 - 10) path += "/" + std::string(std::min<size_t>(200, 4853 - 10 - path.size() - 1), 'd');
   path += "/suite.PRT";

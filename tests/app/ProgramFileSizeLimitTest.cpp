@@ -29,7 +29,7 @@
 
 namespace {
 
-struct Outcome {
+struct LimitedOutcome {
   int status = -1;   // the exit status, -1 when a signal ended it or it had to be killed
   int signal = 0;    // the signal that ended it
   std::string output;  // standard output and error
@@ -40,9 +40,9 @@ struct Outcome {
 // default or ignored), whatever the test's process holds. The child ends
 // with the test, and a run that does not end is killed when the wait for
 // it runs out.
-Outcome RunLimited(const std::string& folder, rlim_t bytes, const std::vector<std::string>& args,
+LimitedOutcome RunLimited(const std::string& folder, rlim_t bytes, const std::vector<std::string>& args,
                    const std::string& outputFile, void (*sigxfsz)(int)) {
-  Outcome o;
+  LimitedOutcome o;
   const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (out < 0) return o;
   std::vector<char*> argv;
@@ -153,7 +153,7 @@ class ProgramFileSizeLimit : public ::testing::Test {
   }
   static std::string OldSettings(const std::string& run) { return "[Directories]\r\nLastDir=" + run + "\r\n"; }
 
-  Outcome Run(const std::string& run, const std::string& script, void (*sigxfsz)(int)) {
+  LimitedOutcome Run(const std::string& run, const std::string& script, void (*sigxfsz)(int)) {
     testsupport::WriteFile(run + ".qis", script);
     return RunLimited(run, kLimit, {"./quillon", "--script", run + ".qis"}, run + ".out", sigxfsz);
   }
@@ -200,7 +200,7 @@ TEST_F(ProgramFileSizeLimit, EveryFailedWriteIsToldAndTheRunGoesOn) {
     SCOPED_TRACE(d.name);
     const std::string run = Folder("run" + std::to_string(++runs));
     const std::set<std::string> before = Entries(run);
-    const Outcome o = Run(run, DemonstrationAnswering({"ok", "ok", "ok", "ok"}), d.handler);
+    const LimitedOutcome o = Run(run, DemonstrationAnswering({"ok", "ok", "ok", "ok"}), d.handler);
     EXPECT_EQ(o.signal, 0) << "ended by signal " << o.signal << ": " << o.output;
     EXPECT_EQ(o.status, 0) << o.output;
     ExpectLeftAsItWas(run, before);
@@ -240,7 +240,7 @@ TEST_F(ProgramFileSizeLimit, EachFailedWriteSaysWhichFileAndWhy) {
       if (c.queue) WithPrintQueue();
       const std::string run = Folder("run" + std::to_string(++runs));
       const std::set<std::string> before = Entries(run);
-      const Outcome o = Run(run, DemonstrationAnswering(c.answers), d.handler);
+      const LimitedOutcome o = Run(run, DemonstrationAnswering(c.answers), d.handler);
       path_.reset();
       EXPECT_EQ(o.signal, 0) << "ended by signal " << o.signal << ": " << o.output;
       EXPECT_TRUE(QuotesBox(o.output, c.before + (c.inTemp ? temp : run) + "/" + c.file + c.after + tooLarge))
@@ -258,7 +258,7 @@ TEST_F(ProgramFileSizeLimit, APictureThatCannotBeWrittenSaysWhichFileAndWhy) {
     SCOPED_TRACE(d.name);
     const std::string run = Folder("picture" + std::to_string(++runs));
     const std::set<std::string> before = Entries(run);
-    const Outcome o = Run(run, "wait 100\nkey Escape\npicture \"page.png\"\nmenu 40001\n", d.handler);
+    const LimitedOutcome o = Run(run, "wait 100\nkey Escape\npicture \"page.png\"\nmenu 40001\n", d.handler);
     EXPECT_EQ(o.status, 1) << o.output;
     EXPECT_NE(o.output.find(".qis:3: cannot write the picture " + run + "/page.png: " + std::strerror(EFBIG) + "\n"),
               std::string::npos)

@@ -23,20 +23,11 @@ namespace {
 
 using namespace x11test;
 
-// The graphs' frames and their numbers, in the grid colour.
-constexpr uint32_t kFrameColour = 0x0000FF;
 // The least height, in pixels, of digits of the bold stroke font whose
 // strokes stand apart at 1:1 (smaller, 100 reads "LPP" and 7 reads T).
 constexpr int kLegibleDigits = 10;
 
-plat::Surface WindowPicture(const std::string& id) {
-  plat::Surface s;
-  std::string why;
-  ReadXwd(RunProgram({"xwd", "-silent", "-id", Hex(std::stoull(id))}), s, why);
-  return s;
-}
-
-bool Ink(const plat::Surface& s, int x, int y) { return (s.at(x, y) & 0xFFFFFF) == kFrameColour; }
+bool IsFrameInk(const plat::Surface& s, int x, int y) { return (s.at(x, y) & 0xFFFFFF) == kFrameColour; }
 
 // The curve graph's bottom line: the lowest of the longest runs of the
 // frame's colour in a row of the window (the curve graph is the wider of
@@ -48,11 +39,11 @@ Line BottomLine(const plat::Surface& s) {
   Line best;
   for (int y = 0; y < s.height; ++y)
     for (int x = 0, run = 0; x < s.width; ++x) {
-      run = Ink(s, x, y) ? run + 1 : 0;
+      run = IsFrameInk(s, x, y) ? run + 1 : 0;
       if (run >= best.right - best.left && run > 0) best = {y, x - run + 1, x + 1};
     }
   // the lowest row of a line drawn more than one pixel thick
-  while (best.y >= 0 && best.y + 1 < s.height && Ink(s, best.left + 1, best.y + 1) && Ink(s, best.right - 2, best.y + 1))
+  while (best.y >= 0 && best.y + 1 < s.height && IsFrameInk(s, best.left + 1, best.y + 1) && IsFrameInk(s, best.right - 2, best.y + 1))
     ++best.y;
   return best;
 }
@@ -63,7 +54,7 @@ Line BottomLine(const plat::Surface& s) {
 int NumberHeight(const plat::Surface& s, const Line& l) {
   auto inked = [&](int y) {
     for (int x = l.left; x < l.right; ++x)
-      if (Ink(s, x, y)) return true;
+      if (IsFrameInk(s, x, y)) return true;
     return false;
   };
   int y = l.y + 1;
@@ -89,7 +80,7 @@ std::optional<plat::Surface> SettledPicture(const std::string& id, const std::fu
 
 // The suite's caption label is drawn in the labels' colour, which nothing
 // else of the page has.
-int CaptionInk(const plat::Surface& s) {
+int CaptionPixels(const plat::Surface& s) {
   int n = 0;
   for (const uint32_t p : s.pixels) n += (p & 0xFFFFFF) == 0xFF00FF;
   return n;
@@ -138,7 +129,7 @@ TEST_F(FirstPageOnASmallScreen, TheAxisNumbersAreTallEnoughToRead) {
 // curve inks without the labels is white with them.
 TEST_F(FirstPageOnASmallScreen, TheLabelsHideNoCurve) {
   const std::optional<plat::Surface> with =
-      SettledPicture(main_, [](const plat::Surface& s) { return CaptionInk(s) > 50; });
+      SettledPicture(main_, [](const plat::Surface& s) { return CaptionPixels(s) > 50; });
   ASSERT_TRUE(with) << "no caption label in the window; " << apptest::KeepPicture(WindowPicture(main_), "first-page");
   EXPECT_LE(with->width, 540);
   Xdotool({"mousemove", "--window", main_, "100", std::to_string(with->height - 8), "click", "1"});
@@ -148,7 +139,7 @@ TEST_F(FirstPageOnASmallScreen, TheLabelsHideNoCurve) {
   Xdotool({"key", "F10", "Right", "Down", "l"});
   Xdotool({"mousemove", "1020", "760"});
   const std::optional<plat::Surface> without =
-      SettledPicture(main_, [](const plat::Surface& s) { return CaptionInk(s) == 0; });
+      SettledPicture(main_, [](const plat::Surface& s) { return CaptionPixels(s) == 0; });
   ASSERT_TRUE(without) << "the labels stayed; " << apptest::KeepPicture(WindowPicture(main_), "first-page-labels");
   ASSERT_EQ(without->width, with->width);
   ASSERT_EQ(without->height, with->height);

@@ -24,8 +24,6 @@ using namespace x11test;
 // The suite's caption label is drawn in the labels' colour (3), which no
 // curve, frame or text of the page has.
 constexpr uint32_t kCaptionColour = 0xFF00FF;
-// The frame of the graphs.
-constexpr uint32_t kFrameColour = 0x0000FF;
 
 struct Ink {
   plat::Rect box;   // where the caption's pixels lie
@@ -50,14 +48,6 @@ std::vector<uint32_t> Area(const plat::Surface& s, const plat::Rect& r) {
   for (int y = std::max(0, r.top); y < std::min(s.height, r.bottom); ++y)
     for (int x = std::max(0, r.left); x < std::min(s.width, r.right); ++x) v.push_back(s.at(x, y) & 0xFFFFFF);
   return v;
-}
-
-// The picture of a desktop window (its id as xdotool gives it).
-plat::Surface WindowPicture(const std::string& id) {
-  plat::Surface s;
-  std::string why;
-  ReadXwd(RunProgram({"xwd", "-silent", "-id", Hex(std::stoull(id))}), s, why);
-  return s;
 }
 
 // Polls the window's picture until `done` holds for it; the last picture.

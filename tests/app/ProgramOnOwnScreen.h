@@ -38,6 +38,17 @@ struct ProgramOnOwnScreen {
   bool started() const { return !x.display.empty() && program.pid > 0; }
 };
 
+// The graphs' frames, axes and numbers are drawn in this colour only.
+constexpr uint32_t kFrameColour = 0x0000FF;
+
+// The picture of a desktop window (its id as xdotool gives it).
+inline plat::Surface WindowPicture(const std::string& id) {
+  plat::Surface s;
+  std::string why;
+  ReadXwd(RunProgram({"xwd", "-silent", "-id", Hex(std::stoull(id))}), s, why);
+  return s;
+}
+
 inline std::string TrimmedOutput(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
   return s;
@@ -49,12 +60,17 @@ inline std::string Xdotool(std::vector<std::string> args) {
   return TrimmedOutput(RunProgram(args));
 }
 
+// The window that has the keyboard ("" none).
+inline std::string KeyboardFocus() {
+  return TrimmedOutput(RunProgram({"sh", "-c", "xdotool getwindowfocus 2>/dev/null"}));
+}
+
 // The start-up suite's pages passed by keys as a user passes them (Return,
 // Return, Alt+N, Return), each key once its page has the keyboard; the
 // main window's id once it shows, empty when no page or window came.
 inline std::string PassStartPages() {
   auto xdotool = Xdotool;
-  auto focus = [] { return TrimmedOutput(RunProgram({"sh", "-c", "xdotool getwindowfocus 2>/dev/null"})); };
+  auto focus = KeyboardFocus;
   std::string page;
   const auto end = Clock::now() + std::chrono::milliseconds(kPatience);
   while (page.empty() && Clock::now() < end) {

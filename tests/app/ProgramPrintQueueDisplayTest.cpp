@@ -30,16 +30,6 @@ namespace {
 using namespace x11test;
 namespace fs = std::filesystem;
 
-// The graphs' frames, axes and numbers are drawn in this colour only.
-constexpr uint32_t kFrameColour = 0x0000FF;
-
-plat::Surface WindowPicture(const std::string& id) {
-  plat::Surface s;
-  std::string why;
-  ReadXwd(RunProgram({"xwd", "-silent", "-id", Hex(std::stoull(id))}), s, why);
-  return s;
-}
-
 // Where the window shows the frame's colour.
 std::set<std::pair<int, int>> FrameInk(const plat::Surface& s) {
   std::set<std::pair<int, int>> ink;

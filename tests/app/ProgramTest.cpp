@@ -24,6 +24,7 @@
 namespace {
 
 using apptest::AppTest;
+using apptest::FileNotices;
 
 class ProgramTest : public AppTest {};
 
@@ -76,11 +77,6 @@ TEST_F(ProgramTest, PrintWithoutAPrinterPrintsNothing) {
   EXPECT_EQ(Picture().pixels, page.pixels);
   EXPECT_FALSE(Exists("quillon-print-1.pdf"));
   EXPECT_FALSE(MainState().Ended);
-}
-
-std::vector<std::string>& FileNotices() {
-  static std::vector<std::string> n;
-  return n;
 }
 
 // A print into a folder the user may not write: no PDF, and the user is

@@ -20,6 +20,8 @@
 namespace {
 
 using apptest::AppTest;
+using apptest::ExpectGoldenText;
+using apptest::FileNotices;
 
 std::string Crlf(const std::string& lines) {
   std::string out;
@@ -51,17 +53,6 @@ std::string WithDirNamed(std::string text, const std::string& dir) {
     text.replace(at, end - at, "LastDir=@DIR@");
   }
   return text;
-}
-
-void ExpectGoldenText(const std::string& text, const std::string& name) {
-  const std::string path = std::string(QUILLON_GOLDEN_DIR) + "/app/" + name;
-  if (std::getenv("QUILLON_UPDATE_GOLDENS") != nullptr) std::ofstream(path, std::ios::binary) << text;
-  EXPECT_EQ(text, testsupport::ReadFile(path)) << "differs from " << path;
-}
-
-std::vector<std::string>& FileNotices() {
-  static std::vector<std::string> n;
-  return n;
 }
 
 class SettingsFileTest : public AppTest {

@@ -1,6 +1,7 @@
 // The computed transient response against closed-form half-space fields and
 // against kept layered-model values.
 #include <cmath>
+#include <numbers>
 
 #include "engine/CalcLotem.h"
 #include "engine/HalfSpace.h"
@@ -8,16 +9,15 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 double InductionNumber(double rho, double r, double t) { return r * std::sqrt(kMu0 / (4.0 * rho * t)); }
 
 // Step-on Ex of a point dipole over a half-space.
 double ExactEx(double rho, double r, double phiDeg, double t) {
-  const double phi = phiDeg * kPi / 180.0, c = std::cos(phi);
+  const double phi = phiDeg * std::numbers::pi / 180.0, c = std::cos(phi);
   const double u = InductionNumber(rho, r, t);
-  return rho / (2.0 * kPi * r * r * r) *
-         (3.0 * c * c - 2.0 + std::erfc(u) + 2.0 / std::sqrt(kPi) * u * std::exp(-u * u));
+  return rho / (2.0 * std::numbers::pi * r * r * r) *
+         (3.0 * c * c - 2.0 + std::erfc(u) + 2.0 / std::sqrt(std::numbers::pi) * u * std::exp(-u * u));
 }
 
 class ForwardAccuracy : public EngineTest {
@@ -39,7 +39,7 @@ TEST_F(ForwardAccuracy, HalfSpaceElectricFieldMatchesClosedForm) {
   for (float r : {1000.0f, 3000.0f}) {
     for (float phi : {0.0f, 45.0f, 90.0f}) {
       const int32_t nt = Compute(1, r, phi);
-      const double scale = 100.0 / (2.0 * kPi * r * r * r);
+      const double scale = 100.0 / (2.0 * std::numbers::pi * r * r * r);
       for (int32_t i = 0; i < nt && T(i) <= 1.0001f; ++i) {
         const double exact = std::fabs(ExactEx(100.0, r, phi, T(i)));
         if (phi == 45.0f)  // changes sign: absolute tolerance
@@ -50,7 +50,7 @@ TEST_F(ForwardAccuracy, HalfSpaceElectricFieldMatchesClosedForm) {
     }
     // Ey of a half-space is its direct-current field at every time.
     const int32_t nt = Compute(2, r, 45.0f);
-    const double exact = 100.0 * 3.0 * 0.5 / (2.0 * kPi * r * r * r);
+    const double exact = 100.0 * 3.0 * 0.5 / (2.0 * std::numbers::pi * r * r * r);
     for (int32_t i = 0; i < nt && T(i) <= 1.0001f; ++i) EXPECT_NEAR(V(i) / exact, 1.0, 2.0e-4) << T(i);
   }
 }

@@ -5,21 +5,21 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "engine/ForwardCommon.h"
 #include "engine/HalfSpace.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // The time at which a half-space of rho gives induction number u at offset r.
 float TimeForU(double u, double rho, double r) { return static_cast<float>(kMu0 * r * r / (4.0 * rho * u * u)); }
 
 double ExactHz(double t, double r, double phiDeg, double rho) {
   const double u = r * std::sqrt(kMu0 / (4.0 * rho * t));
-  return 3.0 * rho * std::sin(phiDeg * kPi / 180.0) / (2.0 * kPi * std::pow(r, 4)) *
-         (std::erf(u) - 2.0 / std::sqrt(kPi) * u * (1.0 + 2.0 * u * u / 3.0) * std::exp(-u * u));
+  return 3.0 * rho * std::sin(phiDeg * std::numbers::pi / 180.0) / (2.0 * std::numbers::pi * std::pow(r, 4)) *
+         (std::erf(u) - 2.0 / std::sqrt(std::numbers::pi) * u * (1.0 + 2.0 * u * u / 3.0) * std::exp(-u * u));
 }
 
 TEST(HalfSpace, ErfIsTheFiveTermApproximation) {
@@ -48,7 +48,7 @@ TEST(HalfSpace, HzExactOnBothSidesOfTheSeriesSwitch) {
 
 TEST(HalfSpace, StepFieldsAndTheirDerivative) {
   const float r = 1000.0f, L = 10000.0f;
-  const double h0 = L / (r * r * 4.0 * kPi);
+  const double h0 = L / (r * r * 4.0 * std::numbers::pi);
   struct {
     double u;
     double stepOff;  // step-off Hz / H0

@@ -9,7 +9,7 @@
 namespace suitetest {
 namespace {
 
-constexpr int32_t kGrid = 1364, kNext = 1355, kBack = 1357, kCancel = 2;
+constexpr int32_t kGrid = 1364;
 const std::vector<float> kNone;
 
 class ModelEditor : public PagesTest {

@@ -19,6 +19,10 @@
 
 namespace suitetest {
 
+// The suite pages' buttons and the first page's caption.
+inline constexpr int32_t kNext = 1355, kBack = 1357, kCancel = 2;
+inline const std::string kType = "Model Suite Parameters";
+
 class PagesTest : public dlgtest::DialogTest {
  protected:
   void SetUp() override {

@@ -15,7 +15,6 @@
 namespace suitetest {
 namespace {
 
-constexpr int32_t kNext = 1355, kCancel = 2;
 constexpr int32_t kTxLength = 1382, kTxAmps = 1383, kRxLength = 1384, kRxArea = 1071, kOffset = 1072, kAngle = 1075,
                   kStart = 1360, kEnd = 1362;
 

@@ -8,8 +8,7 @@
 namespace suitetest {
 namespace {
 
-constexpr int32_t kNext = 1355, kBack = 1357, kCancel = 2;
-const std::string kType = "Model Suite Parameters", kBaseEditor = "Base Resistivity Model",
+const std::string kBaseEditor = "Base Resistivity Model",
                   kDifferenceEditor = "Model for response difference", kVariation = "Suite Parameter Variation",
                   kAbscissa = "Curve Generation Abscissa";
 

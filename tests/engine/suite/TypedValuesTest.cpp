@@ -9,8 +9,6 @@
 namespace suitetest {
 namespace {
 
-constexpr int32_t kNext = 1355, kCancel = 2;
-const std::string kType = "Model Suite Parameters";
 
 class TypedValues : public PagesTest {
  protected:

@@ -79,6 +79,12 @@ inline void retype(const std::string& text) {
   else test::typeText(text);
 }
 
+// Clicks a field of the active dialog and types `text` over what it holds.
+inline void typeInto(int id, const std::string& text) {
+  clickItem(id);
+  retype(text);
+}
+
 // The dialogs' owner: a visible overlapped window of the "Plain" class,
 // registered here with the default procedure only.
 inline Hwnd openPlainOwner(const char* title, int x, int y, int width, int height) {

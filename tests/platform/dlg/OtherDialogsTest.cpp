@@ -25,6 +25,7 @@ using testing::clickItem;
 using testing::clickListItem;
 using testing::DialogDriver;
 using testing::retype;
+using testing::typeInto;
 
 
 class OtherDialogsTest : public ::testing::Test {
@@ -51,11 +52,6 @@ class OtherDialogsTest : public ::testing::Test {
   }
   Hwnd owner;
 };
-
-void typeInto(int id, const std::string& text) {
-  clickItem(id);
-  retype(text);
-}
 
 // ---------------------------------------------------------------- colour
 
@@ -471,7 +467,7 @@ TEST_F(FolderDialogTest, HiddenFoldersAreLeftOutAndAVanishedOneIsReported) {
 // ---------------------------------------------------------------- find and replace
 
 std::vector<FindReplace> notices;
-LResult findOwnerProc(Hwnd w, uint32_t m, WParam wp, LParam lp) {
+LResult findReplaceOwnerProc(Hwnd w, uint32_t m, WParam wp, LParam lp) {
   if (m == registerWindowMessage(kFindMsgString)) {
     notices.push_back(*reinterpret_cast<FindReplace*>(lp));
     return 0;
@@ -495,7 +491,7 @@ class FindDialogTest : public OtherDialogsTest {
     OtherDialogsTest::SetUp();
     WindowClass wc;
     wc.name = "FindOwner";
-    wc.proc = findOwnerProc;
+    wc.proc = findReplaceOwnerProc;
     registerClass(wc);
     editor = createWindow("FindOwner", "Editor", ws::OverlappedWindow | ws::Visible, 50, 50, 500, 400);
     notices.clear();

@@ -18,15 +18,10 @@ using testing::activeDialog;
 using testing::clickItem;
 using testing::DialogDriver;
 using testing::retype;
+using testing::typeInto;
 
 constexpr int kPrinters = 1136, kOutput = 1159, kPaper = 1137, kCopies = 1160, kPortraitRadio = 1056, kLandscapeRadio = 1057,
               kLeft = 1155, kTop = 1156, kRight = 1157, kBottom = 1158;
-
-
-void typeInto(int id, const std::string& text) {
-  clickItem(id);
-  retype(text);
-}
 
 // Chooses an entry of a drop-down list by its first letter.
 void chooseByKey(int combo, char first) {

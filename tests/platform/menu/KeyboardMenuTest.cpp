@@ -16,7 +16,7 @@
 namespace plat {
 namespace {
 
-constexpr const char* kMenus = R"(
+constexpr const char* kKeyboardMenus = R"(
 MENU 2
   POPUP "&File"
     ITEM "&New" 11
@@ -67,7 +67,7 @@ class KeyboardMenuTest : public ::testing::Test {
   void SetUp() override {
     test::reset();
     commands.clear();
-    res::pushOverlay(kMenus);
+    res::pushOverlay(kKeyboardMenus);
     WindowClass wc;
     wc.name = "KeyFrame";
     wc.proc = frameProc;

@@ -10,7 +10,6 @@
 namespace plat {
 namespace {
 
-LResult plainProc(Hwnd w, uint32_t m, WParam wp, LParam lp) { return defWindowProc(w, m, wp, lp); }
 
 class InputTest : public ::testing::Test {
  protected:
@@ -18,7 +17,7 @@ class InputTest : public ::testing::Test {
     test::reset();
     WindowClass wc;
     wc.name = "Plain";
-    wc.proc = plainProc;
+    wc.proc = defWindowProc;
     registerClass(wc);
     wc.name = "Clicky";
     wc.style = cs::DblClks;

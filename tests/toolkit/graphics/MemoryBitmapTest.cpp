@@ -28,14 +28,14 @@
 
 namespace {
 
-constexpr int kWidth = 240, kHeight = 160;
+constexpr int kBitmapWidth = 240, kBitmapHeight = 160;
 
 class MemoryBitmapTest : public wmtest::ToolkitTest {
  protected:
   void SetUp() override {
     ToolkitTest::SetUp();
     ResetGraphicsEngine();
-    OpenScreenWindow(kWidth, kHeight, "Bitmaps");
+    OpenScreenWindow(kBitmapWidth, kBitmapHeight, "Bitmaps");
   }
   void TearDown() override {
     IGrSelect(kDrawableWindow, 0);

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 240;
+constexpr int kPageWidth = 320, kPageHeight = 240;
 
 bool Updating() { return std::getenv("QUILLON_UPDATE_GOLDENS") != nullptr; }
 std::string GoldenPath(const char* name) { return std::string(QUILLON_GOLDEN_DIR) + "/" + name; }
@@ -40,7 +40,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(PageGoldenTest, OperationStreams) {
-  GraphicsTestSetUp(kWidth, kHeight);
+  GraphicsTestSetUp(kPageWidth, kPageHeight);
   StartRecordingHardcopy();
   Recording().clear();
   DrawTestPage();
@@ -63,9 +63,9 @@ class PageOnScreenTest : public wmtest::ToolkitTest {};
 
 TEST_F(PageOnScreenTest, ScreenPixels) {
   ResetGraphicsEngine();
-  OpenScreenWindow(kWidth, kHeight, "Page");
-  EXPECT_EQ(WInfoWindowItem(1), kWidth);
-  EXPECT_EQ(WInfoWindowItem(2), kHeight);
+  OpenScreenWindow(kPageWidth, kPageHeight, "Page");
+  EXPECT_EQ(WInfoWindowItem(1), kPageWidth);
+  EXPECT_EQ(WInfoWindowItem(2), kPageHeight);
   DrawTestPage();
   plat::Surface picture;
   ASSERT_TRUE(plat::test::windowPicture(Client(), false, picture));

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clip/Clipboard.h"
 #include "platform/res/Resources.h"
 #include "toolkit/core/RootWindow.h"
 #include "tests/toolkit/dialogs/DialogFixture.h"
@@ -107,6 +108,14 @@ EXTRAS
  411 100000 
 END
 )";
+
+// The clipboard holding `text` as the desktop's text.
+inline void SetClipboard(const std::string& text) {
+  plat::openClipboard({});
+  plat::emptyClipboard();
+  plat::setClipboardData(plat::kCfText, text);
+  plat::closeClipboard();
+}
 
 // The errors reported while a test runs, as "routine code".
 inline std::vector<std::string>& Reported() {

@@ -14,12 +14,6 @@ using plat::test::kCtrl;
 using plat::test::kShift;
 namespace vk = plat::vk;
 
-void SetClipboard(const std::string& text) {
-  plat::openClipboard({});
-  plat::emptyClipboard();
-  plat::setClipboardData(plat::kCfText, text);
-  plat::closeClipboard();
-}
 std::string ClipboardText() {
   std::string t;
   plat::openClipboard({});

@@ -10,13 +10,6 @@
 namespace gridtest {
 namespace {
 
-void SetClipboard(const std::string& text) {
-  plat::openClipboard({});
-  plat::emptyClipboard();
-  plat::setClipboardData(plat::kCfText, text);
-  plat::closeClipboard();
-}
-
 TEST_F(GridTest, CellColoursGoBackToTheColumnsOneByOne) {
   Show(kTestDialog);
   int32_t field = kTestGrid;

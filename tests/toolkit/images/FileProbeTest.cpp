@@ -134,21 +134,6 @@ TEST_F(FileProbeTest, PlotterFilesMeasureFromTheirRecords) {
   EXPECT_EQ(ErrorState().LastErrorCode, 1);
 }
 
-std::string CgmElement(int cls, int id, const std::string& params) {
-  std::string s;
-  const size_t n = params.size();
-  if (n < 31) {
-    const int h = (cls << 12) | (id << 5) | static_cast<int>(n);
-    s = {static_cast<char>(h >> 8), static_cast<char>(h & 0xFF)};
-  } else {
-    const int h = (cls << 12) | (id << 5) | 31;
-    s = {static_cast<char>(h >> 8), static_cast<char>(h & 0xFF), static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)};
-  }
-  s += params;
-  if (n % 2 == 1) s += '\0';
-  return s;
-}
-
 std::string Be16(int v) { return {static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
 
 std::string Extent(int x1, int y1, int x2, int y2) { return Be16(x1) + Be16(y1) + Be16(x2) + Be16(y2); }

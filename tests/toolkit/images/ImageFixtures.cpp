@@ -159,4 +159,27 @@ std::string BmpWithHeader(const Picture& p, uint32_t headerBytes, int bits, cons
   return "BM" + Le32(offset + static_cast<uint32_t>(rows.size())) + Le32(0) + Le32(offset) + info + rows;
 }
 
+std::string Bmp(int32_t w, int32_t h, int bits, int compression, const std::string& table, const std::string& data) {
+  const uint32_t offset = 54 + static_cast<uint32_t>(table.size());
+  std::string s = "BM" + Le32(offset + static_cast<uint32_t>(data.size())) + Le32(0) + Le32(offset);
+  s += Le32(40) + Le32(static_cast<uint32_t>(w)) + Le32(static_cast<uint32_t>(h)) + Le16(1) + Le16(bits) +
+       Le32(compression) + Le32(static_cast<uint32_t>(data.size())) + Le32(0) + Le32(0) + Le32(0) + Le32(0);
+  return s + table + data;
+}
+
+std::string CgmElement(int cls, int id, const std::string& params) {
+  std::string s;
+  const size_t n = params.size();
+  if (n < 31) {
+    const int h = (cls << 12) | (id << 5) | static_cast<int>(n);
+    s = {static_cast<char>(h >> 8), static_cast<char>(h & 0xFF)};
+  } else {
+    const int h = (cls << 12) | (id << 5) | 31;
+    s = {static_cast<char>(h >> 8), static_cast<char>(h & 0xFF), static_cast<char>(n >> 8), static_cast<char>(n & 0xFF)};
+  }
+  s += params;
+  if (n % 2 == 1) s += '\0';
+  return s;
+}
+
 }  // namespace imgtest

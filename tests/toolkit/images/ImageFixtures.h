@@ -74,5 +74,11 @@ std::string PngChunk(const std::string& type, const std::string& data);
 std::string PngHead(uint32_t w, uint32_t h, int depth, int colourType, int interlace = 0);
 // zlib-compressed bytes.
 std::string Deflate(const std::string& raw);
+// A BMP of `w` x `h` at `bits` per pixel with a 40-byte info header: its
+// compression, colour table and pixel bytes as given.
+std::string Bmp(int32_t w, int32_t h, int bits, int compression, const std::string& table, const std::string& data);
+// A CGM element of the binary encoding: its class, id and parameter bytes
+// (the long form of the header past 30 bytes, padded to an even length).
+std::string CgmElement(int cls, int id, const std::string& params);
 
 }  // namespace imgtest

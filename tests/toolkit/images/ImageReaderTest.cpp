@@ -209,14 +209,6 @@ TEST_F(ImageReaderTest, EightBitPcxWithoutItsPaletteMarkerIsRefused) {
   }
 }
 
-std::string Bmp(int32_t w, int32_t h, int bits, int compression, const std::string& table, const std::string& data) {
-  const uint32_t offset = 54 + static_cast<uint32_t>(table.size());
-  std::string s = "BM" + Le32(offset + static_cast<uint32_t>(data.size())) + Le32(0) + Le32(offset);
-  s += Le32(40) + Le32(static_cast<uint32_t>(w)) + Le32(static_cast<uint32_t>(h)) + Le16(1) + Le16(bits) +
-       Le32(compression) + Le32(static_cast<uint32_t>(data.size())) + Le32(0) + Le32(0) + Le32(0) + Le32(0);
-  return s + table + data;
-}
-
 // Grey levels 0, 16, 32 ... as a 16-entry colour table.
 std::string GreyTable(int n) {
   std::string t;

@@ -29,13 +29,6 @@ namespace {
 
 int Iterations(int sanitized) { return testsupport::FuzzIterations(sanitized); }
 
-std::string Bmp(int32_t w, int32_t h, int bits, int compression, const std::string& table, const std::string& data) {
-  const uint32_t offset = 54 + static_cast<uint32_t>(table.size());
-  return "BM" + Le32(offset + static_cast<uint32_t>(data.size())) + Le32(0) + Le32(offset) + Le32(40) +
-         Le32(static_cast<uint32_t>(w)) + Le32(static_cast<uint32_t>(h)) + Le16(1) + Le16(bits) + Le32(compression) +
-         Le32(static_cast<uint32_t>(data.size())) + Le32(0) + Le32(0) + Le32(0) + Le32(0) + table + data;
-}
-
 std::string Pcx(int bits, int planes, int w, int h, int lineBytes, const std::string& data, bool palette) {
   std::string head(128, '\0');
   head[0] = 10, head[1] = 5, head[2] = 1, head[3] = static_cast<char>(bits), head[65] = static_cast<char>(planes);
@@ -185,19 +178,6 @@ TEST_F(ReaderFuzzTest, ImageFileToDc) {
   DrawingSurface() = saved;
   plat::deleteDc(dc);
   plat::deleteObject(bitmap);
-}
-
-std::string CgmElement(int cls, int id, const std::string& params) {
-  const size_t n = params.size();
-  std::string s;
-  auto put = [&](int v) { s += {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; };
-  if (n < 31) {
-    put((cls << 12) | (id << 5) | static_cast<int>(n));
-  } else {
-    put((cls << 12) | (id << 5) | 31);
-    put(static_cast<int>(n));
-  }
-  return s + params + (n % 2 == 1 ? std::string(1, '\0') : "");
 }
 
 std::vector<std::string> ProbeSeeds() {

@@ -28,7 +28,7 @@
 namespace rastertest {
 namespace {
 
-const char kEsc = 27;
+const char kEscChar = 27;
 
 // A row of `n` values below `limit`: runs of lengths near the packers'
 // limits, pairs and triples, and noise.
@@ -93,7 +93,7 @@ TEST_F(WriterFuzzTest, RowPackers) {
     std::string back;
     for (const int32_t method : {1, 2}) {
       PrinterControl().CompressionMode = method;
-      PrinterControl().RowPrefixes[1] = kEsc + std::string("*b000V");
+      PrinterControl().RowPrefixes[1] = kEscChar + std::string("*b000V");
       std::string packed = row;
       int32_t length = used;
       YYPclPackRow(packed, length, 1);
@@ -104,7 +104,7 @@ TEST_F(WriterFuzzTest, RowPackers) {
       if (method == 2) {
         ASSERT_LE(packed.size(), want.size() + (want.size() + 127) / 128);
       }
-      ASSERT_EQ(PrinterControl().RowPrefixes[1], kEsc + std::string("*b") + std::to_string(length) + "V");
+      ASSERT_EQ(PrinterControl().RowPrefixes[1], kEscChar + std::string("*b") + std::to_string(length) + "V");
     }
     PrinterControl().RowPrefixes[0] = std::string(12, '\x05');
     std::string packed = row;
