@@ -71,6 +71,19 @@ function(quillon_test_code name)
   endif()
 endfunction()
 
+# A test program's sources are compiled together, a few to a translation
+# unit: most of a test source's compile time goes to what every source of
+# a program shares (the framework's and the standard library's templates,
+# the program's headers), which is then done once for them all. Each
+# source is still a file of its own to read and to edit; the names in their
+# anonymous namespaces must differ across one program's sources.
+# -Wsubobject-linkage warns of a type from an anonymous namespace used in a
+# header, which a source included into such a unit is not.
+function(quillon_test_unity name)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
 # One precompiled header, made once and used by every test program: the test
 # framework and the standard headers most tests include. Parsing them again
 # for each of the ~200 test sources was a good part of the build's time.
@@ -126,6 +139,11 @@ function(quillon_test name)
   add_executable(${name} ${QT_SOURCES})
   target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   quillon_test_code(${name})
+  quillon_test_unity(${name})
+  # A test program runs once for each of its tests: linked at a fixed
+  # address, it starts without relocating its data first (the sanitizer
+  # build's programs spent a third of their start-up on it).
+  target_link_options(${name} PRIVATE -no-pie)
   quillon_test_header()
   target_precompile_headers(${name} REUSE_FROM quillon_test_header)
   include(GoogleTest)
