@@ -188,6 +188,26 @@ class PrintToPdfTest : public wmtest::ToolkitTest {
     static std::vector<std::string> r;
     return r;
   }
+  // A print queue "office", selected, whose lp is a shell script of
+  // `lpScript` found first on the PATH for the rest of the test.
+  void UseStandInQueue(const std::string& lpScript) {
+    WriteStandInLp(lpScript);
+    path_.emplace("PATH", (StandInBin() + ":" + std::string(std::getenv("PATH"))).c_str());
+    plat::PrinterInfo queue;
+    queue.name = "office";
+    plat::addPrinterForTest(queue);
+    WindowsPrinterSettings().Device = "office";
+    WindowsPrinterSettings().Driver = "CUPS";
+    WindowsPrinterSettings().Port = "lp";
+  }
+  // The stand-in lp made anew, a shell script of `lpScript`.
+  static void WriteStandInLp(const std::string& lpScript) {
+    fs::create_directories(StandInBin());
+    std::ofstream(StandInBin() + "/lp") << "#!/bin/sh\n" << lpScript;
+    ::chmod((StandInBin() + "/lp").c_str(), 0755);
+  }
+  static std::string StandInBin() { return fs::current_path().string() + "/bin"; }
+  std::optional<testsupport::EnvOverride> path_;
   // The Print command's road, drawing the page, to the selected printer.
   static void Print(std::optional<std::string_view> title = std::nullopt, const std::function<void()>& draw = DrawPage) {
     YYHardcopySelect(kOpInit, 10);
@@ -268,24 +288,13 @@ TEST_F(PrintToPdfTest, APageToThePdfPrinterLooksAsOnTheScreen) {
 }
 
 TEST_F(PrintToPdfTest, ACupsQueueGetsOneFinishedPdfWithTitleAndCopies) {
-  const std::string bin = fs::current_path().string() + "/bin";
-  fs::create_directories(bin);
   const std::string log = fs::current_path().string() + "/lp.log";
   const std::string kept = fs::current_path().string() + "/spooled.pdf";
-  std::ofstream(bin + "/lp") << "#!/bin/sh\n"
-                                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
-                             << log << "'; done\n"
-                                       "eval last=\\${$#}\n"
-                                       "cp \"$last\" '"
-                             << kept << "'\n";
-  ::chmod((bin + "/lp").c_str(), 0755);
-  testsupport::EnvOverride path("PATH", (bin + ":" + std::string(std::getenv("PATH"))).c_str());
-  plat::PrinterInfo queue;
-  queue.name = "office";
-  plat::addPrinterForTest(queue);
-  WindowsPrinterSettings().Device = "office";
-  WindowsPrinterSettings().Driver = "CUPS";
-  WindowsPrinterSettings().Port = "lp";
+  UseStandInQueue(std::string("for a in \"$@\"; do printf '%s\\n' \"$a\" >> '") + log +
+                  "'; done\n"
+                  "eval last=\\${$#}\n"
+                  "cp \"$last\" '" +
+                  kept + "'\n");
 
   YYHardcopySelect(kOpInit, 10);
   YYGrStateInit("HP");
@@ -312,7 +321,7 @@ TEST_F(PrintToPdfTest, ACupsQueueGetsOneFinishedPdfWithTitleAndCopies) {
 
   // A queue that refuses the page is told so, with lp's status and words:
   // the print is not a success, and no file is said to have failed.
-  std::ofstream(bin + "/lp") << "#!/bin/sh\necho 'lp: Forbidden' >&2\nexit 1\n";
+  WriteStandInLp("echo 'lp: Forbidden' >&2\nexit 1\n");
   Reports().clear();
   LastHardcopyPrinter().clear();
   static std::vector<std::string> notices;
@@ -337,19 +346,8 @@ std::vector<std::string>& Told() {
 }
 
 TEST_F(PrintToPdfTest, AWatchedQueuesOutcomeIsToldWhenLpEnds) {
-  const std::string bin = fs::current_path().string() + "/bin";
-  fs::create_directories(bin);
   const std::string go = fs::current_path().string() + "/go";
-  std::ofstream(bin + "/lp") << "#!/bin/sh\nwhile [ ! -e '" << go << "' ]; do sleep 0.05; done\n"
-                             << "echo 'lp: Forbidden' >&2\nexit 1\n";
-  ::chmod((bin + "/lp").c_str(), 0755);
-  testsupport::EnvOverride path("PATH", (bin + ":" + std::string(std::getenv("PATH"))).c_str());
-  plat::PrinterInfo queue;
-  queue.name = "office";
-  plat::addPrinterForTest(queue);
-  WindowsPrinterSettings().Device = "office";
-  WindowsPrinterSettings().Driver = "CUPS";
-  WindowsPrinterSettings().Port = "lp";
+  UseStandInQueue("while [ ! -e '" + go + "' ]; do sleep 0.05; done\necho 'lp: Forbidden' >&2\nexit 1\n");
   plat::setQueueJobsWatchableForTest(1);
   Told().clear();
   ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view caption) {
