@@ -134,7 +134,7 @@ TEST_F(FirstPageOnASmallScreen, TheLabelsHideNoCurve) {
   EXPECT_LE(with->width, 540);
   Xdotool({"mousemove", "--window", main_, "100", std::to_string(with->height - 8), "click", "1"});
   const auto until = Clock::now() + std::chrono::milliseconds(kPatience);
-  while (TrimmedOutput(RunProgram({"sh", "-c", "xdotool getwindowfocus 2>/dev/null"})) != main_ && Clock::now() < until)
+  while (KeyboardFocus() != main_ && Clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   Xdotool({"key", "F10", "Right", "Down", "l"});
   Xdotool({"mousemove", "1020", "760"});

@@ -60,10 +60,9 @@ std::optional<plat::Surface> SettledPage(const std::string& id, int width, int h
   return std::nullopt;
 }
 
-std::string Focus() { return TrimmedOutput(RunProgram({"sh", "-c", "xdotool getwindowfocus 2>/dev/null"})); }
 
 bool FocusIs(const std::string& id) {
-  return RunUntil([&] { return Focus() == id; });
+  return RunUntil([&] { return KeyboardFocus() == id; });
 }
 
 // The id of a visible window of that title; empty when there is none.

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/ProgramOnOwnScreen.h"
 #include "tests/app/XDesktop.h"
 #include "tests/platform/display/Desktops.h"
 #include "tests/support/ScratchDir.h"
@@ -26,7 +27,7 @@ using xdesktop::Output;
 using xdesktop::Trimmed;
 using xdesktop::WindowNamed;
 
-std::string Focus() { return Trimmed(Output("xdotool getwindowfocus 2>/dev/null")); }
+using x11test::KeyboardFocus;
 
 // The program started in a folder of its own, in the background, its
 // first windows shown: the suite pages (with the keyboard) over the main
@@ -42,7 +43,7 @@ class ProgramWindowGone : public ::testing::Test {
     ASSERT_FALSE(pages_.empty()) << Log();
     main_ = WindowNamed("Tesselby Research Quillon");
     ASSERT_FALSE(main_.empty());
-    ASSERT_TRUE(Eventually([&] { return Focus() == pages_; }));
+    ASSERT_TRUE(Eventually([&] { return KeyboardFocus() == pages_; }));
   }
   // (the status is written once the line is whole)
   bool Ended() const {
@@ -69,15 +70,15 @@ class ProgramWindowGone : public ::testing::Test {
 // keyboard again.
 TEST_F(ProgramWindowGone, AWindowDestroyedByAnotherClientIsTakenAsClosed) {
   EXPECT_EQ(ExitCode("xdotool key Escape"), 0);
-  ASSERT_TRUE(Eventually([&] { return Focus() == main_; }));
+  ASSERT_TRUE(Eventually([&] { return KeyboardFocus() == main_; }));
   // Help, Contents
   EXPECT_EQ(ExitCode("xdotool key --delay 40 F10 Right Right Right Down Return"), 0);
   const std::string help = WindowNamed("Help");
   ASSERT_FALSE(help.empty()) << Log();
-  ASSERT_TRUE(Eventually([&] { return Focus() == help; }));
+  ASSERT_TRUE(Eventually([&] { return KeyboardFocus() == help; }));
 
   EXPECT_EQ(ExitCode("xdotool windowclose " + help), 0);
-  EXPECT_TRUE(Eventually([&] { return Ended() || Focus() == main_; }));
+  EXPECT_TRUE(Eventually([&] { return Ended() || KeyboardFocus() == main_; }));
   ASSERT_FALSE(Ended()) << Log();
   ExpectTheCloseOfTheMainWindowEndsIt();
 }
@@ -94,9 +95,9 @@ TEST_F(ProgramWindowGone, AWindowThatCannotCloseShowsAgain) {
   }));
   ASSERT_FALSE(Ended()) << Log();
   main_ = again;
-  ASSERT_TRUE(Eventually([&] { return Focus() == pages_; }));
+  ASSERT_TRUE(Eventually([&] { return KeyboardFocus() == pages_; }));
   EXPECT_EQ(ExitCode("xdotool key Escape"), 0);
-  ASSERT_TRUE(Eventually([&] { return Focus() == main_; })) << Log();
+  ASSERT_TRUE(Eventually([&] { return KeyboardFocus() == main_; })) << Log();
   ExpectTheCloseOfTheMainWindowEndsIt();
 }
 
@@ -184,7 +185,7 @@ TEST(ProgramWindowGoneStacking, TheMainWindowMadeAnewStaysBelowThePagesWhichTheM
     ASSERT_FALSE(pages.empty());
     const std::string first = WindowNamed("Tesselby Research Quillon");
     ASSERT_FALSE(first.empty());
-    ASSERT_TRUE(Eventually([&] { return Focus() == pages; }));
+    ASSERT_TRUE(Eventually([&] { return KeyboardFocus() == pages; }));
     uint64_t owner = 0;
     ASSERT_TRUE(Eventually([&] { return (owner = OwnerOf(pages)) == std::stoull(first); }))
         << "the pages are owned by " << owner << ", not the main window " << first;
@@ -224,7 +225,7 @@ TEST(ProgramWindowGoneStacking, TheMainWindowMadeAnewStaysBelowThePagesWhichTheM
               0);
     EXPECT_TRUE(Eventually([&] {
       return Trimmed(Output("xdotool search --onlyvisible --name '^Model Suite Parameters$' 2>/dev/null")).empty() &&
-             Focus() == again;
+             KeyboardFocus() == again;
     })) << "the click on Cancel did not reach the pages";
     EXPECT_TRUE(running());
   }
