@@ -57,12 +57,11 @@ void SetFont(const Placement& p, int32_t justify, float angle) {
   IGrTextAttributes(justify, angle);
 }
 
-// The least character cell, in pixels, that the screen draws at its size:
-// it makes its font in whole pixels, the proportional spacing of plot text
-// taking 0.821 of the cell, and a font asked for zero pixels high comes at
-// its default size, many times the cell. Smaller text (a label that new axes
-// made smaller about its place) would be drawn far outside its box, over
-// its neighbours; there is nothing of it to read, so it is not drawn.
+// The least character cell, in pixels, of text drawn on a window: the
+// screen makes its font in whole pixels, the proportional spacing of plot
+// text taking 0.821 of the cell, so smaller text (a label that new axes
+// made smaller about its place) would come out a pixel high, with nothing
+// of it to read; it is not drawn.
 constexpr float kLeastDrawnCellPixels = 2.0f;
 
 void Output(const Placement& p, int32_t justify, float angle, std::string_view text, int32_t n) {

@@ -18,9 +18,9 @@ void LEFTSTRING(float y, float x, std::string_view text, int32_t n);
 // pixel scale when it is on), h plot inches high, turned by angle degrees:
 // SYMBOL from its lower-left corner, CENTSY centred on the point, SYMBOR
 // ending at it. n <= 0 draws nothing, and so does text whose character cell
-// on a window is under two pixels high (the screen would draw it at its
-// default size instead, far larger). The engine's text font, justification
-// and angle stay as these routines set them.
+// on a window is under two pixels high (there is nothing of it to read).
+// The engine's text font, justification and angle stay as these routines
+// set them.
 void SYMBOL(float x, float y, float h, std::string_view text, float angle, int32_t n);
 void CENTSY(float x, float y, float h, std::string_view text, float angle, int32_t n);
 void SYMBOR(float x, float y, float h, std::string_view text, float angle, int32_t n);

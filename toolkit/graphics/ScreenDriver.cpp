@@ -332,7 +332,8 @@ void FontSelect() {
   if (cwu > 0.0f) g.CharScaleX = g.RotatedExtentX / cwu;
   if (chu > 0.0f) g.CharScaleY = g.RotatedExtentY / chu;
   int w = g.CharScaleX > 0 ? TruncSaturated(g.RotatedExtentX / g.CharScaleX) : 0;
-  int h = g.CharScaleY > 0 ? TruncSaturated(g.RotatedExtentY / g.CharScaleY) : 0;
+  const float asked = g.CharScaleY > 0 ? g.RotatedExtentY / g.CharScaleY : 0.0f;
+  int h = TruncSaturated(asked);
   const int angle = TruncSaturated(g.DeviceTextAngle);
   int style = g.TextStyle;
   if (g.SpacingMode != 0) {
@@ -342,6 +343,9 @@ void FontSelect() {
     h = TruncSaturated(static_cast<float>(h) * 0.821f);
     if (g.SpacingMode == 1) style &= ~4;
   }
+  // A font 0 pixels high is the screen's default size: text asked for under
+  // a pixel gets the least font instead, never one many times its size.
+  if (h == 0 && asked > 0.0f) h = 1;
   const std::string name = g.DeviceFamily == 0 ? g.UserFontName : std::string(100, ' ');
   if (style != gS.cacheStyle || g.DeviceFamily != gS.cacheFamily || angle != gS.cacheAngle ||
       h != gS.cacheHeight || w != gS.cacheWidth || (g.DeviceFamily == 0 && name != gS.cacheName)) {

@@ -184,4 +184,22 @@ TEST_F(ScreenDriverTest, DeviceTextDrawsInTheCurrentColour) {
   EXPECT_EQ(DriverParams().PixelX[4], 0);  // the driver underlines whole texts itself
 }
 
+// Text asked for under a pixel high is made in the least font the screen
+// has, never in a font of 0 pixels, which the screen takes for its default
+// size: a text many times the size asked for, over whatever lies near.
+TEST_F(ScreenDriverTest, TextUnderAPixelHighStaysAtItsPlace) {
+  for (const int spacing : {0, 2}) {
+    SCOPED_TRACE("spacing mode " + std::to_string(spacing));
+    surface.resize(120, 100, kWhite);
+    WGrTextFont(102, 0, 0.004f, 0.008f, std::nullopt, spacing);
+    IGrTextAttributes(0);
+    IGrTextOut(10.0f, 50.0f, "HHHH");
+    int top = 100, bottom = -1;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (At(x, y) != kWhite) top = std::min(top, y), bottom = std::max(bottom, y);
+    EXPECT_LE(bottom - top, 2) << "rows " << top << " to " << bottom;
+  }
+}
+
 }  // namespace
