@@ -36,16 +36,17 @@ class PrinterTest : public ::testing::Test {
     if (!oldPath_.empty()) setenv("PATH", oldPath_.c_str(), 1);
     fs::remove_all(dir_);
   }
-  // Puts a shell script of that name first on PATH.
+  // Puts a shell script of that name first on PATH. Each script goes into
+  // a folder of its own: a tool made anew never changes the script that a
+  // shell started a moment ago has yet to read.
   void fakeTool(const std::string& name, const std::string& body) {
-    const fs::path p = dir_ / "bin" / name;
-    fs::create_directories(p.parent_path());
+    const fs::path bin = dir_ / ("bin" + std::to_string(++tools_));
+    const fs::path p = bin / name;
+    fs::create_directories(bin);
     std::ofstream(p) << "#!/bin/sh\n" << body;
     fs::permissions(p, fs::perms::owner_all);
-    if (oldPath_.empty()) {
-      oldPath_ = std::getenv("PATH");
-      setenv("PATH", ((dir_ / "bin").string() + ":" + oldPath_).c_str(), 1);
-    }
+    if (oldPath_.empty()) oldPath_ = std::getenv("PATH");
+    setenv("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str(), 1);
   }
   static std::string slurp(const fs::path& p) {
     std::ifstream f(p);
@@ -89,6 +90,7 @@ class PrinterTest : public ::testing::Test {
 
   fs::path dir_;
   std::string oldPath_;
+  int tools_ = 0;
 };
 
 TEST_F(PrinterTest, CatalogueHasTheFilePrinterFirst) {
