@@ -69,8 +69,9 @@ TEST(ProgramOnADisplay, EndsWithTheTestThatStartedIt) {
   const pid_t program = std::stoi(id);
   ::kill(test, SIGKILL);
   testsupport::WaitChild(test);
-  EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(program); }, testsupport::kGonePatience));
-  ::kill(program, SIGKILL);   // (when it lived on)
+  const bool gone = testsupport::PollUntil([&] { return testsupport::ProcessGone(program); }, testsupport::kGonePatience);
+  EXPECT_TRUE(gone);
+  if (!gone) ::kill(program, SIGKILL);   // (a number that is gone may be another's already)
 }
 
 }  // namespace

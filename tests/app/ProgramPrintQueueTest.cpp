@@ -165,6 +165,15 @@ pid_t ChildOf(pid_t parent) {
   return child;
 }
 
+// The state letter /proc gives the process (T stopped, Z ended), or "gone".
+std::string ProcessState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() ? line.substr(close + 2, 1) : "gone";
+}
+
 // A run in a process namespace of its own that shares the temporary folder
 // (as in a container given the host's), with its own /proc or without one,
 // and a run outside: while either is stopped in its print (lp holding it),
@@ -192,6 +201,7 @@ TEST_F(ProgramPrintQueue, RunsInOtherProcessNamespacesKeepTheirFilesWhileTheyLiv
       const size_t lps = LpsStarted();
       const std::set<std::string> before = Entries(Temp());
       const pid_t started = Start(kPrintScript, input.in(), SIG_DFL, holder.before);
+      const std::string holderOutput = output_;
       ASSERT_TRUE(LpStarted(lps + 1)) << testsupport::ReadFile(output_);
       const pid_t program = holder.before.empty() ? started : ChildOf(started);
       ASSERT_GT(program, 0);
@@ -204,7 +214,10 @@ TEST_F(ProgramPrintQueue, RunsInOtherProcessNamespacesKeepTheirFilesWhileTheyLiv
 
       Ended e = Finish(Start(kExitScript, -1, SIG_DFL, starter.before));
       EXPECT_EQ(e.status, 0) << e.output;
-      EXPECT_EQ(Entries(Temp()), held) << "a start took the files of a run that lives";
+      EXPECT_EQ(Entries(Temp()), held) << "a start took the files of a run that lives\n"
+                                       << "the stopped run: " << ProcessState(program) << "\n"
+                                       << testsupport::ReadFile(holderOutput) << "\nthe start:\n"
+                                       << e.output;
 
       ::kill(program, SIGKILL);
       ::kill(started, SIGKILL);

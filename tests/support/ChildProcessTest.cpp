@@ -323,8 +323,11 @@ TEST(ChildProcess, WhatAProcessStartedDiesWithIt) {
     ASSERT_FALSE(ProcessGone(started));
     ::kill(middle, SIGKILL);
     WaitChild(middle);
-    EXPECT_TRUE(PollUntil([&] { return ProcessGone(started); }, kGonePatience));
-    ::kill(started, SIGKILL);   // (when it lived on)
+    const bool gone = PollUntil([&] { return ProcessGone(started); }, kGonePatience);
+    EXPECT_TRUE(gone);
+    // Only one that lived on is killed: the number of one that is gone may
+    // already be another test's process.
+    if (!gone) ::kill(started, SIGKILL);
   }
 }
 
