@@ -112,12 +112,15 @@ void WholeFileFail(WholeFileWriter& w, int error);
 // Completes the file and puts it in place: 0, or the first failure (the
 // target is then untouched and the new file removed). With noReplace an
 // existing target gives EEXIST and keeps the complete new file: the caller
-// may set another target and commit again, or abandon it.
-int WholeFileCommit(WholeFileWriter& w);
+// may set another target and commit again, or abandon it. With `placedHold`,
+// a successful commit leaves there a descriptor that holds the file now in
+// place (the lock of a temporary of the program's own, as CreateOwnTemporary
+// gives), for a caller that must hold it on; -1 otherwise.
+int WholeFileCommit(WholeFileWriter& w, int* placedHold = nullptr);
 // Drops the new file; the target is untouched.
 void WholeFileAbandon(WholeFileWriter& w);
-// A whole file in one call.
-int FileWriteWhole(const std::string& path, std::string_view bytes, int mode = -1);
+// A whole file in one call (`placedHold` as for WholeFileCommit).
+int FileWriteWhole(const std::string& path, std::string_view bytes, int mode = -1, int* placedHold = nullptr);
 // The refusal of a save whose folder does not take the new file written
 // first, though the file itself may be writable: no errno says that.
 inline constexpr int kErrFolderTakesNoNewFile = 0x10000 + EACCES;

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <utility>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -470,7 +471,8 @@ void WholeFileFail(WholeFileWriter& w, int error) {
   if (w.error == 0) w.error = error != 0 ? error : EIO;
 }
 
-int WholeFileCommit(WholeFileWriter& w) {
+int WholeFileCommit(WholeFileWriter& w, int* placedHold) {
+  if (placedHold != nullptr) *placedHold = -1;
   if (w.temp.empty()) {
     const int err = w.error != 0 ? w.error : EBADF;
     WholeFileAbandon(w);
@@ -524,6 +526,8 @@ int WholeFileCommit(WholeFileWriter& w) {
     }
     ::close(dfd);
   }
+  // The lock goes on with the file in place, held by the caller's descriptor.
+  if (placedHold != nullptr) std::swap(*placedHold, lockUntilPlaced.fd);
   w = WholeFileWriter{};
   return 0;
 }
@@ -536,7 +540,8 @@ void WholeFileAbandon(WholeFileWriter& w) {
   w.buffer.clear();
 }
 
-int FileWriteWhole(const std::string& path, std::string_view bytes, int mode) {
+int FileWriteWhole(const std::string& path, std::string_view bytes, int mode, int* placedHold) {
+  if (placedHold != nullptr) *placedHold = -1;
   WholeFileWriter w;
   int err = WholeFileBegin(w, path, mode);
   if (err == 0) err = WholeFileWrite(w, bytes);
@@ -544,7 +549,7 @@ int FileWriteWhole(const std::string& path, std::string_view bytes, int mode) {
     WholeFileAbandon(w);
     return err;
   }
-  return WholeFileCommit(w);
+  return WholeFileCommit(w, placedHold);
 }
 
 std::string FileErrorText(int error) {

@@ -177,6 +177,7 @@ struct SavedHardcopyOptions {
 // Forgets the plot file of a pending command (made for it, run or never
 // to run): its name first, then its hold.
 void DropCommandPlotFile() {
+  PlotFileHeldBy("", nullptr);
   if (!gM.commandPlotFile.empty()) plat::FileDelete(gM.commandPlotFile);
   if (gM.commandPlotHold >= 0) ::close(gM.commandPlotHold);
   gM.commandPlotFile.clear();
@@ -185,8 +186,9 @@ void DropCommandPlotFile() {
 
 // Runs the pending print command on its plot file, then deletes the file
 // whatever the command did. The driver has put the finished plot in place
-// of the file made for it: that new file is held for the command's run
-// (lost meanwhile, the command cannot run).
+// of the file made for it, held from its placing on; a file another writer
+// put there is held here. Either is held for the command's run (lost
+// meanwhile, the command cannot run).
 void RunPendingCommand() {
   const std::string command(TrimTrailingBlanks(gM.pendingCommand));
   const std::string plotFile = gM.commandPlotFile;
@@ -223,6 +225,8 @@ bool NewCommandPlotFile() {
   DropCommandPlotFile();
   gM.commandPlotFile = path;
   gM.commandPlotHold = hold;
+  // The driver's finished plot, put in place of this file, stays held.
+  PlotFileHeldBy(path, &gM.commandPlotHold);
   return true;
 }
 

@@ -37,6 +37,8 @@ struct PlotFiles {
   int32_t status = 0;
   std::string written;      // the last file completed
   std::string printer;      // the last queue a hardcopy was handed to
+  std::string heldPath;     // a plot file that stays held once completed
+  int* heldBy = nullptr;    // and the descriptor that holds it
 };
 PlotFiles gFiles;
 
@@ -80,7 +82,16 @@ int32_t Commit(const PlotUnit& u) {
   }
   plat::FileClose(fd);
   if (err != 0) return err;
-  return plat::FileWriteWhole(u.target, bytes);
+  // A file that must stay held is held from its placing on, never left
+  // without a holder in between.
+  const bool held = gFiles.heldBy != nullptr && u.target == gFiles.heldPath;
+  int placed = -1;
+  err = plat::FileWriteWhole(u.target, bytes, -1, held ? &placed : nullptr);
+  if (held && placed >= 0) {
+    if (*gFiles.heldBy >= 0) ::close(*gFiles.heldBy);
+    *gFiles.heldBy = placed;
+  }
+  return err;
 }
 
 // Hands bytes to the system at once.
@@ -224,6 +235,11 @@ void YYPlotFileHandle(int32_t unit, int32_t& handle) {
   PlotUnit* u = UnitOf(unit);
   if (u != nullptr && u->handle >= 0) Flush(*u);
   handle = u != nullptr ? u->handle : -1;
+}
+
+void PlotFileHeldBy(const std::string& path, int* hold) {
+  gFiles.heldPath = hold != nullptr ? path : std::string();
+  gFiles.heldBy = path.empty() ? nullptr : hold;
 }
 
 void PlotFileDiscardOpen() {

@@ -187,6 +187,30 @@ TEST(OsTemporaries, AMakerHoldsTheFileThatReplacedItsOwn) {
   ::close(fd);
 }
 
+// A whole file written for a caller that holds it on is held from its
+// placing on, by the descriptor it is given, until that closes; a write
+// that fails gives none and leaves the old file.
+TEST(OsTemporaries, AWholeFileCanBeHeldFromItsPlacingOn) {
+  ScratchDir dir;
+  int placed = 7;
+  ASSERT_EQ(plat::FileWriteWhole("plot.plt", "the plot", -1, &placed), 0);
+  ASSERT_GE(placed, 0);
+  EXPECT_TRUE(HeldByAProcess("plot.plt"));
+  EXPECT_EQ(::fcntl(placed, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+  char bytes[16] = {};
+  EXPECT_EQ(::pread(placed, bytes, sizeof bytes, 0), 8);
+  EXPECT_EQ(std::string(bytes), "the plot");
+  ::close(placed);
+  EXPECT_FALSE(HeldByAProcess("plot.plt"));
+  EXPECT_EQ(Files(), std::vector<std::string>{"plot.plt"});
+
+  placed = 7;
+  EXPECT_NE(plat::FileWriteWhole("no-such-folder/plot.plt", "x", -1, &placed), 0);
+  EXPECT_EQ(placed, -1);
+  EXPECT_EQ(plat::FileWriteWhole("plot.plt", "again"), 0);
+  EXPECT_FALSE(HeldByAProcess("plot.plt")) << "held only when asked";
+}
+
 // A program started with a temporary's descriptor (as lp is given the copy
 // of a page) holds the file after its maker is gone, until it ends. What
 // such a program writes is kept for its starter, with its status.

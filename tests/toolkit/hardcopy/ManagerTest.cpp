@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "VOZUVar/Strings.h"
 #include "platform/os/Os.h"
@@ -15,6 +16,7 @@
 #include "tests/toolkit/hardcopy/HardcopyFixture.h"
 #include "toolkit/core/ErrorReporter.h"
 #include "toolkit/graphics/Lines.h"
+#include "toolkit/hardcopy/PlotFile.h"
 
 namespace hctest {
 namespace {
@@ -301,18 +303,34 @@ int FindPlotFile(const std::vector<std::string>& argv, const std::string*, bool,
 // the driver has put the finished plot in its place. A plot file gone
 // meanwhile is reported, and no command runs on a name that names nothing.
 TEST_F(PrintCommandTest, ThePlotFileIsHeldUntilTheCommandHasRun) {
-  YYHardcopyStartStop("copy @ prn");
-  const std::string plotFile(TrimTrailingBlanks(DriverParams().OpText));
-  EXPECT_TRUE(testsupport::HeldByAProcess(plotFile));
-  // as the driver puts its finished file in place
-  ASSERT_EQ(plat::FileWriteWhole(plotFile, "the plot"), 0);
   plat::SetSpawnHook({FindPlotFile, nullptr});
-  gPlotHeldAtRun = false;
-  YYHardcopyStartStop("S");
-  EXPECT_TRUE(gPlotHeldAtRun);
-  EXPECT_EQ(gPlotAtRun, "the plot");
-  EXPECT_FALSE(std::filesystem::exists(plotFile));
-  EXPECT_EQ(LastErrorCode(), 0);
+  // The driver writes its plot through a plot-file unit, or another writer
+  // puts a file in its place.
+  const std::function<void(const std::string&)> writers[] = {
+      [](const std::string&) {
+        YYPlotFileOpen(1);
+        YYPROU(1, "the plot", 8);
+        YYPlotFileClose(1);
+      },
+      [](const std::string& plotFile) { ASSERT_EQ(plat::FileWriteWhole(plotFile, "the plot"), 0); },
+  };
+  for (const auto& write : writers) {
+    YYHardcopyStartStop("copy @ prn");
+    const std::string plotFile(TrimTrailingBlanks(DriverParams().OpText));
+    EXPECT_TRUE(testsupport::HeldByAProcess(plotFile));
+    write(plotFile);
+    if (&write == &writers[0]) {
+      EXPECT_TRUE(testsupport::HeldByAProcess(plotFile)) << "held from its placing on";
+    }
+    gPlotHeldAtRun = false;
+    gPlotAtRun.clear();
+    ClearErrors();
+    YYHardcopyStartStop("S");
+    EXPECT_TRUE(gPlotHeldAtRun);
+    EXPECT_EQ(gPlotAtRun, "the plot");
+    EXPECT_FALSE(std::filesystem::exists(plotFile));
+    EXPECT_EQ(LastErrorCode(), 0);
+  }
 
   plat::test::recordSpawns({});
   YYHardcopyStartStop("copy @ prn");
