@@ -60,7 +60,6 @@ std::optional<plat::Surface> SettledPage(const std::string& id, int width, int h
   return std::nullopt;
 }
 
-
 bool FocusIs(const std::string& id) {
   return RunUntil([&] { return KeyboardFocus() == id; });
 }

@@ -166,12 +166,9 @@ pid_t ChildOf(pid_t parent) {
 }
 
 // The state letter /proc gives the process (T stopped, Z ended), or "gone".
-std::string ProcessState(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(in, line);
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() ? line.substr(close + 2, 1) : "gone";
+std::string StateOf(pid_t pid) {
+  const char state = testsupport::ProcessState(pid);
+  return state != 0 ? std::string(1, state) : "gone";
 }
 
 // A run in a process namespace of its own that shares the temporary folder
@@ -215,7 +212,7 @@ TEST_F(ProgramPrintQueue, RunsInOtherProcessNamespacesKeepTheirFilesWhileTheyLiv
       Ended e = Finish(Start(kExitScript, -1, SIG_DFL, starter.before));
       EXPECT_EQ(e.status, 0) << e.output;
       EXPECT_EQ(Entries(Temp()), held) << "a start took the files of a run that lives\n"
-                                       << "the stopped run: " << ProcessState(program) << "\n"
+                                       << "the stopped run: " << StateOf(program) << "\n"
                                        << testsupport::ReadFile(holderOutput) << "\nthe start:\n"
                                        << e.output;
 

@@ -312,15 +312,22 @@ inline void TellParent(int fd, const std::string& text) {
 // Whether a wait status is an exit with `code`.
 inline bool ExitedWith(int status, int code) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
+// The state letter /proc gives a process ('T' stopped, 'Z' ended and not
+// yet reaped); 0 when there is no such process.
+inline char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  const size_t name = line.rfind(')');   // the state follows the name, which may hold anything
+  return name != std::string::npos && name + 2 < line.size() ? line[name + 2] : 0;
+}
+
 // Whether a process no longer runs: gone, or dead and not yet reaped by its
 // parent (a process whose parent died is reaped by whoever adopts it, when
 // that one reaps at all).
 inline bool ProcessGone(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  const size_t name = line.rfind(')');   // the state follows the name, which may hold anything
-  return name == std::string::npos || name + 2 >= line.size() || line[name + 2] == 'Z' || line[name + 2] == 'X';
+  const char state = ProcessState(pid);
+  return state == 0 || state == 'Z' || state == 'X';
 }
 
 namespace detail {

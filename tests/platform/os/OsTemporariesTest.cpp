@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,15 +35,7 @@ std::vector<std::string> Files() {
   return names;
 }
 
-// The state letter of a process in /proc ('Z' once it has ended and waits
-// to be reaped); 0 when there is no such process.
-char ProcessState(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return 0;
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
-}
+using testsupport::ProcessState;
 
 struct Kind {
   const char* prefix;

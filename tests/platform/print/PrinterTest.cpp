@@ -373,13 +373,8 @@ TEST_F(PrinterTest, CupsJobsAreHandedToLpWithAnArgumentVector) {
 // reaped.
 bool ALpEnded() {
   std::ifstream children("/proc/self/task/" + std::to_string(::getpid()) + "/children");
-  for (pid_t pid; children >> pid;) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');
-    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
-  }
+  for (pid_t pid; children >> pid;)
+    if (testsupport::ProcessState(pid) == 'Z') return true;
   return false;
 }
 
