@@ -225,20 +225,35 @@ std::string UserName();
 using SpawnIdle = void (*)();
 
 struct SpawnOutcome {
-  bool ended = false;     // the process ended within the wait
+  bool ended = false;     // the process ended by itself within the wait
+  bool killed = false;    // it outlived its time and was ended (killed) here
   int exitStatus = -1;    // its exit code when it ended normally
   int signal = 0;         // the signal that ended it, when one did
 };
+// The time a child killed for outliving its time has to go before it is
+// left to be reaped later: only the scheduler keeps it.
+inline constexpr int kKilledChildMs = 1000;
+// Waits at most `waitMs` for the child `pid` of this process to end; one
+// still running then is killed (with the process group it leads) and
+// waited for kKilledChildMs more (else
+// reaped at a later start of a process). Every wait of the program for a
+// child of its own goes through here, so that none waits without a limit.
+// 0, or the errno of a wait that failed.
+int WaitChildWithin(int pid, int waitMs, SpawnOutcome& outcome);
 // Runs argv[0] (searched on PATH) with the argument vector; never through
 // a shell. Without `wait` the process is started and left to run (it is
-// reaped later). With `wait`: a negative `timeoutSeconds` waits until it
-// ends, calling `idle` meanwhile; 0 or more waits at most that long. The
+// reaped later). With `wait` it waits, calling `idle` about every 100 ms
+// meanwhile: a negative `timeoutSeconds` until it ends; 0 or more at most
+// that long, and one that outlives it is killed (`outcome.killed`). The
 // status is 0 when the process started, else the errno of the failure.
 int Spawn(const std::vector<std::string>& argv, bool wait, int timeoutSeconds,
           SpawnOutcome& outcome, SpawnIdle idle = nullptr);
 // Runs argv[0] as Spawn does with `input` as its standard input, and waits
-// until it ends. The status is 0 when it started (its exit status is in
-// `outcome`), else the errno of the failure.
+// until it ends, at most kInputChildSeconds in all (its input taken and its
+// end): one that outlives that is killed and the status is ETIME. The
+// status is 0 when it started and ended (its exit status is in `outcome`),
+// else the errno of the failure.
+inline constexpr int kInputChildSeconds = 120;
 int SpawnWithInput(const std::vector<std::string>& argv, std::string_view input, SpawnOutcome& outcome);
 // A program started to run beside this one, looked at later.
 struct WatchedProcess {

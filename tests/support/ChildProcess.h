@@ -309,6 +309,20 @@ inline void TellParent(int fd, const std::string& text) {
   if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
 }
 
+// A shell loop for a stand-in program (an lp of a test's) that waits until
+// `file` exists, or until this process (the test's) is gone: a stand-in
+// never outlives its test, however the test ends.
+inline std::string ShellWaitingFor(const std::string& file) {
+  return "while [ ! -e '" + file + "' ] && kill -0 " + std::to_string(::getpid()) +
+         " 2>/dev/null; do sleep 0.05; done\n";
+}
+
+// A shell command for a stand-in that lives on as long as this process (the
+// test's) does, and ends within a moment of it.
+inline std::string ShellLivingWithTest() {
+  return "while kill -0 " + std::to_string(::getpid()) + " 2>/dev/null; do sleep 0.1; done\n";
+}
+
 // Whether a wait status is an exit with `code`.
 inline bool ExitedWith(int status, int code) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
 

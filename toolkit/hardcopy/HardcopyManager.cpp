@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <utility>
 
@@ -369,12 +370,14 @@ void YYPRNCMD(const std::vector<std::string>& words) {
   if (words.empty() || words.front().empty()) {
     status = ENOENT;
   } else {
-    YYExecute(words, 1, 1, -1, status, &exitStatus);
+    // A print client's time, as lp has: one that has not ended by then is
+    // ended and reported.
+    YYExecute(words, 1, 1, plat::queueJobSeconds(), status, &exitStatus);
   }
   if (status == 32 && exitStatus == 0) return;
-  // A start that failed gives its system error; a command that ended with
-  // a failure has none to give.
-  ErrorState().SecondaryStatus = status == 32 ? 0 : status;
+  // A start that failed gives its system error, a command that ran out of
+  // its time ETIME; a command that ended with a failure has none to give.
+  ErrorState().SecondaryStatus = status == 32 ? 0 : status == -1 ? ETIME : status;
   YYERRREP(13, "YYPRNCMD");
 }
 
