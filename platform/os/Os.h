@@ -73,6 +73,9 @@ int FileDelete(const std::string& name);  // files only; a directory gives EISDI
 int FileRenameNoReplace(const std::string& from, const std::string& to);
 // True when both names lead to one existing file (same device and inode).
 bool SameFile(const std::string& a, const std::string& b);
+// True when `name` leads to the file the descriptor `fd` is open on (links
+// followed; same device and inode).
+bool SameFileAsOpened(const std::string& name, int fd);
 // Copies the bytes of a regular file, replacing an existing target (its
 // permission bits follow the source) only once the copy is complete.
 // Copying a file onto itself is refused with EEXIST and touches nothing; a
@@ -143,7 +146,8 @@ int CreateOwnTemporary(const std::string& directory, const char* prefix, const c
 // Holds the temporary now named `path` (of the program's kinds and its own,
 // which another writer has just put there in place of the file `fd` held):
 // `fd` becomes a descriptor holding it, the old one closed. 0, or the errno
-// of the failure (ENOENT: it is gone, and `fd` is left as it was).
+// of the failure, `fd` then left as it was: ENOENT it is gone, EBUSY another
+// process holds it, ENOTSUP it is no regular file.
 int HoldOwnTemporary(const std::string& path, int& fd);
 // Removes from `directory` the temporaries of the program's kinds that their
 // maker left when it was killed: named so, by this machine, a regular file
@@ -317,6 +321,11 @@ char DecimalSeparator();
 
 // TEMP, else TMP, else "/tmp/", always ending in "/".
 std::string TempDirectory();
+// Makes the temporary folder absolute for the rest of the run: the variable
+// TempDirectory() takes, when it holds a relative path, is set to its
+// absolute form from the current folder, so that a later change of folder
+// does not move the run's temporaries (nor the names it removes at its end).
+void FixTempDirectory();
 // Creates a new empty file `directory` + `prefix` + unique letters +
 // `extension`, exclusively (never an existing name, never through a
 // link), and gives its name. Nothing else can have created it.

@@ -146,6 +146,21 @@ TEST_F(ProgramPrintQueue, TheCopyOfAKilledPrintGoesWithALaterStartOnceLpHasEnded
   EXPECT_EQ(Entries(Temp()), std::set<std::string>{});
 }
 
+// TEMP a relative path, and the settings' last folder another: the run's
+// files and a page's copy for the queue are made in TEMP as it named a
+// folder at the start, and go from there at the run's end.
+TEST_F(ProgramPrintQueue, ARelativeTempNamesItsFolderAsAtTheStart) {
+  WithPrintQueue("#!/bin/sh\nexit 0\n");
+  fs::create_directories(dir_ / "run/tt");
+  fs::create_directories(dir_ / "elsewhere");
+  testsupport::WriteFile(dir_ / "run/quillon.INI", "[Directories]\nLastDir=" + (dir_ / "elsewhere") + "\n");
+  testsupport::EnvOverride relative("TEMP", "tt");
+  const Ended e = Run(kPrintScript);
+  EXPECT_EQ(e.status, 0) << e.output;
+  EXPECT_EQ(Entries(dir_ / "run/tt"), std::set<std::string>{}) << "the run left its files in TEMP";
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere/tt")) << "TEMP was taken from the settings' folder";
+}
+
 // ---------------------------------------------------------------- namespaces
 
 // Whether `unshare` with these options runs a command here (it needs root,

@@ -178,7 +178,7 @@ struct SavedHardcopyOptions {
 // Forgets the plot file of a pending command (made for it, run or never
 // to run): its name first, then its hold.
 void DropCommandPlotFile() {
-  PlotFileHeldBy("", nullptr);
+  PlotFileHeldBy(nullptr);
   if (!gM.commandPlotFile.empty()) plat::FileDelete(gM.commandPlotFile);
   if (gM.commandPlotHold >= 0) ::close(gM.commandPlotHold);
   gM.commandPlotFile.clear();
@@ -227,7 +227,7 @@ bool NewCommandPlotFile() {
   gM.commandPlotFile = path;
   gM.commandPlotHold = hold;
   // The driver's finished plot, put in place of this file, stays held.
-  PlotFileHeldBy(path, &gM.commandPlotHold);
+  PlotFileHeldBy(&gM.commandPlotHold);
   return true;
 }
 

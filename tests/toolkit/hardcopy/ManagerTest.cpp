@@ -304,10 +304,18 @@ int FindPlotFile(const std::vector<std::string>& argv, const std::string*, bool,
 // meanwhile is reported, and no command runs on a name that names nothing.
 TEST_F(PrintCommandTest, ThePlotFileIsHeldUntilTheCommandHasRun) {
   plat::SetSpawnHook({FindPlotFile, nullptr});
-  // The driver writes its plot through a plot-file unit, or another writer
-  // puts a file in its place.
+  // The driver writes its plot through a plot-file unit (under the name it
+  // was given, or another spelling of it), or another writer puts a file in
+  // its place.
   const std::function<void(const std::string&)> writers[] = {
       [](const std::string&) {
+        YYPlotFileOpen(1);
+        YYPROU(1, "the plot", 8);
+        YYPlotFileClose(1);
+      },
+      [](const std::string& plotFile) {
+        const size_t slash = plotFile.rfind('/');
+        YYPadField(DriverParams().OpText, plotFile.substr(0, slash) + "/." + plotFile.substr(slash));
         YYPlotFileOpen(1);
         YYPROU(1, "the plot", 8);
         YYPlotFileClose(1);
@@ -319,7 +327,7 @@ TEST_F(PrintCommandTest, ThePlotFileIsHeldUntilTheCommandHasRun) {
     const std::string plotFile(TrimTrailingBlanks(DriverParams().OpText));
     EXPECT_TRUE(testsupport::HeldByAProcess(plotFile));
     write(plotFile);
-    if (&write == &writers[0]) {
+    if (&write != &writers[2]) {
       EXPECT_TRUE(testsupport::HeldByAProcess(plotFile)) << "held from its placing on";
     }
     gPlotHeldAtRun = false;
