@@ -79,10 +79,11 @@ class PrintQueueOnTheDesktop : public ::testing::Test {
     testsupport::WriteFile(work_ / "bin/lpstat",
                            "#!/bin/sh\n"
                            "case \"$1\" in -e) echo office ;; -d) echo 'system default destination: office' ;; esac\n");
-    // lp takes the page and sleeps on it, telling its process id first
+    // lp takes the page and keeps it as long as the test lives, telling its
+    // process id first
     testsupport::WriteFile(work_ / "bin/lp", "#!/bin/sh\necho $$ > \"$QUILLON_TEST_REPORTS/lp.new\"\n"
-                                             "mv \"$QUILLON_TEST_REPORTS/lp.new\" \"$QUILLON_TEST_REPORTS/lp.pid\"\n"
-                                             "exec sleep 600\n");
+                                             "mv \"$QUILLON_TEST_REPORTS/lp.new\" \"$QUILLON_TEST_REPORTS/lp.pid\"\n" +
+                                                 testsupport::ShellLivingWithTest());
     for (const char* p : {"bin/lpstat", "bin/lp"}) fs::permissions(work_ / p, fs::perms::owner_all);
     path_.emplace("PATH", (work_ / "bin:" + std::string(std::getenv("PATH"))).c_str());
     temp_.emplace("TEMP", (work_ / "temp").c_str());
@@ -151,7 +152,7 @@ TEST_F(PrintQueueOnTheDesktop, ThePageRepaintsAndACloseIsAnsweredWhileLpTakesIts
   ASSERT_TRUE(again) << apptest::KeepPicture(WindowPicture(main_), "print-queue-again");
   EXPECT_EQ(FrameInk(*again), FrameInk(*before)) << apptest::KeepPicture(*again, "print-queue-again")
                                                   << apptest::KeepPicture(*before, "print-queue-before");
-  EXPECT_EQ(::kill(lp_, 0), 0) << "lp was to sleep on";
+  EXPECT_EQ(::kill(lp_, 0), 0) << "lp was to keep the page";
 
   // A close request while lp sleeps: the program ends as a close ends it,
   // its settings written; lp keeps the page and its copy.

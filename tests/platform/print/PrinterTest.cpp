@@ -552,7 +552,7 @@ TEST_F(QueueJobTest, LpThatDoesNotAnswerInItsTimeKeepsItsCopyAndIsToldWhenItEnds
     Hdc dc = Job(Waiting(c.then));
     EXPECT_LE(endDoc(dc), 0);
     deleteDc(dc);
-    EXPECT_EQ(lastQueueOutcome().kind, QueueOutcome::kNoAnswer);
+    ASSERT_EQ(lastQueueOutcome().kind, QueueOutcome::kNoAnswer) << "endDoc waited for lp past its time";
     EXPECT_EQ(lastQueueOutcome().seconds, 1);
     EXPECT_EQ(lastPrintError(), "lp did not end within 1 s");
     ASSERT_EQ(Temp().size(), 1u);

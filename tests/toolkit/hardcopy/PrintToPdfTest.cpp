@@ -373,14 +373,14 @@ TEST_F(PrintToPdfTest, AWatchedQueuesOutcomeIsToldWhenLpEnds) {
     plat::test::advance(100);
     plat::test::pump();
     return !Told().empty();
-  });
+  }, std::chrono::seconds(60));
   for (int i = 0; i < 5; ++i) {
     plat::test::advance(100);
     plat::test::pump();
   }
   ErrorReportHooksRecord().fileNotice = nullptr;
   YYPrintQueueNotice(nullptr);
-  ASSERT_TRUE(told);
+  ASSERT_TRUE(told) << "lp ended and its end was never told";
   EXPECT_EQ(Told(), (std::vector<std::string>{"office did not",
                                               "Not Printed: The printer office refused the page:\r"
                                               "lp ended with status 1:\rlp: Forbidden"}));
