@@ -103,6 +103,32 @@ class PrintQueueOnTheDesktop : public ::testing::Test {
     const std::string pid = testsupport::ReadFile(work_ / "reports/lp.pid");
     return pid.empty() ? -1 : std::stoi(pid);
   }
+  // File, Print by keys, once a click on the status bar of the window
+  // (`height` high) gave it the keyboard; the page set-up's OK. False
+  // (with a failure) where the page set-up did not come.
+  bool PrintByKeys(int height) {
+    Xdotool({"mousemove", "--window", main_, "100", std::to_string(height - 8), "click", "1"});
+    EXPECT_TRUE(FocusIs(main_));
+    Xdotool({"mousemove", "1020", "760"});
+    Xdotool({"key", "F10", "Down", "Up", "Up", "Return"});
+    std::string setup;
+    RunUntil([&] { return !(setup = VisibleNamed("Page Setup")).empty(); });
+    if (setup.empty()) {
+      ADD_FAILURE() << "no page set-up; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
+      return false;
+    }
+    EXPECT_TRUE(FocusIs(setup));
+    Xdotool({"key", "Return"});
+    return true;
+  }
+  // The box of that title once it shows and has the keyboard; empty when it
+  // did not come.
+  std::string BoxShown(const std::string& title) {
+    std::string box;
+    RunUntil([&] { return !(box = VisibleNamed(title)).empty(); });
+    if (!box.empty() && !FocusIs(box)) box.clear();
+    return box;
+  }
   std::vector<std::string> SpooledCopies() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(work_ / "temp"))
@@ -122,17 +148,7 @@ TEST_F(PrintQueueOnTheDesktop, ThePageRepaintsAndACloseIsAnsweredWhileLpTakesIts
   const std::optional<plat::Surface> before = SettledPage(main_, first.width, first.height);
   ASSERT_TRUE(before) << "no page in the window; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
 
-  // File, Print by keys, once a click on the status bar gave the window
-  // the keyboard; the page set-up's OK.
-  Xdotool({"mousemove", "--window", main_, "100", std::to_string(before->height - 8), "click", "1"});
-  ASSERT_TRUE(FocusIs(main_));
-  Xdotool({"mousemove", "1020", "760"});
-  Xdotool({"key", "F10", "Down", "Up", "Up", "Return"});
-  std::string setup;
-  RunUntil([&] { return !(setup = VisibleNamed("Page Setup")).empty(); });
-  ASSERT_FALSE(setup.empty()) << "no page set-up; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
-  ASSERT_TRUE(FocusIs(setup));
-  Xdotool({"key", "Return"});
+  ASSERT_TRUE(PrintByKeys(before->height));
   lp_ = LpStarted();
   ASSERT_GT(lp_, 0) << "the page did not reach lp";
 
@@ -174,6 +190,49 @@ TEST_F(PrintQueueOnTheDesktop, ThePageRepaintsAndACloseIsAnsweredWhileLpTakesIts
   RunProgram({run_->dir / "quillon", "--script", work_ / "exit.qis"}, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(SpooledCopies(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// lp given two seconds here, which it lets pass before it refuses the page:
+// a box says that the printer did not answer and that lp still has the
+// page; once lp refuses it, a box says so (with lp's status and words).
+class LateOutcomeOnTheDesktop : public PrintQueueOnTheDesktop {
+ protected:
+  void SetUp() override {
+    seconds_.emplace("QUILLON_TEST_QUEUE_SECONDS", "2");
+    PrintQueueOnTheDesktop::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    testsupport::WriteFile(work_ / "bin/lp", "#!/bin/sh\necho $$ > \"$QUILLON_TEST_REPORTS/lp.new\"\n"
+                                             "mv \"$QUILLON_TEST_REPORTS/lp.new\" \"$QUILLON_TEST_REPORTS/lp.pid\"\n" +
+                                                 testsupport::ShellWaitingFor(work_ / "go") +
+                                                 "echo 'lp: Forbidden' >&2\nexit 1\n");
+  }
+  std::optional<EnvVar> seconds_;
+};
+
+TEST_F(LateOutcomeOnTheDesktop, ALateRefusalIsToldAfterTheNoAnswer) {
+  const plat::Surface first = WindowPicture(main_);
+  const std::optional<plat::Surface> before = SettledPage(main_, first.width, first.height);
+  ASSERT_TRUE(before) << "no page in the window; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
+  ASSERT_TRUE(PrintByKeys(before->height));
+  lp_ = LpStarted();
+  ASSERT_GT(lp_, 0) << "the page did not reach lp";
+  const std::string silent = BoxShown("Printer Not Answering");
+  ASSERT_FALSE(silent.empty()) << "lp's time ran out and no box said so; "
+                               << apptest::KeepPicture(WindowPicture(main_), "print-queue-late");
+  Xdotool({"key", "Return"});
+  EXPECT_TRUE(RunUntil([&] { return VisibleNamed("Printer Not Answering").empty(); }));
+  testsupport::WriteFile(work_ / "go", "go");
+  const std::string refused = BoxShown("Not Printed");
+  ASSERT_FALSE(refused.empty()) << "lp refused the page after its time and nothing told it; "
+                                << apptest::KeepPicture(WindowPicture(main_), "print-queue-late");
+  Xdotool({"key", "Return"});
+  EXPECT_TRUE(RunUntil([&] { return VisibleNamed("Not Printed").empty(); }));
+  EXPECT_TRUE(testsupport::PollUntil([&] { return SpooledCopies().empty(); })) << "the copy stays after lp ended";
+  lp_ = -1;
 }
 
 }  // namespace
