@@ -139,6 +139,13 @@ PrinterInfo cupsQueue(const std::string& name) {
   return p;
 }
 
+// An lpstat ended for outliving its time is told on the standard error.
+void tellLpstatEnded(int seconds) {
+  std::fprintf(stderr, "%s: lpstat did not end within %d s and was ended: no print queue is listed\n",
+               program_invocation_short_name, seconds);
+  std::fflush(stderr);
+}
+
 // Reads the queues from lpstat, which has `seconds` in all to answer. An
 // lpstat that has not ended by then gives no queues (nor a default), and
 // the list is marked as not whole, to be asked for again when a print
@@ -154,6 +161,7 @@ void loadCatalogue(int seconds) {
   std::string out;
   const int listed = print::runCaptureUntil({"lpstat", "-e"}, out, deadline);
   c.whole = listed != print::kCaptureKilled;
+  if (!c.whole) tellLpstatEnded(seconds);
   if (listed != 0) return;  // no CUPS here, or none that answers
   size_t pos = 0;
   while (pos < out.size() && c.printers.size() < 64) {
@@ -167,6 +175,7 @@ void loadCatalogue(int seconds) {
   const std::string prefix = "system default destination: ";
   const int told = print::runCaptureUntil({"lpstat", "-d"}, out, deadline);
   c.whole = told != print::kCaptureKilled;
+  if (!c.whole) tellLpstatEnded(seconds);
   if (told == 0 && out.rfind(prefix, 0) == 0) {
     std::string name = out.substr(prefix.size());
     while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();

@@ -158,13 +158,14 @@ TEST_F(ProgramPrintQueue, TheCopyOfAKilledPrintGoesWithALaterStartOnceLpHasEnded
 }
 
 // An lpstat that names a queue, closes its output and lives on: the start
-// reads the queue list no longer than its time and goes on with the file
-// printer alone; the page set-up asks for the list again, and the page is
-// printed to a file. The lpstat ends with the test whatever happens.
+// reads the queue list no longer than its time, says that lpstat was ended
+// and goes on with the file printer alone; the page is printed to a file.
+// The lpstat ends with the test whatever happens.
 TEST_F(ProgramPrintQueue, AnLpstatThatLivesOnHoldsNeitherTheStartNorThePrint) {
   WithPrintQueue("#!/bin/sh\nexit 0\n", "#!/bin/sh\necho office\nexec >&-\n" + testsupport::ShellLivingWithTest());
   const Ended e = FinishWithin(Start(kPrintScript), "the program waited for lpstat without a limit");
   EXPECT_EQ(e.status, 0) << e.output;
+  EXPECT_NE(e.output.find("lpstat did not end within 2 s and was ended"), std::string::npos) << e.output;
   EXPECT_TRUE(fs::exists(dir_ / "run/quillon-print-1.pdf")) << "the page did not go to the file printer\n" << e.output;
 }
 
