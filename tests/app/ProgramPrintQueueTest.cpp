@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/print/Printer.h"
 #include "tests/app/ProgramRunFolder.h"
 #include "tests/platform/os/HeldFiles.h"
 #include "tests/support/ChildProcess.h"
@@ -165,7 +166,9 @@ TEST_F(ProgramPrintQueue, AnLpstatThatLivesOnHoldsNeitherTheStartNorThePrint) {
   WithPrintQueue("#!/bin/sh\nexit 0\n", "#!/bin/sh\necho office\nexec >&-\n" + testsupport::ShellLivingWithTest());
   const Ended e = FinishWithin(Start(kPrintScript), "the program waited for lpstat without a limit");
   EXPECT_EQ(e.status, 0) << e.output;
-  EXPECT_NE(e.output.find("lpstat did not end within 2 s and was ended"), std::string::npos) << e.output;
+  EXPECT_NE(e.output.find("lpstat did not end within " + std::to_string(plat::kListSecondsFirst) + " s and was ended"),
+            std::string::npos)
+      << e.output;
   EXPECT_TRUE(fs::exists(dir_ / "run/quillon-print-1.pdf")) << "the page did not go to the file printer\n" << e.output;
 }
 
