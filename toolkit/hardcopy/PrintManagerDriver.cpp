@@ -207,11 +207,11 @@ PrintQueueNews NewsOf(plat::QueueOutcome::Kind kind) {
 }
 
 // A queue's outcome told: the page taken, or a box saying why not or that
-// lp has not answered (the application told first, so that its window says
-// so under the box).
-void TellQueueOutcome(const plat::QueueOutcome& o, bool watched) {
+// lp has not answered (the application, when it is to be told, first, so
+// that its window says so under the box).
+void TellQueueOutcome(const plat::QueueOutcome& o, bool toApplication) {
   const bool taken = o.kind == plat::QueueOutcome::kTaken;
-  if (watched && gQueueNotice != nullptr) gQueueNotice(o.queue, NewsOf(o.kind));
+  if (toApplication && gQueueNotice != nullptr) gQueueNotice(o.queue, NewsOf(o.kind));
   if (taken) {
     LastHardcopyPrinter() = o.queue;
   } else {
@@ -237,10 +237,6 @@ void WatchQueues(plat::Hwnd w, uint32_t, uintptr_t id, uint32_t) {
   if (plat::queueJobsRunning() == 0) plat::killTimer(w, id);
 }
 
-void WatchQueuesFrom(plat::Hwnd frame) {
-  if (frame != plat::Hwnd{}) plat::setTimer(frame, kQueueWatchTimer, kQueueWatchMs, WatchQueues);
-}
-
 void EndOfPage() {
   DriverParams().PageOpen = 0;
   if (gP.dc != 0 && !gP.pagePending) YYPrnEndPage();
@@ -253,9 +249,12 @@ void EndOutput() {
   if (!YYPrnEndDoc(frame != plat::Hwnd{})) {
     const plat::QueueOutcome& o = plat::lastQueueOutcome();
     if (o.kind == plat::QueueOutcome::kNoAnswer) {
-      // lp runs on with the page: its end is told when it comes.
+      // lp runs on with the page. The job was waited for where nothing
+      // watches it (a headless run, whose clock and input are its
+      // script's): its later end is not told there, since a box at a
+      // moment of lp's choosing would take the script's lines meant for
+      // something else.
       TellQueueOutcome(o, true);
-      WatchQueuesFrom(frame);
     } else if (o.kind != plat::QueueOutcome::kNone) {
       // lp refused the job or could not be started.
       TellQueueOutcome(o, false);
@@ -270,7 +269,7 @@ void EndOutput() {
     TellQueueOutcome(plat::lastQueueOutcome(), false);
   } else if (!plat::lastWatchedQueue().empty()) {
     gQueueWatched = plat::lastWatchedQueue();
-    WatchQueuesFrom(frame);
+    plat::setTimer(frame, kQueueWatchTimer, kQueueWatchMs, WatchQueues);
   }
 }
 

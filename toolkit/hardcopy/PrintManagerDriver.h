@@ -68,13 +68,15 @@ void ResetPrintManagerDriver();
 // is told when lp ends (a refusal in a box naming the queue with lp's status
 // and words). Elsewhere the driver waits for lp at the end of the job and
 // tells the outcome then. An lp that has not ended within its time is told
-// as not answering (a box), and from then on is watched as above: its end
-// is told when it comes, the page taken or refused after all.
+// as not answering (a box and the application's notice); a watched one is
+// watched on, and its end is told when it comes, the page taken or refused
+// after all.
 
 // The queue of the last print whose outcome is still to come (watched);
 // the application clears it before a print.
 std::string& PrintQueueWatched();
-// What the application is told of a watched job when lp's outcome comes.
+// What the application is told of a watched job when lp's outcome comes,
+// and of any job whose lp did not end within its time.
 enum class PrintQueueNews {
   kTaken,        // lp took the page
   kNotPrinted,   // lp refused it (a box has said why)

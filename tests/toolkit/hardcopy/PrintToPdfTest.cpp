@@ -389,10 +389,11 @@ TEST_F(PrintToPdfTest, AWatchedQueuesOutcomeIsToldWhenLpEnds) {
 }
 
 // lp that has not ended within its time (a second here) is told as not
-// answering, and its end is told when it comes: the page taken, or refused
-// after all. So it is whether the print returned at once (watched) or
-// waited for lp's time. An application's timer calls under the watch's
-// timer id neither stop the watch nor start one.
+// answering, and where its job is watched (on a desktop) its end is told
+// when it comes: the page taken, or refused after all. A print that waited
+// for lp's time (a headless run) tells the no-answer alike and nothing at
+// a moment of lp's choosing after it. An application's timer calls under
+// the watch's timer id neither stop the watch nor start one.
 TEST_F(PrintToPdfTest, AJobToldAsNotAnsweringIsToldAgainWhenLpEnds) {
   const std::string noAnswer =
       "Printer Not Answering: The printer office did not answer within 1 s:\rlp still has the page and may yet print it.";
@@ -406,10 +407,7 @@ TEST_F(PrintToPdfTest, AJobToldAsNotAnsweringIsToldAgainWhenLpEnds) {
       {"watched, refused later", 1, "echo 'lp: Forbidden' >&2\nexit 1\n",
        {"office still has it", noAnswer, "office did not",
         "Not Printed: The printer office refused the page:\rlp ended with status 1:\rlp: Forbidden"}},
-      {"waited for, taken later", 0, "exit 0\n", {"office still has it", noAnswer, "office took it"}},
-      {"waited for, refused later", 0, "exit 3\n",
-       {"office still has it", noAnswer, "office did not",
-        "Not Printed: The printer office refused the page:\rlp ended with status 3 and said nothing"}},
+      {"waited for, refused later", 0, "echo $$ > lp.pid\nexit 3\n", {"office still has it", noAnswer}},
   };
   testsupport::EnvOverride seconds("QUILLON_TEST_QUEUE_SECONDS", "1");
   ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view caption) {
@@ -429,6 +427,7 @@ TEST_F(PrintToPdfTest, AJobToldAsNotAnsweringIsToldAgainWhenLpEnds) {
     SCOPED_TRACE(c.name);
     const std::string go = fs::current_path().string() + "/go";
     fs::remove(go);
+    fs::remove("lp.pid");
     UseStandInQueue(testsupport::ShellWaitingFor(go) + c.lpEnds);
     plat::setQueueJobsWatchableForTest(c.watched);
     Told().clear();
@@ -439,6 +438,21 @@ TEST_F(PrintToPdfTest, AJobToldAsNotAnsweringIsToldAgainWhenLpEnds) {
     EXPECT_TRUE(toldWithin(2)) << "lp's time ran out and nothing was told";
     EXPECT_EQ(Told(), std::vector<std::string>(c.told.begin(), c.told.begin() + 2));
     std::ofstream(go) << "go";
+    if (c.watched == 0) {
+      std::string lp;
+      ASSERT_TRUE(testsupport::PollUntil([&] {
+        return !(lp = testsupport::ReadFile("lp.pid")).empty() && testsupport::ProcessGone(std::stoi(lp));
+      }, std::chrono::seconds(60))) << "lp did not end";
+      for (int i = 0; i < 5; ++i) {
+        plat::test::advance(100);
+        plat::test::pump();
+      }
+      EXPECT_EQ(Told(), c.told) << "told at a moment of lp's choosing";
+      const std::vector<plat::QueueOutcome> later = plat::takeQueueOutcomes(0);
+      ASSERT_EQ(later.size(), 1u);
+      EXPECT_EQ(later[0].kind, plat::QueueOutcome::kRefused) << "the platform keeps lp's end";
+      continue;
+    }
     EXPECT_TRUE(toldWithin(c.told.size())) << "lp ended after its time and its end was never told";
     EXPECT_EQ(Told(), c.told);
     EXPECT_EQ(plat::queueJobsRunning(), 0u);
