@@ -5,15 +5,14 @@
 // drawable (its size on the page, raised on the screen to the legible
 // text height). It is drawn at that size times a fit factor of at most 1:
 // the largest at which, each box slid inside the room as far as it must
-// be (taking along, by the same distance, the boxes it would then lie
-// over), no two labels' boxes overlap by more than touching and no label's
-// box overlaps another text of the page. The labels the program placed as a
+// be, no two labels' boxes overlap by more than touching and no label's box
+// overlaps another text of the page. The labels the program placed as a
 // block share one factor, so that they stay alike; a label the user moved
 // or sized has a factor of its own; one the user put over another keeps
 // its size and place (it is only held inside the room) and neither it nor
 // the others give way to each other. The room gives no factor: a box
-// slides inside it, and only a box larger than the room, or boxes taken
-// along against its far side, are made as small as the room holds them.
+// slides inside it, and only a box larger than the room is made as small
+// as the room.
 //
 // Where several factors give way to one another, the factors rise
 // together and each stops where it meets a neighbour or a text: no factor
