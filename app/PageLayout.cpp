@@ -266,3 +266,18 @@ std::string DepthCaption() {
   if (DisplaySettings().LDInFeet) IRPLPT(depth, static_cast<int32_t>(depth.size()), "(m)", 3, "(ft)", 4);
   return std::string(TrimTrailingBlanks(depth));
 }
+
+std::vector<LabelBox> CurveGraphTextBoxes(const GraphFrame& frame, const TextDrawable& on) {
+  std::vector<LabelBox> out;
+  const CurveGraphCaptions plans = PlanCurveGraphCaptions(frame, SuiteBaseModel().Primary.Data.Title, on);
+  for (const CaptionPlan* plan : {&plans.title, &plans.value, &plans.time})
+    for (const CaptionPlan::Line& l : plan->lines) {
+      const float along = plan->narrowing * TextAlong(plan->h, static_cast<int32_t>(l.text.size()), plan->turned, on);
+      const float across = TextAcross(plan->h, plan->turned, on);
+      out.push_back(plan->turned ? LabelBox::Around(l.x, l.y, across, along) : LabelBox::Around(l.x, l.y, along, across));
+    }
+  const LabelRoomBox f = FrameBox(frame);
+  if (frame.NumberLeft) out.push_back({frame.ExtentMinX, f.x1, frame.ExtentMinY, f.y2, true});
+  if (frame.NumberBottom) out.push_back({frame.ExtentMinX, frame.ExtentMaxX, frame.ExtentMinY, f.y1, true});
+  return out;
+}
