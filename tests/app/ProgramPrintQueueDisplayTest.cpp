@@ -136,6 +136,17 @@ class PrintQueueOnTheDesktop : public ::testing::Test {
     return names;
   }
 
+  // The page as it settled in the window (`before`), then printed by keys:
+  // lp has it (lp_).
+  void PrintTheSettledPage(std::optional<plat::Surface>& before) {
+    const plat::Surface first = WindowPicture(main_);
+    before = SettledPage(main_, first.width, first.height);
+    ASSERT_TRUE(before) << "no page in the window; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
+    ASSERT_TRUE(PrintByKeys(before->height));
+    lp_ = LpStarted();
+    ASSERT_GT(lp_, 0) << "the page did not reach lp";
+  }
+
   testsupport::ScratchDir work_;
   std::optional<EnvVar> path_, temp_, reports_;
   std::unique_ptr<ProgramOnOwnScreen> run_;
@@ -144,13 +155,10 @@ class PrintQueueOnTheDesktop : public ::testing::Test {
 };
 
 TEST_F(PrintQueueOnTheDesktop, ThePageRepaintsAndACloseIsAnsweredWhileLpTakesItsTime) {
-  const plat::Surface first = WindowPicture(main_);
-  const std::optional<plat::Surface> before = SettledPage(main_, first.width, first.height);
-  ASSERT_TRUE(before) << "no page in the window; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
+  std::optional<plat::Surface> before;
+  PrintTheSettledPage(before);
+  if (HasFatalFailure()) return;
 
-  ASSERT_TRUE(PrintByKeys(before->height));
-  lp_ = LpStarted();
-  ASSERT_GT(lp_, 0) << "the page did not reach lp";
 
   // lp sleeps on the page. The page set-up leaves the screen; the window
   // made smaller shows the page at its new size, and given its size back
@@ -214,12 +222,9 @@ class LateOutcomeOnTheDesktop : public PrintQueueOnTheDesktop {
 };
 
 TEST_F(LateOutcomeOnTheDesktop, ALateRefusalIsToldAfterTheNoAnswer) {
-  const plat::Surface first = WindowPicture(main_);
-  const std::optional<plat::Surface> before = SettledPage(main_, first.width, first.height);
-  ASSERT_TRUE(before) << "no page in the window; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
-  ASSERT_TRUE(PrintByKeys(before->height));
-  lp_ = LpStarted();
-  ASSERT_GT(lp_, 0) << "the page did not reach lp";
+  std::optional<plat::Surface> before;
+  PrintTheSettledPage(before);
+  if (HasFatalFailure()) return;
   const std::string silent = BoxShown("Printer Not Answering");
   ASSERT_FALSE(silent.empty()) << "lp's time ran out and no box said so; "
                                << apptest::KeepPicture(WindowPicture(main_), "print-queue-late");
