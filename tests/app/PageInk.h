@@ -1,17 +1,23 @@
-// Every text the page draws, read off the window as the page is drawn: the
-// pixels each text changed, told by what the text is (an axis number, a
-// caption or the title, a label), and the checks a user makes of them at
-// 1:1: each text's own ink still shows once the whole page is drawn (a
-// later label's white box over a label, or any later ink over a text, is
-// a fault that comparing boxes of ink misses), the captions and the title
-// are there, and the labels lie inside their graph.
+// Every text the page draws, read off the window as the page is drawn:
+// the pixels each text inks (each glyph drawn alone as well, so that ink
+// over ink of its own colour counts), told by what the text is (an axis
+// number, a caption or the title, a label: a text that View, Labels takes
+// away), and the checks a user makes of them at 1:1: each text's own ink
+// still shows once the whole page is drawn (a later label's white box
+// over a label, or any later ink over a text, is a fault that comparing
+// boxes of ink misses), no two texts' ink comes closer than a pixel, the
+// captions and the title are there with their ink on the window, and the
+// labels lie inside their graph.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,61 +45,130 @@ enum class TextKind { kNumber, kCaption, kCaptionLabel, kMemberLabel };
 struct DrawnText {
   std::string text;
   plat::Rect ink;  // the pixels its glyphs inked (empty: none on the window)
-  // Each pixel its glyphs changed (index y * width + x) and the colour they
-  // left there.
+  // Each pixel its glyphs ink (index y * width + x) and the colour they
+  // give it, whatever lies beneath: a glyph over ink of its own colour
+  // counts too.
   std::vector<std::pair<int32_t, uint32_t>> pixels;
+  // The height of its characters' cell as the screen is asked for it, and
+  // the middle of its line (the point between its start and its end as the
+  // screen places them), in the window's pixels.
+  float cell = 0.0f;
+  float centreX = 0.0f, centreY = 0.0f;
   TextKind kind = TextKind::kCaption;
-  plat::Rect box;     // a label's box as drawn
+  plat::Rect box;     // a label's white box as the screen filled it
   int32_t label = 0;  // a label's slot
 };
 
 namespace pageink {
 
+// A colour no text of the page is drawn in: a glyph drawn over it shows
+// all of its pixels.
+constexpr uint32_t kBlank = 0x00010203;
+
 // The texts the screen draws while the page is drawn: each glyph's pixels
-// are those it changes on the window, and a text's glyphs are those drawn
-// one after another towards one end point.
+// are those it inks drawn alone (then it is drawn on the page as ever), and
+// a text's glyphs are those drawn one after another towards one end point.
+// The last filled shape is kept by its pixels as well: a label's white box.
 struct Gathering {
   plat::Hwnd client;
   std::vector<DrawnText> texts;
   float lastEndX = 0.0f, lastEndY = 0.0f;
+  plat::Rect lastFill;
 };
 inline Gathering*& Current() {
   static Gathering* g = nullptr;
   return g;
 }
 
+// The rows of the window that a driver operation may ink: around its
+// points, as far again as its characters' cell and a few pixels more (all
+// rows where the operation gives no points).
+inline std::pair<int, int> RowsOf(int32_t op, int height) {
+  const DriverParamsRecord& p = DriverParams();
+  const GraphicsStateRecord& g = GraphicsState();
+  const float flip = static_cast<float>(g.DrawableHeight) - 1.0f;
+  float lo = 0.0f, hi = 0.0f, reach = 4.0f;
+  if (op == kOpText) {
+    lo = std::min(p.PointY[1], p.PointY[3]);
+    hi = std::max(p.PointY[1], p.PointY[3]);
+    reach += 2.0f * g.CharHeightFraction * g.AreaHeightUnits;
+  } else if (op == kOpRectSolid || op == kOpQuadSolid || op == kOpTriangleSolid) {
+    const int n = op == kOpRectSolid ? 2 : op == kOpQuadSolid ? 4 : 3;
+    lo = hi = static_cast<float>(p.PixelY[1]);
+    for (int i = 2; i <= n; ++i) {
+      lo = std::min(lo, static_cast<float>(p.PixelY[i]));
+      hi = std::max(hi, static_cast<float>(p.PixelY[i]));
+    }
+  } else {
+    return {0, height};
+  }
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(reach)) return {0, height};
+  const float top = flip - hi - reach, bottom = flip - lo + reach + 1.0f;
+  return {static_cast<int>(std::clamp(top, 0.0f, static_cast<float>(height))),
+          static_cast<int>(std::clamp(bottom, 0.0f, static_cast<float>(height)))};
+}
+
+// What the driver operation inks on an empty window, each pixel with its
+// colour; the window is left as it was, and the operation is then made on
+// it.
+inline std::vector<std::pair<int32_t, uint32_t>> InkAlone(plat::Surface& s, int32_t op) {
+  const auto [r0, r1] = RowsOf(op, s.height);
+  const auto from = s.pixels.begin() + static_cast<std::ptrdiff_t>(r0) * s.width,
+             to = s.pixels.begin() + static_cast<std::ptrdiff_t>(r1) * s.width;
+  const std::vector<uint32_t> kept(from, to);
+  std::fill(from, to, kBlank);
+  YYGAPI(op);
+  std::vector<std::pair<int32_t, uint32_t>> ink;
+  for (auto at = from; at != to; ++at)
+    if (*at != kBlank) ink.emplace_back(static_cast<int32_t>(at - s.pixels.begin()), *at);
+  std::copy(kept.begin(), kept.end(), from);
+  YYGAPI(op);
+  return ink;
+}
+
+inline plat::Rect Around(const std::vector<std::pair<int32_t, uint32_t>>& ink, int width, plat::Rect r = {}) {
+  for (const auto& [at, colour] : ink) {
+    const int x = at % width, y = at / width;
+    if (r.empty()) r = {x, y, x + 1, y + 1};
+    else r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+  }
+  return r;
+}
+
 inline void GatheringScreenDriver(int32_t op) {
   Gathering* g = Current();
-  if (op != kOpText || !g || !GraphicsState().ScreenOutput) {
+  plat::Surface* s = g && GraphicsState().ScreenOutput ? plat::clientSurface(g->client) : nullptr;
+  const bool fill = op == kOpRectSolid || op == kOpQuadSolid || op == kOpPolygonSolid || op == kOpTriangleSolid;
+  if (!s || s->width <= 0 || (op != kOpText && !fill)) {
     YYGAPI(op);
     return;
   }
+  if (fill) {
+    g->lastFill = Around(InkAlone(*s, op), s->width);
+    return;
+  }
   const DriverParamsRecord& p = DriverParams();
+  const GraphicsStateRecord& gs = GraphicsState();
   const std::string glyphs = p.OpText.substr(0, static_cast<size_t>(std::clamp(p.PixelX[1], 0, kOpTextSize)));
-  const float endX = p.PointX[3], endY = p.PointY[3];
-  const plat::Surface before = *plat::clientSurface(g->client);
-  YYGAPI(op);
-  const plat::Surface& after = *plat::clientSurface(g->client);
+  const float startX = p.PointX[1], startY = p.PointY[1], endX = p.PointX[3], endY = p.PointY[3];
+  const float cell = gs.CharHeightFraction * gs.AreaHeightUnits;
+  const float rows = static_cast<float>(gs.DrawableHeight);
+  const int width = s->width;
+  std::vector<std::pair<int32_t, uint32_t>> ink = InkAlone(*s, op);
   std::vector<DrawnText>& t = g->texts;
-  if (t.empty() || endX != g->lastEndX || endY != g->lastEndY) t.push_back({});
+  if (t.empty() || endX != g->lastEndX || endY != g->lastEndY) {
+    DrawnText& d = t.emplace_back();
+    d.cell = cell;
+    d.centreX = (startX + endX) / 2.0f;
+    d.centreY = rows - 1.0f - (startY + endY) / 2.0f;
+    d.box = g->lastFill;
+  }
   g->lastEndX = endX;
   g->lastEndY = endY;
   DrawnText& d = t.back();
   d.text += glyphs;
-  if (before.width != after.width || before.height != after.height) return;
-  const int w = after.width;
-  for (int y = 0; y < after.height; ++y) {
-    const uint32_t* a = &before.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
-    const uint32_t* b = &after.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
-    if (std::equal(a, a + w, b)) continue;
-    for (int x = 0; x < w; ++x) {
-      if (a[x] == b[x]) continue;
-      d.pixels.emplace_back(y * w + x, b[x]);
-      if (d.ink.empty()) d.ink = {x, y, x + 1, y + 1};
-      else d.ink = {std::min(d.ink.left, x), std::min(d.ink.top, y), std::max(d.ink.right, x + 1),
-                    std::max(d.ink.bottom, y + 1)};
-    }
-  }
+  d.ink = Around(ink, width, d.ink);
+  d.pixels.insert(d.pixels.end(), ink.begin(), ink.end());
 }
 
 inline bool Numeric(const std::string& s) {
@@ -121,24 +196,21 @@ inline bool Overlap(const plat::Rect& a, const plat::Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// Every text of the page as the program draws it (the page redrawn as a
-// repaint draws it) on the window `client`, told by what it is: the texts
-// inside the curve graph are its labels, numbers outside the graphs the
-// axes' numbers. A power of ten (its exponent drawn just before its base
-// "10", up and to the right of it) is one number. `page` is the picture
-// the redraw leaves.
-inline std::vector<DrawnText> PageTexts(plat::Hwnd client, plat::Surface& page) {
-  pageink::Gathering g{client, {}, 0.0f, 0.0f};
-  pageink::Current() = &g;
-  ScreenRouteDriver() = pageink::GatheringScreenDriver;
+namespace pageink {
+
+// The page redrawn as a repaint draws it, its texts gathered.
+inline std::vector<DrawnText> Redrawn(plat::Hwnd client) {
+  Gathering g{client, {}, 0.0f, 0.0f, {}};
+  Current() = &g;
+  ScreenRouteDriver() = GatheringScreenDriver;
   REFRESHSUITE(SuiteBaseModel().Primary, SuiteBaseModel().Partner);
   ScreenRouteDriver() = YYGAPI;
-  pageink::Current() = nullptr;
-  EXPECT_TRUE(plat::test::windowPicture(client, false, page));
+  Current() = nullptr;
+  // A power of ten (its exponent drawn just before its base "10", up and
+  // to the right of it) is one number.
   std::vector<DrawnText> out;
   for (DrawnText& t : g.texts) {
-    if (!out.empty() && t.text == "10" && pageink::Numeric(out.back().text) && !out.back().ink.empty() &&
-        !t.ink.empty()) {
+    if (!out.empty() && t.text == "10" && Numeric(out.back().text) && !out.back().ink.empty() && !t.ink.empty()) {
       DrawnText& exponent = out.back();
       const int cell = t.ink.width() / 2 + 2;
       if (exponent.ink.left >= t.ink.right - 2 && exponent.ink.left <= t.ink.right + cell &&
@@ -151,24 +223,45 @@ inline std::vector<DrawnText> PageTexts(plat::Hwnd client, plat::Surface& page) 
     }
     out.push_back(std::move(t));
   }
-  // The labels, told by their boxes as drawn (a label's ink lies in its
-  // box) and their texts.
-  const GraphFrame& f = CurveGraphFrame()[0];
-  for (DrawnText& t : out) {
-    t.kind = pageink::Numeric(t.text) || t.text.rfind("10^", 0) == 0 ? TextKind::kNumber : TextKind::kCaption;
-    if (t.ink.empty()) continue;
-    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
-      const LabelRecord& l = LabelStore().Slot(i);
-      std::array<float, 4> b{};
-      if (t.text != TrimTrailingBlanks(l.LabelText) || !LabelBoxDrawn(l, f, b)) continue;
-      const plat::Rect box = PagePixels(f.OriginX + b[0], f.OriginY + b[3], f.OriginX + b[1], f.OriginY + b[2], page);
-      const int cx = (t.ink.left + t.ink.right) / 2, cy = (t.ink.top + t.ink.bottom) / 2;
-      if (cx < box.left - 2 || cx > box.right + 2 || cy < box.top - 2 || cy > box.bottom + 2) continue;
-      t.kind = l.LabelMember == 0 ? TextKind::kCaptionLabel : TextKind::kMemberLabel;
-      t.box = box;
-      t.label = i;
+  for (DrawnText& t : out)
+    t.kind = Numeric(t.text) || t.text.rfind("10^", 0) == 0 ? TextKind::kNumber : TextKind::kCaption;
+  return out;
+}
+
+}  // namespace pageink
+
+// Every text of the page as the program draws it (the page redrawn as a
+// repaint draws it) on the window `client`, told by what it is: numbers
+// the axes' numbers, the texts that View, Labels takes away the labels,
+// each the label of the slot whose text it reads, in the order the slots
+// are drawn (the slots none is drawn for passed by). `page` is the picture
+// the redraw leaves. The page's other texts are the same with its labels
+// and without them.
+inline std::vector<DrawnText> PageTexts(plat::Hwnd client, plat::Surface& page) {
+  bool& shown = DisplaySettings().LLABELS;
+  std::vector<DrawnText> without;
+  if (shown) {
+    shown = false;
+    without = pageink::Redrawn(client);
+    shown = true;
+  }
+  std::vector<DrawnText> out = pageink::Redrawn(client);
+  EXPECT_TRUE(plat::test::windowPicture(client, false, page));
+  if (!shown) return out;
+  bool same = out.size() >= without.size();
+  for (size_t k = 0; same && k < without.size(); ++k)
+    same = out[k].text == without[k].text && out[k].pixels == without[k].pixels;
+  EXPECT_TRUE(same) << "the page's labels move its other texts";
+  int32_t slot = 1;
+  for (size_t k = without.size(); same && k < out.size(); ++k) {
+    DrawnText& t = out[k];
+    while (slot <= LabelStore().LabelCount && TrimTrailingBlanks(LabelStore().Slot(slot).LabelText) != t.text) ++slot;
+    if (slot > LabelStore().LabelCount) {
+      ADD_FAILURE() << "\"" << t.text << "\" is drawn with the labels but is none of them";
       break;
     }
+    t.kind = LabelStore().Slot(slot).LabelMember == 0 ? TextKind::kCaptionLabel : TextKind::kMemberLabel;
+    t.label = slot++;
   }
   return out;
 }
@@ -200,23 +293,73 @@ inline void ExpectEveryTextsInkShows(const std::vector<DrawnText>& texts, const 
 
 // The axes' captions (as the page names its axes now) and the page's
 // title are all drawn, each whole, on one line or on lines drawn one after
-// another.
-inline void ExpectEveryCaptionDrawn(const std::vector<const DrawnText*>& texts) {
+// another, each line with its ink on the window (clear of its edges, where
+// the window `page` is given).
+inline void ExpectEveryCaptionDrawn(const std::vector<const DrawnText*>& texts, const plat::Surface* page = nullptr) {
   const AxisCaptionTableRecord& c = AxisCaptionTable();
   const std::string depth = DepthCaption();
+  auto shows = [&](const DrawnText& t) {
+    return !t.ink.empty() &&
+           (!page || (t.ink.left > 0 && t.ink.top > 0 && t.ink.right < page->width && t.ink.bottom < page->height));
+  };
   for (const std::string_view caption :
        {TrimTrailingBlanks(c.CTIMES), TrimTrailingBlanks(c.CLRESM), TrimTrailingBlanks(depth),
         TrimTrailingBlanks(CurveValueCaption()), TrimTrailingBlanks(SuiteBaseModel().Primary.Data.Title)}) {
     bool drawn = false;
     for (size_t i = 0; i < texts.size() && !drawn; ++i) {
       std::string lines;
-      for (size_t j = i; j < texts.size() && lines.size() < caption.size(); ++j) {
+      for (size_t j = i; j < texts.size() && lines.size() < caption.size() && shows(*texts[j]); ++j) {
         lines += (j > i ? " " : "") + texts[j]->text;
         drawn = drawn || lines == caption;
       }
     }
-    EXPECT_TRUE(drawn) << "\"" << caption << "\" is not drawn";
+    EXPECT_TRUE(drawn) << "\"" << caption << "\" is not drawn whole on the window";
   }
+}
+
+// No two texts' ink comes closer than a pixel, whatever their colours:
+// between a pixel of one and a pixel of another lies at least one pixel of
+// neither (a glyph of one beside or over one of another, diagonally too, is
+// a fault). `exempt` names texts whose ink may meet another's. Gives the
+// pairs that meet.
+inline std::vector<std::pair<size_t, size_t>> TextsMeeting(const std::vector<DrawnText>& texts, int width, int height,
+                                                           const std::function<bool(const DrawnText&)>& exempt = {}) {
+  std::vector<int32_t> owner(static_cast<size_t>(width) * static_cast<size_t>(height), -1);
+  std::vector<std::pair<size_t, size_t>> meeting;
+  auto meet = [&](size_t a, size_t b) {
+    const std::pair<size_t, size_t> p{std::min(a, b), std::max(a, b)};
+    if (std::find(meeting.begin(), meeting.end(), p) == meeting.end()) meeting.push_back(p);
+  };
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (exempt && exempt(texts[i])) continue;
+    for (const auto& [at, colour] : texts[i].pixels) {
+      int32_t& o = owner[static_cast<size_t>(at)];
+      if (o >= 0 && static_cast<size_t>(o) != i) meet(static_cast<size_t>(o), i);
+      o = static_cast<int32_t>(i);
+    }
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (exempt && exempt(texts[i])) continue;
+    for (const auto& [at, colour] : texts[i].pixels) {
+      const int x = at % width, y = at / width;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+          const int32_t o = owner[static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx)];
+          if (o >= 0 && static_cast<size_t>(o) != i) meet(i, static_cast<size_t>(o));
+        }
+    }
+  }
+  return meeting;
+}
+inline void ExpectTextsApart(const std::vector<DrawnText>& texts, const plat::Surface& page,
+                             const std::function<bool(const DrawnText&)>& exempt = {}) {
+  for (const auto& [a, b] : TextsMeeting(texts, page.width, page.height, exempt))
+    ADD_FAILURE() << "\"" << texts[a].text << "\" (ink " << texts[a].ink.left << "," << texts[a].ink.top << ".."
+                  << texts[a].ink.right << "," << texts[a].ink.bottom << ") and \"" << texts[b].text << "\" (ink "
+                  << texts[b].ink.left << "," << texts[b].ink.top << ".." << texts[b].ink.right << ","
+                  << texts[b].ink.bottom << ") come closer than a pixel";
 }
 
 // Every label drawn lies inside the curve graph's frame: its box as drawn
@@ -226,9 +369,13 @@ inline void ExpectLabelsInsideTheirGraph(const std::vector<DrawnText>& texts, co
   for (const DrawnText& t : texts) {
     if (!IsLabel(t)) continue;
     EXPECT_TRUE(t.box.left >= frame.left && t.box.right <= frame.right && t.box.top >= frame.top &&
-                t.box.bottom <= frame.bottom && t.ink.left >= frame.left && t.ink.right <= frame.right &&
-                t.ink.top >= frame.top && t.ink.bottom <= frame.bottom)
-        << "the label \"" << t.text << "\" reaches past the curve graph's frame";
+                t.box.bottom <= frame.bottom &&
+                (t.ink.empty() || (t.ink.left >= frame.left && t.ink.right <= frame.right && t.ink.top >= frame.top &&
+                                   t.ink.bottom <= frame.bottom)))
+        << "the label \"" << t.text << "\" reaches past the curve graph's frame: box " << t.box.left << "," << t.box.top
+        << ".." << t.box.right << "," << t.box.bottom << ", ink " << t.ink.left << "," << t.ink.top << ".." << t.ink.right
+        << "," << t.ink.bottom << " in the frame " << frame.left << "," << frame.top << ".." << frame.right << ","
+        << frame.bottom;
   }
 }
 
