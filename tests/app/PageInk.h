@@ -55,7 +55,7 @@ struct DrawnText {
   float cell = 0.0f;
   float centreX = 0.0f, centreY = 0.0f;
   TextKind kind = TextKind::kCaption;
-  plat::Rect box;     // a label's white box as the screen filled it
+  plat::Rect box;     // a label's white box as the screen filled it (the filled box centred nearest its text)
   int32_t label = 0;  // a label's slot
 };
 
@@ -68,12 +68,13 @@ constexpr uint32_t kBlank = 0x00010203;
 // The texts the screen draws while the page is drawn: each glyph's pixels
 // are those it inks drawn alone (then it is drawn on the page as ever), and
 // a text's glyphs are those drawn one after another towards one end point.
-// The last filled shape is kept by its pixels as well: a label's white box.
+// The filled shapes are kept by their pixels as well: the labels' white
+// boxes among them.
 struct Gathering {
   plat::Hwnd client;
   std::vector<DrawnText> texts;
   float lastEndX = 0.0f, lastEndY = 0.0f;
-  plat::Rect lastFill;
+  std::vector<plat::Rect> fills;
 };
 inline Gathering*& Current() {
   static Gathering* g = nullptr;
@@ -144,7 +145,7 @@ inline void GatheringScreenDriver(int32_t op) {
     return;
   }
   if (fill) {
-    g->lastFill = Around(InkAlone(*s, op), s->width);
+    g->fills.push_back(Around(InkAlone(*s, op), s->width));
     return;
   }
   const DriverParamsRecord& p = DriverParams();
@@ -161,7 +162,6 @@ inline void GatheringScreenDriver(int32_t op) {
     d.cell = cell;
     d.centreX = (startX + endX) / 2.0f;
     d.centreY = rows - 1.0f - (startY + endY) / 2.0f;
-    d.box = g->lastFill;
   }
   g->lastEndX = endX;
   g->lastEndY = endY;
@@ -223,8 +223,20 @@ inline std::vector<DrawnText> Redrawn(plat::Hwnd client) {
     }
     out.push_back(std::move(t));
   }
-  for (DrawnText& t : out)
+  for (DrawnText& t : out) {
     t.kind = Numeric(t.text) || t.text.rfind("10^", 0) == 0 ? TextKind::kNumber : TextKind::kCaption;
+    // The filled box its text stands in the middle of.
+    float nearest = 1e30f;
+    for (const plat::Rect& f : g.fills) {
+      const float fx = static_cast<float>(f.left + f.right) / 2.0f, fy = static_cast<float>(f.top + f.bottom) / 2.0f;
+      const float d = std::hypot(fx - t.centreX, fy - t.centreY);
+      if (f.empty() || t.centreX < static_cast<float>(f.left) || t.centreX > static_cast<float>(f.right) ||
+          t.centreY < static_cast<float>(f.top) || t.centreY > static_cast<float>(f.bottom) || d >= nearest)
+        continue;
+      nearest = d;
+      t.box = f;
+    }
+  }
   return out;
 }
 
