@@ -57,17 +57,8 @@ void SetFont(const Placement& p, int32_t justify, float angle) {
   IGrTextAttributes(justify, angle);
 }
 
-// The least character cell, in pixels, of text drawn on a window: the
-// screen makes its font in whole pixels, the proportional spacing of plot
-// text taking 0.821 of the cell, so smaller text (a label that new axes
-// made smaller about its place) would come out a pixel high, with nothing
-// of it to read; it is not drawn.
-constexpr float kLeastDrawnCellPixels = 2.0f;
-
 void Output(const Placement& p, int32_t justify, float angle, std::string_view text, int32_t n) {
   if (n <= 0) return;
-  const TextDrawable on = CurrentTextDrawable();
-  if (on.heightPixels > 0.0f && p.ch * on.heightPixels < kLeastDrawnCellPixels) return;
   SetFont(p, justify, angle);
   IGrTextOut(p.X, p.Y, text.substr(0, static_cast<size_t>(ClampCount(n, text.size()))));
 }

@@ -151,6 +151,7 @@ inline int32_t NextMemberColour(int32_t c) { return c + 2 > 14 ? 2 : c + 2; }
 
 inline constexpr int32_t kMaxLabels = 50;
 inline constexpr size_t kLabelTextLength = 50;
+inline constexpr int32_t kPlacedByProgram = 0, kPlacedByUser = 1, kPutOverAnother = 2;
 
 // One label: a text in a box at a point of a graph, with an anchor point a
 // leader line runs to once the box has been moved away. Positions are user
@@ -168,10 +169,10 @@ struct LabelRecord {
   float AnchorY = 0.0f;
   float AnchorX = 0.0f;
   std::string LabelText = std::string(kLabelTextLength, ' ');
-  // How much smaller than its own size the label is drawn on paper (1: at
-  // its size), where rescaled axes brought its neighbours closer than their
-  // boxes; its own size is LabelSize / LabelShrink (DrawLabel.h).
-  float LabelShrink = 1.0f;
+  // Who put the label where it stands (LabelFit.h): the program, as one of
+  // a suite's block; the user, in a place of its own; or the user, over
+  // another label.
+  int32_t LabelPlacedBy = kPlacedByProgram;
 };
 struct LabelStoreRecord {
   int32_t LabelCount = 0;  // slots 1..LabelCount are in use, without gaps

@@ -284,3 +284,19 @@ std::string DepthCaption() {
   if (DisplaySettings().LDInFeet) IRPLPT(depth, static_cast<int32_t>(depth.size()), "(m)", 3, "(ft)", 4);
   return std::string(TrimTrailingBlanks(depth));
 }
+
+std::vector<LabelBox> CurveGraphTextBoxes(const GraphFrame& frame, const TextDrawable& on) {
+  std::vector<LabelBox> out;
+  const GraphFrame& g = frame;
+  const CurveGraphCaptions plans = PlanCurveGraphCaptions(g, SuiteBaseModel().Primary.Data.Title, on);
+  for (const CaptionPlan* plan : {&plans.title, &plans.value, &plans.time})
+    for (const CaptionPlan::Line& l : plan->lines) {
+      const float along = plan->narrowing * TextAlong(plan->h, static_cast<int32_t>(l.text.size()), plan->turned, on);
+      const float across = TextAcross(plan->h, plan->turned, on);
+      out.push_back(plan->turned ? LabelBox::Around(l.x, l.y, across, along) : LabelBox::Around(l.x, l.y, along, across));
+    }
+  const LabelRoomBox f = FrameBox(g);
+  if (g.NumberLeft) out.push_back({g.ExtentMinX, f.x1, g.ExtentMinY, f.y2, true});
+  if (g.NumberBottom) out.push_back({g.ExtentMinX, g.ExtentMaxX, g.ExtentMinY, f.y1, true});
+  return out;
+}

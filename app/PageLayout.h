@@ -26,6 +26,7 @@
 #include "VOZUVar/GraphFrame.h"
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/PlotText.h"
+#include "app/LabelBox.h"
 
 // The graphs' places and sizes on the page as printed.
 inline constexpr FramePlace kCurveGraphPlace{1.25f, 1.25f, 5.0f, 6.0f};
@@ -99,3 +100,11 @@ int32_t DisplayedCode();
 std::string_view CurveValueCaption();
 // The caption of the depth axis, in feet where depths are shown in feet.
 std::string DepthCaption();
+
+// The boxes of the texts the page draws around the curve graph `frame` on
+// the drawable `on` (left, right, bottom, top in inches from the frame's
+// origin): the title and the two axis captions as planned, line by line,
+// and the strips its axis numbers take, as far as the frame's extents say
+// (as GNGRID last drew it; nothing is measured, so nothing reaches the
+// drawable). The labels inside the graph keep off them.
+std::vector<LabelBox> CurveGraphTextBoxes(const GraphFrame& frame, const TextDrawable& on);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/DrawLabel.h"
 #include "app/IniFile.h"
 #include "app/Refresh1d.h"
 #include "tests/app/AppFixture.h"
@@ -43,6 +44,13 @@ std::array<float, 2> LabelInches(const LabelRecord& l, const GraphFrame& f) {
                : std::fabs(plot(v + s / 2.0f, f) - plot(v - s / 2.0f, f));
   };
   return {extent(l.LabelX, l.LabelSizeX, f.XLog, PLOFX), extent(l.LabelY, l.LabelSizeY, f.YLog, PLOFY)};
+}
+
+// The width and height of a label's box as drawn on a frame, in inches.
+std::array<float, 2> DrawnInches(const LabelRecord& l, const GraphFrame& f) {
+  std::array<float, 4> b{};
+  EXPECT_TRUE(LabelBoxDrawn(l, f, b));
+  return {b[1] - b[0], b[3] - b[2]};
 }
 
 // The settings file with the fields that depend on the run's place named.
@@ -312,8 +320,11 @@ TEST_F(EndToEnd, TheWholeRoad) {
     const int32_t decades = CurveGraphFrame()[0].YDivisions;
     GraphFrame drawn = CurveGraphFrame()[0];
     FINDAS(drawn);
-    std::vector<std::array<float, 2>> inchesBefore;
-    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) inchesBefore.push_back(LabelInches(LabelStore().Slot(i), drawn));
+    std::vector<std::array<float, 2>> inchesBefore, drawnBefore;
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+      inchesBefore.push_back(LabelInches(LabelStore().Slot(i), drawn));
+      drawnBefore.push_back(DrawnInches(LabelStore().Slot(i), drawn));
+    }
     Steps({
         [] {
           WDialogSelect(121);
@@ -329,19 +340,31 @@ TEST_F(EndToEnd, TheWholeRoad) {
     EXPECT_EQ(CurveGraphFrame()[0].YDivisions, decades + 1);
     EXPECT_FLOAT_EQ(CurveGraphFrame()[0].YDivisions * CurveGraphFrame()[0].YDivLength, length);
     EXPECT_EQ(ViewDialogState().ViewLastTab, 121);
-    // A new axis keeps the labels' size on the page, as a zoom does, where
-    // their places leave them room: the decade more brings the rows of the
-    // block closer, so the labels in it are made smaller about their
-    // places, as much as the rows came closer (the caption above them and
-    // the label moved away keep their size).
+    // A new axis keeps the labels' size on the page, as a zoom does; the
+    // decade more brings the rows of the block closer, so the block's
+    // labels, the caption among them, are drawn smaller about their places,
+    // all alike: as much as the rows came closer, a little more where the
+    // lowest row's box, nearer the frame now, slides inside it (the label
+    // moved away keeps its size).
     const float closer = static_cast<float>(decades) / static_cast<float>(decades + 1);
     int smaller = 0;
+    float shared = 0.0f;
     for (size_t i = 0; i < inchesBefore.size(); ++i) {
-      const std::array<float, 2> inches = LabelInches(LabelStore().Labels[i], CurveGraphFrame()[0]);
-      const float kx = inches[0] / inchesBefore[i][0], ky = inches[1] / inchesBefore[i][1];
+      const LabelRecord& l = LabelStore().Labels[i];
+      const std::array<float, 2> inches = LabelInches(l, CurveGraphFrame()[0]);
+      EXPECT_NEAR(inches[0], inchesBefore[i][0], 1e-3f) << i;
+      EXPECT_NEAR(inches[1], inchesBefore[i][1], 1e-3f) << i;
+      const std::array<float, 2> now = DrawnInches(l, CurveGraphFrame()[0]);
+      const float kx = now[0] / drawnBefore[i][0], ky = now[1] / drawnBefore[i][1];
       EXPECT_NEAR(kx, ky, 1e-3f) << i;
-      EXPECT_TRUE(std::fabs(kx - 1.0f) < 1e-3f || std::fabs(kx - closer) < 3e-3f) << i << ": " << kx;
-      smaller += kx < 0.99f;
+      if (std::fabs(kx - 1.0f) < 1e-3f) continue;
+      // (boxes kTouch into each other only touch: the rows may stand that
+      // much closer than their boxes)
+      EXPECT_LE(kx, closer + kTouch / drawnBefore[i][1] + 1e-3f) << i;
+      EXPECT_GE(kx, 0.95f * closer) << i;
+      if (shared == 0.0f) shared = kx;
+      EXPECT_NEAR(kx, shared, 1e-4f) << i;
+      ++smaller;
     }
     EXPECT_GE(smaller, 3);
     EXPECT_EQ(YYDialogNumber(125), -1);  // unloaded

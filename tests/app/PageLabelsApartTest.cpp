@@ -19,6 +19,7 @@
 #include "VOZUVar/Strings.h"
 #include "app/DrawLabel.h"
 #include "app/plotRho.h"
+#include "toolkit/graphics/GraphicsState.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/KeptPicture.h"
 #include "tests/app/PageInk.h"
@@ -46,27 +47,22 @@ class LabelsApart : public AppTest {
     if (result.total_part_count() > parts) std::printf("%s: %s\n", what.c_str(), apptest::KeepPicture(page, "apart").c_str());
   }
   // The labels as the printed page draws them: the curve graph where the
-  // paper holds it, each label's box at its data values.
+  // paper holds it, each label's box as drawn there (measured while a
+  // hardcopy is open, which draws the page's own sizes).
   static void ExpectApartOnPaper() {
     GraphFrame paper = CurveGraphFrame()[0];
     PlaceFrame(paper, kCurveGraphPlace);
     FINDAS(paper);
-    const float w = static_cast<float>(paper.XDivisions) * paper.XDivLength;
-    const float h = static_cast<float>(paper.YDivisions) * paper.YDivLength;
-    auto extent = [&paper](float v, float s, bool log, float (*plot)(float, const GraphFrame&)) {
-      const float a = log ? plot(v / std::sqrt(std::fabs(s)), paper) : plot(v - s / 2.0f, paper);
-      const float b = log ? plot(v * std::sqrt(std::fabs(s)), paper) : plot(v + s / 2.0f, paper);
-      return std::array<float, 2>{std::min(a, b), std::max(a, b)};
-    };
+    GraphicsStateRecord& g = GraphicsState();
+    const int32_t hardcopy = g.HardcopyActive;
+    g.HardcopyActive = 1;
     std::vector<std::pair<std::string, InchBox>> boxes;
     for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
       const LabelRecord& l = LabelStore().Slot(i);
-      const float cx = PLOFX(l.LabelX, paper), cy = PLOFY(l.LabelY, paper);
-      if (cx < 0.0f || cx > w || cy < 0.0f || cy > h) continue;  // not on the page's graph
-      const std::array<float, 2> x = extent(l.LabelX, l.LabelSizeX, paper.XLog, PLOFX);
-      const std::array<float, 2> y = extent(l.LabelY, l.LabelSizeY, paper.YLog, PLOFY);
-      boxes.push_back({std::string(TrimTrailingBlanks(l.LabelText)), {x[0], x[1], y[0], y[1]}});
+      InchBox b{};
+      if (LabelBoxDrawn(l, paper, b)) boxes.push_back({std::string(TrimTrailingBlanks(l.LabelText)), b});
     }
+    g.HardcopyActive = hardcopy;
     for (size_t a = 0; a < boxes.size(); ++a)
       for (size_t b = a + 1; b < boxes.size(); ++b)
         EXPECT_FALSE(apptest::BoxesMeet(boxes[a].second, boxes[b].second, -2e-3f))

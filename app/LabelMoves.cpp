@@ -1,0 +1,139 @@
+#include "app/LabelMoves.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "VOZUVar/Gngrid.h"
+#include "VOZUVar/PlotText.h"
+#include "app/DrawLabel.h"
+#include "app/PageLayout.h"
+
+namespace {
+
+// An extent [lo, hi] moved (and, when longer, cut) into [a, z].
+void IntoExtent(float& lo, float& hi, float a, float z) {
+  const float half = std::min(hi - lo, z - a) / 2.0f;
+  const float c = std::clamp((lo + hi) / 2.0f, a + half, z - half);
+  lo = c - half;
+  hi = c + half;
+}
+
+// A box centred at (x, y), held inside the room.
+LabelBox CentredInRoom(const LabelBox& b, float x, float y, const LabelRoomBox& room) {
+  LabelBox out = LabelBox::Around(x, y, b.Width(), b.Height());
+  IntoExtent(out.x1, out.x2, room.x1, room.x2);
+  IntoExtent(out.y1, out.y2, room.y1, room.y2);
+  return out;
+}
+
+// Whether a box as drawn lies over a label other than l as the page showed
+// them (`shown`, else as drawn now): the user put l on another label.
+bool PutOnAnother(const LabelRecord& l, const LabelBox& target, const GraphFrame& f, const LabelBoxesShown* shown) {
+  const LabelBoxesShown now = shown != nullptr ? LabelBoxesShown{} : LabelsShown(l.LabelOwner, f);
+  const LabelBoxesShown& boxes = shown != nullptr ? *shown : now;
+  const LabelStoreRecord& s = LabelStore();
+  for (int32_t i = 1; i <= s.LabelCount && static_cast<size_t>(i) <= boxes.size(); ++i) {
+    const std::array<float, 4>& d = boxes[static_cast<size_t>(i - 1)];
+    const LabelBox b{d[0], d[1], d[2], d[3], true};
+    if (&s.Slot(i) != &l && b.Width() > 0.0f && b.Height() > 0.0f && Overlapping(b, target)) return true;
+  }
+  return false;
+}
+
+// l's box as the page showed it when the drag began (`shown`), else `now`.
+LabelBox ShownBox(const LabelRecord& l, const LabelBoxesShown* shown, const LabelBox& now) {
+  const LabelStoreRecord& s = LabelStore();
+  for (int32_t i = 1; shown != nullptr && i <= s.LabelCount && static_cast<size_t>(i) <= shown->size(); ++i) {
+    const std::array<float, 4>& d = (*shown)[static_cast<size_t>(i - 1)];
+    if (&s.Slot(i) == &l && d[1] > d[0] && d[3] > d[2]) return {d[0], d[1], d[2], d[3], true};
+  }
+  return now;
+}
+
+}  // namespace
+
+void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame, const LabelBoxesShown* shown) {
+  const LabelBox page = PlottedBox(l, frame);
+  const LabelRoomBox room = LabelRoom(frame);
+  if (!page.valid || !RoomUsable(room) || !std::isfinite(pageX) || !std::isfinite(pageY)) return;
+  // The place follows the pointer as far as the box the drawable draws at
+  // the label's wanted size stays inside the room.
+  const LabelBox wanted = RaisedToLegible(page, TextUnits(l.LabelText), ScreenTextFloor());
+  const float px = pageX - frame.OriginX, py = pageY - frame.OriginY;
+  const LabelBox at = CentredInRoom(wanted, px, py, room);
+  LabelBox drawn = DrawnLabelBox(l, frame);
+  if (!drawn.valid) drawn = wanted;
+  const LabelBox asked = CentredInRoom(ShownBox(l, shown, drawn), px, py, room);
+  const bool over = PutOnAnother(l, asked, frame, shown);
+  StoreBox(l, LabelBox::Around(at.Cx(), at.Cy(), page.Width(), page.Height()), frame);
+  l.LabelPlacedBy = over ? kPutOverAnother : kPlacedByUser;
+}
+
+void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
+  const LabelRoomBox f = FrameBox(frame);
+  if (!RoomUsable(f) || !std::isfinite(pageX) || !std::isfinite(pageY)) return;
+  const float ax = std::clamp(pageX - frame.OriginX, f.x1, f.x2);
+  const float ay = std::clamp(pageY - frame.OriginY, f.y1, f.y2);
+  l.AnchorX = XOFPL(ax + frame.OriginX, frame);
+  l.AnchorY = YOFPL(ay + frame.OriginY, frame);
+}
+
+void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
+                 const GraphFrame& frame, const LabelBoxesShown* shown) {
+  const bool sizeX = handle == 1 || handle == -1 || handle == 2;
+  const bool sizeY = handle == 1 || handle == -1 || handle == -2;
+  LabelBox b = DrawnLabelBox(l, frame);
+  const LabelRoomBox room = LabelRoom(frame);
+  if (!b.valid || !RoomUsable(room)) return;
+  // The box the user asks for: the one the page showed when the drag began
+  // with the picked edges where the pointer is. It says whether the user
+  // put the label on another.
+  LabelBox asked = ShownBox(l, shown, b);
+  // Never smaller than its text at a legible height, nor than it is drawn
+  // where that is smaller (drawn smaller beside its neighbours): a box made
+  // smaller never jumps larger, onto them.
+  const float units = TextUnits(l.LabelText);
+  const float text = LegibleTextHeight(LabelTextMinimum(frame));
+  const float wMin = std::min(BoxWidthFor(units, text), b.Width());
+  const float hMin = std::min(kBoxHeight * text, b.Height());
+  // The picked edge follows the pointer, the opposite edge stays where it
+  // is, and the box stays within the room.
+  auto follow = [](float& lo, float& hi, int32_t side, float p, float a, float z, float least) {
+    if (!std::isfinite(p) || z - a < least) return;
+    if (side > 0) {
+      hi = std::clamp(std::max(p, lo + least), a, z);
+      lo = std::max(a, std::min(lo, hi - least));
+    } else {
+      lo = std::clamp(std::min(p, hi - least), a, z);
+      hi = std::min(z, std::max(hi, lo + least));
+    }
+  };
+  for (LabelBox* box : {&b, &asked}) {
+    if (sizeX) follow(box->x1, box->x2, sides[0], PLOFX(gx, frame), room.x1, room.x2, wMin);
+    if (sizeY) follow(box->y1, box->y2, sides[1], PLOFY(gy, frame), room.y1, room.y2, hMin);
+  }
+  const bool over = PutOnAnother(l, asked, frame, shown);
+  // The box as sized is the label's box on the page. Where the drawable
+  // draws its text at its least legible height, the page's text could be
+  // any height up to that and look alike here: the label keeps the text it
+  // printed with, measured where the printed page draws the graph (whose
+  // proportions a small window's margins change), no larger than sized.
+  GraphFrame printed = frame;
+  PlaceFrame(printed, kCurveGraphPlace);
+  const float floor = ScreenTextFloor();
+  const bool atFloor = floor > 0.0f && TextHeight(b, units) <= floor * 1.001f;
+  const float printedBefore = TextHeight(PlottedBox(l, printed), units);
+  StoreBox(l, b, frame);
+  if (atFloor) {
+    const float printedNow = TextHeight(PlottedBox(l, printed), units);
+    const float keep = printedNow > 0.0f ? std::min(printedBefore / printedNow, 1.0f) : 1.0f;
+    if (std::isfinite(keep) && keep > 0.0f) StoreBox(l, b.Scaled(keep), frame);
+  }
+  l.LabelPlacedBy = over ? kPutOverAnother : kPlacedByUser;
+}
+
+std::array<int32_t, 2> LabelSidesAt(const LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
+  LabelBox b = DrawnLabelBox(l, frame);
+  if (!b.valid) b = PlottedBox(l, frame);
+  return {pageX - frame.OriginX >= b.Cx() ? 1 : -1, pageY - frame.OriginY >= b.Cy() ? 1 : -1};
+}

@@ -1,0 +1,41 @@
+// What the user does to a label with the pointer: moving it by its body,
+// sizing it by a side or a corner, moving its anchor. A label moved or
+// sized stores its place and its size on the page, and from then on is
+// drawn with a fit factor of its own (LabelFit.h); one the user put over
+// another label is drawn where and as large as it was put.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "VOZUVar/GraphFrame.h"
+#include "app/DisplaySettings.h"
+
+// The boxes of a page's labels as shown when a drag began (DrawLabel.h).
+using LabelBoxesShown = std::vector<std::array<float, 4>>;
+
+// Moves a label so that the centre of its box follows the pointer's page
+// point (inches), as far as its box stays inside the label room: it stops
+// at the frame. Its size on the page stays. Whether the user put it over
+// another label is judged on its box as shown when the drag began, at the
+// pointer, against the others as shown then (`shown`, else as drawn now).
+void MoveLabelTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame,
+                 const LabelBoxesShown* shown = nullptr);
+// Moves a label's anchor to the pointer's page point, held on the frame.
+void MoveAnchorTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
+
+// Sizes a label from a handle dragged to the user values (gx, gy): the
+// picked edge (handle 2 or -2) or corner (1 or -1) follows the pointer
+// while the opposite edge stays; sides says which edges were picked (x:
+// 1 right, -1 left; y: 1 top, -1 bottom, as plotted). The box stays inside
+// the label room and never gets smaller than its text at the legible
+// height. The box sized on the drawable is the label's size on the page,
+// except that a box whose text the screen draws at its least legible
+// height keeps the text the label printed with (the curve graph as
+// printed stands at kCurveGraphPlace): the screen draws it so either way.
+void SizeLabelTo(LabelRecord& label, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
+                 const GraphFrame& frame, const LabelBoxesShown* shown = nullptr);
+// The sides of a label that a press at the page point (inches) picks: the
+// right (1) or left (-1) one and the top (1) or bottom (-1) one.
+std::array<int32_t, 2> LabelSidesAt(const LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);

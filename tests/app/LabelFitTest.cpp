@@ -1,0 +1,145 @@
+// How large the labels are drawn and where, on plain boxes: each centred at
+// its place, at its wanted size times the largest fit factor of at most 1
+// at which no two overlap and none lies over another text; the block's
+// labels share one factor; a box slides inside the room.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/LabelFit.h"
+
+namespace {
+
+constexpr LabelRoomBox kRoom{0.0f, 10.0f, 0.0f, 10.0f};
+
+FitLabel At(float cx, float cy, float w, float h, FitKind kind = FitKind::kBlock) {
+  return {LabelBox::Around(cx, cy, w, h), kind};
+}
+
+struct Expected {
+  float cx, cy, w, h;
+};
+
+TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
+  struct Case {
+    const char* what;
+    std::vector<FitLabel> labels;
+    std::vector<LabelBox> texts;
+    std::vector<Expected> drawn;
+  } cases[] = {
+      {"apart: each at its wanted size and place",
+       {At(2, 2, 2, 1), At(6, 6, 2, 1)},
+       {},
+       {{2, 2, 2, 1}, {6, 6, 2, 1}}},
+      {"touching, as a block is laid out: no smaller",
+       {At(2, 2, 2, 1), At(4, 2, 2, 1), At(3, 3, 4, 1)},
+       {},
+       {{2, 2, 2, 1}, {4, 2, 2, 1}, {3, 3, 4, 1}}},
+      {"the block's places closer than its boxes: all of it smaller alike, to touching",
+       {At(2, 2, 2, 1), At(3.5f, 2, 2, 1), At(8, 8, 2, 1)},
+       {},
+       {{2, 2, 1.5f, 0.75f}, {3.5f, 2, 1.5f, 0.75f}, {8, 8, 1.5f, 0.75f}}},
+      {"the nearer way decides: rows half a box apart, columns wide apart",
+       {At(2, 2, 2, 1), At(2.5f, 2.5f, 2, 1)},
+       {},
+       {{2, 2, 1, 0.5f}, {2.5f, 2.5f, 1, 0.5f}}},
+      {"a label of its own and the block meet: both stop where they touch, the rest of the block alike",
+       {At(2, 2, 2, 1), At(8, 8, 2, 1), At(3.5f, 2, 2, 1, FitKind::kOwn)},
+       {},
+       {{2, 2, 1.5f, 0.75f}, {8, 8, 1.5f, 0.75f}, {3.5f, 2, 1.5f, 0.75f}}},
+      {"a label of its own far from the others keeps its size while the block gives way",
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn)},
+       {},
+       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {7, 7, 2, 1}}},
+      {"a label of its own beside the block rises on once the block has stopped, until it touches it",
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(2.5f, 2.6f, 2, 1, FitKind::kOwn)},
+       {},
+       // The block stops at 1/2 (its tops at 2.25); the own label then rises
+       // until its bottom, 2.6 - k / 2, meets them.
+       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {2.5f, 2.6f, 1.403f, 0.7015f}}},
+      {"put over another: drawn where and as large as put, and the other not made smaller",
+       {At(2, 2, 2, 1), At(2.5f, 2.2f, 2, 1, FitKind::kAsPut)},
+       {},
+       {{2, 2, 2, 1}, {2.5f, 2.2f, 2, 1}}},
+      {"another text of the page: the label stops where it touches it",
+       {At(5, 5, 4, 2)},
+       {{0, 10, 5.5f, 6, true}},
+       {{5, 5, 2, 1}}},
+      {"across the room's side: slid inside at its size",
+       {At(0.5f, 9.8f, 2, 1)},
+       {},
+       {{1, 9.5f, 2, 1}}},
+      {"larger than the room: as large as the room, inside it",
+       {At(5, 5, 20, 4)},
+       {},
+       {{5, 5, 10, 2}}},
+      {"a box slid inside counts where it is drawn: its neighbour stops at it there",
+       {At(0.2f, 5, 2, 1), At(2.2f, 5, 2, 1)},
+       {},
+       // Slid against the side the first reaches 2 k, the second starts
+       // at 2.2 - k: they touch at k = 2.2 / 3.
+       {{0.7337f, 5, 1.4673f, 0.7337f}, {2.2f, 5, 1.4673f, 0.7337f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<LabelBox> out = FitLabels(c.labels, kRoom, c.texts);
+    ASSERT_EQ(out.size(), c.drawn.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+      SCOPED_TRACE("label " + std::to_string(i + 1));
+      ASSERT_TRUE(out[i].valid);
+      // (boxes that reach a thousandth of an inch into each other only
+      // touch, so a factor may stand that much higher)
+      EXPECT_NEAR(out[i].Cx(), c.drawn[i].cx, 5e-3f);
+      EXPECT_NEAR(out[i].Cy(), c.drawn[i].cy, 5e-3f);
+      EXPECT_NEAR(out[i].Width(), c.drawn[i].w, 5e-3f);
+      EXPECT_NEAR(out[i].Height(), c.drawn[i].h, 5e-3f);
+    }
+  }
+}
+
+TEST(LabelFit, ALabelNotDrawnTakesNoPart) {
+  std::vector<FitLabel> labels{At(2, 2, 2, 1), At(2.5f, 2, 2, 1)};
+  labels[1].wanted.valid = false;
+  const std::vector<LabelBox> out = FitLabels(labels, kRoom, {});
+  EXPECT_FALSE(out[1].valid);
+  ASSERT_TRUE(out[0].valid);
+  EXPECT_NEAR(out[0].Width(), 2.0f, 1e-4f);
+  // No room: nothing is drawn.
+  for (const LabelBox& b : FitLabels(labels, {0, 0, 0, 0}, {})) EXPECT_FALSE(b.valid);
+}
+
+// Places moved apart (fewer decades, a zoom, a larger window) never draw a
+// label smaller; moved closer never larger; and no two drawn boxes overlap,
+// for random blocks with labels of their own among them.
+TEST(LabelFit, PlacesMovedApartNeverDrawALabelSmaller) {
+  std::mt19937 random(92);
+  std::uniform_real_distribution<float> place(1.0f, 4.0f), size(0.3f, 1.5f), spread(1.0f, 2.5f);
+  std::bernoulli_distribution own(0.2);
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<FitLabel> labels;
+    for (int i = 0; i < 12; ++i)
+      labels.push_back(At(place(random), place(random), size(random), 0.4f * size(random),
+                          own(random) ? FitKind::kOwn : FitKind::kBlock));
+    const float k = spread(random);
+    std::vector<FitLabel> apart = labels;
+    for (FitLabel& l : apart) l.wanted = LabelBox::Around(k * l.wanted.Cx(), k * l.wanted.Cy(), l.wanted.Width(),
+                                                           l.wanted.Height());
+    // (a room that holds every place, so that no box is slid)
+    constexpr LabelRoomBox kWide{-20.0f, 30.0f, -20.0f, 30.0f};
+    const std::vector<LabelBox> near = FitLabels(labels, kWide, {}), far = FitLabels(apart, kWide, {});
+    for (size_t i = 0; i < labels.size(); ++i) {
+      EXPECT_GE(far[i].Width(), near[i].Width() * (1.0f - 1e-3f)) << i;
+      EXPECT_LE(near[i].Width(), labels[i].wanted.Width() * (1.0f + 1e-5f)) << i;
+      for (size_t j = i + 1; j < labels.size(); ++j) {
+        EXPECT_FALSE(Overlapping(near[i], near[j])) << i << " over " << j;
+        EXPECT_FALSE(Overlapping(far[i], far[j])) << i << " over " << j;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// New axes from View Properties (more or fewer decades) move the labels'
+// places against their boxes. Read off the window as a user sees the page:
+// each label's text is drawn centred at its place (held inside the frame),
+// no label's text is drawn larger than before the new axes, the suite's
+// block keeps one size for all its labels, and axes that move the places
+// apart never draw a label's text smaller.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "VOZUVar/Gngrid.h"
+#include "VOZUVar/Strings.h"
+#include "app/DrawLabel.h"
+#include "tests/app/AppFixture.h"
+#include "tests/app/KeptPicture.h"
+#include "tests/app/PageInk.h"
+
+namespace {
+
+using apptest::AppTest;
+using apptest::DrawnText;
+
+// A label as the window shows it: its text's ink.
+struct InkOfLabel {
+  std::string text;
+  int32_t member = 0;
+  plat::Rect ink;
+};
+
+class LabelsThroughNewAxes : public AppTest {
+ protected:
+  // The labels whose text has ink on the window, by text, and the picture.
+  std::map<std::string, InkOfLabel> LabelsInk(plat::Surface& page) {
+    std::map<std::string, InkOfLabel> out;
+    for (const DrawnText& t : apptest::PageTexts(Client(), page))
+      if (apptest::IsLabel(t) && !t.ink.empty())
+        out[t.text] = {t.text, LabelStore().Slot(t.label).LabelMember, t.ink};
+    return out;
+  }
+  void Decades(int32_t page, int32_t field, int value) {
+    Steps({ViewPropertiesValue(page, field, std::to_string(value))});
+    Menu(40021);
+    ASSERT_TRUE(StepsDone());
+  }
+  // Each label drawn stands at its place: the middle of its text's ink
+  // within a pixel or two of the place's pixel, or moved only towards the
+  // inside of the frame, where its box would cross it.
+  void ExpectAtTheirPlaces(const std::map<std::string, InkOfLabel>& labels, const plat::Surface& page) {
+    const GraphFrame& f = CurveGraphFrame()[0];
+    const LabelRoomBox room = LabelRoom(f);
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+      const LabelRecord& l = LabelStore().Slot(i);
+      const auto seen = labels.find(std::string(TrimTrailingBlanks(l.LabelText)));
+      if (seen == labels.end()) continue;
+      const float px = PLOFX(l.LabelX, f), py = PLOFY(l.LabelY, f);
+      const plat::Rect place = apptest::PagePixels(f.OriginX + px, f.OriginY + py, f.OriginX + px, f.OriginY + py, page);
+      const plat::Rect roomPixels = apptest::PagePixels(f.OriginX + room.x1, f.OriginY + room.y2, f.OriginX + room.x2,
+                                                        f.OriginY + room.y1, page);
+      const plat::Rect& ink = seen->second.ink;
+      const int cx = (ink.left + ink.right) / 2, cy = (ink.top + ink.bottom) / 2;
+      // Slid: towards the inside, and only where the place lies nearer the
+      // room's side than half the label.
+      const int near = 2 + ink.height() / 4;  // (descenders move the ink's middle)
+      auto within = [near](int at, int want, int lo, int hi, int half) {
+        if (std::abs(at - want) <= near) return true;
+        if (at > want) return want - lo < half + 2;
+        return hi - want < half + 2;
+      };
+      const std::array<float, 4> box = [&] {
+        std::array<float, 4> b{};
+        LabelBoxDrawn(l, f, b);
+        return b;
+      }();
+      const plat::Rect boxPixels =
+          apptest::PagePixels(f.OriginX + box[0], f.OriginY + box[3], f.OriginX + box[1], f.OriginY + box[2], page);
+      EXPECT_TRUE(within(cx, place.left, roomPixels.left, roomPixels.right, boxPixels.width() / 2) &&
+                  within(cy, place.top, roomPixels.top, roomPixels.bottom, boxPixels.height() / 2))
+          << "\"" << seen->first << "\" is drawn at " << cx << "," << cy << ", its place is " << place.left << ","
+          << place.top;
+    }
+  }
+  // A window, a suite and new axes: the start suite or `members` (or the
+  // start suite's Ex on the electric field's display), the window's outer
+  // size, and the decades typed for the Time axis or the value axis.
+  struct NewAxes {
+    int w, h;
+    const char* members;
+    bool time;
+    int decades;
+    bool field = false;
+    std::string Name() const {
+      return std::to_string(w) + "x" + std::to_string(h) + ", " +
+             (*members ? std::string(members) + " members" : std::string(field ? "Ex's field" : "the start suite")) +
+             (time ? ", Time decades " : ", Rho-A decades ") + std::to_string(decades);
+    }
+  };
+  // The labels' ink before and after the new axes, the page after them,
+  // and each label drawn after them at its place.
+  void Through(const NewAxes& c, std::map<std::string, InkOfLabel>& before, std::map<std::string, InkOfLabel>& after,
+               plat::Surface& page) {
+    BeginRun();
+    if (*c.members) Steps({MemberCount(c.members), Press(kNext), Press(kNext), Press(kNext)});
+    if (c.field) Steps({ComponentAndDisplay(1006, 1067), Press(kNext), Press(kNext), Press(kNext)});
+    StartWithOuterWindow(c.w, c.h);
+    before = LabelsInk(page);
+    ASSERT_GE(before.size(), 3u);
+    const GraphFrame& f = CurveGraphFrame()[0];
+    decadesBefore_ = c.time ? f.XDivisions : f.YDivisions;
+    Decades(c, c.decades);
+    after = LabelsInk(page);
+    ExpectAtTheirPlaces(after, page);
+  }
+  void Decades(const NewAxes& c, int decades) {
+    if (c.time) {
+      Decades(122, 1112, decades);
+    } else {
+      Decades(121, 1081, decades);
+    }
+  }
+  int32_t decadesBefore_ = 0;
+  void Keep(const NewAxes& c, const plat::Surface& page) {
+    if (HasFailure() || std::getenv("QUILLON_KEEP_PAGES"))
+      std::printf("%s: %s\n", c.Name().c_str(), apptest::KeepPicture(page, "new-axes").c_str());
+    EndRun();
+  }
+};
+
+// More decades squeeze the places: 200 members on 1280 x 1024 with Time
+// decades 15 (the heading grew from 21 to 42 pixels and jumped to the top
+// of the graph, the note row stood 341 pixels above its place, the rows
+// spread over the whole graph and some members' digits were drawn at 8-10
+// pixels, the others at 21), and the start suite on 1024 x 768 with Rho-A
+// decades 15 (the heading grew and stood 129 pixels right of its place).
+TEST_F(LabelsThroughNewAxes, MoreDecadesNeverDrawALabelLargerOrAwayFromItsPlace) {
+  const NewAxes cases[] = {{1280, 1024, "200", true, 15}, {1024, 768, "", false, 15}, {648, 582, "250", true, 15},
+                           {520, 454, "", true, 15}};
+  for (const NewAxes& c : cases) {
+    SCOPED_TRACE(c.Name());
+    std::map<std::string, InkOfLabel> before, after;
+    plat::Surface page;
+    Through(c, before, after, page);
+    int least = 1 << 20, most = 0;
+    for (const auto& [text, seen] : after) {
+      const auto was = before.find(text);
+      ASSERT_NE(was, before.end()) << text;
+      EXPECT_LE(seen.ink.height(), was->second.ink.height()) << "\"" << text << "\" is drawn taller than before";
+      EXPECT_LE(seen.ink.width(), was->second.ink.width()) << "\"" << text << "\" is drawn wider than before";
+      if (seen.member > 0) {
+        least = std::min(least, seen.ink.height());
+        most = std::max(most, seen.ink.height());
+      }
+    }
+    // The members' values are digits alike: one size for the block (a
+    // digit's ink a few pixels high differs by a pixel or two with its
+    // shape).
+    if (most > 0) {
+      EXPECT_LE(most - least, std::max(2, most / 4)) << "the members' labels are drawn " << least << " to " << most
+                                                     << " high";
+    }
+    Keep(c, page);
+  }
+}
+
+// Fewer decades move the places apart: the start suite on 400 x 320 with
+// Rho-A decades 3 (the digits dropped from 6 to 3-5 pixels and the heading
+// became a smear), and Time decades 3 there and with 200 members on
+// 512 x 384. No label's text is drawn smaller than before, and each stands
+// at its place.
+TEST_F(LabelsThroughNewAxes, FewerDecadesNeverDrawALabelSmaller) {
+  const NewAxes cases[] = {{400, 320, "", false, 3}, {400, 320, "", true, 3}, {512, 384, "200", false, 3},
+                           {512, 384, "200", true, 3}};
+  for (const NewAxes& c : cases) {
+    SCOPED_TRACE(c.Name());
+    std::map<std::string, InkOfLabel> before, after;
+    plat::Surface page;
+    Through(c, before, after, page);
+    for (const auto& [text, was] : before) {
+      const auto seen = after.find(text);
+      if (seen == after.end()) {
+        // A place the new axes leave off the graph is not drawn.
+        continue;
+      }
+      EXPECT_GE(seen->second.ink.height(), was.ink.height()) << "\"" << text << "\" is drawn smaller than before";
+    }
+    Keep(c, page);
+  }
+}
+
+// Fifteen decades in the height of two squeeze the places 7.5-fold: Ex's
+// field on 520 x 454 (its value axis spans 2 decades), Rho-A decades 15.
+// The labels are drawn as small as their places leave them, too small to
+// read (a text a pixel high may leave no ink), each at its place; the old
+// axes bring them back as they were.
+TEST_F(LabelsThroughNewAxes, AxesSqueezedPastReadingDrawTheLabelsThatSmallAndTheOldAxesBringThemBack) {
+  const NewAxes c{520, 454, "", false, 15, true};
+  SCOPED_TRACE(c.Name());
+  std::map<std::string, InkOfLabel> before, after;
+  plat::Surface page;
+  Through(c, before, after, page);
+  ASSERT_EQ(decadesBefore_, 2);
+  for (const auto& [text, seen] : after)
+    EXPECT_LE(seen.ink.height(), 3) << "\"" << text << "\" is drawn larger than its places leave it";
+  Decades(c, decadesBefore_);
+  ASSERT_EQ(CurveGraphFrame()[0].YDivisions, decadesBefore_);
+  const std::map<std::string, InkOfLabel> back = LabelsInk(page);
+  ASSERT_EQ(back.size(), before.size());
+  for (const auto& [text, was] : before) {
+    const auto now = back.find(text);
+    ASSERT_NE(now, back.end()) << text;
+    const plat::Rect& ink = now->second.ink;
+    EXPECT_TRUE(ink.left == was.ink.left && ink.top == was.ink.top && ink.right == was.ink.right &&
+                ink.bottom == was.ink.bottom)
+        << "\"" << text << "\" is not drawn as it was";
+  }
+  Keep(c, page);
+}
+
+}  // namespace
