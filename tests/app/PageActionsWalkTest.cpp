@@ -246,6 +246,26 @@ class PageActionsWalk : public AppTest {
     if (PickedAt(cx, cy) != std::pair<int32_t, int32_t>{shown_[static_cast<size_t>(i)].slot, 0}) return std::nullopt;
     return Action{kDrop, cx, cy, (o[0] + o[1]) / 2.0f, (o[2] + o[3]) / 2.0f};
   }
+  // The size of a pixel of the window, in inches of the page across and
+  // up.
+  std::pair<float, float> PixelInches() const {
+    plat::Rect client;
+    plat::getClientRect(Client(), client);
+    return {10.0f / static_cast<float>(std::max(1, client.width())),
+            8.0f / static_cast<float>(std::max(1, client.height()))};
+  }
+  // Whether a box lies over a label shown but `slot` (the white boxes as
+  // the screen fills them reach a pixel or two past the boxes' edges, so
+  // neighbours' boxes shown overlap by as much: deeper than three pixels).
+  bool OverAnother(const Box& b, int32_t slot) const {
+    const auto [pixelX, pixelY] = PixelInches();
+    for (const Shown& o : shown_)
+      if (o.slot != slot && b[0] < o.box[1] - 3.0f * pixelX && o.box[0] < b[1] - 3.0f * pixelX &&
+          b[2] < o.box[3] - 3.0f * pixelY && o.box[2] < b[3] - 3.0f * pixelY)
+        return true;
+    return false;
+  }
+
   // A label sized by one of its sides or corners, grown or shrunk, its box
   // then inside the labels' room and over no other label shown (boxes that
   // touch, as a block's do, may go on touching): the handle is pressed a
@@ -259,22 +279,13 @@ class PageActionsWalk : public AppTest {
     std::array<std::array<int, 2>, 8> handles = {
         {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}}};
     std::shuffle(handles.begin(), handles.end(), rng_);
-    plat::Rect client;
-    plat::getClientRect(Client(), client);
-    const float pixelX = 10.0f / static_cast<float>(std::max(1, client.width())),
-                pixelY = 8.0f / static_cast<float>(std::max(1, client.height()));
+    const auto [pixelX, pixelY] = PixelInches();
     const float w = b[1] - b[0], ht = b[3] - b[2], cx = (b[0] + b[1]) / 2.0f, cy = (b[2] + b[3]) / 2.0f;
     const float inX = std::min(3.0f * pixelX, 0.2f * w), inY = std::min(3.0f * pixelY, 0.2f * ht);
     const Box room = RoomBox();
-    // (the white boxes as the screen fills them reach a pixel or two past
-    // the boxes' edges, so neighbours' boxes shown overlap by as much)
     auto clear = [&](const Box& sized) {
-      if (sized[0] < room[0] || sized[1] > room[1] || sized[2] < room[2] || sized[3] > room[3]) return false;
-      for (const Shown& o : shown_)
-        if (o.slot != s.slot && sized[0] < o.box[1] - 3.0f * pixelX && o.box[0] < sized[1] - 3.0f * pixelX &&
-            sized[2] < o.box[3] - 3.0f * pixelY && o.box[2] < sized[3] - 3.0f * pixelY)
-          return false;
-      return true;
+      return sized[0] >= room[0] && sized[1] <= room[1] && sized[2] >= room[2] && sized[3] <= room[3] &&
+             !OverAnother(sized, s.slot);
     };
     for (const std::array<int, 2>& h : handles) {
       const float px = h[0] < 0 ? b[0] + inX : h[0] > 0 ? b[1] - inX : cx;
@@ -312,8 +323,8 @@ class PageActionsWalk : public AppTest {
       default:
         std::snprintf(where, sizeof where, "%s from %.3f,%.3f to %.3f,%.3f",
                       a.kind == kZoom   ? "zoom"
-                      : a.kind == kMove ? "a label moved"
-                      : a.kind == kSize ? "a label sized"
+                      : a.kind == kMove ? "a label dragged"
+                      : a.kind == kSize ? "a label's side or corner dragged"
                                         : "a label dropped on another",
                       a.a, a.b, a.c, a.d);
         break;
@@ -352,11 +363,25 @@ class PageActionsWalk : public AppTest {
       case kMove:
       case kSize:
       case kDrop: {
-        const int32_t slot = PickedAt(a.a, a.b).first;
-        const std::string text = slot > 0 ? Text(slot) : std::string();
+        // The label the press picks, and where the user puts it: its box
+        // as shown, moved by the drag (by its middle) or with the picked
+        // sides or corner moved. Put over another label shown, it is the
+        // user's to keep there.
+        const auto [slot, handle] = PickedAt(a.a, a.b);
+        const auto shown = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.slot == slot; });
         DragInGraph(a.a, a.b, a.c, a.d);
-        if (a.kind == kDrop) over_.insert(text);
-        else over_.erase(text);
+        if (slot <= 0 || shown == shown_.end()) break;
+        Box put = shown->box;
+        const float dx = a.c - a.a, dy = a.d - a.b;
+        const bool left = a.a - put[0] < put[1] - a.a, low = a.b - put[2] < put[3] - a.b;
+        if (handle == 0 || handle == 1 || handle == 2) (handle == 0 || left ? put[0] : put[1]) += dx;
+        if (handle == 0) put[1] += dx;
+        if (handle == 0 || handle == 1 || handle == -2) (handle == 0 || low ? put[2] : put[3]) += dy;
+        if (handle == 0) put[3] += dy;
+        // (a side dragged past the other one turns the box over)
+        put = {std::min(put[0], put[1]), std::max(put[0], put[1]), std::min(put[2], put[3]), std::max(put[2], put[3])};
+        if (OverAnother(put, slot)) over_.insert(shown->text);
+        else over_.erase(shown->text);
         break;
       }
       case kLabelsOffOn:
@@ -463,7 +488,7 @@ class PageActionsWalk : public AppTest {
   // the frame found by its lines (the rows of the picture pdftoppm makes at
   // 72 dpi whose blue runs are longest) and taken to stand at the place the
   // page gives it on paper.
-  std::vector<Word> PrintedLabelWords() {
+  std::vector<Word> PrintedLabelWords(plat::Surface& paper) {
     const std::string pdf = dir_ / "walk.pdf", png = dir_ / "walk";
     std::filesystem::remove(pdf);
     plat::setFilePrinterPath(pdf);
@@ -471,7 +496,6 @@ class PageActionsWalk : public AppTest {
     Menu(40023);
     plat::setFilePrinterPath("");
     EXPECT_EQ(testsupport::RunShell("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + png + "'").code(), 0);
-    plat::Surface paper;
     EXPECT_TRUE(plat::readPng(png + ".png", paper)) << "the page was not printed";
     // The curve graph's frame: its left and right lines are the first two
     // of the longest blue columns (the model graph's are as long), its top
@@ -535,7 +559,10 @@ class PageActionsWalk : public AppTest {
   // it (pdftotext breaks the page's spaced glyphs into words where it
   // will), the nearest to its place; the longest texts first.
   void ExpectPrintedAsShown() {
-    std::vector<Word> words = PrintedLabelWords();
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int parts = result.total_part_count();
+    plat::Surface paper;
+    std::vector<Word> words = PrintedLabelWords(paper);
     const GraphFrame& f = Curves();
     const Box frame = FrameBox();
     const FramePlace& place = kCurveGraphPlace;
@@ -577,13 +604,23 @@ class PageActionsWalk : public AppTest {
       words.erase(words.begin() + static_cast<std::ptrdiff_t>(from),
                   words.begin() + static_cast<std::ptrdiff_t>(from + count));
       const float cx = (at[0] + at[1]) / 2.0f, cy = (at[2] + at[3]) / 2.0f, h = at[3] - at[2];
+      // Slid from its place, it was slid towards the inside of the frame
+      // no farther than its box at its size on the page needs (drawn, it
+      // is no larger) to stand inside the room, which lies within a fifth
+      // of an inch inside the frame (its line, and the ticks that point
+      // inwards).
+      const Box onPage = OnPage(l, f);
+      const float halfW = 0.5f * place.width * (onPage[1] - onPage[0]) / (frame[1] - frame[0]);
+      const float halfH = 0.5f * place.height * (onPage[3] - onPage[2]) / (frame[3] - frame[2]);
       // (the words' boxes are their glyphs' advances and the font's ascent
-      // and descent; the label's box reaches beyond them by its margin,
-      // about half the text's height)
-      const bool atX =
-          std::fabs(cx - px) < 0.04f || (cx > px ? at[0] < place.x + h : at[1] > place.x + place.width - h);
-      const bool atY =
-          std::fabs(cy - py) < 0.3f * h || (cy > py ? at[2] < place.y + h : at[3] > place.y + place.height - h);
+      // and descent: their middle lies within kAcross of the text's)
+      constexpr float kRoomIn = 0.2f, kAcross = 0.04f;
+      auto slid = [](float c, float p, float half, float lo, float hi) {
+        return c > p ? p - half < lo + kRoomIn && c <= lo + kRoomIn + half + kAcross
+                     : p + half > hi - kRoomIn && c >= hi - kRoomIn - half - kAcross;
+      };
+      const bool atX = std::fabs(cx - px) < kAcross || slid(cx, px, halfW, place.x, place.x + place.width);
+      const bool atY = std::fabs(cy - py) < 0.3f * h || slid(cy, py, halfH, place.y, place.y + place.height);
       EXPECT_TRUE(atX && atY) << "\"" << s->text << "\" is printed centred at " << cx << "," << cy
                               << " in, its place on paper is " << px << "," << py;
     }
@@ -592,6 +629,9 @@ class PageActionsWalk : public AppTest {
     EXPECT_TRUE(words.empty()) << "the printed page has words inside the curve graph that the screen's labels do "
                                   "not:"
                                << left;
+    if (result.total_part_count() > parts)
+      std::printf("the printed page at 72 dpi: %s\n",
+                  apptest::KeepPicture(paper, "walk-seed-" + std::to_string(seed_) + "-printed").c_str());
   }
 
   void Check() {
@@ -599,9 +639,10 @@ class PageActionsWalk : public AppTest {
     const std::vector<DrawnText> texts = apptest::PageTexts(Client(), page);
     const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
     const int parts = result.total_part_count();
-    apptest::ExpectEveryTextsInkShows(texts, page);
-    apptest::ExpectTextsApart(texts, page,
-                              [&](const DrawnText& t) { return apptest::IsLabel(t) && over_.count(t.text) > 0; });
+    // A label the user put over another may hide it.
+    const auto putOver = [&](const DrawnText& t) { return apptest::IsLabel(t) && over_.count(t.text) > 0; };
+    apptest::ExpectEveryTextsInkShows(texts, page, putOver);
+    apptest::ExpectTextsApart(texts, page, putOver);
     std::vector<const DrawnText*> all;
     for (const DrawnText& t : texts)
       if (t.text.find_first_not_of(' ') != std::string::npos) all.push_back(&t);

@@ -283,16 +283,26 @@ inline bool IsLabel(const DrawnText& t) {
 }
 
 // Each text's own ink still shows on the finished page: no pixel a text
-// inked was painted over afterwards.
-inline void ExpectEveryTextsInkShows(const std::vector<DrawnText>& texts, const plat::Surface& page) {
+// inked was painted over afterwards (but where a text that `mayHide` stands,
+// with its box: its own ink is not judged).
+inline void ExpectEveryTextsInkShows(const std::vector<DrawnText>& texts, const plat::Surface& page,
+                                     const std::function<bool(const DrawnText&)>& mayHide = {}) {
+  std::vector<plat::Rect> hiding;
+  for (const DrawnText& t : texts)
+    if (mayHide && mayHide(t)) {
+      hiding.push_back(t.ink);
+      hiding.push_back(t.box);
+    }
   for (const DrawnText& t : texts) {
+    if (mayHide && mayHide(t)) continue;
     int lost = 0;
     plat::Rect where{page.width, page.height, 0, 0};
     for (const auto& [at, colour] : t.pixels) {
       if (at < 0 || static_cast<size_t>(at) >= page.pixels.size() || page.pixels[static_cast<size_t>(at)] == colour)
         continue;
-      ++lost;
       const int x = at % page.width, y = at / page.width;
+      if (std::any_of(hiding.begin(), hiding.end(), [&](const plat::Rect& r) { return r.contains(x, y); })) continue;
+      ++lost;
       where = {std::min(where.left, x), std::min(where.top, y), std::max(where.right, x + 1),
                std::max(where.bottom, y + 1)};
     }
@@ -375,13 +385,14 @@ inline void ExpectTextsApart(const std::vector<DrawnText>& texts, const plat::Su
 }
 
 // Every label drawn lies inside the curve graph's frame: its box as drawn
-// and the ink of its text.
+// (where a box too small to fill a pixel is filled at all) and the ink of
+// its text.
 inline void ExpectLabelsInsideTheirGraph(const std::vector<DrawnText>& texts, const plat::Surface& page) {
   const plat::Rect frame = FramePixels(CurveGraphFrame()[0], page);
   for (const DrawnText& t : texts) {
     if (!IsLabel(t)) continue;
-    EXPECT_TRUE(t.box.left >= frame.left && t.box.right <= frame.right && t.box.top >= frame.top &&
-                t.box.bottom <= frame.bottom &&
+    EXPECT_TRUE((t.box.empty() || (t.box.left >= frame.left && t.box.right <= frame.right &&
+                                   t.box.top >= frame.top && t.box.bottom <= frame.bottom)) &&
                 (t.ink.empty() || (t.ink.left >= frame.left && t.ink.right <= frame.right && t.ink.top >= frame.top &&
                                    t.ink.bottom <= frame.bottom)))
         << "the label \"" << t.text << "\" reaches past the curve graph's frame: box " << t.box.left << "," << t.box.top
