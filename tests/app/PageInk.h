@@ -56,6 +56,7 @@ struct DrawnText {
   float centreX = 0.0f, centreY = 0.0f;
   TextKind kind = TextKind::kCaption;
   plat::Rect box;     // a label's white box as the screen filled it (the filled box centred nearest its text)
+  std::vector<plat::Rect> around;  // every filled box centred on its text, within a pixel or two
   int32_t label = 0;  // a label's slot
 };
 
@@ -225,16 +226,26 @@ inline std::vector<DrawnText> Redrawn(plat::Hwnd client) {
   }
   for (DrawnText& t : out) {
     t.kind = Numeric(t.text) || t.text.rfind("10^", 0) == 0 ? TextKind::kNumber : TextKind::kCaption;
-    // The filled box its text stands in the middle of.
+    // The filled box its text stands in the middle of: of those, the
+    // smallest that holds its ink (boxes of labels put one over another
+    // share their middle), else the one whose middle is nearest.
     float nearest = 1e30f;
+    int64_t smallest = INT64_MAX;
     for (const plat::Rect& f : g.fills) {
+      if (f.empty() || t.centreX < static_cast<float>(f.left) || t.centreX > static_cast<float>(f.right) ||
+          t.centreY < static_cast<float>(f.top) || t.centreY > static_cast<float>(f.bottom))
+        continue;
       const float fx = static_cast<float>(f.left + f.right) / 2.0f, fy = static_cast<float>(f.top + f.bottom) / 2.0f;
       const float d = std::hypot(fx - t.centreX, fy - t.centreY);
-      if (f.empty() || t.centreX < static_cast<float>(f.left) || t.centreX > static_cast<float>(f.right) ||
-          t.centreY < static_cast<float>(f.top) || t.centreY > static_cast<float>(f.bottom) || d >= nearest)
-        continue;
-      nearest = d;
-      t.box = f;
+      if (std::fabs(fx - t.centreX) <= 2.0f && std::fabs(fy - t.centreY) <= 2.0f) t.around.push_back(f);
+      const bool holds = !t.ink.empty() && f.left <= t.ink.left && f.top <= t.ink.top && f.right >= t.ink.right &&
+                         f.bottom >= t.ink.bottom;
+      const int64_t area = holds ? int64_t{f.width()} * f.height() : INT64_MAX;
+      if (area < smallest || (area == smallest && smallest == INT64_MAX && d < nearest)) {
+        smallest = area;
+        nearest = d;
+        t.box = f;
+      }
     }
   }
   return out;
@@ -284,14 +295,14 @@ inline bool IsLabel(const DrawnText& t) {
 
 // Each text's own ink still shows on the finished page: no pixel a text
 // inked was painted over afterwards (but where a text that `mayHide` stands,
-// with its box: its own ink is not judged).
+// with the boxes filled about it: its own ink is not judged).
 inline void ExpectEveryTextsInkShows(const std::vector<DrawnText>& texts, const plat::Surface& page,
                                      const std::function<bool(const DrawnText&)>& mayHide = {}) {
   std::vector<plat::Rect> hiding;
   for (const DrawnText& t : texts)
     if (mayHide && mayHide(t)) {
       hiding.push_back(t.ink);
-      hiding.push_back(t.box);
+      hiding.insert(hiding.end(), t.around.begin(), t.around.end());
     }
   for (const DrawnText& t : texts) {
     if (mayHide && mayHide(t)) continue;
