@@ -96,12 +96,13 @@ struct Sequence {
 };
 
 // A label as the page showed it: its text and its white box (inches from
-// the curve graph's origin), and the height of its characters' cell.
+// the curve graph's origin), and the height and width of its characters'
+// cell (pixels).
 struct Shown {
   int32_t slot = 0;
   std::string text;
   Box box{};
-  float cell = 0.0f;
+  float cell = 0.0f, cellWidth = 0.0f;
 };
 
 class PageActionsWalk : public AppTest {
@@ -456,12 +457,17 @@ class PageActionsWalk : public AppTest {
       EXPECT_LE(t.cell, wanted * 1.01f + 0.05f)
           << "\"" << t.text << "\" is drawn with a cell of " << t.cell << " pixels, its size on the page asks "
           << cellPerInch * onPage << " (raised to the legible " << wanted << ")";
+      // (smaller: its cell smaller both ways. The legible height on the
+      // screen is that at which characters are a few pixels wide and high
+      // enough to read: on a window of other proportions it may be fewer
+      // pixels high and the characters wider, or narrower and higher)
       if (apart_) {
         const auto was = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.text == t.text; });
         if (was != shown_.end()) {
-          EXPECT_GE(t.cell, was->cell * 0.99f - 0.05f)
-              << "\"" << t.text << "\" is drawn smaller than before the action: a cell of " << t.cell
-              << " pixels, before it " << was->cell;
+          EXPECT_TRUE(t.cellWidth >= was->cellWidth * 0.99f - 0.05f || t.cell >= was->cell * 0.99f - 0.05f)
+              << "\"" << t.text << "\" is drawn smaller than before the action: a cell of " << t.cellWidth << " x "
+              << t.cell << " pixels, before it " << was->cellWidth << " x " << was->cell << " (the legible height "
+              << cellPerInch * on.least << ")";
         }
       }
       const float w = static_cast<float>(page.width), h = static_cast<float>(page.height);
@@ -470,7 +476,7 @@ class PageActionsWalk : public AppTest {
                       static_cast<float>(t.box.right) / w * 10.0f - f.OriginX,
                       8.0f - static_cast<float>(t.box.bottom) / h * 8.0f - f.OriginY,
                       8.0f - static_cast<float>(t.box.top) / h * 8.0f - f.OriginY},
-                     t.cell});
+                     t.cell, t.cellWidth});
     }
     shown_ = now;
   }
@@ -566,8 +572,18 @@ class PageActionsWalk : public AppTest {
     const GraphFrame& f = Curves();
     const Box frame = FrameBox();
     const FramePlace& place = kCurveGraphPlace;
+    // (a label put over another, and those it lies on, are drawn on paper
+    // where they were put, over one another: their words mix)
     std::vector<const Shown*> labels;
-    for (const Shown& s : shown_) labels.push_back(&s);
+    std::string mixed;
+    for (const Shown& s : shown_) {
+      bool over = over_.count(s.text) > 0;
+      for (const Shown& o : shown_)
+        over = over || (over_.count(o.text) > 0 && &o != &s && apptest::BoxesMeet(o.box, s.box, 0.0f));
+      if (!over) labels.push_back(&s);
+      for (const char c : over ? s.text : std::string())
+        if (c != ' ') mixed += c;
+    }
     std::stable_sort(labels.begin(), labels.end(),
                      [](const Shown* a, const Shown* b) { return a->text.size() > b->text.size(); });
     for (const Shown* s : labels) {
@@ -625,8 +641,9 @@ class PageActionsWalk : public AppTest {
                               << " in, its place on paper is " << px << "," << py;
     }
     std::string left;
-    for (const Word& w : words) left += " \"" + w.text + "\"";
-    EXPECT_TRUE(words.empty()) << "the printed page has words inside the curve graph that the screen's labels do "
+    for (const Word& w : words)
+      if (mixed.find(w.text) == std::string::npos) left += " \"" + w.text + "\"";
+    EXPECT_TRUE(left.empty()) << "the printed page has words inside the curve graph that the screen's labels do "
                                   "not:"
                                << left;
     if (result.total_part_count() > parts)

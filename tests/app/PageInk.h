@@ -49,10 +49,10 @@ struct DrawnText {
   // give it, whatever lies beneath: a glyph over ink of its own colour
   // counts too.
   std::vector<std::pair<int32_t, uint32_t>> pixels;
-  // The height of its characters' cell as the screen is asked for it, and
-  // the middle of its line (the point between its start and its end as the
+  // The height and width of its characters' cell as the screen is asked
+  // for them, and the middle of its line (the point between its start and its end as the
   // screen places them), in the window's pixels.
-  float cell = 0.0f;
+  float cell = 0.0f, cellWidth = 0.0f;
   float centreX = 0.0f, centreY = 0.0f;
   TextKind kind = TextKind::kCaption;
   plat::Rect box;     // a label's white box as the screen filled it (the filled box centred nearest its text)
@@ -153,7 +153,7 @@ inline void GatheringScreenDriver(int32_t op) {
   const GraphicsStateRecord& gs = GraphicsState();
   const std::string glyphs = p.OpText.substr(0, static_cast<size_t>(std::clamp(p.PixelX[1], 0, kOpTextSize)));
   const float startX = p.PointX[1], startY = p.PointY[1], endX = p.PointX[3], endY = p.PointY[3];
-  const float cell = gs.CharHeightFraction * gs.AreaHeightUnits;
+  const float cell = gs.CharHeightFraction * gs.AreaHeightUnits, cellWidth = gs.CharWidthFraction * gs.AreaWidthUnits;
   const float rows = static_cast<float>(gs.DrawableHeight);
   const int width = s->width;
   std::vector<std::pair<int32_t, uint32_t>> ink = InkAlone(*s, op);
@@ -161,6 +161,7 @@ inline void GatheringScreenDriver(int32_t op) {
   if (t.empty() || endX != g->lastEndX || endY != g->lastEndY) {
     DrawnText& d = t.emplace_back();
     d.cell = cell;
+    d.cellWidth = cellWidth;
     d.centreX = (startX + endX) / 2.0f;
     d.centreY = rows - 1.0f - (startY + endY) / 2.0f;
   }
