@@ -17,9 +17,10 @@ using LabelBoxesShown = std::vector<std::array<float, 4>>;
 
 // Moves a label so that the centre of its box follows the pointer's page
 // point (inches), as far as its box stays inside the label room: it stops
-// at the frame. Its size on the page stays. Whether the user put it over
-// another label is judged on its box as shown when the drag began, at the
-// pointer, against the others as shown then (`shown`, else as drawn now).
+// at the frame. Its size on the page stays. The user put it over another
+// label where its box as shown when the drag began, at the pointer, covers
+// the middle of another as shown then (`shown`, else as drawn now); a box
+// that only reaches over another's edge is kept apart from it.
 void MoveLabelTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame,
                  const LabelBoxesShown* shown = nullptr);
 // Moves a label's anchor to the pointer's page point, held on the frame.

@@ -19,10 +19,9 @@ constexpr float kBlockTextOverNumbers = 1.15f;
 // shows on any drawable).
 constexpr float kShrinkStep = 0.97f;
 constexpr float kLeastBlockText = 1.0e-3f;
-// A curve must stay this far from a label's box (inches): half the line
-// at the window's default size, and a pixel.
-constexpr float kCurveClear = 0.03f;
-constexpr float kCell = CurveMap::kCell;
+// A block's places are tried this far apart (inches): about a pixel of the
+// window at its default size.
+constexpr float kPlaceStep = CurveMap::kCell;
 
 // Whether the segment (x1, y1)-(x2, y2) passes through the rectangle
 // [bx1, bx2] x [by1, by2]; when it does, t0 and t1 give the part inside
@@ -91,8 +90,8 @@ bool ClearestPlace(const CurveMap& map, const LabelRoomBox& r, const BlockLayout
   if (block.placed == 0 || !(w <= r.Width() + 1.0e-4f) || !(h <= r.Height() + 1.0e-4f)) return false;
   auto positions = [](float lo, float span) {
     std::vector<float> v;
-    const int32_t n = static_cast<int32_t>(std::floor(std::max(0.0f, span) / kCell));
-    for (int32_t i = 0; i <= n; ++i) v.push_back(lo + static_cast<float>(i) * kCell);
+    const int32_t n = static_cast<int32_t>(std::floor(std::max(0.0f, span) / kPlaceStep));
+    for (int32_t i = 0; i <= n; ++i) v.push_back(lo + static_cast<float>(i) * kPlaceStep);
     v.push_back(lo + std::max(0.0f, span));  // flush with the far side
     return v;
   };
@@ -195,22 +194,25 @@ std::vector<SuiteLabel> EveryKth(std::span<const SuiteLabel> labels, int32_t str
   return out;
 }
 
-CurveMap::CurveMap(const LabelRoomBox& room, std::span<const PlottedCurve> curves) : room_(room) {
-  if (!RoomUsable(room)) return;
-  nx_ = std::max(1, static_cast<int32_t>(std::ceil(room.Width() / kCell)));
-  ny_ = std::max(1, static_cast<int32_t>(std::ceil(room.Height() / kCell)));
+CurveMap::CurveMap(const LabelRoomBox& room, std::span<const PlottedCurve> curves, float cellX, float cellY,
+                   float clear)
+    : room_(room), cellX_(cellX), cellY_(cellY) {
+  if (!RoomUsable(room) || !(cellX > 0.0f) || !(cellY > 0.0f)) return;
+  nx_ = std::max(1, static_cast<int32_t>(std::ceil(room.Width() / cellX)));
+  ny_ = std::max(1, static_cast<int32_t>(std::ceil(room.Height() / cellY)));
   const size_t nx = static_cast<size_t>(nx_);
   std::vector<uint8_t> marked(nx * static_cast<size_t>(ny_), 0);
-  const float ex1 = room.x1 - kCurveClear, ex2 = room.x2 + kCurveClear;
-  const float ey1 = room.y1 - kCurveClear, ey2 = room.y2 + kCurveClear;
+  const float ex1 = room.x1 - clear, ex2 = room.x2 + clear;
+  const float ey1 = room.y1 - clear, ey2 = room.y2 + clear;
   auto mark = [&](float x, float y) {
-    const int32_t i1 = std::max(0, static_cast<int32_t>(std::floor((x - kCurveClear - room.x1) / kCell)));
-    const int32_t i2 = std::min(nx_ - 1, static_cast<int32_t>(std::floor((x + kCurveClear - room.x1) / kCell)));
-    const int32_t j1 = std::max(0, static_cast<int32_t>(std::floor((y - kCurveClear - room.y1) / kCell)));
-    const int32_t j2 = std::min(ny_ - 1, static_cast<int32_t>(std::floor((y + kCurveClear - room.y1) / kCell)));
+    const int32_t i1 = std::max(0, static_cast<int32_t>(std::floor((x - clear - room.x1) / cellX)));
+    const int32_t i2 = std::min(nx_ - 1, static_cast<int32_t>(std::floor((x + clear - room.x1) / cellX)));
+    const int32_t j1 = std::max(0, static_cast<int32_t>(std::floor((y - clear - room.y1) / cellY)));
+    const int32_t j2 = std::min(ny_ - 1, static_cast<int32_t>(std::floor((y + clear - room.y1) / cellY)));
     for (int32_t j = j1; j <= j2; ++j)
       for (int32_t i = i1; i <= i2; ++i) marked[static_cast<size_t>(j) * nx + static_cast<size_t>(i)] = 1;
   };
+  const float sampling = 0.5f * std::min(cellX, cellY);
   for (const PlottedCurve& c : curves) {
     const size_t points = std::min(c.x.size(), c.y.size());
     for (size_t k = 1; k < points; ++k) {
@@ -222,7 +224,7 @@ CurveMap::CurveMap(const LabelRoomBox& room, std::span<const PlottedCurve> curve
       const float ax = x1 + t0 * (x2 - x1), ay = y1 + t0 * (y2 - y1);
       const float bx = x1 + t1 * (x2 - x1), by = y1 + t1 * (y2 - y1);
       const float length = std::hypot(bx - ax, by - ay);
-      const int32_t steps = 1 + static_cast<int32_t>(std::ceil(length / (0.5f * kCell)));
+      const int32_t steps = 1 + static_cast<int32_t>(std::ceil(length / sampling));
       for (int32_t s = 0; s <= steps; ++s) {
         const float t = static_cast<float>(s) / static_cast<float>(steps);
         mark(ax + t * (bx - ax), ay + t * (by - ay));
@@ -237,13 +239,13 @@ CurveMap::CurveMap(const LabelRoomBox& room, std::span<const PlottedCurve> curve
 
 int64_t CurveMap::Under(float x1, float x2, float y1, float y2) const {
   if (sums_.empty()) return 0;
-  auto cell = [](float v, float origin, int32_t n, bool up) {
-    const float c = (v - origin) / kCell;
+  auto cell = [](float v, float origin, float size, int32_t n, bool up) {
+    const float c = (v - origin) / size;
     const float e = up ? std::ceil(c - 1.0e-3f) : std::floor(c + 1.0e-3f);
     return std::clamp(static_cast<int32_t>(std::clamp(e, -1.0f, static_cast<float>(n) + 1.0f)), 0, n);
   };
-  const int32_t i1 = cell(x1, room_.x1, nx_, false), i2 = cell(x2, room_.x1, nx_, true);
-  const int32_t j1 = cell(y1, room_.y1, ny_, false), j2 = cell(y2, room_.y1, ny_, true);
+  const int32_t i1 = cell(x1, room_.x1, cellX_, nx_, false), i2 = cell(x2, room_.x1, cellX_, nx_, true);
+  const int32_t j1 = cell(y1, room_.y1, cellY_, ny_, false), j2 = cell(y2, room_.y1, cellY_, ny_, true);
   if (i2 <= i1 || j2 <= j1) return 0;
   return Sum(i2, j2) - Sum(i1, j2) - Sum(i2, j1) + Sum(i1, j1);
 }
@@ -396,8 +398,16 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
   LabelStoreRecord& store = LabelStore();
   store.LabelCount = 0;
   const LabelRoomBox room = LabelRoom(frame);
-  const CurveMap map(room, curves);
-  const std::vector<LabelBox> texts = CurveGraphTextBoxes(frame, CurrentTextDrawable());
+  const TextDrawable on = CurrentTextDrawable();
+  // On a window the map's cells are its pixels, marked where the curves'
+  // lines ink them: the pixel under the line's middle, and as many beside
+  // it as a line LineWidth pixels wide takes.
+  const bool window = on.widthPixels > 0.0f && on.heightPixels > 0.0f;
+  const float pixelX = window ? 10.0f / on.widthPixels : CurveMap::kCell;
+  const float pixelY = window ? 8.0f / on.heightPixels : CurveMap::kCell;
+  const float line = 0.5f * static_cast<float>(std::clamp(DisplaySettings().LineWidth, kMinLineWidth, kMaxLineWidth) - 1);
+  const CurveMap map(room, curves, pixelX, pixelY, window ? line * std::max(pixelX, pixelY) : CurveMap::kClear);
+  const std::vector<LabelBox> texts = CurveGraphTextBoxes(frame, on);
   const PlacedBlock block =
       PlaceBlock(labels, note, corner, room, LabelTextMinimum(frame), ScreenTextFloor(), map, texts);
   for (size_t j = 0; j < block.labels.size(); ++j) {

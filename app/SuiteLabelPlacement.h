@@ -55,15 +55,19 @@ std::vector<int32_t> Strides(int32_t members, bool note);
 std::vector<SuiteLabel> EveryKth(std::span<const SuiteLabel> labels, int32_t stride, std::string_view note,
                                  size_t& heads);
 
-// Where the curves run over the label room: cells of a fortieth of an inch
-// (about a pixel of the window at its default size), marked wherever a
-// curve passes within 0.03 inch of them (half the line at the default
-// window, and a pixel), with running sums so that the marked cells under
-// any rectangle cost four look-ups.
+// Where the curves run over the label room: cells marked wherever a curve
+// passes within `clear` of them, with running sums so that the marked
+// cells under any rectangle cost four look-ups. On paper the cells are a
+// fortieth of an inch and a curve keeps 0.03 inch clear (half the line at
+// the window's default size, and a pixel); the window that places a
+// suite's labels gives its own pixels and line, so that the cells count
+// the curves' pixels a block would hide there.
 class CurveMap {
  public:
   static constexpr float kCell = 0.025f;
-  CurveMap(const LabelRoomBox& room, std::span<const PlottedCurve> curves);
+  static constexpr float kClear = 0.03f;
+  CurveMap(const LabelRoomBox& room, std::span<const PlottedCurve> curves, float cellX = kCell, float cellY = kCell,
+           float clear = kClear);
   // Marked cells under the rectangle (inches from the frame's origin; the
   // cells it touches count whole).
   int64_t Under(float x1, float x2, float y1, float y2) const;
@@ -73,6 +77,7 @@ class CurveMap {
   int64_t& Sum(int32_t i, int32_t j);
   int64_t Sum(int32_t i, int32_t j) const;
   LabelRoomBox room_;
+  float cellX_ = kCell, cellY_ = kCell;
   int32_t nx_ = 0, ny_ = 0;
   std::vector<int64_t> sums_;
 };

@@ -414,8 +414,10 @@ class AppTest : public ::testing::Test {
   }
 
   // The pixels of curves that the labels hide: those the page shows
-  // without its labels (View, Labels) and not with them.
-  int HiddenCurvePixels() {
+  // without its labels (View, Labels) and not with them. With inkCounts,
+  // also those the labels' text is drawn over (the curve is gone there
+  // too), not only those their white boxes blank.
+  int HiddenCurvePixels(bool inkCounts = false) {
     const plat::Surface with = Picture();
     Menu(40019);
     const plat::Surface without = Picture();
@@ -424,7 +426,7 @@ class AppTest : public ::testing::Test {
     for (int y = 0; y < std::min(with.height, without.height); ++y)
       for (int x = 0; x < std::min(with.width, without.width); ++x) {
         const uint32_t was = without.at(x, y) & 0xFFFFFF, is = with.at(x, y) & 0xFFFFFF;
-        hidden += was != 0xFFFFFF && is == 0xFFFFFF;
+        hidden += was != 0xFFFFFF && (inkCounts ? is != was : is == 0xFFFFFF);
       }
     return hidden;
   }
@@ -449,9 +451,10 @@ class AppTest : public ::testing::Test {
   }
   // For a suite of 200 members valued 1..200 (the caption "Resistivity of
   // layer 1"): the fewest pixels of the curves that any stride's block
-  // hides, each placed from each corner as the page places it, and that
-  // stride. The page's own labels are left as the last block placed.
-  int FewestCurvePixelsAnyStrideHides(int& fewestStride) {
+  // hides (HiddenCurvePixels), each placed from each corner as the page
+  // places it, and that stride. The page's own labels are left as the last
+  // block placed.
+  int FewestCurvePixelsAnyStrideHides(int& fewestStride, bool inkCounts = false) {
     const std::vector<PlottedCurve> curves = Curves();
     int fewest = -1;
     for (const int stride : {5, 10, 20, 25, 50, 100, 200}) {
@@ -465,7 +468,7 @@ class AppTest : public ::testing::Test {
         PlaceSuiteLabels(block, corner, CurveGraphFrame()[0], curves, "every " + OrdinalText(stride) + " of 200 labelled");
         Menu(40019);
         Menu(40019);
-        const int h = HiddenCurvePixels();
+        const int h = HiddenCurvePixels(inkCounts);
         if (fewest < 0 || h < fewest) {
           fewest = h;
           fewestStride = stride;

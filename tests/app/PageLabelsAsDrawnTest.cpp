@@ -19,6 +19,7 @@
 #include "platform/gdi/Png.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/KeptPicture.h"
+#include "tests/app/PageInk.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
@@ -219,7 +220,9 @@ TEST_F(LabelsAsDrawn, ALabelMovedOrSizedOnASmallWindowPrintsAtItsSize) {
 // the curves' pixels. The notice and the row under the caption name the
 // stride drawn.
 TEST_F(LabelsAsDrawn, AManyMemberSuiteHidesNoMoreOfTheCurvesThanAnyStridesBlock) {
-  const Window windows[] = {{440, 360, 1024, 768}, {0, 0, 1024, 768}, {648, 582, 1280, 1024}};
+  // (504 x 426 within its frame is 512 x 496 with it)
+  const Window windows[] = {
+      {440, 360, 1024, 768}, {0, 0, 1024, 768}, {504, 426, 1024, 768}, {648, 582, 1280, 1024}};
   for (const Window& v : windows) {
     SCOPED_TRACE(Name(v));
     if (started_) EndRun();
@@ -235,14 +238,20 @@ TEST_F(LabelsAsDrawn, AManyMemberSuiteHidesNoMoreOfTheCurvesThanAnyStridesBlock)
     EXPECT_EQ(apptest::Notices()[0], "Too many labels: the graph labels every " + OrdinalText(drawn) +
                                          " of the 200 models of this suite; the others are told by their colours.");
     ExpectApartAndInside(labels);
-    const int hidden = HiddenCurvePixels();
+    // The curves' pixels a block hides: under its white boxes and under its
+    // text, where the text's ink is drawn over them (a block whose text
+    // falls on a bundle of curves hides no less of them; 512 x 496 hid
+    // 1896 pixels under white where another stride's block hid 1717, whose
+    // text stood over 180 more).
+    const int hidden = HiddenCurvePixels(true);
     ASSERT_GT(hidden, 0) << "a place free of the curves: not the case this test is for";
     const plat::Surface page = Picture();
     // Every stride's block, placed from each corner as the page places it.
     int fewestStride = drawn;
-    const int fewest = std::min(hidden, FewestCurvePixelsAnyStrideHides(fewestStride));
-    // (The page measures the curves on a map of cells 0.025 inch wide, so
-    // two blocks it finds alike may differ by a tenth in pixels.)
+    const int fewest = std::min(hidden, FewestCurvePixelsAnyStrideHides(fewestStride, true));
+    // (The page maps the curves on the window's pixels, but places a block
+    // a fortieth of an inch at a time and counts the cells a box edge
+    // touches whole, so two blocks it finds alike may differ by a tenth.)
     EXPECT_LE(hidden, fewest + fewest / 10) << "every " << OrdinalText(drawn) << " hides " << hidden
                                             << " pixels of the curves, every " << OrdinalText(fewestStride) << " "
                                             << fewest;
@@ -289,6 +298,31 @@ TEST_F(LabelsAsDrawn, TheStrideNamedIsNeverLargerThanTheSuite) {
     if (LabelStore().LabelCount >= 2) {
       EXPECT_EQ(TrimTrailingBlanks(LabelStore().Slot(2).LabelText),
                 "every " + OrdinalText(stride) + " of " + members + " labelled");
+    }
+  }
+}
+
+// On windows about 352 to 370 pixels high with 200 or 250 members the
+// block's rows stand as close as their boxes, and the text's descenders
+// reach below a row's box: the next row's white box cut 1-4 pixels off
+// them ("laver", "Resistivitv"). Every text's ink shows whole.
+TEST_F(LabelsAsDrawn, ARowsBoxLeavesTheRowAboveWhole) {
+  struct Size {
+    int w, h;
+    const char* members;
+  } sizes[] = {{880, 352, "200"}, {1136, 352, "250"}, {1168, 352, "250"}, {464, 368, "250"}, {928, 368, "200"}};
+  for (const Size& v : sizes) {
+    const std::string what = std::to_string(v.w) + "x" + std::to_string(v.h) + ", " + v.members + " members";
+    SCOPED_TRACE(what);
+    if (started_) EndRun();
+    SetUp();
+    Steps({MemberCount(v.members), Press(kNext), Press(kNext), Press(kNext)});
+    StartWithOuterWindow(v.w, v.h);
+    plat::Surface page;
+    apptest::ExpectEveryTextsInkShows(apptest::PageTexts(Client(), page), page);
+    if (HasFailure()) {
+      std::printf("%s\n", apptest::KeepPicture(page, "rows-" + what).c_str());
+      return;
     }
   }
 }
