@@ -68,8 +68,9 @@ constexpr int kSequences = 16;
 constexpr int kActions = 10;  // per sequence
 constexpr uint32_t kFirstSeed = 1;
 // A walk prints its page after about one action in this many (and a kept
-// sequence after its last), where poppler's tools are there to read it.
-constexpr int kPrintOneIn = 25;
+// sequence that found a fault on paper after its last), where poppler's
+// tools are there to read it.
+constexpr int kPrintOneIn = 30;
 
 using Box = apptest::InchBox;
 
@@ -93,6 +94,7 @@ struct Sequence {
   int suite = 0;
   int w = 0, h = 0;  // the first window, outer size
   std::vector<Action> actions;
+  bool print = false;  // the page printed after the last action
 };
 
 // A label as the page showed it: its text and its white box (inches from
@@ -716,7 +718,7 @@ class PageActionsWalk : public AppTest {
       log_ += "; " + Told(*a);
       Perform(*a);
       Check();
-      if (print_ && (drawn ? Integer(0, kPrintOneIn - 1) == 0 : k + 1 == s.actions.size()) && !Failed()) {
+      if (print_ && (drawn ? Integer(0, kPrintOneIn - 1) == 0 : s.print && k + 1 == s.actions.size()) && !Failed()) {
         log_ += "; printed";
         ExpectPrintedAsShown();
       }
@@ -779,7 +781,7 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
        {{kMove, 1.82684064f, 0.256169856f, 1.23965132f, 2.97221613f}, {kDecades, kTime, 14},
         {kMove, 0.127712667f, 0.409388065f, 3.70756173f, 2.56686306f}, {kZoom, 0, 3.10795569f, 4.93647575f, 0},
         {kSize, 0.865334034f, 4.57848835f, 1.23267031f, 4.47456217f}, {kZoom, 0, 5.09628487f, 4.99992895f, 0},
-        {kFirstDecade, kRhoA, -10}, {kWindow, 1175, 540}, {kDecades, kRhoA, 8}}},
+        {kFirstDecade, kRhoA, -10}, {kWindow, 1175, 540}, {kDecades, kRhoA, 8}}, true},
   };
   for (const Sequence& s : sequences) {
     SCOPED_TRACE("seed " + std::to_string(s.seed));

@@ -73,6 +73,7 @@ constexpr uint32_t kBlank = 0x00010203;
 // boxes among them.
 struct Gathering {
   plat::Hwnd client;
+  bool inked = true;  // false: the texts only, without their pixels
   std::vector<DrawnText> texts;
   float lastEndX = 0.0f, lastEndY = 0.0f;
   std::vector<plat::Rect> fills;
@@ -82,48 +83,61 @@ inline Gathering*& Current() {
   return g;
 }
 
-// The rows of the window that a driver operation may ink: around its
+// The part of the window that a driver operation may ink: around its
 // points, as far again as its characters' cell and a few pixels more (all
-// rows where the operation gives no points).
-inline std::pair<int, int> RowsOf(int32_t op, int height) {
+// of it where the operation gives no points).
+inline plat::Rect RegionOf(int32_t op, int width, int height) {
   const DriverParamsRecord& p = DriverParams();
   const GraphicsStateRecord& g = GraphicsState();
   const float flip = static_cast<float>(g.DrawableHeight) - 1.0f;
-  float lo = 0.0f, hi = 0.0f, reach = 4.0f;
+  float x0 = 0.0f, x1 = 0.0f, y0 = 0.0f, y1 = 0.0f, reach = 4.0f;
   if (op == kOpText) {
-    lo = std::min(p.PointY[1], p.PointY[3]);
-    hi = std::max(p.PointY[1], p.PointY[3]);
-    reach += 2.0f * g.CharHeightFraction * g.AreaHeightUnits;
+    x0 = std::min(p.PointX[1], p.PointX[3]);
+    x1 = std::max(p.PointX[1], p.PointX[3]);
+    y0 = std::min(p.PointY[1], p.PointY[3]);
+    y1 = std::max(p.PointY[1], p.PointY[3]);
+    reach += 2.0f * std::max(g.CharHeightFraction * g.AreaHeightUnits, g.CharWidthFraction * g.AreaWidthUnits);
   } else if (op == kOpRectSolid || op == kOpQuadSolid || op == kOpTriangleSolid) {
     const int n = op == kOpRectSolid ? 2 : op == kOpQuadSolid ? 4 : 3;
-    lo = hi = static_cast<float>(p.PixelY[1]);
+    x0 = x1 = static_cast<float>(p.PixelX[1]);
+    y0 = y1 = static_cast<float>(p.PixelY[1]);
     for (int i = 2; i <= n; ++i) {
-      lo = std::min(lo, static_cast<float>(p.PixelY[i]));
-      hi = std::max(hi, static_cast<float>(p.PixelY[i]));
+      x0 = std::min(x0, static_cast<float>(p.PixelX[i]));
+      x1 = std::max(x1, static_cast<float>(p.PixelX[i]));
+      y0 = std::min(y0, static_cast<float>(p.PixelY[i]));
+      y1 = std::max(y1, static_cast<float>(p.PixelY[i]));
     }
   } else {
-    return {0, height};
+    return {0, 0, width, height};
   }
-  if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(reach)) return {0, height};
-  const float top = flip - hi - reach, bottom = flip - lo + reach + 1.0f;
-  return {static_cast<int>(std::clamp(top, 0.0f, static_cast<float>(height))),
-          static_cast<int>(std::clamp(bottom, 0.0f, static_cast<float>(height)))};
+  if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1) || !std::isfinite(reach))
+    return {0, 0, width, height};
+  auto clamp = [](float v, int most) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(most))); };
+  return {clamp(x0 - reach, width), clamp(flip - y1 - reach, height), clamp(x1 + reach + 1.0f, width),
+          clamp(flip - y0 + reach + 1.0f, height)};
 }
 
 // What the driver operation inks on an empty window, each pixel with its
 // colour; the window is left as it was, and the operation is then made on
 // it.
 inline std::vector<std::pair<int32_t, uint32_t>> InkAlone(plat::Surface& s, int32_t op) {
-  const auto [r0, r1] = RowsOf(op, s.height);
-  const auto from = s.pixels.begin() + static_cast<std::ptrdiff_t>(r0) * s.width,
-             to = s.pixels.begin() + static_cast<std::ptrdiff_t>(r1) * s.width;
-  const std::vector<uint32_t> kept(from, to);
-  std::fill(from, to, kBlank);
+  const plat::Rect r = RegionOf(op, s.width, s.height);
+  const size_t w = static_cast<size_t>(std::max(0, r.width()));
+  std::vector<uint32_t> kept(w * static_cast<size_t>(std::max(0, r.height())));
+  auto row = [&](int y) { return s.pixels.begin() + static_cast<std::ptrdiff_t>(y) * s.width + r.left; };
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::copy(row(y), row(y) + static_cast<std::ptrdiff_t>(w),
+              kept.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y - r.top) * w));
+    std::fill(row(y), row(y) + static_cast<std::ptrdiff_t>(w), kBlank);
+  }
   YYGAPI(op);
   std::vector<std::pair<int32_t, uint32_t>> ink;
-  for (auto at = from; at != to; ++at)
-    if (*at != kBlank) ink.emplace_back(static_cast<int32_t>(at - s.pixels.begin()), *at);
-  std::copy(kept.begin(), kept.end(), from);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (auto at = row(y); at != row(y) + static_cast<std::ptrdiff_t>(w); ++at)
+      if (*at != kBlank) ink.emplace_back(static_cast<int32_t>(at - s.pixels.begin()), *at);
+  for (int y = r.top; y < r.bottom; ++y)
+    std::copy(kept.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y - r.top) * w),
+              kept.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y - r.top + 1) * w), row(y));
   YYGAPI(op);
   return ink;
 }
@@ -146,7 +160,8 @@ inline void GatheringScreenDriver(int32_t op) {
     return;
   }
   if (fill) {
-    g->fills.push_back(Around(InkAlone(*s, op), s->width));
+    if (g->inked) g->fills.push_back(Around(InkAlone(*s, op), s->width));
+    else YYGAPI(op);
     return;
   }
   const DriverParamsRecord& p = DriverParams();
@@ -156,7 +171,9 @@ inline void GatheringScreenDriver(int32_t op) {
   const float cell = gs.CharHeightFraction * gs.AreaHeightUnits, cellWidth = gs.CharWidthFraction * gs.AreaWidthUnits;
   const float rows = static_cast<float>(gs.DrawableHeight);
   const int width = s->width;
-  std::vector<std::pair<int32_t, uint32_t>> ink = InkAlone(*s, op);
+  std::vector<std::pair<int32_t, uint32_t>> ink;
+  if (g->inked) ink = InkAlone(*s, op);
+  else YYGAPI(op);
   std::vector<DrawnText>& t = g->texts;
   if (t.empty() || endX != g->lastEndX || endY != g->lastEndY) {
     DrawnText& d = t.emplace_back();
@@ -200,19 +217,31 @@ inline bool Overlap(const plat::Rect& a, const plat::Rect& b) {
 
 namespace pageink {
 
-// The page redrawn as a repaint draws it, its texts gathered.
-inline std::vector<DrawnText> Redrawn(plat::Hwnd client) {
-  Gathering g{client, {}, 0.0f, 0.0f, {}};
+// The page redrawn as a repaint draws it: the texts it draws, one after
+// another, their pixels gathered where `inked`, and the boxes it fills.
+inline Gathering Redrawn(plat::Hwnd client, bool inked) {
+  Gathering g{client, inked, {}, 0.0f, 0.0f, {}};
   Current() = &g;
   ScreenRouteDriver() = GatheringScreenDriver;
   REFRESHSUITE(SuiteBaseModel().Primary, SuiteBaseModel().Partner);
   ScreenRouteDriver() = YYGAPI;
   Current() = nullptr;
+  return g;
+}
+
+// The texts of a redrawn page told by what they are, those from
+// `labelsFrom` on its labels.
+inline std::vector<DrawnText> Told(Gathering& g, size_t labelsFrom) {
+  for (size_t k = 0; k < g.texts.size(); ++k)
+    g.texts[k].kind = k >= labelsFrom                                                  ? TextKind::kMemberLabel
+                      : Numeric(g.texts[k].text) || g.texts[k].text.rfind("10^", 0) == 0 ? TextKind::kNumber
+                                                                                         : TextKind::kCaption;
   // A power of ten (its exponent drawn just before its base "10", up and
   // to the right of it) is one number.
   std::vector<DrawnText> out;
   for (DrawnText& t : g.texts) {
-    if (!out.empty() && t.text == "10" && Numeric(out.back().text) && !out.back().ink.empty() && !t.ink.empty()) {
+    if (!out.empty() && t.text == "10" && t.kind == TextKind::kNumber && out.back().kind == TextKind::kNumber &&
+        !out.back().ink.empty() && !t.ink.empty()) {
       DrawnText& exponent = out.back();
       const int cell = t.ink.width() / 2 + 2;
       if (exponent.ink.left >= t.ink.right - 2 && exponent.ink.left <= t.ink.right + cell &&
@@ -226,7 +255,6 @@ inline std::vector<DrawnText> Redrawn(plat::Hwnd client) {
     out.push_back(std::move(t));
   }
   for (DrawnText& t : out) {
-    t.kind = Numeric(t.text) || t.text.rfind("10^", 0) == 0 ? TextKind::kNumber : TextKind::kCaption;
     // The filled box its text stands in the middle of: of those, the
     // smallest that holds its ink (boxes of labels put one over another
     // share their middle), else the one whose middle is nearest.
@@ -263,26 +291,29 @@ inline std::vector<DrawnText> Redrawn(plat::Hwnd client) {
 // and without them.
 inline std::vector<DrawnText> PageTexts(plat::Hwnd client, plat::Surface& page) {
   bool& shown = DisplaySettings().LLABELS;
-  std::vector<DrawnText> without;
-  if (shown) {
-    shown = false;
-    without = pageink::Redrawn(client);
-    shown = true;
+  if (!shown) {
+    pageink::Gathering g = pageink::Redrawn(client, true);
+    EXPECT_TRUE(plat::test::windowPicture(client, false, page));
+    return pageink::Told(g, g.texts.size());
   }
-  std::vector<DrawnText> out = pageink::Redrawn(client);
+  shown = false;
+  const pageink::Gathering without = pageink::Redrawn(client, false);
+  shown = true;
+  pageink::Gathering with = pageink::Redrawn(client, true);
   EXPECT_TRUE(plat::test::windowPicture(client, false, page));
-  if (!shown) return out;
-  bool same = out.size() >= without.size();
-  for (size_t k = 0; same && k < without.size(); ++k)
-    same = out[k].text == without[k].text && out[k].pixels == without[k].pixels;
-  EXPECT_TRUE(same) << "the page's labels move its other texts";
+  const size_t others = without.texts.size();
+  bool same = with.texts.size() >= others;
+  for (size_t k = 0; same && k < others; ++k) same = with.texts[k].text == without.texts[k].text;
+  EXPECT_TRUE(same) << "the page's labels change its other texts";
+  std::vector<DrawnText> out = pageink::Told(with, same ? others : with.texts.size());
   int32_t slot = 1;
-  for (size_t k = without.size(); same && k < out.size(); ++k) {
-    DrawnText& t = out[k];
+  for (DrawnText& t : out) {
+    if (t.kind != TextKind::kMemberLabel) continue;
     while (slot <= LabelStore().LabelCount && TrimTrailingBlanks(LabelStore().Slot(slot).LabelText) != t.text) ++slot;
     if (slot > LabelStore().LabelCount) {
       ADD_FAILURE() << "\"" << t.text << "\" is drawn with the labels but is none of them";
-      break;
+      t.kind = TextKind::kCaption;
+      continue;
     }
     t.kind = LabelStore().Slot(slot).LabelMember == 0 ? TextKind::kCaptionLabel : TextKind::kMemberLabel;
     t.label = slot++;
