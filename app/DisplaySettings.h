@@ -156,7 +156,8 @@ inline constexpr int32_t kPlacedByProgram = 0, kPlacedByUser = 1, kPutOverAnothe
 // One label: a text in a box at a point of a graph, with an anchor point a
 // leader line runs to once the box has been moved away. Positions are user
 // values of the graph; on a logarithmic axis a size is a factor (the box
-// reaches from v / sqrt(size) to v * sqrt(size)).
+// reaches from v / sqrt(size) to v * sqrt(size)). The size is the label's
+// size on the page; how large it is drawn is the fit's (LabelFit.h).
 struct LabelRecord {
   int32_t LabelColour = 0;
   int32_t LabelType = 0;    // 0 suite label, 1 velocity label, 2 number label

@@ -221,4 +221,44 @@ TEST_F(LabelsThroughNewAxes, AxesSqueezedPastReadingDrawTheLabelsThatSmallAndThe
   Keep(c, page);
 }
 
+// What else moves the places apart draws no label smaller either: the
+// window made larger (the start suite and 200 members computed on
+// 400 x 320, then 520 x 454 and 1024 x 768), and a zoom into the graph's
+// lower left quarter, where the block stands.
+TEST_F(LabelsThroughNewAxes, ALargerWindowOrAZoomNeverDrawsALabelSmaller) {
+  for (const char* members : {"", "200"}) {
+    const std::string what = *members ? std::string(members) + " members" : std::string("the start suite");
+    SCOPED_TRACE(what);
+    BeginRun();
+    if (*members) Steps({MemberCount(members), Press(kNext), Press(kNext), Press(kNext)});
+    StartWithOuterWindow(400, 320);
+    plat::Surface page;
+    std::map<std::string, InkOfLabel> before = LabelsInk(page);
+    ASSERT_GE(before.size(), 3u);
+    auto expectNoneSmaller = [&](const std::string& action) {
+      SCOPED_TRACE(action);
+      const std::map<std::string, InkOfLabel> after = LabelsInk(page);
+      ExpectAtTheirPlaces(after, page);
+      for (const auto& [text, was] : before) {
+        const auto seen = after.find(text);
+        if (seen == after.end()) continue;  // (a place the zoom leaves off the graph)
+        EXPECT_GE(seen->second.ink.height(), was.ink.height()) << "\"" << text << "\" is drawn smaller than before";
+      }
+      before = after;
+    };
+    for (const plat::Size size : {plat::Size{520, 454}, plat::Size{1024, 768}}) {
+      plat::test::dragFrameSize(Frame(), size);
+      Drain();
+      expectNoneSmaller("the window made " + std::to_string(size.cx) + "x" + std::to_string(size.cy));
+    }
+    const GraphFrame& f = CurveGraphFrame()[0];
+    const float w = static_cast<float>(f.XDivisions) * f.XDivLength, h = static_cast<float>(f.YDivisions) * f.YDivLength;
+    Drag(f.OriginX + 0.02f * w, f.OriginY + 0.6f * h, f.OriginX + 0.6f * w, f.OriginY + 0.02f * h);
+    expectNoneSmaller("a zoom into the lower left");
+    if (HasFailure() || std::getenv("QUILLON_KEEP_PAGES"))
+      std::printf("%s: %s\n", what.c_str(), apptest::KeepPicture(page, "larger").c_str());
+    EndRun();
+  }
+}
+
 }  // namespace
