@@ -21,6 +21,27 @@ using apptest::DrawnText;
 
 class PageTextApart : public AppTest {
  protected:
+  // The suites a user computes first, as the suite pages are passed.
+  struct Suite {
+    const char* name;
+    std::vector<std::function<void()>> pages;
+  };
+  static std::vector<Suite> Suites() {
+    return {
+        {"first-start", {}},
+        {"200-members", {MemberCount("200"), Press(kNext), Press(kNext), Press(kNext)}},
+        {"250-members", {MemberCount("250"), Press(kNext), Press(kNext), Press(kNext)}},
+        {"Ex-display-3", {ComponentAndDisplay(1006, 1067), Press(kNext), Press(kNext), Press(kNext)}},
+        {"Hz-display-6", {ComponentAndDisplay(1008, 1070), Press(kNext), Press(kNext), Press(kNext)}},
+    };
+  }
+  // A fresh start that computes the suite, on a window w x h (outer).
+  void StartOn(const Suite& s, int w, int h) {
+    BeginRun();
+    for (const std::function<void()>& step : s.pages) Steps({step});
+    StartWithOuterWindow(w, h);
+    ASSERT_TRUE(SuiteResults().Snapshot.Valid);
+  }
   // The page as a repaint draws it: no two texts meet, each one's ink
   // shows, and every caption and the title are on the window.
   void ExpectApart(const std::string& what) {
@@ -49,11 +70,8 @@ TEST_F(PageTextApart, TurnedCaptionsStandClearOfTheNumbersOnTallWindows) {
   };
   for (const Window& v : {Window{528, 1024}, Window{400, 704}, Window{400, 1024}, Window{528, 800}, Window{608, 1024},
                           Window{1024, 768}}) {
-    const std::string what = "first-start-" + std::to_string(v.w) + "x" + std::to_string(v.h);
-    BeginRun();
-    StartWithOuterWindow(v.w, v.h);
-    ASSERT_TRUE(SuiteResults().Snapshot.Valid);
-    ExpectApart(what);
+    StartOn(Suites()[0], v.w, v.h);
+    ExpectApart("first-start-" + std::to_string(v.w) + "x" + std::to_string(v.h));
     EndRun();
   }
 }
@@ -61,20 +79,9 @@ TEST_F(PageTextApart, TurnedCaptionsStandClearOfTheNumbersOnTallWindows) {
 // The same on the other suites a user computes first, on the tallest
 // window that is still narrow.
 TEST_F(PageTextApart, EverySuitesCaptionsStandClearOnATallWindow) {
-  struct Suite {
-    const char* name;
-    std::vector<std::function<void()>> pages;
-  };
-  const std::vector<Suite> suites = {
-      {"200-members", {MemberCount("200"), Press(kNext), Press(kNext), Press(kNext)}},
-      {"Ex-display-3", {ComponentAndDisplay(1006, 1067), Press(kNext), Press(kNext), Press(kNext)}},
-      {"Hz-display-6", {ComponentAndDisplay(1008, 1070), Press(kNext), Press(kNext), Press(kNext)}},
-  };
-  for (const Suite& s : suites) {
-    BeginRun();
-    for (const std::function<void()>& step : s.pages) Steps({step});
-    StartWithOuterWindow(400, 1024);
-    ASSERT_TRUE(SuiteResults().Snapshot.Valid);
+  for (const Suite& s : Suites()) {
+    if (s.pages.empty()) continue;  // (the first start's, above)
+    StartOn(s, 400, 1024);
     ExpectApart(std::string(s.name) + "-400x1024");
     EndRun();
   }
@@ -88,28 +95,14 @@ TEST_F(PageTextApart, EverySuitesCaptionsStandClearOnATallWindow) {
 // window was given its size. The labels are left out: where they stand is
 // their own rule's.
 TEST_F(PageTextApart, WindowsFromTheLeastToTheWholeScreenKeepTheirTextsApart) {
-  struct Suite {
-    const char* name;
-    std::vector<std::function<void()>> pages;
-  };
-  const std::vector<Suite> suites = {
-      {"first-start", {}},
-      {"200-members", {MemberCount("200"), Press(kNext), Press(kNext), Press(kNext)}},
-      {"250-members", {MemberCount("250"), Press(kNext), Press(kNext), Press(kNext)}},
-      {"Ex-display-3", {ComponentAndDisplay(1006, 1067), Press(kNext), Press(kNext), Press(kNext)}},
-      {"Hz-display-6", {ComponentAndDisplay(1008, 1070), Press(kNext), Press(kNext), Press(kNext)}},
-  };
   const bool every = std::getenv("QUILLON_EVERY_WINDOW") != nullptr;
   std::vector<plat::Size> windows;
   for (int w = 400; w <= 1280; w += 16)
     for (int h = 320; h <= 1024; h += 16)
       if (every || (w <= 608 && w % 64 == 16 && h >= 640 && h % 128 == 0) || (h == 1024 && w % 256 == 16))
         windows.push_back({w, h});
-  for (const Suite& s : suites) {
-    BeginRun();
-    for (const std::function<void()>& step : s.pages) Steps({step});
-    StartWithOuterWindow(600, 500);
-    ASSERT_TRUE(SuiteResults().Snapshot.Valid);
+  for (const Suite& s : Suites()) {
+    StartOn(s, 600, 500);
     DisplaySettings().LLABELS = false;
     int failing = 0;
     for (const plat::Size& v : windows) {
