@@ -62,8 +62,10 @@ using apptest::DrawnText;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kSequences = 4;  // the sanitizers' builds run several times slower
+constexpr size_t kKeptStride = 4;  // and walk every fourth kept sequence of the labels' faults
 #else
 constexpr int kSequences = 16;
+constexpr size_t kKeptStride = 1;
 #endif
 constexpr int kActions = 10;  // per sequence
 constexpr uint32_t kFirstSeed = 1;
@@ -880,7 +882,8 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
         {kMove, 4.14519405f, 4.07374954f, 3.85972667f, 4.06018543f},
         {kMove, 4.14519405f, 2.27975082f, 2.8012085f, 2.90368176f}, {kDecades, kRhoA, 13}, {kUnzoom}}},
   };
-  for (const Sequence& s : sequences) {
+  for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
+    const Sequence& s = sequences[k];
     SCOPED_TRACE("seed " + std::to_string(s.seed));
     Walk(s);
     if (Failed()) std::printf("seed %u: %s\n", s.seed, log_.c_str());
