@@ -11,7 +11,7 @@
 // After every action the page is read as a user reads it at 1:1, by the
 // ink of its texts (a label is the text that View, Labels takes away):
 // each text's ink shows and keeps a pixel clear of every other text's,
-// whatever their colours (a label the user dropped on another excepted);
+// whatever their colours (a label the user put over another excepted);
 // every caption and the title have their ink on the window; every label
 // lies inside its graph, centred within a pixel of its place or slid from
 // it only as far as the frame needs, and no taller than its size on the
@@ -720,7 +720,10 @@ class PageActionsWalk : public AppTest {
       log_ += "; " + Told(*a);
       Perform(*a);
       Check();
-      if (print_ && (drawn ? Integer(0, kPrintOneIn - 1) == 0 : s.print && k + 1 == s.actions.size()) && !Failed()) {
+      // (drawn whether or not poppler's tools are there, so that a seed
+      // walks alike on every machine)
+      const bool printed = drawn ? Integer(0, kPrintOneIn - 1) == 0 : s.print && k + 1 == s.actions.size();
+      if (print_ && printed && !Failed()) {
         log_ += "; printed";
         ExpectPrintedAsShown();
       }
@@ -733,7 +736,7 @@ class PageActionsWalk : public AppTest {
   int partsBefore_ = 0;
   std::string log_;             // the actions so far, as a user would tell them
   std::vector<Shown> shown_;    // the labels as the page last showed them
-  std::set<std::string> over_;  // the labels the user dropped on another
+  std::set<std::string> over_;  // the labels the user put over another
   bool apart_ = false;          // the last action moved the labels' places apart
   const bool print_ = testsupport::RunShell("command -v pdftoppm && command -v pdftotext").code() == 0;
 };
