@@ -287,16 +287,15 @@ std::string DepthCaption() {
 
 std::vector<LabelBox> CurveGraphTextBoxes(const GraphFrame& frame, const TextDrawable& on) {
   std::vector<LabelBox> out;
-  const GraphFrame& g = frame;
-  const CurveGraphCaptions plans = PlanCurveGraphCaptions(g, SuiteBaseModel().Primary.Data.Title, on);
+  const CurveGraphCaptions plans = PlanCurveGraphCaptions(frame, SuiteBaseModel().Primary.Data.Title, on);
   for (const CaptionPlan* plan : {&plans.title, &plans.value, &plans.time})
     for (const CaptionPlan::Line& l : plan->lines) {
       const float along = plan->narrowing * TextAlong(plan->h, static_cast<int32_t>(l.text.size()), plan->turned, on);
       const float across = TextAcross(plan->h, plan->turned, on);
       out.push_back(plan->turned ? LabelBox::Around(l.x, l.y, across, along) : LabelBox::Around(l.x, l.y, along, across));
     }
-  const LabelRoomBox f = FrameBox(g);
-  if (g.NumberLeft) out.push_back({g.ExtentMinX, f.x1, g.ExtentMinY, f.y2, true});
-  if (g.NumberBottom) out.push_back({g.ExtentMinX, g.ExtentMaxX, g.ExtentMinY, f.y1, true});
+  const LabelRoomBox f = FrameBox(frame);
+  if (frame.NumberLeft) out.push_back({frame.ExtentMinX, f.x1, frame.ExtentMinY, f.y2, true});
+  if (frame.NumberBottom) out.push_back({frame.ExtentMinX, frame.ExtentMaxX, frame.ExtentMinY, f.y1, true});
   return out;
 }

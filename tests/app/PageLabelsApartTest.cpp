@@ -4,8 +4,7 @@
 // window made smaller afterwards. On the screen each text's own ink shows on
 // the finished page (no label's white box over another label or over a
 // caption) and every label lies inside its graph; on paper, where the page
-// prints the curve graph, no two labels' boxes overlap and each stands at
-// its data values.
+// prints the curve graph, no two labels' boxes as drawn there overlap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
