@@ -539,7 +539,8 @@ class PageActionsWalk : public AppTest {
     const float left = xs[0], right = xs[1];
     std::vector<int> rows(static_cast<size_t>(paper.height), 0);
     for (int y = 0; y < paper.height; ++y)
-      for (int x = static_cast<int>(left); x <= static_cast<int>(right); ++x) rows[static_cast<size_t>(y)] += blue(x, y);
+      for (int x = static_cast<int>(left); x <= static_cast<int>(right); ++x)
+        rows[static_cast<size_t>(y)] += blue(x, y) ? 1 : 0;
     const std::vector<float> ys = lines(rows);
     EXPECT_GE(ys.size(), 2u) << "no frame found on the printed page";
     if (ys.size() < 2) return {};

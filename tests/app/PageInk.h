@@ -50,13 +50,16 @@ struct DrawnText {
   // counts too.
   std::vector<std::pair<int32_t, uint32_t>> pixels;
   // The height and width of its characters' cell as the screen is asked
-  // for them, and the middle of its line (the point between its start and its end as the
-  // screen places them), in the window's pixels.
+  // for them, and the middle of its line (the point between its start and
+  // its end as the screen places them), in the window's pixels.
   float cell = 0.0f, cellWidth = 0.0f;
   float centreX = 0.0f, centreY = 0.0f;
   TextKind kind = TextKind::kCaption;
-  plat::Rect box;     // a label's white box as the screen filled it (the filled box centred nearest its text)
-  std::vector<plat::Rect> around;  // every filled box centred on its text, within a pixel or two
+  // A label's white box as the screen filled it (of the boxes filled about
+  // its text, the smallest that holds its ink), and every box filled about
+  // its text, centred on it within a pixel or two.
+  plat::Rect box;
+  std::vector<plat::Rect> around;
   int32_t label = 0;  // a label's slot
 };
 
@@ -439,8 +442,8 @@ inline void ExpectLabelsInsideTheirGraph(const std::vector<DrawnText>& texts, co
                 (t.ink.empty() || (t.ink.left >= frame.left && t.ink.right <= frame.right && t.ink.top >= frame.top &&
                                    t.ink.bottom <= frame.bottom)))
         << "the label \"" << t.text << "\" reaches past the curve graph's frame: box " << t.box.left << "," << t.box.top
-        << ".." << t.box.right << "," << t.box.bottom << ", ink " << t.ink.left << "," << t.ink.top << ".." << t.ink.right
-        << "," << t.ink.bottom << " in the frame " << frame.left << "," << frame.top << ".." << frame.right << ","
+        << ".." << t.box.right << "," << t.box.bottom << ", ink " << t.ink.left << "," << t.ink.top << ".."
+        << t.ink.right << "," << t.ink.bottom << " in the frame " << frame.left << "," << frame.top << ".." << frame.right << ","
         << frame.bottom;
   }
 }
