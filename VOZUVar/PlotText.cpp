@@ -57,8 +57,22 @@ void SetFont(const Placement& p, int32_t justify, float angle) {
   IGrTextAttributes(justify, angle);
 }
 
+// The least character cell, in pixels either way, of text drawn on a
+// window. The screen makes its font in whole pixels, each way a share of
+// the cell (0.78 of its width and 0.821 of its height for the proportional
+// spacing of plot text): a cell under two pixels asks for a font under a
+// pixel that way, which comes out larger than asked (a pixel high at
+// least, and the font's own width where none is asked), its ink reaching
+// past the text's place over its neighbours. Such text, which has nothing
+// to read, is not drawn; paper draws every size.
+constexpr float kLeastDrawnCellPixels = 2.0f;
+
 void Output(const Placement& p, int32_t justify, float angle, std::string_view text, int32_t n) {
   if (n <= 0) return;
+  const TextDrawable on = CurrentTextDrawable();
+  if (on.heightPixels > 0.0f &&
+      (p.ch * on.heightPixels < kLeastDrawnCellPixels || p.cw * on.widthPixels < kLeastDrawnCellPixels))
+    return;
   SetFont(p, justify, angle);
   IGrTextOut(p.X, p.Y, text.substr(0, static_cast<size_t>(ClampCount(n, text.size()))));
 }

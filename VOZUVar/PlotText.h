@@ -17,8 +17,9 @@ void LEFTSTRING(float y, float x, std::string_view text, int32_t n);
 // The first n characters of text at (x, y) (plus the plot origin, times the
 // pixel scale when it is on), h plot inches high, turned by angle degrees:
 // SYMBOL from its lower-left corner, CENTSY centred on the point, SYMBOR
-// ending at it. n <= 0 draws nothing. Text however small is drawn at its
-// size (on the screen in a font a pixel high at least).
+// ending at it. n <= 0 draws nothing, and so does text whose character cell
+// on a window is under two pixels wide or high (the screen would draw it
+// larger than asked, over its neighbours, with nothing of it to read).
 // The engine's text font, justification and angle stay as these routines
 // set them.
 void SYMBOL(float x, float y, float h, std::string_view text, float angle, int32_t n);

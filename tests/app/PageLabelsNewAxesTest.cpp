@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,21 +50,32 @@ class LabelsThroughNewAxes : public AppTest {
     ASSERT_TRUE(StepsDone());
   }
   // Each label drawn stands at its place: the middle of its text's ink
-  // within a pixel or two of the place's pixel, or moved only towards the
-  // inside of the frame, where its box would cross it.
+  // within a pixel or two of the place's pixel, or moved towards the inside
+  // of the frame where its box would cross it, or moved as far as such a
+  // label, which took it along.
   void ExpectAtTheirPlaces(const std::map<std::string, InkOfLabel>& labels, const plat::Surface& page) {
     const GraphFrame& f = CurveGraphFrame()[0];
     const LabelRoomBox room = LabelRoom(f);
+    const plat::Rect roomPixels =
+        apptest::PagePixels(f.OriginX + room.x1, f.OriginY + room.y2, f.OriginX + room.x2, f.OriginY + room.y1, page);
+    struct Offset {
+      std::string text;
+      int dx, dy, near;
+      bool slid;
+    };
+    std::vector<Offset> offsets;
     for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
       const LabelRecord& l = LabelStore().Slot(i);
       const auto seen = labels.find(std::string(TrimTrailingBlanks(l.LabelText)));
       if (seen == labels.end()) continue;
       const float px = PLOFX(l.LabelX, f), py = PLOFY(l.LabelY, f);
       const plat::Rect place = apptest::PagePixels(f.OriginX + px, f.OriginY + py, f.OriginX + px, f.OriginY + py, page);
-      const plat::Rect roomPixels = apptest::PagePixels(f.OriginX + room.x1, f.OriginY + room.y2, f.OriginX + room.x2,
-                                                        f.OriginY + room.y1, page);
       const plat::Rect& ink = seen->second.ink;
       const int cx = (ink.left + ink.right) / 2, cy = (ink.top + ink.bottom) / 2;
+      std::array<float, 4> box{};
+      LabelBoxDrawn(l, f, box);
+      const plat::Rect boxPixels =
+          apptest::PagePixels(f.OriginX + box[0], f.OriginY + box[3], f.OriginX + box[1], f.OriginY + box[2], page);
       // Slid: towards the inside, and only where the place lies nearer the
       // room's side than half the label.
       const int near = 2 + ink.height() / 4;  // (descenders move the ink's middle)
@@ -72,17 +84,16 @@ class LabelsThroughNewAxes : public AppTest {
         if (at > want) return want - lo < half + 2;
         return hi - want < half + 2;
       };
-      const std::array<float, 4> box = [&] {
-        std::array<float, 4> b{};
-        LabelBoxDrawn(l, f, b);
-        return b;
-      }();
-      const plat::Rect boxPixels =
-          apptest::PagePixels(f.OriginX + box[0], f.OriginY + box[3], f.OriginX + box[1], f.OriginY + box[2], page);
-      EXPECT_TRUE(within(cx, place.left, roomPixels.left, roomPixels.right, boxPixels.width() / 2) &&
-                  within(cy, place.top, roomPixels.top, roomPixels.bottom, boxPixels.height() / 2))
-          << "\"" << seen->first << "\" is drawn at " << cx << "," << cy << ", its place is " << place.left << ","
-          << place.top;
+      offsets.push_back({seen->first, cx - place.left, cy - place.top, near,
+                         within(cx, place.left, roomPixels.left, roomPixels.right, boxPixels.width() / 2) &&
+                             within(cy, place.top, roomPixels.top, roomPixels.bottom, boxPixels.height() / 2)});
+    }
+    for (const Offset& o : offsets) {
+      bool along = o.slid;
+      for (const Offset& by : offsets)
+        along = along || (by.slid && (by.dx != 0 || by.dy != 0) && std::abs(o.dx - by.dx) <= o.near + by.near &&
+                          std::abs(o.dy - by.dy) <= o.near + by.near);
+      EXPECT_TRUE(along) << "\"" << o.text << "\" is drawn " << o.dx << "," << o.dy << " pixels off its place";
     }
   }
   // A window, a suite and new axes: the start suite or `members` (or the
@@ -257,6 +268,97 @@ TEST_F(LabelsThroughNewAxes, ALargerWindowOrAZoomNeverDrawsALabelSmaller) {
     expectNoneSmaller("a zoom into the lower left");
     if (HasFailure() || std::getenv("QUILLON_KEEP_PAGES"))
       std::printf("%s: %s\n", what.c_str(), apptest::KeepPicture(page, "larger").c_str());
+    EndRun();
+  }
+}
+
+// Labels squeezed below what the screen draws to size: on tall narrow
+// windows many Time decades leave the labels' boxes a pixel or two wide,
+// and text asked for in a cell under two pixels either way came out in a
+// font larger than asked ("1" and "101", "11" and "61" drew their ink past
+// their boxes into each other). A label's ink stays inside its box, or the
+// label is not drawn.
+TEST_F(LabelsThroughNewAxes, NoLabelsInkReachesPastItsBox) {
+  const NewAxes cases[] = {{400, 887, "250", true, 13}, {525, 880, "200", true, 15}, {424, 917, "250", true, 12},
+                           {551, 903, "200", true, 15}, {520, 454, "", false, 15, true}};
+  for (const NewAxes& c : cases) {
+    SCOPED_TRACE(c.Name());
+    std::map<std::string, InkOfLabel> before, after;
+    plat::Surface page;
+    Through(c, before, after, page);
+    for (const DrawnText& t : apptest::PageTexts(Client(), page)) {
+      if (!apptest::IsLabel(t) || t.ink.empty()) continue;
+      EXPECT_TRUE(t.ink.left >= t.box.left && t.ink.right <= t.box.right && t.ink.top >= t.box.top &&
+                  t.ink.bottom <= t.box.bottom)
+          << "\"" << t.text << "\" inks " << t.ink.left << "," << t.ink.top << ".." << t.ink.right << "," << t.ink.bottom
+          << " past its box " << t.box.left << "," << t.box.top << ".." << t.box.right << "," << t.box.bottom;
+    }
+    Keep(c, page);
+  }
+}
+
+// Zooms whose boxes move the places apart and push the labels against the
+// frame: 250 members on 1278 x 827 and a tall narrow box (the block's rows
+// came to the frame's bottom, slid up into the row above and the block was
+// drawn 13 % smaller), Hz's three resistivities on 767 x 393 (two labels
+// slid against the frame's top right corner, drawn 35 % smaller), and the
+// start suite on 572 x 414 after a zoom and Unzoom. No label is drawn
+// smaller than before the zoom.
+TEST_F(LabelsThroughNewAxes, AZoomAgainstTheFrameNeverDrawsALabelSmaller) {
+  struct Zoom {
+    int w, h;
+    const char* members;
+    bool hz;
+    float x1, y1, x2, y2;  // inches from the curve graph's origin
+    bool unzoomFirst;
+  } cases[] = {{1278, 827, "250", false, 1.512f, 5.994f, 0.734f, 1.417f, false},
+               {767, 393, "", true, 0.112f, 0.740f, 4.203f, 3.728f, false},
+               {572, 414, "", false, 0.431f, 0.780f, 4.100f, 3.096f, true}};
+  for (const Zoom& z : cases) {
+    const std::string what = std::to_string(z.w) + "x" + std::to_string(z.h);
+    SCOPED_TRACE(what);
+    BeginRun();
+    if (*z.members) Steps({MemberCount(z.members), Press(kNext), Press(kNext), Press(kNext)});
+    if (z.hz) Steps({ComponentAndDisplay(1008, 1070), Press(kNext), Press(kNext), Press(kNext)});
+    StartWithOuterWindow(z.w, z.h);
+    auto zoom = [this](float x1, float y1, float x2, float y2) {
+      const GraphFrame& f = CurveGraphFrame()[0];
+      Drag(f.OriginX + x1, f.OriginY + y1, f.OriginX + x2, f.OriginY + y2);
+    };
+    if (z.unzoomFirst) {
+      zoom(0.683f, 5.395f, 4.945f, 2.196f);
+      Menu(40018);
+    }
+    // The labels' boxes as drawn (width and height in inches), by text.
+    auto boxes = [] {
+      std::map<std::string, std::array<float, 2>> out;
+      for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+        std::array<float, 4> b{};
+        if (LabelBoxDrawn(LabelStore().Slot(i), CurveGraphFrame()[0], b))
+          out[std::string(TrimTrailingBlanks(LabelStore().Slot(i).LabelText))] = {b[1] - b[0], b[3] - b[2]};
+      }
+      return out;
+    };
+    plat::Surface page;
+    const std::map<std::string, InkOfLabel> before = LabelsInk(page);
+    const std::map<std::string, std::array<float, 2>> boxesBefore = boxes();
+    zoom(z.x1, z.y1, z.x2, z.y2);
+    const std::map<std::string, InkOfLabel> after = LabelsInk(page);
+    ASSERT_FALSE(after.empty());
+    // (a glyph's ink may be a pixel shorter at another place)
+    for (const auto& [text, seen] : after) {
+      const auto was = before.find(text);
+      ASSERT_NE(was, before.end()) << text;
+      EXPECT_GE(seen.ink.height() + 1, was->second.ink.height()) << "\"" << text << "\" is drawn smaller than before";
+      EXPECT_GE(seen.ink.width() + 1, was->second.ink.width()) << "\"" << text << "\" is drawn narrower than before";
+    }
+    for (const auto& [text, box] : boxes()) {
+      const auto was = boxesBefore.find(text);
+      ASSERT_NE(was, boxesBefore.end()) << text;
+      EXPECT_GE(box[1], was->second[1] * (1.0f - 1e-3f)) << "\"" << text << "\"'s box is drawn smaller than before";
+    }
+    if (HasFailure() || std::getenv("QUILLON_KEEP_PAGES"))
+      std::printf("%s: %s\n", what.c_str(), apptest::KeepPicture(page, "zoom").c_str());
     EndRun();
   }
 }
