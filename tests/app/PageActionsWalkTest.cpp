@@ -100,13 +100,14 @@ struct Sequence {
 };
 
 // A label as the page showed it: its text and its white box (inches from
-// the curve graph's origin), and the height and width of its characters'
-// cell (pixels).
+// the curve graph's origin), the height and width of its characters' cell
+// (pixels), and whether the frame slid it from its place.
 struct Shown {
   int32_t slot = 0;
   std::string text;
   Box box{};
   float cell = 0.0f, cellWidth = 0.0f;
+  bool slid = false;  // by the frame, more than a pixel from its place
 };
 
 class PageActionsWalk : public AppTest {
@@ -376,6 +377,7 @@ class PageActionsWalk : public AppTest {
         const auto shown = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.slot == slot; });
         DragInGraph(a.a, a.b, a.c, a.d);
         if (slot <= 0 || shown == shown_.end()) break;
+        moved_.insert(shown->text);
         Box put = shown->box;
         const float dx = a.c - a.a, dy = a.d - a.b;
         const bool left = a.a - put[0] < put[1] - a.a, low = a.b - put[2] < put[3] - a.b;
@@ -425,7 +427,7 @@ class PageActionsWalk : public AppTest {
   // from it only as far as the frame needs: its box against the room's
   // side it was slid from; it is drawn no taller than its size on the page
   // (raised on the screen to the legible height); after an action that
-  // moves the places apart, no smaller than before it.
+  // moves the places apart, no smaller than before it (below).
   void ExpectLabelsAsPlaced(const std::vector<DrawnText>& texts, const plat::Surface& page) {
     const GraphFrame& f = Curves();
     const TextDrawable on = CurrentTextDrawable();
@@ -461,26 +463,37 @@ class PageActionsWalk : public AppTest {
       EXPECT_LE(t.cell, wanted * 1.01f + 0.05f)
           << "\"" << t.text << "\" is drawn with a cell of " << t.cell << " pixels, its size on the page asks "
           << cellPerInch * onPage << " (raised to the legible " << wanted << ")";
-      // (smaller: its cell smaller both ways. The legible height on the
-      // screen is that at which characters are a few pixels wide and high
-      // enough to read: on a window of other proportions it may be fewer
-      // pixels high and the characters wider, or narrower and higher)
-      if (apart_) {
-        const auto was = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.text == t.text; });
-        if (was != shown_.end()) {
-          EXPECT_TRUE(t.cellWidth >= was->cellWidth * 0.99f - 0.05f || t.cell >= was->cell * 0.99f - 0.05f)
-              << "\"" << t.text << "\" is drawn smaller than before the action: a cell of " << t.cellWidth << " x "
-              << t.cell << " pixels, before it " << was->cellWidth << " x " << was->cell << " (the legible height "
-              << cellPerInch * on.least << ")";
-        }
-      }
       const float w = static_cast<float>(page.width), h = static_cast<float>(page.height);
       now.push_back({t.label, t.text,
                      {static_cast<float>(t.box.left) / w * 10.0f - f.OriginX,
                       static_cast<float>(t.box.right) / w * 10.0f - f.OriginX,
                       8.0f - static_cast<float>(t.box.bottom) / h * 8.0f - f.OriginY,
                       8.0f - static_cast<float>(t.box.top) / h * 8.0f - f.OriginY},
-                     t.cell, t.cellWidth});
+                     t.cell, t.cellWidth, std::fabs(dx) > kPixel || std::fabs(dy) > kPixel});
+    }
+    // After an action that moves the places apart, no label is smaller: of
+    // those the frame slides neither before nor after it (slid boxes that
+    // come over one another make their factor fall), and whose block-mates
+    // (the labels the program placed, which share one factor; a label the
+    // user moved or sized has its own) it slides neither. Smaller: its cell
+    // smaller both ways (the legible height on the screen is that at which
+    // characters are a few pixels wide and high enough to read: on a window
+    // of other proportions it may be fewer pixels high and the characters
+    // wider, or narrower and higher).
+    if (apart_) {
+      const auto blockSlid = [&](const std::vector<Shown>& labels) {
+        return std::any_of(labels.begin(), labels.end(),
+                           [&](const Shown& l) { return l.slid && moved_.count(l.text) == 0; });
+      };
+      const bool blockMoved = blockSlid(shown_) || blockSlid(now);
+      for (const Shown& n : now) {
+        const auto was = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.text == n.text; });
+        if (was == shown_.end() || n.slid || was->slid || (moved_.count(n.text) == 0 && blockMoved)) continue;
+        EXPECT_TRUE(n.cellWidth >= was->cellWidth * 0.99f - 0.05f || n.cell >= was->cell * 0.99f - 0.05f)
+            << "\"" << n.text << "\" is drawn smaller than before the action: a cell of " << n.cellWidth << " x "
+            << n.cell << " pixels, before it " << was->cellWidth << " x " << was->cell << " (the legible height "
+            << cellPerInch * on.least << ")";
+      }
     }
     shown_ = now;
   }
@@ -699,6 +712,7 @@ class PageActionsWalk : public AppTest {
     rng_.seed(given.seed);
     log_.clear();
     over_.clear();
+    moved_.clear();
     shown_.clear();
     apart_ = false;
     Sequence s = given;
@@ -735,10 +749,11 @@ class PageActionsWalk : public AppTest {
   std::mt19937 rng_;
   uint32_t seed_ = 0;
   int partsBefore_ = 0;
-  std::string log_;             // the actions so far, as a user would tell them
-  std::vector<Shown> shown_;    // the labels as the page last showed them
-  std::set<std::string> over_;  // the labels the user put over another
-  bool apart_ = false;          // the last action moved the labels' places apart
+  std::string log_;              // the actions so far, as a user would tell them
+  std::vector<Shown> shown_;     // the labels as the page last showed them
+  std::set<std::string> over_;   // the labels the user put over another
+  std::set<std::string> moved_;  // the labels the user moved or sized
+  bool apart_ = false;           // the last action moved the labels' places apart
   const bool print_ = testsupport::RunShell("command -v pdftoppm && command -v pdftotext").code() == 0;
 };
 
