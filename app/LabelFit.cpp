@@ -63,65 +63,14 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     for (size_t t = 0; t < texts.size(); ++t)
       if (takesPart[a] && texts[t].valid) onTexts.emplace_back(a, t);
 
-  // The boxes at factors k. A box that would cross the room's side slides
-  // inside as far as it must, and takes along the boxes it would then lie
-  // over, all by the same distance, as one: so the side never brings
-  // labels together (it makes none smaller) and labels slid together keep
-  // their places to one another. Boxes that lay over one another at their
-  // places are not taken along: they overlap wherever they go. A group
-  // wider than the room stands against its low side, and each box of it is
-  // then slid inside alone. (Each round joins two groups or ends, so the
-  // rounds end.)
-  std::vector<LabelBox> boxes(n);
-  auto arrange = [&](const std::vector<float>& k) {
-    std::vector<LabelBox> at(n);
-    std::vector<size_t> cluster(n);
-    for (size_t i = 0; i < n; ++i) {
-      cluster[i] = i;
-      if (takesPart[i]) at[i] = labels[i].wanted.Scaled(k[group[i]]);
-    }
-    std::vector<float> shiftX(n, 0.0f), shiftY(n, 0.0f);
-    for (size_t round = 0; round < n; ++round) {
-      std::vector<LabelBox> outline(n);
-      for (size_t i = 0; i < n; ++i) {
-        if (!takesPart[i]) continue;
-        LabelBox& o = outline[cluster[i]];
-        o = o.valid ? LabelBox{std::min(o.x1, at[i].x1), std::max(o.x2, at[i].x2), std::min(o.y1, at[i].y1),
-                               std::max(o.y2, at[i].y2), true}
-                    : at[i];
-      }
-      auto inside = [](float lo, float hi, float a, float z) { return lo < a ? a - lo : hi > z ? z - hi : 0.0f; };
-      for (size_t c = 0; c < n; ++c)
-        if (outline[c].valid) {
-          shiftX[c] = inside(outline[c].x1, outline[c].x2, room.x1, room.x2);
-          shiftY[c] = inside(outline[c].y1, outline[c].y2, room.y1, room.y2);
-        }
-      for (size_t i = 0; i < n; ++i)
-        if (takesPart[i])
-          boxes[i] = {at[i].x1 + shiftX[cluster[i]], at[i].x2 + shiftX[cluster[i]], at[i].y1 + shiftY[cluster[i]],
-                      at[i].y2 + shiftY[cluster[i]], true};
-      bool joined = false;
-      for (const auto& [a, b] : pairs) {
-        const size_t ca = cluster[a], cb = cluster[b];
-        const bool slid = shiftX[ca] != 0.0f || shiftY[ca] != 0.0f || shiftX[cb] != 0.0f || shiftY[cb] != 0.0f;
-        if (ca == cb || !slid || !Overlapping(boxes[a], boxes[b]) || Overlapping(at[a], at[b])) continue;
-        for (size_t& c : cluster)
-          if (c == cb) c = ca;
-        joined = true;
-        break;
-      }
-      if (!joined) break;
-    }
-    for (size_t i = 0; i < n; ++i)
-      if (takesPart[i]) boxes[i] = Slid(boxes[i], 1.0f, room);
-  };
-  // Whether the labels fit at factors k.
-  auto fits = [&](const std::vector<float>& k) {
-    arrange(k);
+  auto box = [&](size_t i, const std::vector<float>& k) { return Slid(labels[i].wanted, k[group[i]], room); };
+  // Whether the labels fit at factors k, judged on what involves a group
+  // that `moving` marks (the others were judged before).
+  auto fits = [&](const std::vector<float>& k, const std::vector<bool>& moving) {
     for (const auto& [a, b] : pairs)
-      if (Overlapping(boxes[a], boxes[b])) return false;
+      if ((moving[group[a]] || moving[group[b]]) && Overlapping(box(a, k), box(b, k))) return false;
     for (const auto& [a, t] : onTexts)
-      if (Overlapping(boxes[a], texts[t])) return false;
+      if (moving[group[a]] && Overlapping(box(a, k), texts[t])) return false;
     return true;
   };
 
@@ -139,12 +88,12 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
       return k;
     };
     float hi = 1.0f;
-    if (fits(at(hi))) {
+    if (fits(at(hi), rising)) {
       lo = hi;
     } else {
       while (hi - lo > kFactorTolerance) {
         const float mid = 0.5f * (lo + hi);
-        (fits(at(mid)) ? lo : hi) = mid;
+        (fits(at(mid), rising) ? lo : hi) = mid;
       }
     }
     const std::vector<float> k = at(lo);
@@ -158,17 +107,19 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
       // last step fell)
       std::vector<float> raised = k;
       raised[g] = std::min(2.0f * hi - lo, cap[g]);
-      stops[g] = lo >= 1.0f || k[g] >= cap[g] || !fits(raised);
+      std::vector<bool> alone(groups, false);
+      alone[g] = true;
+      stops[g] = lo >= 1.0f || k[g] >= cap[g] || !fits(raised, alone);
       any = any || stops[g];
     }
     for (size_t g = 0; g < groups; ++g)
       if (rising[g] && (stops[g] || !any)) rising[g] = false;
     if (std::none_of(rising.begin(), rising.end(), [](bool r) { return r; })) break;
   }
-  arrange(factor);
   for (size_t i = 0; i < n; ++i) {
     if (!labels[i].wanted.valid) continue;
-    out[i] = takesPart[i] ? boxes[i] : Slid(labels[i].wanted, RoomCap(labels[i].wanted, room), room);
+    out[i] = labels[i].kind == FitKind::kAsPut ? Slid(labels[i].wanted, RoomCap(labels[i].wanted, room), room)
+                                               : box(i, factor);
   }
   return out;
 }

@@ -76,17 +76,12 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        {At(5, 5, 20, 4)},
        {},
        {{5, 5, 10, 2}}},
-      {"a box slid inside takes the one it then lies over along: both keep their size",
-       {At(0.2f, 5, 2, 1), At(2.2f, 5, 2, 1), At(2.2f, 8, 2, 1)},
+      {"a box slid inside counts where it is drawn: its neighbour stops at it there",
+       {At(0.2f, 5, 2, 1), At(2.2f, 5, 2, 1)},
        {},
-       {{1, 5, 2, 1}, {3, 5, 2, 1}, {2.2f, 8, 2, 1}}},
-      {"taken against the far side, they give way together, packed between the sides",
-       {At(0.5f, 5, 6, 1), At(6, 5, 6, 1)},
-       {},
-       // Together wider than the room from 3/4 on: against the left side
-       // the first reaches 6 k, the second slides alone to start at
-       // 10 - 6 k: they fit while 12 k is at most 10.
-       {{2.5f, 5, 5, 0.8333f}, {7.5f, 5, 5, 0.8333f}}},
+       // Slid against the side the first reaches 2 k, the second starts
+       // at 2.2 - k: they touch at k = 2.2 / 3.
+       {{0.7337f, 5, 1.4673f, 0.7337f}, {2.2f, 5, 1.4673f, 0.7337f}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -50,32 +50,21 @@ class LabelsThroughNewAxes : public AppTest {
     ASSERT_TRUE(StepsDone());
   }
   // Each label drawn stands at its place: the middle of its text's ink
-  // within a pixel or two of the place's pixel, or moved towards the inside
-  // of the frame where its box would cross it, or moved as far as such a
-  // label, which took it along.
+  // within a pixel or two of the place's pixel, or moved only towards the
+  // inside of the frame, where its box would cross it.
   void ExpectAtTheirPlaces(const std::map<std::string, InkOfLabel>& labels, const plat::Surface& page) {
     const GraphFrame& f = CurveGraphFrame()[0];
     const LabelRoomBox room = LabelRoom(f);
-    const plat::Rect roomPixels =
-        apptest::PagePixels(f.OriginX + room.x1, f.OriginY + room.y2, f.OriginX + room.x2, f.OriginY + room.y1, page);
-    struct Offset {
-      std::string text;
-      int dx, dy, near;
-      bool slid;
-    };
-    std::vector<Offset> offsets;
     for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
       const LabelRecord& l = LabelStore().Slot(i);
       const auto seen = labels.find(std::string(TrimTrailingBlanks(l.LabelText)));
       if (seen == labels.end()) continue;
       const float px = PLOFX(l.LabelX, f), py = PLOFY(l.LabelY, f);
       const plat::Rect place = apptest::PagePixels(f.OriginX + px, f.OriginY + py, f.OriginX + px, f.OriginY + py, page);
+      const plat::Rect roomPixels = apptest::PagePixels(f.OriginX + room.x1, f.OriginY + room.y2, f.OriginX + room.x2,
+                                                        f.OriginY + room.y1, page);
       const plat::Rect& ink = seen->second.ink;
       const int cx = (ink.left + ink.right) / 2, cy = (ink.top + ink.bottom) / 2;
-      std::array<float, 4> box{};
-      LabelBoxDrawn(l, f, box);
-      const plat::Rect boxPixels =
-          apptest::PagePixels(f.OriginX + box[0], f.OriginY + box[3], f.OriginX + box[1], f.OriginY + box[2], page);
       // Slid: towards the inside, and only where the place lies nearer the
       // room's side than half the label.
       const int near = 2 + ink.height() / 4;  // (descenders move the ink's middle)
@@ -84,16 +73,17 @@ class LabelsThroughNewAxes : public AppTest {
         if (at > want) return want - lo < half + 2;
         return hi - want < half + 2;
       };
-      offsets.push_back({seen->first, cx - place.left, cy - place.top, near,
-                         within(cx, place.left, roomPixels.left, roomPixels.right, boxPixels.width() / 2) &&
-                             within(cy, place.top, roomPixels.top, roomPixels.bottom, boxPixels.height() / 2)});
-    }
-    for (const Offset& o : offsets) {
-      bool along = o.slid;
-      for (const Offset& by : offsets)
-        along = along || (by.slid && (by.dx != 0 || by.dy != 0) && std::abs(o.dx - by.dx) <= o.near + by.near &&
-                          std::abs(o.dy - by.dy) <= o.near + by.near);
-      EXPECT_TRUE(along) << "\"" << o.text << "\" is drawn " << o.dx << "," << o.dy << " pixels off its place";
+      const std::array<float, 4> box = [&] {
+        std::array<float, 4> b{};
+        LabelBoxDrawn(l, f, b);
+        return b;
+      }();
+      const plat::Rect boxPixels =
+          apptest::PagePixels(f.OriginX + box[0], f.OriginY + box[3], f.OriginX + box[1], f.OriginY + box[2], page);
+      EXPECT_TRUE(within(cx, place.left, roomPixels.left, roomPixels.right, boxPixels.width() / 2) &&
+                  within(cy, place.top, roomPixels.top, roomPixels.bottom, boxPixels.height() / 2))
+          << "\"" << seen->first << "\" is drawn at " << cx << "," << cy << ", its place is " << place.left << ","
+          << place.top;
     }
   }
   // A window, a suite and new axes: the start suite or `members` (or the
@@ -297,14 +287,16 @@ TEST_F(LabelsThroughNewAxes, NoLabelsInkReachesPastItsBox) {
   }
 }
 
-// Zooms whose boxes move the places apart and push the labels against the
+// Zooms whose boxes move the places apart and bring labels against the
 // frame: 250 members on 1278 x 827 and a tall narrow box (the block's rows
-// came to the frame's bottom, slid up into the row above and the block was
-// drawn 13 % smaller), Hz's three resistivities on 767 x 393 (two labels
-// slid against the frame's top right corner, drawn 35 % smaller), and the
-// start suite on 572 x 414 after a zoom and Unzoom. No label is drawn
-// smaller than before the zoom.
-TEST_F(LabelsThroughNewAxes, AZoomAgainstTheFrameNeverDrawsALabelSmaller) {
+// come to the frame's bottom), Hz's three resistivities on 767 x 393 (two
+// labels come to the frame's top right corner), and the start suite on
+// 572 x 414 after a zoom and Unzoom. Each label stands at its place, a box
+// that would cross the frame slid inside only as far as it needs; where a
+// slid box would come over a neighbour the block is drawn smaller (its
+// boxes never overlap), and none is drawn larger than before (the page
+// computed on the window drew them at their wanted size).
+TEST_F(LabelsThroughNewAxes, AZoomAgainstTheFrameSlidesOnlyTheBoxesThatCrossIt) {
   struct Zoom {
     int w, h;
     const char* members;
@@ -329,33 +321,25 @@ TEST_F(LabelsThroughNewAxes, AZoomAgainstTheFrameNeverDrawsALabelSmaller) {
       zoom(0.683f, 5.395f, 4.945f, 2.196f);
       Menu(40018);
     }
-    // The labels' boxes as drawn (width and height in inches), by text.
-    auto boxes = [] {
-      std::map<std::string, std::array<float, 2>> out;
-      for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
-        std::array<float, 4> b{};
-        if (LabelBoxDrawn(LabelStore().Slot(i), CurveGraphFrame()[0], b))
-          out[std::string(TrimTrailingBlanks(LabelStore().Slot(i).LabelText))] = {b[1] - b[0], b[3] - b[2]};
-      }
-      return out;
-    };
     plat::Surface page;
     const std::map<std::string, InkOfLabel> before = LabelsInk(page);
-    const std::map<std::string, std::array<float, 2>> boxesBefore = boxes();
     zoom(z.x1, z.y1, z.x2, z.y2);
     const std::map<std::string, InkOfLabel> after = LabelsInk(page);
     ASSERT_FALSE(after.empty());
-    // (a glyph's ink may be a pixel shorter at another place)
+    ExpectAtTheirPlaces(after, page);
+    std::vector<std::array<float, 4>> drawn;
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+      std::array<float, 4> b{};
+      if (LabelBoxDrawn(LabelStore().Slot(i), CurveGraphFrame()[0], b)) drawn.push_back(b);
+    }
+    for (size_t i = 0; i < drawn.size(); ++i)
+      for (size_t j = i + 1; j < drawn.size(); ++j)
+        EXPECT_FALSE(apptest::BoxesMeet(drawn[i], drawn[j], -2e-3f)) << "labels " << i + 1 << " and " << j + 1;
+    // (a glyph's ink may be a pixel taller at another place)
     for (const auto& [text, seen] : after) {
       const auto was = before.find(text);
       ASSERT_NE(was, before.end()) << text;
-      EXPECT_GE(seen.ink.height() + 1, was->second.ink.height()) << "\"" << text << "\" is drawn smaller than before";
-      EXPECT_GE(seen.ink.width() + 1, was->second.ink.width()) << "\"" << text << "\" is drawn narrower than before";
-    }
-    for (const auto& [text, box] : boxes()) {
-      const auto was = boxesBefore.find(text);
-      ASSERT_NE(was, boxesBefore.end()) << text;
-      EXPECT_GE(box[1], was->second[1] * (1.0f - 1e-3f)) << "\"" << text << "\"'s box is drawn smaller than before";
+      EXPECT_LE(seen.ink.height(), was->second.ink.height() + 1) << "\"" << text << "\" is drawn larger than before";
     }
     if (HasFailure() || std::getenv("QUILLON_KEEP_PAGES"))
       std::printf("%s: %s\n", what.c_str(), apptest::KeepPicture(page, "zoom").c_str());
