@@ -96,11 +96,19 @@ TEST_F(PageTextApart, EverySuitesCaptionsStandClearOnATallWindow) {
 // their own rule's.
 TEST_F(PageTextApart, WindowsFromTheLeastToTheWholeScreenKeepTheirTextsApart) {
   const bool every = std::getenv("QUILLON_EVERY_WINDOW") != nullptr;
+#ifdef __SANITIZE_ADDRESS__
+  // (the sanitizers' build, several times slower, takes the tallest of
+  // those windows only)
+  const auto taken = [](int w, int h) { return h == 1024 && (w <= 608 ? w % 64 == 16 : w % 256 == 16); };
+#else
+  const auto taken = [](int w, int h) {
+    return (w <= 608 && w % 64 == 16 && h >= 640 && h % 128 == 0) || (h == 1024 && w % 256 == 16);
+  };
+#endif
   std::vector<plat::Size> windows;
   for (int w = 400; w <= 1280; w += 16)
     for (int h = 320; h <= 1024; h += 16)
-      if (every || (w <= 608 && w % 64 == 16 && h >= 640 && h % 128 == 0) || (h == 1024 && w % 256 == 16))
-        windows.push_back({w, h});
+      if (every || taken(w, h)) windows.push_back({w, h});
   for (const Suite& s : Suites()) {
     StartOn(s, 600, 500);
     DisplaySettings().LLABELS = false;
