@@ -17,9 +17,9 @@ void LEFTSTRING(float y, float x, std::string_view text, int32_t n);
 // The first n characters of text at (x, y) (plus the plot origin, times the
 // pixel scale when it is on), h plot inches high, turned by angle degrees:
 // SYMBOL from its lower-left corner, CENTSY centred on the point, SYMBOR
-// ending at it. n <= 0 draws nothing, and so does text whose character cell
-// on a window is under two pixels wide or high (the screen would draw it
-// larger than asked, over its neighbours, with nothing of it to read).
+// ending at it. n <= 0 draws nothing. On a window the character cell is
+// two pixels at least either way: a smaller one would ask the screen for a
+// font under a pixel, which it makes larger than asked.
 // The engine's text font, justification and angle stay as these routines
 // set them.
 void SYMBOL(float x, float y, float h, std::string_view text, float angle, int32_t n);
@@ -61,6 +61,11 @@ struct TextDrawable {
 TextDrawable CurrentTextDrawable();
 // CurrentTextDrawable().least.
 float ScreenTextFloor();
+// Whether n characters of centred text h high, as drawn on `on`, stay
+// within a box w wide and hb high (plot inches): on a window their cells
+// are two pixels at least either way, so text asked smaller may need more
+// room than its height gives it. Always true on paper.
+bool CentredTextFitsBox(float h, int32_t n, float w, float hb, const TextDrawable& on);
 // h, or the drawable's least height where that is higher (the one-argument
 // form: the drawable the graphics state draws on now).
 float LegibleTextHeight(float h, const TextDrawable& on);
