@@ -423,6 +423,27 @@ class PageActionsWalk : public AppTest {
     return {x1, x2, y1, y2};
   }
 
+  // A label's text height and box (width, height) at its size on the page
+  // raised, on a window, to the legible height about its middle (inches):
+  // the largest it may be drawn there. A box is 1.25 times its text's
+  // height high, and as wide as its characters' cells and 0.6 of the
+  // height beside them.
+  struct Wanted {
+    float onPage = 0.0f, text = 0.0f, w = 0.0f, h = 0.0f;
+  };
+  static Wanted WantedOn(const LabelRecord& l, const GraphFrame& f, const TextDrawable& on) {
+    const Box b = OnPage(l, f);
+    const float units = static_cast<float>(TrimTrailingBlanks(l.LabelText).size());
+    const float perChar = 4.0f * kCentredTextWidthFactor * 10.0f;
+    Wanted wanted;
+    wanted.onPage = std::min((b[3] - b[2]) / 1.25f, (b[1] - b[0]) / (perChar * units + 0.6f));
+    wanted.text = LegibleTextHeight(wanted.onPage, on);
+    const float k = wanted.onPage > 0.0f ? wanted.text / wanted.onPage : 1.0f;
+    wanted.w = k * (b[1] - b[0]);
+    wanted.h = k * (b[3] - b[2]);
+    return wanted;
+  }
+
   // Each label drawn stands centred within a pixel of its place, or slid
   // from it only as far as the frame needs: its box against the room's
   // side it was slid from; it is drawn no taller than its size on the page
@@ -439,6 +460,7 @@ class PageActionsWalk : public AppTest {
     const float cellPerInch = 4.0f * kTextHeightFactor * on.heightPixels;
     constexpr float kPixel = 1.0f, kEdge = 2.5f;
     std::vector<Shown> now;
+    float blockFactor = 0.0f;  // the factor the program's block is drawn at (0: none drawn)
     for (const DrawnText& t : texts) {
       if (!apptest::IsLabel(t)) continue;
       const LabelRecord& l = LabelStore().Slot(t.label);
@@ -453,16 +475,18 @@ class PageActionsWalk : public AppTest {
                                   << " (its box " << t.box.left << "," << t.box.top << ".." << t.box.right << ","
                                   << t.box.bottom << "), its place is " << px << "," << py << " (the room "
                                   << left << "," << top << ".." << right << "," << bottom << ")";
-      const Box b = OnPage(l, f);
-      const float units = static_cast<float>(t.text.size());
-      // (a box 1.25 times its text's height high, and as wide as its
-      // characters' cells and 0.6 of the height beside them)
-      const float perChar = 4.0f * kCentredTextWidthFactor * 10.0f;
-      const float onPage = std::min((b[3] - b[2]) / 1.25f, (b[1] - b[0]) / (perChar * units + 0.6f));
-      const float wanted = cellPerInch * LegibleTextHeight(onPage, on);
-      EXPECT_LE(t.cell, wanted * 1.01f + 0.05f)
+      const Wanted wanted = WantedOn(l, f, on);
+      EXPECT_LE(t.cell, cellPerInch * wanted.text * 1.01f + 0.05f)
           << "\"" << t.text << "\" is drawn with a cell of " << t.cell << " pixels, its size on the page asks "
-          << cellPerInch * onPage << " (raised to the legible " << wanted << ")";
+          << cellPerInch * wanted.onPage << " (raised to the legible " << cellPerInch * wanted.text << ")";
+      // Drawn, its text is no smaller than the window can draw: its ink
+      // stays inside its box.
+      EXPECT_TRUE(!t.ink.empty() && t.box.left <= t.ink.left && t.box.top <= t.ink.top && t.ink.right <= t.box.right &&
+                  t.ink.bottom <= t.box.bottom)
+          << "\"" << t.text << "\" has its ink " << t.ink.left << "," << t.ink.top << ".." << t.ink.right << ","
+          << t.ink.bottom << " outside its box " << t.box.left << "," << t.box.top << ".." << t.box.right << ","
+          << t.box.bottom;
+      if (moved_.count(t.text) == 0 && wanted.text > 0.0f) blockFactor = t.cell / (cellPerInch * wanted.text);
       const float w = static_cast<float>(page.width), h = static_cast<float>(page.height);
       now.push_back({t.label, t.text,
                      {static_cast<float>(t.box.left) / w * 10.0f - f.OriginX,
@@ -470,6 +494,32 @@ class PageActionsWalk : public AppTest {
                       8.0f - static_cast<float>(t.box.bottom) / h * 8.0f - f.OriginY,
                       8.0f - static_cast<float>(t.box.top) / h * 8.0f - f.OriginY},
                      t.cell, t.cellWidth, std::fabs(dx) > kPixel || std::fabs(dy) > kPixel});
+    }
+    // A label of the program's block whose place lies on the frame and
+    // that is not drawn is one whose text, at the block's size, the window
+    // cannot draw inside its box (at the least cell the window draws). Its
+    // words on paper are not compared with the screen.
+    leftOut_.clear();
+    const Box frame = FrameBox();
+    constexpr float e = 0.002f;
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+      const LabelRecord& l = LabelStore().Slot(i);
+      const std::string text(TrimTrailingBlanks(l.LabelText));
+      const float x = PLOFX(l.LabelX, f), y = PLOFY(l.LabelY, f);
+      if (!(x >= frame[0] - e && x <= frame[1] + e && y >= frame[2] - e && y <= frame[3] + e) ||
+          std::any_of(now.begin(), now.end(), [&](const Shown& n) { return n.slot == i; }))
+        continue;
+      leftOut_.push_back(text);
+      // (the row that says which members are labelled goes with them)
+      if (l.LabelMember == kLabelNoteRow || moved_.count(text) > 0 || !(blockFactor > 0.0f)) continue;
+      // (judged at a little less than the block's size: text that fits
+      // so fits at its size too)
+      const Wanted wanted = WantedOn(l, f, on);
+      const float k = 0.95f * blockFactor;
+      const int32_t n = static_cast<int32_t>(text.size());
+      EXPECT_FALSE(CentredTextFitsBox(k * wanted.text, n, k * wanted.w, k * wanted.h, on))
+          << "\"" << text << "\" is not drawn, though at the block's size (a factor " << blockFactor
+          << ") the window draws its text inside its box";
     }
     // After an action that moves the places apart, no label is smaller: of
     // those the frame slides neither before nor after it (slid boxes that
@@ -602,6 +652,10 @@ class PageActionsWalk : public AppTest {
       for (const char c : over ? s.text : std::string())
         if (c != ' ') mixed += c;
     }
+    // (and the labels the screen leaves out are printed at their size)
+    for (const std::string& text : leftOut_)
+      for (const char c : text)
+        if (c != ' ') mixed += c;
     std::stable_sort(labels.begin(), labels.end(),
                      [](const Shown* a, const Shown* b) { return a->text.size() > b->text.size(); });
     for (const Shown* s : labels) {
@@ -713,6 +767,7 @@ class PageActionsWalk : public AppTest {
     log_.clear();
     over_.clear();
     moved_.clear();
+    leftOut_.clear();
     shown_.clear();
     apart_ = false;
     Sequence s = given;
@@ -753,6 +808,7 @@ class PageActionsWalk : public AppTest {
   std::vector<Shown> shown_;     // the labels as the page last showed them
   std::set<std::string> over_;   // the labels the user put over another
   std::set<std::string> moved_;  // the labels the user moved or sized
+  std::vector<std::string> leftOut_;  // the labels on the frame the screen does not draw
   bool apart_ = false;           // the last action moved the labels' places apart
   const bool print_ = testsupport::RunShell("command -v pdftoppm && command -v pdftotext").code() == 0;
 };
