@@ -57,28 +57,14 @@ void SetFont(const Placement& p, int32_t justify, float angle) {
   IGrTextAttributes(justify, angle);
 }
 
-// The least character cell, in pixels either way, of text drawn on a
-// window. The screen makes its font in whole pixels, each way a share of
-// the cell (kProportionalWidthShare of its width and kProportionalHeightShare
-// of its height for the proportional spacing of plot text): a cell under
-// two pixels would ask for a font under a pixel that way, which comes out
-// larger than asked (a pixel high at least, and the font's own width where
-// none is asked). Text asked smaller is drawn in the least cell; paper draws
-// every size.
-constexpr float kLeastDrawnCellPixels = 2.0f;
-constexpr float kProportionalWidthShare = 0.78f;
-constexpr float kProportionalHeightShare = 0.821f;
-
 void Output(const Placement& p, int32_t justify, float angle, std::string_view text, int32_t n) {
   if (n <= 0) return;
   const TextDrawable on = CurrentTextDrawable();
-  Placement q = p;
-  if (on.heightPixels > 0.0f && on.widthPixels > 0.0f) {
-    q.cw = std::max(q.cw, kLeastDrawnCellPixels / on.widthPixels);
-    q.ch = std::max(q.ch, kLeastDrawnCellPixels / on.heightPixels);
-  }
-  SetFont(q, justify, angle);
-  IGrTextOut(q.X, q.Y, text.substr(0, static_cast<size_t>(ClampCount(n, text.size()))));
+  if (on.heightPixels > 0.0f &&
+      (p.ch * on.heightPixels < kLeastDrawnCellPixels || p.cw * on.widthPixels < kLeastDrawnCellPixels))
+    return;
+  SetFont(p, justify, angle);
+  IGrTextOut(p.X, p.Y, text.substr(0, static_cast<size_t>(ClampCount(n, text.size()))));
 }
 
 std::array<char, 20> gNumberText;
@@ -134,17 +120,6 @@ float LeastNarrowing(float h, const TextDrawable& on) {
 }
 
 float ScreenTextFloor() { return CurrentTextDrawable().least; }
-
-bool CentredTextFitsBox(float h, int32_t n, float w, float hb, const TextDrawable& on) {
-  if (!(on.widthPixels > 0.0f) || !(on.heightPixels > 0.0f)) return true;
-  // A cell is 4 h of the centred width factor of the area wide and 4 h of
-  // the height factor high, two pixels at least either way as drawn.
-  const float cellW = std::max(4.0f * h * kCentredWidthFactor * on.widthPixels, kLeastDrawnCellPixels);
-  const float cellH = std::max(4.0f * h * kHeightFactor * on.heightPixels, kLeastDrawnCellPixels);
-  // (half a pixel of rounding either way)
-  return static_cast<float>(std::max(n, 0)) * kProportionalWidthShare * cellW <= w / 10.0f * on.widthPixels + 0.5f &&
-         kProportionalHeightShare * cellH <= hb / 8.0f * on.heightPixels + 0.5f;
-}
 
 float LegibleTextHeight(float h, const TextDrawable& on) { return std::max(h, on.least); }
 float LegibleTextHeight(float h) { return LegibleTextHeight(h, CurrentTextDrawable()); }

@@ -17,9 +17,8 @@ void LEFTSTRING(float y, float x, std::string_view text, int32_t n);
 // The first n characters of text at (x, y) (plus the plot origin, times the
 // pixel scale when it is on), h plot inches high, turned by angle degrees:
 // SYMBOL from its lower-left corner, CENTSY centred on the point, SYMBOR
-// ending at it. n <= 0 draws nothing. On a window the character cell is
-// two pixels at least either way: a smaller one would ask the screen for a
-// font under a pixel, which it makes larger than asked.
+// ending at it. n <= 0 draws nothing, and so does text whose character cell
+// on a window is under kLeastDrawnCellPixels wide or high.
 // The engine's text font, justification and angle stay as these routines
 // set them.
 void SYMBOL(float x, float y, float h, std::string_view text, float angle, int32_t n);
@@ -33,6 +32,16 @@ void CENTSYLIMIT(float x, float y, float h, std::string_view text, float angle, 
 void CENTSYNARROWED(float x, float y, float h, float narrowing, std::string_view text, float angle, int32_t n);
 // Width of the first n characters at height h (0 when n <= 0).
 float STRINGWIDTH(float h, std::string_view text, float angle, int32_t n);
+
+// The least character cell, in pixels either way, of text drawn on a
+// window. The screen makes its font in whole pixels, each way a share of
+// the cell (0.78 of its width and 0.821 of its height for the proportional
+// spacing of plot text): a cell under two pixels asks for a font under a
+// pixel that way, which comes out larger than asked (a pixel high at least,
+// and the font's own width where none is asked), its ink reaching past the
+// text's place over its neighbours. Such text, which has nothing to read,
+// is not drawn on a window; paper draws every size.
+inline constexpr float kLeastDrawnCellPixels = 2.0f;
 
 // The character cell of plot text h plot inches high, in fractions of the
 // graphics area: 4 h kTextWidthFactor wide (4 h kCentredTextWidthFactor for
@@ -61,11 +70,6 @@ struct TextDrawable {
 TextDrawable CurrentTextDrawable();
 // CurrentTextDrawable().least.
 float ScreenTextFloor();
-// Whether n characters of centred text h high, as drawn on `on`, stay
-// within a box w wide and hb high (plot inches): on a window their cells
-// are two pixels at least either way, so text asked smaller may need more
-// room than its height gives it. Always true on paper.
-bool CentredTextFitsBox(float h, int32_t n, float w, float hb, const TextDrawable& on);
 // h, or the drawable's least height where that is higher (the one-argument
 // form: the drawable the graphics state draws on now).
 float LegibleTextHeight(float h, const TextDrawable& on);

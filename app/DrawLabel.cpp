@@ -72,17 +72,7 @@ std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const Labe
   }
   for (size_t k = 0; k < labels.size(); ++k)
     if (labels[k]->LabelMember == kLabelNoteRow && !memberShown) fit[k].wanted.valid = false;
-  std::vector<LabelBox> boxes = FitLabels(fit, room, CurveGraphTextBoxes(f, on));
-  // A label whose text the drawable can draw only larger than its box (a
-  // window's least character cell) is left out there: its ink would reach
-  // over its neighbours'.
-  for (size_t k = 0; k < labels.size(); ++k) {
-    LabelBox& b = boxes[k];
-    const float units = TextUnits(labels[k]->LabelText);
-    if (b.valid && !CentredTextFitsBox(TextHeight(b, units), static_cast<int32_t>(units), b.Width(), b.Height(), on))
-      b.valid = false;
-  }
-  return boxes;
+  return FitLabels(fit, room, CurveGraphTextBoxes(f, on));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/Strings.h"
 #include "app/DrawLabel.h"
+#include "app/PageLayout.h"
+#include "toolkit/graphics/GraphicsState.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/KeptPicture.h"
 #include "tests/app/PageInk.h"
@@ -305,7 +307,8 @@ TEST_F(LabelsThroughNewAxes, AZoomAgainstTheFrameSlidesOnlyTheBoxesThatCrossIt) 
     bool unzoomFirst;
   } cases[] = {{1278, 827, "250", false, 1.512f, 5.994f, 0.734f, 1.417f, false},
                {767, 393, "", true, 0.112f, 0.740f, 4.203f, 3.728f, false},
-               {572, 414, "", false, 0.431f, 0.780f, 4.100f, 3.096f, true}};
+               {572, 414, "", false, 0.431f, 0.780f, 4.100f, 3.096f, true},
+               {648, 582, "200", false, 1.362f, 4.752f, 0.341f, 0.770f, false}};
   for (const Zoom& z : cases) {
     const std::string what = std::to_string(z.w) + "x" + std::to_string(z.h);
     SCOPED_TRACE(what);
@@ -335,6 +338,28 @@ TEST_F(LabelsThroughNewAxes, AZoomAgainstTheFrameSlidesOnlyTheBoxesThatCrossIt) 
     for (size_t i = 0; i < drawn.size(); ++i)
       for (size_t j = i + 1; j < drawn.size(); ++j)
         EXPECT_FALSE(apptest::BoxesMeet(drawn[i], drawn[j], -2e-3f)) << "labels " << i + 1 << " and " << j + 1;
+    // On paper too: each label at its place, or slid against the side of
+    // the room (measured while a hardcopy is open, which draws the page's
+    // own sizes).
+    GraphFrame paper = CurveGraphFrame()[0];
+    PlaceFrame(paper, kCurveGraphPlace);
+    FINDAS(paper);
+    const LabelRoomBox room = LabelRoom(paper);
+    GraphicsStateRecord& g = GraphicsState();
+    const int32_t hardcopy = g.HardcopyActive;
+    g.HardcopyActive = 1;
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+      const LabelRecord& l = LabelStore().Slot(i);
+      std::array<float, 4> b{};
+      if (!LabelBoxDrawn(l, paper, b)) continue;
+      constexpr float e = 1e-3f;
+      const bool slidX = b[0] <= room.x1 + e || b[1] >= room.x2 - e, slidY = b[2] <= room.y1 + e || b[3] >= room.y2 - e;
+      EXPECT_TRUE(std::fabs((b[0] + b[1]) / 2.0f - PLOFX(l.LabelX, paper)) < e || slidX)
+          << "on paper \"" << TrimTrailingBlanks(l.LabelText) << "\" stands off its place across";
+      EXPECT_TRUE(std::fabs((b[2] + b[3]) / 2.0f - PLOFY(l.LabelY, paper)) < e || slidY)
+          << "on paper \"" << TrimTrailingBlanks(l.LabelText) << "\" stands off its place up";
+    }
+    g.HardcopyActive = hardcopy;
     // (a glyph's ink may be a pixel taller at another place)
     for (const auto& [text, seen] : after) {
       const auto was = before.find(text);
