@@ -479,8 +479,10 @@ class PageActionsWalk : public AppTest {
       EXPECT_LE(t.cell, cellPerInch * wanted.text * 1.01f + 0.05f)
           << "\"" << t.text << "\" is drawn with a cell of " << t.cell << " pixels, its size on the page asks "
           << cellPerInch * wanted.onPage << " (raised to the legible " << cellPerInch * wanted.text << ")";
-      // Drawn, its text is no smaller than the window can draw: its ink
+      // Drawn, its text is no smaller than the window draws, and its ink
       // stays inside its box.
+      EXPECT_TRUE(t.cell >= kLeastDrawnCellPixels && t.cellWidth >= kLeastDrawnCellPixels)
+          << "\"" << t.text << "\" is drawn with a cell of " << t.cellWidth << " x " << t.cell << " pixels";
       EXPECT_TRUE(!t.ink.empty() && t.box.left <= t.ink.left && t.box.top <= t.ink.top && t.ink.right <= t.box.right &&
                   t.ink.bottom <= t.box.bottom)
           << "\"" << t.text << "\" has its ink " << t.ink.left << "," << t.ink.top << ".." << t.ink.right << ","
@@ -496,9 +498,11 @@ class PageActionsWalk : public AppTest {
                      t.cell, t.cellWidth, std::fabs(dx) > kPixel || std::fabs(dy) > kPixel});
     }
     // A label of the program's block whose place lies on the frame and
-    // that is not drawn is one whose text, at the block's size, the window
-    // cannot draw inside its box (at the least cell the window draws). Its
-    // words on paper are not compared with the screen.
+    // that is not drawn is one whose text, at the block's size, asks for a
+    // character cell under the least the window draws (kLeastDrawnCellPixels
+    // either way; a cell is 4 h kCentredTextWidthFactor of the window's width
+    // wide and 4 h kTextHeightFactor of its height high). Its words on paper
+    // are not compared with the screen.
     leftOut_.clear();
     const Box frame = FrameBox();
     constexpr float e = 0.002f;
@@ -512,14 +516,14 @@ class PageActionsWalk : public AppTest {
       leftOut_.push_back(text);
       // (the row that says which members are labelled goes with them)
       if (l.LabelMember == kLabelNoteRow || moved_.count(text) > 0 || !(blockFactor > 0.0f)) continue;
-      // (judged at a little less than the block's size: text that fits
-      // so fits at its size too)
-      const Wanted wanted = WantedOn(l, f, on);
-      const float k = 0.95f * blockFactor;
-      const int32_t n = static_cast<int32_t>(text.size());
-      EXPECT_FALSE(CentredTextFitsBox(k * wanted.text, n, k * wanted.w, k * wanted.h, on))
+      // (judged at a little less than the block's size: text drawable so
+      // is drawable at its size too)
+      const float h = 0.95f * blockFactor * WantedOn(l, f, on).text;
+      const float cellWidth = 4.0f * h * kCentredTextWidthFactor * on.widthPixels;
+      const float cellHeight = 4.0f * h * kTextHeightFactor * on.heightPixels;
+      EXPECT_FALSE(cellWidth >= kLeastDrawnCellPixels && cellHeight >= kLeastDrawnCellPixels)
           << "\"" << text << "\" is not drawn, though at the block's size (a factor " << blockFactor
-          << ") the window draws its text inside its box";
+          << ") its characters' cell would be " << cellWidth << " x " << cellHeight << " pixels";
     }
     // After an action that moves the places apart, no label is smaller: of
     // those the frame slides neither before nor after it (slid boxes that
@@ -725,7 +729,8 @@ class PageActionsWalk : public AppTest {
 
   void Check() {
     plat::Surface page;
-    const std::vector<DrawnText> texts = apptest::PageTexts(Client(), page);
+    std::vector<plat::Rect> boxesAlone;
+    const std::vector<DrawnText> texts = apptest::PageTexts(Client(), page, &boxesAlone);
     const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
     const int parts = result.total_part_count();
     // A label the user put over another may hide it.
@@ -738,6 +743,11 @@ class PageActionsWalk : public AppTest {
     apptest::ExpectEveryCaptionDrawn(all, &page);
     apptest::ExpectLabelsInsideTheirGraph(texts, page);
     ExpectLabelsAsPlaced(texts, page);
+    // A label the window cannot draw is left out whole: no box without
+    // its text.
+    for (const plat::Rect& b : boxesAlone)
+      ADD_FAILURE() << "a label's box is drawn without its text at " << b.left << "," << b.top << ".." << b.right << ","
+                    << b.bottom;
     if (result.total_part_count() > parts) {
       // The labels as they stand, for the one who repeats the walk.
       const Box r = RoomBox();

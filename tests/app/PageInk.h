@@ -80,6 +80,7 @@ struct Gathering {
   std::vector<DrawnText> texts;
   float lastEndX = 0.0f, lastEndY = 0.0f;
   std::vector<plat::Rect> fills;
+  std::vector<size_t> fillsAfter;  // how many texts were drawn before each fill
 };
 inline Gathering*& Current() {
   static Gathering* g = nullptr;
@@ -163,8 +164,12 @@ inline void GatheringScreenDriver(int32_t op) {
     return;
   }
   if (fill) {
-    if (g->inked) g->fills.push_back(Around(InkAlone(*s, op), s->width));
-    else YYGAPI(op);
+    if (!g->inked) {
+      YYGAPI(op);
+      return;
+    }
+    g->fills.push_back(Around(InkAlone(*s, op), s->width));
+    g->fillsAfter.push_back(g->texts.size());
     return;
   }
   const DriverParamsRecord& p = DriverParams();
@@ -223,7 +228,7 @@ namespace pageink {
 // The page redrawn as a repaint draws it: the texts it draws, one after
 // another, their pixels gathered where `inked`, and the boxes it fills.
 inline Gathering Redrawn(plat::Hwnd client, bool inked) {
-  Gathering g{client, inked, {}, 0.0f, 0.0f, {}};
+  Gathering g{client, inked, {}, 0.0f, 0.0f, {}, {}};
   Current() = &g;
   ScreenRouteDriver() = GatheringScreenDriver;
   REFRESHSUITE(SuiteBaseModel().Primary, SuiteBaseModel().Partner);
@@ -285,14 +290,20 @@ inline std::vector<DrawnText> Told(Gathering& g, size_t labelsFrom) {
 
 }  // namespace pageink
 
+inline bool IsLabel(const DrawnText& t) {
+  return t.kind == TextKind::kMemberLabel || t.kind == TextKind::kCaptionLabel;
+}
+
 // Every text of the page as the program draws it (the page redrawn as a
 // repaint draws it) on the window `client`, told by what it is: numbers
 // the axes' numbers, the texts that View, Labels takes away the labels,
 // each the label of the slot whose text it reads, in the order the slots
 // are drawn (the slots none is drawn for passed by). `page` is the picture
 // the redraw leaves. The page's other texts are the same with its labels
-// and without them.
-inline std::vector<DrawnText> PageTexts(plat::Hwnd client, plat::Surface& page) {
+// and without them. `boxesAlone`, where given, receives the boxes filled
+// with the labels that are no label's box: boxes drawn without a text.
+inline std::vector<DrawnText> PageTexts(plat::Hwnd client, plat::Surface& page,
+                                        std::vector<plat::Rect>* boxesAlone = nullptr) {
   bool& shown = DisplaySettings().LLABELS;
   if (!shown) {
     pageink::Gathering g = pageink::Redrawn(client, true);
@@ -321,11 +332,18 @@ inline std::vector<DrawnText> PageTexts(plat::Hwnd client, plat::Surface& page) 
     t.kind = LabelStore().Slot(slot).LabelMember == 0 ? TextKind::kCaptionLabel : TextKind::kMemberLabel;
     t.label = slot++;
   }
+  for (size_t k = 0; boxesAlone && same && k < with.fills.size(); ++k) {
+    const plat::Rect& f = with.fills[k];
+    if (with.fillsAfter[k] < others || f.empty()) continue;
+    const auto isIt = [&](const plat::Rect& r) {
+      return r.left == f.left && r.top == f.top && r.right == f.right && r.bottom == f.bottom;
+    };
+    if (std::none_of(out.begin(), out.end(), [&](const DrawnText& t) {
+          return IsLabel(t) && (isIt(t.box) || std::any_of(t.around.begin(), t.around.end(), isIt));
+        }))
+      boxesAlone->push_back(f);
+  }
   return out;
-}
-
-inline bool IsLabel(const DrawnText& t) {
-  return t.kind == TextKind::kMemberLabel || t.kind == TextKind::kCaptionLabel;
 }
 
 // Each text's own ink still shows on the finished page: no pixel a text
