@@ -248,10 +248,17 @@ void ExportPrintout() {
   });
 }
 
-// A print queue's outcome that came after Print returned: the page went to
-// the queue, or a box has said why not.
-void PrintQueueTold(const std::string& queue, bool taken) {
-  StatusMessage(taken ? "Sent to the printer " + queue : "Not printed on the printer " + queue);
+// A print queue's outcome that came after Print handed the page to lp: the
+// page went to the queue, a box has said why not, or lp has not answered in
+// its time and still has the page (its end is told when it comes).
+void PrintQueueTold(const std::string& queue, PrintQueueNews news) {
+  switch (news) {
+    case PrintQueueNews::kTaken: StatusMessage("Sent to the printer " + queue); break;
+    case PrintQueueNews::kNotPrinted: StatusMessage("Not printed on the printer " + queue); break;
+    case PrintQueueNews::kStillWithLp:
+      StatusMessage("No answer yet from the printer " + queue + ": lp still has the page");
+      break;
+  }
 }
 
 void Print() {

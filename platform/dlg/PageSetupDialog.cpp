@@ -249,7 +249,7 @@ void done(Hwnd dialog, PageContext& c) {
 void init(Hwnd dialog, PageContext& c) {
   const PrinterSettings& p = c.printer;
   bool listed = false;
-  for (const PrinterInfo& info : printerList()) {
+  for (const PrinterInfo& info : printerListForDialog()) {
     const LResult i =
         sendDlgItemMessage(dialog, kPrinterCombo, cb::AddString, 0, reinterpret_cast<LParam>(info.name.c_str()));
     if (info.name == p.device) {

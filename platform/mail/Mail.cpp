@@ -10,6 +10,9 @@ namespace plat {
 
 namespace {
 
+// How long mail's composer is given to say that it could not start.
+constexpr int kComposerAnswerMs = 5000;
+
 // Header texts keep to one line: a line break would start a header of its own.
 std::string OneLine(const char* text) {
   std::string s = text != nullptr ? text : "";
@@ -188,7 +191,16 @@ uint32_t mapiSendMail(uintptr_t, uintptr_t, const MapiMessage* message, uint32_t
     // address URI, so it cannot be read as an option.
     for (const std::string& address : to) argv.push_back(address.front() == '-' ? "mailto:" + address : address);
     if (FindProgram("xdg-email").empty()) return ENOENT;
-    status = Spawn(argv, true, -1, outcome);
+    // xdg-email that finds no mail program says so at once; one that
+    // opened the user's composer may run until the message is sent or put
+    // away, and is left to it (reaped later), never ended with the user's
+    // writing in it.
+    WatchedProcess composer;
+    status = SpawnWatched(argv, {}, composer);
+    if (status == 0) {
+      if (ProcessEnded(composer, kComposerAnswerMs)) outcome = composer.outcome;
+      ProcessForget(composer);
+    }
   } else {
     int error = 0;
     const std::string mime = MailMimeMessage(m, error);

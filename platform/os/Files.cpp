@@ -314,6 +314,13 @@ bool SameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool SameFileAsOpened(const std::string& name, int fd) {
+  struct stat named, opened;
+  if (name.empty() || fd < 0) return false;
+  if (::stat(name.c_str(), &named) != 0 || ::fstat(fd, &opened) != 0) return false;
+  return named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
 int FileCopy(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return ENOENT;
   int in = -1;

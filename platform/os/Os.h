@@ -73,6 +73,9 @@ int FileDelete(const std::string& name);  // files only; a directory gives EISDI
 int FileRenameNoReplace(const std::string& from, const std::string& to);
 // True when both names lead to one existing file (same device and inode).
 bool SameFile(const std::string& a, const std::string& b);
+// True when `name` leads to the file the descriptor `fd` is open on (links
+// followed; same device and inode).
+bool SameFileAsOpened(const std::string& name, int fd);
 // Copies the bytes of a regular file, replacing an existing target (its
 // permission bits follow the source) only once the copy is complete.
 // Copying a file onto itself is refused with EEXIST and touches nothing; a
@@ -143,7 +146,8 @@ int CreateOwnTemporary(const std::string& directory, const char* prefix, const c
 // Holds the temporary now named `path` (of the program's kinds and its own,
 // which another writer has just put there in place of the file `fd` held):
 // `fd` becomes a descriptor holding it, the old one closed. 0, or the errno
-// of the failure (ENOENT: it is gone, and `fd` is left as it was).
+// of the failure, `fd` then left as it was: ENOENT it is gone, EBUSY another
+// process holds it, ENOTSUP it is no regular file.
 int HoldOwnTemporary(const std::string& path, int& fd);
 // Removes from `directory` the temporaries of the program's kinds that their
 // maker left when it was killed: named so, by this machine, a regular file
@@ -225,20 +229,35 @@ std::string UserName();
 using SpawnIdle = void (*)();
 
 struct SpawnOutcome {
-  bool ended = false;     // the process ended within the wait
+  bool ended = false;     // the process ended by itself within the wait
+  bool killed = false;    // it outlived its time and was ended (killed) here
   int exitStatus = -1;    // its exit code when it ended normally
   int signal = 0;         // the signal that ended it, when one did
 };
+// The time a child killed for outliving its time has to go before it is
+// left to be reaped later: only the scheduler keeps it.
+inline constexpr int kKilledChildMs = 1000;
+// Waits at most `waitMs` for the child `pid` of this process to end; one
+// still running then is killed (with the process group it leads) and
+// waited for kKilledChildMs more (else
+// reaped at a later start of a process). Every wait of the program for a
+// child of its own goes through here, so that none waits without a limit.
+// 0, or the errno of a wait that failed.
+int WaitChildWithin(int pid, int waitMs, SpawnOutcome& outcome);
 // Runs argv[0] (searched on PATH) with the argument vector; never through
 // a shell. Without `wait` the process is started and left to run (it is
-// reaped later). With `wait`: a negative `timeoutSeconds` waits until it
-// ends, calling `idle` meanwhile; 0 or more waits at most that long. The
+// reaped later). With `wait` it waits, calling `idle` about every 100 ms
+// meanwhile: a negative `timeoutSeconds` until it ends; 0 or more at most
+// that long, and one that outlives it is killed (`outcome.killed`). The
 // status is 0 when the process started, else the errno of the failure.
 int Spawn(const std::vector<std::string>& argv, bool wait, int timeoutSeconds,
           SpawnOutcome& outcome, SpawnIdle idle = nullptr);
 // Runs argv[0] as Spawn does with `input` as its standard input, and waits
-// until it ends. The status is 0 when it started (its exit status is in
-// `outcome`), else the errno of the failure.
+// until it ends, at most kInputChildSeconds in all (its input taken and its
+// end): one that outlives that is killed and the status is ETIME. The
+// status is 0 when it started and ended (its exit status is in `outcome`),
+// else the errno of the failure.
+inline constexpr int kInputChildSeconds = 120;
 int SpawnWithInput(const std::vector<std::string>& argv, std::string_view input, SpawnOutcome& outcome);
 // A program started to run beside this one, looked at later.
 struct WatchedProcess {
@@ -302,6 +321,11 @@ char DecimalSeparator();
 
 // TEMP, else TMP, else "/tmp/", always ending in "/".
 std::string TempDirectory();
+// Makes the temporary folder absolute for the rest of the run: the variable
+// TempDirectory() takes, when it holds a relative path, is set to its
+// absolute form from the current folder, so that a later change of folder
+// does not move the run's temporaries (nor the names it removes at its end).
+void FixTempDirectory();
 // Creates a new empty file `directory` + `prefix` + unique letters +
 // `extension`, exclusively (never an existing name, never through a
 // link), and gives its name. Nothing else can have created it.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -61,6 +62,21 @@ int Poll(pid_t pid, SpawnOutcome& outcome) {
   return 1;
 }
 
+// Waits for `pid` until `deadline` (0 it ended, else as Poll).
+int PollUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, SpawnOutcome& outcome,
+              SpawnIdle idle = nullptr) {
+  using Clock = std::chrono::steady_clock;
+  const auto step = std::chrono::milliseconds(idle != nullptr ? 100 : 10);
+  for (;;) {
+    const int r = Poll(pid, outcome);
+    if (r != 0) return r;
+    const auto now = Clock::now();
+    if (now >= deadline) return 0;
+    if (idle != nullptr) idle();
+    std::this_thread::sleep_for(std::min<Clock::duration>(deadline - Clock::now(), step));
+  }
+}
+
 SpawnHook& Hook() {
   static SpawnHook hook;
   return hook;
@@ -95,6 +111,32 @@ int ChildSignalAttributes(posix_spawnattr_t& attr) {
 }
 
 void SetSpawnHook(const SpawnHook& hook) { Hook() = hook; }
+
+namespace {
+
+// WaitChildWithin, calling `idle` meanwhile when given.
+int WaitChildUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, SpawnOutcome& outcome,
+                   SpawnIdle idle) {
+  int r = PollUntil(pid, deadline, outcome, idle);
+  if (r < 0) return errno != 0 ? errno : ECHILD;
+  if (r == 1) return 0;
+  // (with the process group it leads, which holds what it started)
+  if (::getpgid(pid) == pid) ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+  outcome.killed = true;
+  r = PollUntil(pid, std::chrono::steady_clock::now() + std::chrono::milliseconds(kKilledChildMs), outcome);
+  // Reaped then, or at a later start.
+  outcome.ended = false;
+  if (r == 0) Detached().push_back(pid);
+  return 0;
+}
+
+}  // namespace
+
+int WaitChildWithin(int pid, int waitMs, SpawnOutcome& outcome) {
+  return WaitChildUntil(pid, std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0)),
+                        outcome, nullptr);
+}
 
 std::string FindProgram(const std::string& name) {
   if (name.empty()) return {};
@@ -140,25 +182,32 @@ int SpawnWithInput(const std::vector<std::string>& argv, std::string_view input,
     ::close(pipeFds[1]);
     return err;
   }
-  // A reader that goes away early must not end this process.
+  // A reader that goes away early must not end this process, nor one that
+  // stops reading hold it: the input goes as the child takes it, within
+  // the child's time.
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(kInputChildSeconds);
   struct sigaction ignore {}, old {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &old);
+  ::fcntl(pipeFds[1], F_SETFL, O_NONBLOCK);
   size_t done = 0;
-  while (done < input.size()) {
+  while (done < input.size() && Clock::now() < deadline) {
     const ssize_t n = ::write(pipeFds[1], input.data() + done, input.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
+    if (n < 0 && errno != EAGAIN) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd writable{pipeFds[1], POLLOUT, 0};
+    ::poll(&writable, 1, static_cast<int>(std::clamp<long long>(left, 0, 1000)));
   }
   ::close(pipeFds[1]);
   ::sigaction(SIGPIPE, &old, nullptr);
-  int st = 0;
-  while (::waitpid(pid, &st, 0) < 0) {
-    if (errno != EINTR) return errno;
-  }
-  Ended(st, outcome);
-  return 0;
+  if (const int werr = WaitChildUntil(pid, deadline, outcome, nullptr); werr != 0) return werr;
+  return outcome.killed ? ETIME : 0;
 }
 
 int SpawnWatched(const std::vector<std::string>& argv, const std::vector<int>& inherited, WatchedProcess& process) {
@@ -251,20 +300,13 @@ int Spawn(const std::vector<std::string>& argv, bool wait, int timeoutSeconds,
     return 0;
   }
 
-  using Clock = std::chrono::steady_clock;
-  const auto step = std::chrono::milliseconds(timeoutSeconds < 0 ? 100 : 10);
-  const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds < 0 ? 0 : timeoutSeconds);
+  if (timeoutSeconds >= 0)
+    return WaitChildUntil(pid, std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds), outcome, idle);
+  // (until it ends: the caller asked for no limit)
   for (;;) {
-    int r = Poll(pid, outcome);
+    const int r = PollUntil(pid, std::chrono::steady_clock::now() + std::chrono::milliseconds(100), outcome, idle);
     if (r == 1) return 0;
     if (r < 0) return errno != 0 ? errno : ECHILD;
-    if (timeoutSeconds >= 0 && Clock::now() >= deadline) {
-      // Timed out: the process goes on and is reaped later.
-      Detached().push_back(pid);
-      return 0;
-    }
-    if (timeoutSeconds < 0 && idle != nullptr) idle();
-    std::this_thread::sleep_for(step);
   }
 }
 

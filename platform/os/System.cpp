@@ -228,6 +228,15 @@ char DecimalSeparator() {
   return c;
 }
 
+void FixTempDirectory() {
+  for (const char* name : {"TEMP", "TMP"}) {
+    std::string dir, full;
+    if (!EnvGet(name, dir) || dir.empty()) continue;
+    if (dir.front() != '/' && FullPath(dir, full) == 0) EnvSet(name, full);
+    return;
+  }
+}
+
 std::string TempDirectory() {
   std::string dir;
   if (!EnvGet("TEMP", dir) || dir.empty()) {

@@ -310,12 +310,12 @@ bool StillNamed(int dfd, const char* path, int fd) {
 // Holds a temporary just opened as `path`: its lock taken, then the file
 // checked to be still there under its name (a process sweeping the folder
 // in another namespace may have removed it between the open and the lock).
-// False when it is lost (the caller makes another); true also where the
-// file system keeps no locks, where the name alone keeps it.
-bool HoldOpened(const std::string& path, int fd) {
-  const Lock lock = HoldLock(fd);
-  if (lock == Lock::kHeldElsewhere) return false;
-  return StillNamed(AT_FDCWD, path.c_str(), fd);
+// 0 when held (also where the file system keeps no locks, where the name
+// alone keeps it); EBUSY when another process holds it, ENOENT when it is
+// gone.
+int HoldOpened(const std::string& path, int fd) {
+  if (HoldLock(fd) == Lock::kHeldElsewhere) return EBUSY;
+  return StillNamed(AT_FDCWD, path.c_str(), fd) ? 0 : ENOENT;
 }
 
 
@@ -357,7 +357,7 @@ int CreateOwnTemporary(const std::string& directory, const char* prefix, const c
     // the user makes. Never through a link planted there.
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode & 07777));
     err = fd < 0 ? ErrnoOr(EIO) : 0;
-    if (err == 0 && !HoldOpened(path, fd)) {
+    if (err == 0 && HoldOpened(path, fd) != 0) {
       // Taken away at once: another name is tried.
       ::close(fd);
       fd = -1;
@@ -376,9 +376,10 @@ int HoldOwnTemporary(const std::string& path, int& fd) {
   const int now = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (now < 0) return ErrnoOr(EIO);
   struct stat st;
-  if (::fstat(now, &st) != 0 || !S_ISREG(st.st_mode) || !HoldOpened(path, now)) {
+  const int err = ::fstat(now, &st) != 0 ? ErrnoOr(EIO) : !S_ISREG(st.st_mode) ? ENOTSUP : HoldOpened(path, now);
+  if (err != 0) {
     ::close(now);
-    return ENOENT;
+    return err;
   }
   if (fd >= 0) ::close(fd);
   fd = now;

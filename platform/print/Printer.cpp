@@ -32,6 +32,7 @@ bool CupsMedia(const std::string& queue, PrinterMedia& media, bool& colour);
 
 struct Catalogue {
   bool loaded = false;
+  bool whole = true;  // lpstat answered within its time
   std::vector<PrinterInfo> printers;
   std::string defaultName;
   std::string filePath;  // empty: the automatic names
@@ -138,14 +139,30 @@ PrinterInfo cupsQueue(const std::string& name) {
   return p;
 }
 
-void loadCatalogue() {
+// An lpstat ended for outliving its time is told on the standard error.
+void tellLpstatEnded(int seconds) {
+  std::fprintf(stderr, "%s: lpstat did not end within %d s and was ended: no print queue is listed\n",
+               program_invocation_short_name, seconds);
+  std::fflush(stderr);
+}
+
+// Reads the queues from lpstat, which has `seconds` in all to answer. An
+// lpstat that has not ended by then gives no queues (nor a default), and
+// the list is marked as not whole, to be asked for again when a print
+// dialog needs it.
+void loadCatalogue(int seconds) {
   Catalogue& c = cat();
   if (c.loaded) return;
   c.loaded = true;
+  c.whole = true;
   c.printers = {filePrinter()};
   c.defaultName = kFilePrinterName;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   std::string out;
-  if (print::runCapture({"lpstat", "-e"}, out) != 0) return;  // no CUPS here
+  const int listed = print::runCaptureUntil({"lpstat", "-e"}, out, deadline);
+  c.whole = listed != print::kCaptureKilled;
+  if (!c.whole) tellLpstatEnded(seconds);
+  if (listed != 0) return;  // no CUPS here, or none that answers
   size_t pos = 0;
   while (pos < out.size() && c.printers.size() < 64) {
     size_t end = out.find('\n', pos);
@@ -156,7 +173,10 @@ void loadCatalogue() {
     c.printers.push_back(cupsQueue(name));
   }
   const std::string prefix = "system default destination: ";
-  if (print::runCapture({"lpstat", "-d"}, out) == 0 && out.rfind(prefix, 0) == 0) {
+  const int told = print::runCaptureUntil({"lpstat", "-d"}, out, deadline);
+  c.whole = told != print::kCaptureKilled;
+  if (!c.whole) tellLpstatEnded(seconds);
+  if (told == 0 && out.rfind(prefix, 0) == 0) {
     std::string name = out.substr(prefix.size());
     while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
     for (const PrinterInfo& p : c.printers) {
@@ -164,6 +184,8 @@ void loadCatalogue() {
     }
   }
 }
+
+void loadCatalogue() { loadCatalogue(kListSecondsFirst); }
 
 void markDefault() {
   Catalogue& c = cat();
@@ -349,13 +371,22 @@ cairo_status_t writeOutput(void* closure, const unsigned char* data, unsigned in
 
 using Clock = std::chrono::steady_clock;
 
+// Where a job handed to lp stands. Each state has one meaning; a job's
+// outcome is told once per state it reaches (a no-answer on entering
+// kOverdue, lp's end on entering kEnded).
+enum class LpState {
+  kRunning,  // lp runs within its time
+  kOverdue,  // lp runs past its time: told as not answering, its end still to be told
+  kEnded,    // lp has ended, its outcome taken and its copy gone
+};
+
 // A job handed to lp: its copy, held by lp too until lp ends.
 struct QueueJob {
   QueueOutcome about;   // the queue and the document
   Spool spool;
   WatchedProcess lp;
   Clock::time_point deadline;
-  bool told = false;    // its lack of an answer has been told
+  LpState state = LpState::kRunning;
 };
 
 std::vector<QueueJob>& queueJobs() {
@@ -365,12 +396,16 @@ std::vector<QueueJob>& queueJobs() {
 
 // What lp wrote, as a box shows it: Latin-1 (a character beyond it as
 // "?"), no control characters but the line ends, no blank lines at the
-// ends, at most kWordsShown characters.
+// ends, at most about kWordsShown characters. Words longer than that are
+// cut at the end of a line, else at a blank, where that keeps most of them,
+// and end with kWordsCut, the mark that lp said more.
 constexpr size_t kWordsRead = 4096;
 constexpr size_t kWordsShown = 1000;
+constexpr const char* kWordsCut = "\n[... lp said more]";
 std::string shownWords(const std::string& raw) {
   std::string out;
-  for (size_t i = 0; i < raw.size() && out.size() < kWordsShown; ++i) {
+  size_t i = 0;
+  for (; i < raw.size() && out.size() < kWordsShown; ++i) {
     const auto c = static_cast<unsigned char>(raw[i]);
     if (c < 0x80) {
       if (c == '\n' || c >= 0x20) out += c == 0x7F ? ' ' : static_cast<char>(c);
@@ -389,13 +424,25 @@ std::string shownWords(const std::string& raw) {
     if (whole) i += length - 1;
     out += whole && code >= 0xA0 && code <= 0xFF ? static_cast<char>(code) : '?';
   }
+  // Cut where something shown is left out: what was read beyond the box's
+  // share, or what lp wrote beyond what was read.
+  const bool cut = raw.find_first_not_of(" \t\r\n", i) != std::string::npos || raw.size() > kWordsRead;
+  if (cut) {
+    const size_t line = out.rfind('\n');
+    const size_t blank = out.rfind(' ');
+    if (line != std::string::npos && line >= kWordsShown / 2) out.resize(line);
+    else if (blank != std::string::npos && blank >= kWordsShown / 2) out.resize(blank);
+  }
   const size_t first = out.find_first_not_of(" \n");
   const size_t last = out.find_last_not_of(" \n");
-  return first == std::string::npos ? std::string() : out.substr(first, last - first + 1);
+  std::string shown = first == std::string::npos ? std::string() : out.substr(first, last - first + 1);
+  return cut ? shown + kWordsCut : shown;
 }
 
+}  // namespace
+
 // The time lp has: kQueueSeconds, or what the environment gives for tests.
-int queueSeconds() {
+int queueJobSeconds() {
   std::string given;
   if (EnvGet("QUILLON_TEST_QUEUE_SECONDS", given)) {
     char* end = nullptr;
@@ -405,12 +452,14 @@ int queueSeconds() {
   return kQueueSeconds;
 }
 
+namespace {
+
 // Hands the finished copy to lp, which holds it from then on too.
 QueueJob handToLp(Job& j) {
   QueueJob q;
   q.about.queue = j.printer.name;
   q.about.document = j.docName;
-  q.about.seconds = queueSeconds();
+  q.about.seconds = queueJobSeconds();
   q.spool = std::move(j.spool);
   j.spool = Spool{};
   const std::vector<std::string> argv = {"lp", "-d", j.printer.name, "-n",
@@ -426,35 +475,38 @@ QueueJob handToLp(Job& j) {
   return q;
 }
 
-// Looks at a job, waiting at most `waitMs` for its lp to end. An ended
-// job's copy goes; a job whose time ran out is told once and left to run.
-// Its outcome when there is one to tell (kNone otherwise).
+// Looks at a job, waiting at most `waitMs` for its lp to end (never past
+// its time while it runs within it). lp's end is told whenever it comes,
+// also after a no-answer: the copy goes then. A job whose time runs out is
+// told as not answering and left to run. Its outcome when there is one to
+// tell (kNone otherwise).
 QueueOutcome checkJob(QueueJob& q, int waitMs) {
   QueueOutcome o = q.about;
   o.kind = QueueOutcome::kNone;
-  // (rounded up: a wait to the deadline ends at it or after it)
-  const auto left =
-      std::clamp<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(q.deadline - Clock::now()).count(), 0, INT32_MAX);
-  if (ProcessEnded(q.lp, q.told ? 0 : static_cast<int>(std::min<int64_t>(left, std::max(waitMs, 0))))) {
+  if (q.state == LpState::kEnded) return o;
+  int wait = 0;
+  if (q.state == LpState::kRunning) {
+    // (rounded up: a wait to the deadline ends at it or after it)
+    const int64_t left = std::chrono::ceil<std::chrono::milliseconds>(q.deadline - Clock::now()).count();
+    wait = static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(left, waitMs), 0, INT32_MAX));
+  }
+  if (ProcessEnded(q.lp, wait)) {
     const SpawnOutcome& ended = q.lp.outcome;
     o.status = ended.exitStatus;
     o.signal = ended.signal;
-    o.words = shownWords(ProcessOutput(q.lp, kWordsRead));
+    o.words = shownWords(ProcessOutput(q.lp, kWordsRead + 1));
     o.kind = ended.exitStatus == 0 && ended.signal == 0 ? QueueOutcome::kTaken : QueueOutcome::kRefused;
     ProcessForget(q.lp);
     dropSpool(q.spool);
-    if (q.told) o.kind = QueueOutcome::kNone;
-    q.told = true;
-    return o;
-  }
-  if (!q.told && Clock::now() >= q.deadline) {
-    q.told = true;
+    q.state = LpState::kEnded;
+  } else if (q.state == LpState::kRunning && Clock::now() >= q.deadline) {
     o.kind = QueueOutcome::kNoAnswer;
+    q.state = LpState::kOverdue;
   }
   return o;
 }
 
-bool jobEnded(const QueueJob& q) { return q.lp.pid <= 0 && q.spool.fd < 0; }
+bool jobEnded(const QueueJob& q) { return q.state == LpState::kEnded; }
 
 // endDoc's result for a job's outcome, which it keeps.
 int endedAs(const QueueOutcome& o) {
@@ -486,7 +538,8 @@ int submit(Job& j, bool watched) {
     return 1;
   }
   const QueueOutcome o = checkJob(q, std::numeric_limits<int>::max());
-  // One that did not answer runs on with its copy.
+  // One that did not answer runs on with its copy, its end still to be
+  // told (takeQueueOutcomes).
   if (!jobEnded(q)) queueJobs().push_back(std::move(q));
   return endedAs(o);
 }
@@ -504,6 +557,16 @@ const std::vector<PrinterInfo>& printerList() {
 void refreshPrinters() {
   cat().loaded = false;
   printerList();
+}
+
+const std::vector<PrinterInfo>& printerListForDialog() {
+  if (cat().loaded && !cat().whole) {
+    cat().loaded = false;
+    loadCatalogue(kListSeconds);
+    markDefault();
+    publishDefaultPrinter();
+  }
+  return printerList();
 }
 
 PrinterMedia paperSheet(int paper) { return paperMedia(paper); }

@@ -50,9 +50,17 @@ struct PrinterInfo {
 };
 
 // The printers, the file printer first. CUPS queues are asked for once and
-// kept; refreshPrinters() asks again.
+// kept; refreshPrinters() asks again. lpstat has kListSecondsFirst to
+// answer the first time (the program's start waits for it) and kListSeconds
+// when asked again; one that has not ended in its time is ended, and the
+// list holds the file printer alone until it is asked for again.
+inline constexpr int kListSecondsFirst = 2;
+inline constexpr int kListSeconds = 10;
 const std::vector<PrinterInfo>& printerList();
 void refreshPrinters();
+// The list as a print dialog shows it: asked for again (kListSeconds) when
+// lpstat did not answer in its time when it was last asked.
+const std::vector<PrinterInfo>& printerListForDialog();
 // The CUPS default queue when there is one, else the file printer; empty
 // when the catalogue is empty.
 std::string defaultPrinterName();
@@ -116,8 +124,10 @@ const std::string& lastPrintedQueue();
 // program removes it, else a later start does). lp has kQueueSeconds to end
 // (the environment's QUILLON_TEST_QUEUE_SECONDS gives another time, for
 // tests); one that does not is told as not answering and left to run on with
-// its copy.
+// its copy, and its end is told when it comes, as a watched job's is.
 inline constexpr int kQueueSeconds = 120;
+// The time lp has: kQueueSeconds, or the test's.
+int queueJobSeconds();
 
 struct QueueOutcome {
   enum Kind {
@@ -146,8 +156,9 @@ const std::string& lastWatchedQueue();
 // where the loop runs on the real clock. A headless run's clock is virtual
 // and its input comes only when it waits: it waits for lp at once.
 bool queueJobsWatchable();
-// The watched jobs whose lp has ended, or has run out of its time, since
-// last asked, oldest first; waits at most `waitMs` for one when none has.
+// The jobs whose lp has ended, or has run out of its time, since last asked,
+// oldest first: the watched ones, and those endDoc left running after their
+// time (their end). Waits at most `waitMs` for one when none has.
 std::vector<QueueOutcome> takeQueueOutcomes(int waitMs = 0);
 // Jobs whose lp has not been seen to end (watched, or running on after
 // its time).

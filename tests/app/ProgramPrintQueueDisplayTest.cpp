@@ -79,10 +79,11 @@ class PrintQueueOnTheDesktop : public ::testing::Test {
     testsupport::WriteFile(work_ / "bin/lpstat",
                            "#!/bin/sh\n"
                            "case \"$1\" in -e) echo office ;; -d) echo 'system default destination: office' ;; esac\n");
-    // lp takes the page and sleeps on it, telling its process id first
+    // lp takes the page and keeps it as long as the test lives, telling its
+    // process id first
     testsupport::WriteFile(work_ / "bin/lp", "#!/bin/sh\necho $$ > \"$QUILLON_TEST_REPORTS/lp.new\"\n"
-                                             "mv \"$QUILLON_TEST_REPORTS/lp.new\" \"$QUILLON_TEST_REPORTS/lp.pid\"\n"
-                                             "exec sleep 600\n");
+                                             "mv \"$QUILLON_TEST_REPORTS/lp.new\" \"$QUILLON_TEST_REPORTS/lp.pid\"\n" +
+                                                 testsupport::ShellLivingWithTest());
     for (const char* p : {"bin/lpstat", "bin/lp"}) fs::permissions(work_ / p, fs::perms::owner_all);
     path_.emplace("PATH", (work_ / "bin:" + std::string(std::getenv("PATH"))).c_str());
     temp_.emplace("TEMP", (work_ / "temp").c_str());
@@ -101,6 +102,32 @@ class PrintQueueOnTheDesktop : public ::testing::Test {
     RunUntil([&] { return fs::exists(work_ / "reports/lp.pid"); });
     const std::string pid = testsupport::ReadFile(work_ / "reports/lp.pid");
     return pid.empty() ? -1 : std::stoi(pid);
+  }
+  // File, Print by keys, once a click on the status bar of the window
+  // (`height` high) gave it the keyboard; the page set-up's OK. False
+  // (with a failure) where the page set-up did not come.
+  bool PrintByKeys(int height) {
+    Xdotool({"mousemove", "--window", main_, "100", std::to_string(height - 8), "click", "1"});
+    EXPECT_TRUE(FocusIs(main_));
+    Xdotool({"mousemove", "1020", "760"});
+    Xdotool({"key", "F10", "Down", "Up", "Up", "Return"});
+    std::string setup;
+    RunUntil([&] { return !(setup = VisibleNamed("Page Setup")).empty(); });
+    if (setup.empty()) {
+      ADD_FAILURE() << "no page set-up; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
+      return false;
+    }
+    EXPECT_TRUE(FocusIs(setup));
+    Xdotool({"key", "Return"});
+    return true;
+  }
+  // The box of that title once it shows and has the keyboard; empty when it
+  // did not come.
+  std::string BoxShown(const std::string& title) {
+    std::string box;
+    RunUntil([&] { return !(box = VisibleNamed(title)).empty(); });
+    if (!box.empty() && !FocusIs(box)) box.clear();
+    return box;
   }
   std::vector<std::string> SpooledCopies() {
     std::vector<std::string> names;
@@ -121,17 +148,7 @@ TEST_F(PrintQueueOnTheDesktop, ThePageRepaintsAndACloseIsAnsweredWhileLpTakesIts
   const std::optional<plat::Surface> before = SettledPage(main_, first.width, first.height);
   ASSERT_TRUE(before) << "no page in the window; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
 
-  // File, Print by keys, once a click on the status bar gave the window
-  // the keyboard; the page set-up's OK.
-  Xdotool({"mousemove", "--window", main_, "100", std::to_string(before->height - 8), "click", "1"});
-  ASSERT_TRUE(FocusIs(main_));
-  Xdotool({"mousemove", "1020", "760"});
-  Xdotool({"key", "F10", "Down", "Up", "Up", "Return"});
-  std::string setup;
-  RunUntil([&] { return !(setup = VisibleNamed("Page Setup")).empty(); });
-  ASSERT_FALSE(setup.empty()) << "no page set-up; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
-  ASSERT_TRUE(FocusIs(setup));
-  Xdotool({"key", "Return"});
+  ASSERT_TRUE(PrintByKeys(before->height));
   lp_ = LpStarted();
   ASSERT_GT(lp_, 0) << "the page did not reach lp";
 
@@ -151,7 +168,7 @@ TEST_F(PrintQueueOnTheDesktop, ThePageRepaintsAndACloseIsAnsweredWhileLpTakesIts
   ASSERT_TRUE(again) << apptest::KeepPicture(WindowPicture(main_), "print-queue-again");
   EXPECT_EQ(FrameInk(*again), FrameInk(*before)) << apptest::KeepPicture(*again, "print-queue-again")
                                                   << apptest::KeepPicture(*before, "print-queue-before");
-  EXPECT_EQ(::kill(lp_, 0), 0) << "lp was to sleep on";
+  EXPECT_EQ(::kill(lp_, 0), 0) << "lp was to keep the page";
 
   // A close request while lp sleeps: the program ends as a close ends it,
   // its settings written; lp keeps the page and its copy.
@@ -173,6 +190,49 @@ TEST_F(PrintQueueOnTheDesktop, ThePageRepaintsAndACloseIsAnsweredWhileLpTakesIts
   RunProgram({run_->dir / "quillon", "--script", work_ / "exit.qis"}, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(SpooledCopies(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// lp given two seconds here, which it lets pass before it refuses the page:
+// a box says that the printer did not answer and that lp still has the
+// page; once lp refuses it, a box says so (with lp's status and words).
+class LateOutcomeOnTheDesktop : public PrintQueueOnTheDesktop {
+ protected:
+  void SetUp() override {
+    seconds_.emplace("QUILLON_TEST_QUEUE_SECONDS", "2");
+    PrintQueueOnTheDesktop::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    testsupport::WriteFile(work_ / "bin/lp", "#!/bin/sh\necho $$ > \"$QUILLON_TEST_REPORTS/lp.new\"\n"
+                                             "mv \"$QUILLON_TEST_REPORTS/lp.new\" \"$QUILLON_TEST_REPORTS/lp.pid\"\n" +
+                                                 testsupport::ShellWaitingFor(work_ / "go") +
+                                                 "echo 'lp: Forbidden' >&2\nexit 1\n");
+  }
+  std::optional<EnvVar> seconds_;
+};
+
+TEST_F(LateOutcomeOnTheDesktop, ALateRefusalIsToldAfterTheNoAnswer) {
+  const plat::Surface first = WindowPicture(main_);
+  const std::optional<plat::Surface> before = SettledPage(main_, first.width, first.height);
+  ASSERT_TRUE(before) << "no page in the window; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
+  ASSERT_TRUE(PrintByKeys(before->height));
+  lp_ = LpStarted();
+  ASSERT_GT(lp_, 0) << "the page did not reach lp";
+  const std::string silent = BoxShown("Printer Not Answering");
+  ASSERT_FALSE(silent.empty()) << "lp's time ran out and no box said so; "
+                               << apptest::KeepPicture(WindowPicture(main_), "print-queue-late");
+  Xdotool({"key", "Return"});
+  EXPECT_TRUE(RunUntil([&] { return VisibleNamed("Printer Not Answering").empty(); }));
+  testsupport::WriteFile(work_ / "go", "go");
+  const std::string refused = BoxShown("Not Printed");
+  ASSERT_FALSE(refused.empty()) << "lp refused the page after its time and nothing told it; "
+                                << apptest::KeepPicture(WindowPicture(main_), "print-queue-late");
+  Xdotool({"key", "Return"});
+  EXPECT_TRUE(RunUntil([&] { return VisibleNamed("Not Printed").empty(); }));
+  EXPECT_TRUE(testsupport::PollUntil([&] { return SpooledCopies().empty(); })) << "the copy stays after lp ended";
+  lp_ = -1;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/print/Printer.h"
 #include "tests/app/ProgramRunFolder.h"
 #include "tests/platform/os/HeldFiles.h"
 #include "tests/support/ChildProcess.h"
@@ -71,6 +72,16 @@ class ProgramPrintQueue : public ProgramRunFolder {
     input.Release();
     return testsupport::PollUntil([&] { return !testsupport::SomeFileHeld(Temp()); });
   }
+  // Finish for a run that must end by itself within a minute, far beyond
+  // the times it keeps (lp's, lpstat's): one still running then is a fault,
+  // `fault`, and is killed.
+  Ended FinishWithin(pid_t pid, const std::string& fault) {
+    if (!testsupport::PollUntil([&] { return testsupport::ProcessGone(pid); }, std::chrono::minutes(1))) {
+      ADD_FAILURE() << fault << " (the run was still going after a minute)";
+      ::kill(pid, SIGKILL);
+    }
+    return Finish(pid);
+  }
 };
 
 // A box's text as the script runner quotes it when the box is answered
@@ -109,7 +120,8 @@ TEST_F(ProgramPrintQueue, AQueueThatDoesNotAnswerInItsTimeIsToldSoAndKeepsItsCop
   WithPrintQueue(kHoldingLp);
   testsupport::EnvOverride seconds("QUILLON_TEST_QUEUE_SECONDS", "1");
   HeldInput input;
-  const Ended e = Finish(Start("wait 100\nkey Escape\npagesetup ok\nmenu 40023\nmsgbox yes\nmenu 40001\n", input.in()));
+  const Ended e = FinishWithin(Start("wait 100\nkey Escape\npagesetup ok\nmenu 40023\nmsgbox yes\nmenu 40001\n", input.in()),
+                               "the print waited for lp past its time");
   EXPECT_EQ(e.status, 1) << e.output;
   EXPECT_NE(e.output.find(Quoted("The printer office did not answer within 1 s:\r"
                                  "lp still has the page and may yet print it.")),
@@ -144,6 +156,35 @@ TEST_F(ProgramPrintQueue, TheCopyOfAKilledPrintGoesWithALaterStartOnceLpHasEnded
   e = Run(kExitScript);
   EXPECT_EQ(e.status, 0) << e.output;
   EXPECT_EQ(Entries(Temp()), std::set<std::string>{});
+}
+
+// An lpstat that names a queue, closes its output and lives on: the start
+// reads the queue list no longer than its time, says that lpstat was ended
+// and goes on with the file printer alone; the page is printed to a file.
+// The lpstat ends with the test whatever happens.
+TEST_F(ProgramPrintQueue, AnLpstatThatLivesOnHoldsNeitherTheStartNorThePrint) {
+  WithPrintQueue("#!/bin/sh\nexit 0\n", "#!/bin/sh\necho office\nexec >&-\n" + testsupport::ShellLivingWithTest());
+  const Ended e = FinishWithin(Start(kPrintScript), "the program waited for lpstat without a limit");
+  EXPECT_EQ(e.status, 0) << e.output;
+  EXPECT_NE(e.output.find("lpstat did not end within " + std::to_string(plat::kListSecondsFirst) + " s and was ended"),
+            std::string::npos)
+      << e.output;
+  EXPECT_TRUE(fs::exists(dir_ / "run/quillon-print-1.pdf")) << "the page did not go to the file printer\n" << e.output;
+}
+
+// TEMP a relative path, and the settings' last folder another: the run's
+// files and a page's copy for the queue are made in TEMP as it named a
+// folder at the start, and go from there at the run's end.
+TEST_F(ProgramPrintQueue, ARelativeTempNamesItsFolderAsAtTheStart) {
+  WithPrintQueue("#!/bin/sh\nexit 0\n");
+  fs::create_directories(dir_ / "run/tt");
+  fs::create_directories(dir_ / "elsewhere");
+  testsupport::WriteFile(dir_ / "run/quillon.INI", "[Directories]\nLastDir=" + (dir_ / "elsewhere") + "\n");
+  testsupport::EnvOverride relative("TEMP", "tt");
+  const Ended e = Run(kPrintScript);
+  EXPECT_EQ(e.status, 0) << e.output;
+  EXPECT_EQ(Entries(dir_ / "run/tt"), std::set<std::string>{}) << "the run left its files in TEMP";
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere/tt")) << "TEMP was taken from the settings' folder";
 }
 
 // ---------------------------------------------------------------- namespaces

@@ -2,8 +2,9 @@
 // (the sanitizer builds, and the libFuzzer build, which carries the address
 // and undefined-behaviour sanitizers too) replays several times slower than
 // the normal build, and the normal build's limit fails it on a loaded
-// machine. The limit is read where the test run reads it: from the tests'
-// properties as this build's CTest lists them.
+// machine. The limits are set in tests/fuzz/CMakeLists.txt alone; the one
+// in force is read where the test run reads it: from the tests' properties
+// as this build's CTest lists them.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -22,10 +23,12 @@
 namespace {
 
 #ifdef QUILLON_REPLAY_SANITIZED
-constexpr double kBuildsLimit = 300;
+constexpr double kBuildsLimit = QUILLON_REPLAY_LIMIT_SANITIZED;
 #else
-constexpr double kBuildsLimit = 60;
+constexpr double kBuildsLimit = QUILLON_REPLAY_LIMIT_NORMAL;
 #endif
+static_assert(QUILLON_REPLAY_LIMIT_SANITIZED > QUILLON_REPLAY_LIMIT_NORMAL,
+              "a sanitized build replays slower than the normal one");
 
 TEST(ReplayTimeLimit, IsTheOneItsBuildNeeds) {
   // each replay test's limit and name, one a line

@@ -309,6 +309,22 @@ inline void TellParent(int fd, const std::string& text) {
   if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
 }
 
+// A shell loop for a stand-in program (an lp of a test's) that waits until
+// `file` exists, at most about `patience` (a test still waiting on it then
+// fails on what the stand-in does next, not by hanging), or until this
+// process (the test's) is gone: a stand-in never outlives its test, however
+// the test ends.
+inline std::string ShellWaitingFor(const std::string& file, std::chrono::seconds patience = std::chrono::seconds(60)) {
+  return "i=0; while [ ! -e '" + file + "' ] && [ $i -lt " + std::to_string(patience.count() * 20) + " ] && kill -0 " +
+         std::to_string(::getpid()) + " 2>/dev/null; do sleep 0.05; i=$((i+1)); done\n";
+}
+
+// A shell command for a stand-in that lives on as long as this process (the
+// test's) does, and ends within a moment of it.
+inline std::string ShellLivingWithTest() {
+  return "while kill -0 " + std::to_string(::getpid()) + " 2>/dev/null; do sleep 0.1; done\n";
+}
+
 // Whether a wait status is an exit with `code`.
 inline bool ExitedWith(int status, int code) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
 

@@ -262,6 +262,18 @@ pid_t PidWritten(int fd) {
 
 void WritePid(int fd, pid_t pid) { TellParent(fd, std::to_string(pid)); }
 
+// A shell running `body` in a session of its own, as no child of the test's
+// waits for it: its pid.
+pid_t StandInApart(const std::string& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    ::execl("/bin/sh", "sh", "-c", body.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
 // A process between the test and a child (as a test's own process is
 // between the test runner and the programs it starts) is killed: what it
 // started dies with it, at once, a forked child, a check run as an
@@ -303,6 +315,18 @@ TEST(ChildProcess, WhatAProcessStartedDiesWithIt) {
       {"a program a background shell left running",
        [](int fd) {
          BackgroundShell shell("sleep 100000 & echo $! >&" + std::to_string(fd));
+         PauseForever();
+       }},
+      // Stand-ins that a program of the test starts (an lp), in a session
+      // of their own, out of the reach of anything but their own watch.
+      {"a stand-in living with its test",
+       [](int fd) {
+         WritePid(fd, StandInApart(ShellLivingWithTest()));
+         PauseForever();
+       }},
+      {"a stand-in waiting for a file that never comes",
+       [](int fd) {
+         WritePid(fd, StandInApart(ShellWaitingFor("/nonexistent/quillon-go")));
          PauseForever();
        }},
   };

@@ -24,8 +24,7 @@ EventStoreRecord gStore;
 
 constexpr std::array<int32_t, kEventTypes> kDefaultOptions = {1, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 0, 0};
 
-// The timer of YYWaitTicks and the platform's caret timer, never dispatched.
-constexpr uintptr_t kWaitTimer = 999;
+// The platform's caret timer, never dispatched.
 constexpr uintptr_t kCaretTimer = 0xFFF6;
 
 void SetWords(EventRecord& r, int from, int to, int32_t value) {
@@ -645,6 +644,7 @@ void WEventPoll(int32_t& type, EventRecord& record) {
 void YYTimerSet(int32_t period, int32_t identifier, int32_t place) {
   const plat::Hwnd client = WindowTables().Client[0];
   const plat::Hwnd frame = WindowTables().Frame[0];
+  if (IsToolkitTimer(static_cast<uintptr_t>(identifier))) return;
   if (period > 0) {
     plat::setTimer(place == 1 ? client : frame, static_cast<uintptr_t>(identifier), static_cast<uint32_t>(period));
   } else {

@@ -12,6 +12,13 @@
 
 inline constexpr int kPendingSlots = 51;  // window numbers 0..50
 
+// The timers the toolkit sets itself on the root window, apart from an
+// application's (YYTimerSet neither starts nor stops them): YYWaitTicks's
+// timer, and the watch of the print queues' jobs on the frame.
+inline constexpr uintptr_t kWaitTimer = 999;
+inline constexpr uintptr_t kQueueWatchTimer = 0x7151;
+inline constexpr bool IsToolkitTimer(uintptr_t id) { return id == kWaitTimer || id == kQueueWatchTimer; }
+
 // A repaint (7) or resize (8) kept for a window until the next fetch.
 struct PendingEventSlot {
   int32_t Type = 0;       // 0 free

@@ -329,7 +329,9 @@ void YYTempNames() {
   // temporary directory that cannot hold them is noted for the report that
   // start-up makes once the report mode is known, and "/tmp/" serves
   // instead; a name stays blank only when that fails too. Each directory
-  // is rid first of the files that runs which are gone left there.
+  // is rid first of the files that runs which are gone left there. The
+  // folder is taken as it is now, whatever folder the run changes to.
+  plat::FixTempDirectory();
   const std::string dir = plat::TempDirectory();
   plat::RemoveDeadTemporaries(dir);
   bool fallbackSwept = dir == kFallbackTempDirectory;

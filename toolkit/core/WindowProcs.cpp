@@ -797,7 +797,7 @@ LResult YYClientProc(Hwnd w, uint32_t message, WParam wp, LParam lp) {
       ClientPaint(w, n);
       return 0;
     case plat::wm::Timer:
-      if (wp == 999 && EventStore().TickWait) {
+      if (wp == kWaitTimer && EventStore().TickWait) {
         EventStore().TickWait = 0;
         plat::killTimer(w, wp);
       } else {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <utility>
 
@@ -177,7 +178,7 @@ struct SavedHardcopyOptions {
 // Forgets the plot file of a pending command (made for it, run or never
 // to run): its name first, then its hold.
 void DropCommandPlotFile() {
-  PlotFileHeldBy("", nullptr);
+  PlotFileHeldBy(nullptr);
   if (!gM.commandPlotFile.empty()) plat::FileDelete(gM.commandPlotFile);
   if (gM.commandPlotHold >= 0) ::close(gM.commandPlotHold);
   gM.commandPlotFile.clear();
@@ -226,7 +227,7 @@ bool NewCommandPlotFile() {
   gM.commandPlotFile = path;
   gM.commandPlotHold = hold;
   // The driver's finished plot, put in place of this file, stays held.
-  PlotFileHeldBy(path, &gM.commandPlotHold);
+  PlotFileHeldBy(&gM.commandPlotHold);
   return true;
 }
 
@@ -369,12 +370,14 @@ void YYPRNCMD(const std::vector<std::string>& words) {
   if (words.empty() || words.front().empty()) {
     status = ENOENT;
   } else {
-    YYExecute(words, 1, 1, -1, status, &exitStatus);
+    // A print client's time, as lp has: one that has not ended by then is
+    // ended and reported.
+    YYExecute(words, 1, 1, plat::queueJobSeconds(), status, &exitStatus);
   }
   if (status == 32 && exitStatus == 0) return;
-  // A start that failed gives its system error; a command that ended with
-  // a failure has none to give.
-  ErrorState().SecondaryStatus = status == 32 ? 0 : status;
+  // A start that failed gives its system error, a command that ran out of
+  // its time ETIME; a command that ended with a failure has none to give.
+  ErrorState().SecondaryStatus = status == 32 ? 0 : status == -1 ? ETIME : status;
   YYERRREP(13, "YYPRNCMD");
 }
 

@@ -37,8 +37,7 @@ struct PlotFiles {
   int32_t status = 0;
   std::string written;      // the last file completed
   std::string printer;      // the last queue a hardcopy was handed to
-  std::string heldPath;     // a plot file that stays held once completed
-  int* heldBy = nullptr;    // and the descriptor that holds it
+  int* heldBy = nullptr;    // the descriptor holding a plot file that stays held once completed
 };
 PlotFiles gFiles;
 
@@ -83,8 +82,9 @@ int32_t Commit(const PlotUnit& u) {
   plat::FileClose(fd);
   if (err != 0) return err;
   // A file that must stay held is held from its placing on, never left
-  // without a holder in between.
-  const bool held = gFiles.heldBy != nullptr && u.target == gFiles.heldPath;
+  // without a holder in between. It is known by the file itself, as the
+  // writer finds it through links, not by how its name is spelled.
+  const bool held = gFiles.heldBy != nullptr && plat::SameFileAsOpened(u.target, *gFiles.heldBy);
   int placed = -1;
   err = plat::FileWriteWhole(u.target, bytes, -1, held ? &placed : nullptr);
   if (held && placed >= 0) {
@@ -237,10 +237,7 @@ void YYPlotFileHandle(int32_t unit, int32_t& handle) {
   handle = u != nullptr ? u->handle : -1;
 }
 
-void PlotFileHeldBy(const std::string& path, int* hold) {
-  gFiles.heldPath = hold != nullptr ? path : std::string();
-  gFiles.heldBy = path.empty() ? nullptr : hold;
-}
+void PlotFileHeldBy(int* hold) { gFiles.heldBy = hold; }
 
 void PlotFileDiscardOpen() {
   for (PlotUnit& u : gFiles.units)

@@ -43,12 +43,13 @@ std::string& LastHardcopyFile();
 // empty while none was. Named to the user as the file is.
 std::string& LastHardcopyPrinter();
 
-// A plot file completed under `path` stays held: the descriptor that holds
-// it (as a temporary of the program's own is held) replaces `*hold`, whose
-// old descriptor is closed. The hardcopy manager names so the plot file of
-// a print command, which no start of the program may take before the
-// command has run. An empty path names none.
-void PlotFileHeldBy(const std::string& path, int* hold);
+// A plot file completed onto the file that `*hold` holds (as a temporary
+// of the program's own is held), by whatever name leads to it, stays held:
+// the descriptor that holds the completed file replaces `*hold`, whose old
+// descriptor is closed. The hardcopy manager holds so the plot file of a
+// print command, which no start of the program may take before the command
+// has run. nullptr holds none.
+void PlotFileHeldBy(int* hold);
 
 // Discards every plot file still open: its bytes are dropped and the file
 // it was to replace is left alone. The hardcopy manager calls it once a

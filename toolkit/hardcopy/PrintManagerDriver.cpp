@@ -14,6 +14,7 @@
 #include "platform/print/Printer.h"
 #include "platform/win/Window.h"
 #include "toolkit/core/ErrorReporter.h"
+#include "toolkit/core/EventStore.h"
 #include "toolkit/core/RootWindow.h"
 #include "toolkit/core/OsServices.h"
 #include "toolkit/core/WindowDrawing.h"
@@ -190,18 +191,27 @@ void BeginOutput() {
 
 // ---- print queues ----------------------------------------------------------------
 
-constexpr uintptr_t kQueueWatchTimer = 0x7151;
 constexpr uint32_t kQueueWatchMs = 100;
 
 std::string gQueueWatched;
 PrintQueueNotice gQueueNotice = nullptr;
 bool gTelling = false;
 
-// A queue's outcome told: the page taken, or a box saying why not (the
-// application told first, so that its window says so under the box).
-void TellQueueOutcome(const plat::QueueOutcome& o, bool watched) {
+// What the application is told of an outcome.
+PrintQueueNews NewsOf(plat::QueueOutcome::Kind kind) {
+  switch (kind) {
+    case plat::QueueOutcome::kTaken: return PrintQueueNews::kTaken;
+    case plat::QueueOutcome::kNoAnswer: return PrintQueueNews::kStillWithLp;
+    default: return PrintQueueNews::kNotPrinted;
+  }
+}
+
+// A queue's outcome told: the page taken, or a box saying why not or that
+// lp has not answered (the application, when it is to be told, first, so
+// that its window says so under the box).
+void TellQueueOutcome(const plat::QueueOutcome& o, bool toApplication) {
   const bool taken = o.kind == plat::QueueOutcome::kTaken;
-  if (watched && gQueueNotice != nullptr) gQueueNotice(o.queue, taken);
+  if (toApplication && gQueueNotice != nullptr) gQueueNotice(o.queue, NewsOf(o.kind));
   if (taken) {
     LastHardcopyPrinter() = o.queue;
   } else {
@@ -216,8 +226,9 @@ void TellQueueOutcome(const plat::QueueOutcome& o, bool watched) {
   }
 }
 
-// The watch's timer: the outcomes of the queues' jobs whose lp has ended,
-// told outside a hardcopy and never while one is being told.
+// The watch's timer: the outcomes of the queues' jobs whose lp has ended
+// or run out of its time, told outside a hardcopy and never while one is
+// being told.
 void WatchQueues(plat::Hwnd w, uint32_t, uintptr_t id, uint32_t) {
   if (gTelling || GraphicsState().HardcopyActive != 0) return;
   gTelling = true;
@@ -237,8 +248,15 @@ void EndOutput() {
   const plat::Hwnd frame = WindowTables().Frame[0];
   if (!YYPrnEndDoc(frame != plat::Hwnd{})) {
     const plat::QueueOutcome& o = plat::lastQueueOutcome();
-    if (o.kind != plat::QueueOutcome::kNone) {
-      // lp refused the job, could not be started or did not answer.
+    if (o.kind == plat::QueueOutcome::kNoAnswer) {
+      // lp runs on with the page. The job was waited for where nothing
+      // watches it (a headless run, whose clock and input are its
+      // script's): its later end is not told there, since a box at a
+      // moment of lp's choosing would take the script's lines meant for
+      // something else.
+      TellQueueOutcome(o, true);
+    } else if (o.kind != plat::QueueOutcome::kNone) {
+      // lp refused the job or could not be started.
       TellQueueOutcome(o, false);
     } else {
       // The pages were drawn but could not be delivered (the file or the

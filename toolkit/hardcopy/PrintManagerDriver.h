@@ -65,16 +65,24 @@ void ResetPrintManagerDriver();
 // A page for a print queue is handed to the queue's lp. Where the platform
 // runs on a desktop the program goes on meanwhile: the main window's frame
 // carries a timer that looks at lp about ten times a second, and its outcome
-// is told when lp ends (a refusal, or no answer within its time, in a box
-// naming the queue with lp's status and words). Elsewhere the driver waits
-// for lp at the end of the job and tells the outcome then.
+// is told when lp ends (a refusal in a box naming the queue with lp's status
+// and words). Elsewhere the driver waits for lp at the end of the job and
+// tells the outcome then. An lp that has not ended within its time is told
+// as not answering (a box and the application's notice); a watched one is
+// watched on, and its end is told when it comes, the page taken or refused
+// after all.
 
 // The queue of the last print whose outcome is still to come (watched);
 // the application clears it before a print.
 std::string& PrintQueueWatched();
-// What the application is told once a watched queue's outcome is known:
-// whether the queue took the page (a refusal has had its box).
-using PrintQueueNotice = void (*)(const std::string& queue, bool taken);
+// What the application is told of a watched job when lp's outcome comes,
+// and of any job whose lp did not end within its time.
+enum class PrintQueueNews {
+  kTaken,        // lp took the page
+  kNotPrinted,   // lp refused it (a box has said why)
+  kStillWithLp,  // lp did not end within its time and runs on with the page (a box has said so)
+};
+using PrintQueueNotice = void (*)(const std::string& queue, PrintQueueNews news);
 void YYPrintQueueNotice(PrintQueueNotice notice);
 // The box text of a queue's outcome that is no success, with its caption.
 struct PrintQueueBox {

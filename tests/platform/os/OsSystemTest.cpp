@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <set>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ScratchDir.h"
 
@@ -53,6 +54,31 @@ TEST(OsTemp, DirectoryFromTempThenTmpThenDefault) {
   }
 }
 
+// A relative temporary folder is made absolute from the current folder
+// once, so that a change of folder later does not move it; TMP where it is
+// the one taken, and an absolute one as it is.
+TEST(OsTemp, ARelativeFolderIsMadeAbsoluteOnce) {
+  ScratchDir dir;
+  struct Case {
+    const char* temp;
+    const char* tmp;
+    std::string fixed;
+  } cases[] = {
+      {"tt", "/other", dir / "tt/"},
+      {nullptr, "a/../tt", dir / "tt/"},
+      {"/var/x", "tt", "/var/x/"},
+      {nullptr, nullptr, "/tmp/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.temp ? c.temp : "-") + " " + (c.tmp ? c.tmp : "-"));
+    EnvOverride t("TEMP", c.temp), u("TMP", c.tmp);
+    plat::FixTempDirectory();
+    ASSERT_EQ(plat::DirSet("/"), 0);
+    EXPECT_EQ(plat::TempDirectory(), c.fixed);
+    ASSERT_EQ(plat::DirSet(dir.path()), 0);
+  }
+}
+
 TEST(OsTemp, FilesAreNewAndKeepPrefixAndExtension) {
   ScratchDir dir;
   std::set<std::string> names;
@@ -84,11 +110,25 @@ TEST(OsProcess, SpawnWithArgumentVector) {
   EXPECT_TRUE(plat::PathExists("a b;c$(x)"));
   EXPECT_EQ(plat::Spawn({"no-such-program-quillon"}, true, -1, out), ENOENT);
   EXPECT_EQ(plat::Spawn({}, true, -1, out), ENOENT);
-  // A zero time-out returns at once while the process still runs.
-  ASSERT_EQ(plat::Spawn({"sleep", "5"}, true, 0, out), 0);
-  EXPECT_FALSE(out.ended);
   ASSERT_EQ(plat::Spawn({"true"}, false, -1, out), 0);
   EXPECT_FALSE(out.ended);
+}
+
+// A child that outlives the time it was given is ended then, and told so.
+TEST(OsProcess, AChildThatOutlivesItsTimeIsEnded) {
+  ScratchDir dir;
+  plat::SpawnOutcome out;
+  ASSERT_EQ(plat::Spawn({"sh", "-c", "echo $$ > pid\n" + testsupport::ShellLivingWithTest()}, true, 1, out), 0);
+  EXPECT_FALSE(out.ended);
+  EXPECT_TRUE(out.killed);
+  if (const std::string pid = ReadFile("pid"); !pid.empty()) {
+    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(std::stoi(pid)); },
+                                       testsupport::kGonePatience))
+        << "it lives on";
+  }
+  ASSERT_EQ(plat::Spawn({"true"}, true, 60, out), 0);
+  EXPECT_TRUE(out.ended);
+  EXPECT_FALSE(out.killed);
 }
 
 namespace {

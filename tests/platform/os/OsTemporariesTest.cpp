@@ -171,7 +171,18 @@ TEST(OsTemporaries, AMakerHoldsTheFileThatReplacedItsOwn) {
   EXPECT_EQ(::pread(fd, bytes, sizeof bytes, 0), 8);
   EXPECT_EQ(std::string(bytes), "the plot");
 
+  // A file put there that another holds (a program it was handed to) is
+  // told as held, not as gone; a file that is gone as gone. Either way the
+  // old descriptor stays.
   const int held = fd;
+  ASSERT_EQ(plat::FileWriteWhole(path, "another's plot"), 0);
+  const int other = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+  EXPECT_EQ(plat::HoldOwnTemporary(path, fd), EBUSY);
+  EXPECT_EQ(fd, held);
+  ::close(other);
   std::filesystem::remove(path);
   EXPECT_EQ(plat::HoldOwnTemporary(path, fd), ENOENT);
   EXPECT_EQ(fd, held);

@@ -17,6 +17,7 @@
 #include "platform/test/Test.h"
 #include "tests/platform/os/HeldFiles.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
 
 namespace plat {
 namespace {
@@ -116,6 +117,51 @@ TEST_F(PrinterTest, CupsQueuesAndTheirDefaultComeFromLpstat) {
   EXPECT_EQ(defaultPrinterName(), "lab_colour");
   EXPECT_TRUE(list[2].isDefault);
   EXPECT_FALSE(list[0].isDefault);
+}
+
+// An lpstat that does not end: one that names a queue, closes its output
+// and lives on, and one that says nothing and lives on. Reading the list
+// ends it (with what it started) within its time, and the list holds the
+// file printer alone; a print dialog asks for it again, and finds the
+// queues of an lpstat that answers then.
+TEST_F(PrinterTest, AnLpstatThatDoesNotEndIsEndedInItsTime) {
+  const std::string pidFile = (dir_ / "lpstat.pid").string();
+  struct Case {
+    const char* name;
+    std::string lpstat;
+  } cases[] = {
+      {"closes its output and lives on", "echo $$ > '" + pidFile + "'\necho office\nexec >&-\n" +
+                                             testsupport::ShellLivingWithTest()},
+      {"says nothing and lives on", "echo $$ > '" + pidFile + "'\n" + testsupport::ShellLivingWithTest()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakeTool("lpstat", c.lpstat);
+    const pid_t child = testsupport::ForkChild([&]() -> int {
+      refreshPrinters();
+      EXPECT_EQ(printerList().size(), 1u);
+      EXPECT_EQ(defaultPrinterName(), kFilePrinterName);
+      const std::string pid = testsupport::ReadFile(pidFile);
+      EXPECT_FALSE(pid.empty()) << "lpstat did not run";
+      if (!pid.empty()) {
+        EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(std::stoi(pid)); },
+                                           testsupport::kGonePatience))
+            << "lpstat lives on";
+      }
+      fakeTool("lpstat", "case \"$1\" in -e) echo office ;; -d) echo 'system default destination: office' ;; esac\n");
+      EXPECT_EQ(printerList().size(), 1u) << "asked again outside a print dialog";
+      if (printerListForDialog().size() != 2u) {
+        ADD_FAILURE() << "a print dialog did not ask again";
+        return 1;
+      }
+      EXPECT_EQ(printerList()[1].name, "office");
+      EXPECT_EQ(defaultPrinterName(), "office");
+      return 0;
+    });
+    EXPECT_TRUE(testsupport::ExitedWith(testsupport::WaitChild(child, std::chrono::seconds(60)), 0))
+        << "the list was still being read after a minute: lpstat's end was waited for without a limit";
+    fs::remove(pidFile);
+  }
 }
 
 TEST_F(PrinterTest, PrinterContextReportsItsPage) {
@@ -416,10 +462,8 @@ class QueueJobTest : public PrinterTest {
     for (const auto& e : fs::directory_iterator(dir_ / "temp")) names.push_back(e.path().string());
     return names;
   }
-  // lp that waits until the test lets it go.
-  std::string Waiting(const std::string& then) {
-    return "while [ ! -e '" + (dir_ / "go").string() + "' ]; do sleep 0.05; done\n" + then;
-  }
+  // lp that waits until the test lets it go (or its process is gone).
+  std::string Waiting(const std::string& then) { return testsupport::ShellWaitingFor((dir_ / "go").string()) + then; }
   std::string oldTemp_;
   bool hadTemp_ = false;
 };
@@ -487,27 +531,52 @@ TEST_F(QueueJobTest, AWatchedJobIsToldWhenLpEnds) {
 }
 
 // lp that does not end within its time: the job fails as not answered, and
-// its copy stays held while lp runs on; once lp ends the copy goes, with
-// nothing more to tell. One still running when the program ends keeps its
-// copy; one that has ended by then loses it.
-TEST_F(QueueJobTest, LpThatDoesNotAnswerInItsTimeKeepsItsCopy) {
+// its copy stays held while lp runs on; its end is told when it comes (the
+// page taken or refused after all), and the copy goes then. One still
+// running when the program ends keeps its copy; one that has ended by then
+// loses it.
+TEST_F(QueueJobTest, LpThatDoesNotAnswerInItsTimeKeepsItsCopyAndIsToldWhenItEnds) {
   setenv("QUILLON_TEST_QUEUE_SECONDS", "1", 1);
-  Hdc dc = Job(Waiting("exit 0\n"));
-  EXPECT_LE(endDoc(dc), 0);
-  deleteDc(dc);
-  EXPECT_EQ(lastQueueOutcome().kind, QueueOutcome::kNoAnswer);
-  EXPECT_EQ(lastQueueOutcome().seconds, 1);
-  EXPECT_EQ(lastPrintError(), "lp did not end within 1 s");
-  ASSERT_EQ(Temp().size(), 1u);
-  EXPECT_TRUE(testsupport::HeldByAProcess(Temp()[0]));
-  EXPECT_EQ(queueJobsRunning(), 1u);
-  std::ofstream(dir_ / "go") << "go";
-  ASSERT_TRUE(testsupport::PollUntil([&] { return takeQueueOutcomes(100).empty() && queueJobsRunning() == 0; }));
-  EXPECT_TRUE(Temp().empty());
+  struct Case {
+    const char* then;
+    QueueOutcome::Kind kind;
+    int status;
+    const char* words;
+  } cases[] = {
+      {"echo 'request id is office-9'\nexit 0\n", QueueOutcome::kTaken, 0, "request id is office-9"},
+      {"echo 'lp: Forbidden' >&2\nexit 1\n", QueueOutcome::kRefused, 1, "lp: Forbidden"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    fs::remove(dir_ / "go");
+    Hdc dc = Job(Waiting(c.then));
+    EXPECT_LE(endDoc(dc), 0);
+    deleteDc(dc);
+    ASSERT_EQ(lastQueueOutcome().kind, QueueOutcome::kNoAnswer) << "endDoc waited for lp past its time";
+    EXPECT_EQ(lastQueueOutcome().seconds, 1);
+    EXPECT_EQ(lastPrintError(), "lp did not end within 1 s");
+    ASSERT_EQ(Temp().size(), 1u);
+    EXPECT_TRUE(testsupport::HeldByAProcess(Temp()[0]));
+    EXPECT_EQ(queueJobsRunning(), 1u);
+    EXPECT_TRUE(takeQueueOutcomes(0).empty()) << "its no-answer was told by endDoc";
+    std::ofstream(dir_ / "go") << "go";
+    std::vector<QueueOutcome> told;
+    ASSERT_TRUE(testsupport::PollUntil([&] { return !(told = takeQueueOutcomes(100)).empty(); },
+                                       std::chrono::seconds(60)))
+        << "lp ended after its time and its end was never told";
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, c.kind);
+    EXPECT_EQ(told[0].queue, "office");
+    EXPECT_EQ(told[0].status, c.status);
+    EXPECT_EQ(told[0].words, c.words);
+    EXPECT_EQ(queueJobsRunning(), 0u);
+    EXPECT_TRUE(Temp().empty());
+    EXPECT_TRUE(takeQueueOutcomes(0).empty()) << "told once";
+  }
 
   fs::remove(dir_ / "go");
   setQueueJobsWatchableForTest(1);
-  dc = Job(Waiting("exit 0\n"));
+  Hdc dc = Job(Waiting("exit 0\n"));
   ASSERT_GT(endDoc(dc, true), 0);
   deleteDc(dc);
   dc = Job("exit 0\n");
@@ -519,6 +588,48 @@ TEST_F(QueueJobTest, LpThatDoesNotAnswerInItsTimeKeepsItsCopy) {
   ASSERT_EQ(Temp().size(), 1u) << "the copy of the job whose lp has ended goes";
   EXPECT_TRUE(testsupport::HeldByAProcess(Temp()[0]));
   EXPECT_EQ(queueJobsRunning(), 0u);
+}
+
+// lp's words longer than a box shows are cut at the end of a line where
+// one is near, else at a blank, else where they reach the box's share, and
+// end with the mark that lp said more; words that fit are not marked.
+TEST_F(QueueJobTest, LongWordsAreCutWithAMark) {
+  struct Case {
+    const char* name;
+    std::string lp;
+    std::string start;    // what the words begin with
+    std::string last;     // how they end before the mark ("" cut where they reach the box's share)
+  } cases[] = {
+      {"2000 lines", "i=0; while [ $i -lt 2000 ]; do echo \"line $i of lp's long complaint\"; i=$((i+1)); done\nexit 1\n",
+       "line 0 of lp's long complaint\nline 1 of", "line 31 of lp's long complaint"},
+      {"one long line of words", "i=0; while [ $i -lt 400 ]; do printf 'word%03d ' $i; i=$((i+1)); done\nexit 1\n",
+       "word000 word001", "word124"},
+      {"one word", "head -c 3000 /dev/zero | tr '\\0' x\nexit 1\n", "xxxxxxxx", ""},
+      {"words that fit", "echo 'lp: Forbidden'\nprintf '\\n\\n\\n\\n'\nexit 1\n", "lp: Forbidden", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hdc dc = Job(c.lp);
+    EXPECT_LE(endDoc(dc), 0);
+    deleteDc(dc);
+    const std::string& words = lastQueueOutcome().words;
+    EXPECT_EQ(words.rfind(c.start, 0), 0u) << words;
+    EXPECT_LE(words.size(), 1000u + 20u);
+    const std::string mark = "\n[... lp said more]";
+    const bool marked = words.size() >= mark.size() && words.compare(words.size() - mark.size(), mark.size(), mark) == 0;
+    if (std::string(c.name) == "words that fit") {
+      EXPECT_EQ(words, "lp: Forbidden");
+      continue;
+    }
+    ASSERT_TRUE(marked) << "cut with no mark: ..." << words.substr(words.size() - std::min<size_t>(words.size(), 60));
+    const std::string shown = words.substr(0, words.size() - mark.size());
+    if (c.last.empty()) {
+      EXPECT_EQ(shown.size(), 1000u);
+    } else {
+      EXPECT_TRUE(shown.ends_with(c.last)) << "not cut at a line's or a word's end: ..."
+                                               << shown.substr(shown.size() - std::min<size_t>(shown.size(), 60));
+    }
+  }
 }
 
 // The file printer's automatic output names take the first free number of

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -12,6 +13,7 @@
 #include "platform/os/Os.h"
 #include "platform/test/Test.h"
 #include "tests/platform/os/HeldFiles.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/toolkit/hardcopy/HardcopyFixture.h"
 #include "toolkit/core/ErrorReporter.h"
@@ -304,10 +306,18 @@ int FindPlotFile(const std::vector<std::string>& argv, const std::string*, bool,
 // meanwhile is reported, and no command runs on a name that names nothing.
 TEST_F(PrintCommandTest, ThePlotFileIsHeldUntilTheCommandHasRun) {
   plat::SetSpawnHook({FindPlotFile, nullptr});
-  // The driver writes its plot through a plot-file unit, or another writer
-  // puts a file in its place.
+  // The driver writes its plot through a plot-file unit (under the name it
+  // was given, or another spelling of it), or another writer puts a file in
+  // its place.
   const std::function<void(const std::string&)> writers[] = {
       [](const std::string&) {
+        YYPlotFileOpen(1);
+        YYPROU(1, "the plot", 8);
+        YYPlotFileClose(1);
+      },
+      [](const std::string& plotFile) {
+        const size_t slash = plotFile.rfind('/');
+        YYPadField(DriverParams().OpText, plotFile.substr(0, slash) + "/." + plotFile.substr(slash));
         YYPlotFileOpen(1);
         YYPROU(1, "the plot", 8);
         YYPlotFileClose(1);
@@ -319,7 +329,7 @@ TEST_F(PrintCommandTest, ThePlotFileIsHeldUntilTheCommandHasRun) {
     const std::string plotFile(TrimTrailingBlanks(DriverParams().OpText));
     EXPECT_TRUE(testsupport::HeldByAProcess(plotFile));
     write(plotFile);
-    if (&write == &writers[0]) {
+    if (&write != &writers[2]) {
       EXPECT_TRUE(testsupport::HeldByAProcess(plotFile)) << "held from its placing on";
     }
     gPlotHeldAtRun = false;
@@ -341,6 +351,33 @@ TEST_F(PrintCommandTest, ThePlotFileIsHeldUntilTheCommandHasRun) {
   EXPECT_TRUE(plat::test::recordedSpawns().empty());
   EXPECT_EQ(LastErrorCode(), 13);
   EXPECT_TRUE(IsAllBlanks(PendingPrintCommand()));
+}
+
+// A print command has the time lp has (a second here): one still running
+// then is ended and reported, and its plot file goes.
+TEST_F(PrintCommandTest, ACommandThatOutlivesItsTimeIsEndedAndReported) {
+  plat::test::stopRecordingSpawns();
+  testsupport::EnvOverride seconds("QUILLON_TEST_QUEUE_SECONDS", "1");
+  const std::string stuck = temp_ / "stuck";
+  // (a command that would end by itself after a minute: waited for past
+  // its time, it fails the test then)
+  testsupport::WriteFile(stuck, "#!/bin/sh\necho $$ > '" + temp_ / "stuck.pid" + "'\n" +
+                                    testsupport::ShellWaitingFor(temp_ / "never"));
+  std::filesystem::permissions(stuck, std::filesystem::perms::owner_all);
+  YYHardcopyStartStop(stuck + " @");
+  const std::string plotFile(TrimTrailingBlanks(DriverParams().OpText));
+  ClearErrors();
+  YYHardcopyStartStop("S");
+  EXPECT_EQ(LastErrorCode(), 13) << "the command was waited for past its time";
+  ASSERT_EQ(ErrorReports().size(), 1u);
+  EXPECT_NE(ErrorReports()[0].find("YYPRNCMD"), std::string::npos) << ErrorReports()[0];
+  EXPECT_NE(ErrorReports()[0].find(std::strerror(ETIME)), std::string::npos) << ErrorReports()[0];
+  EXPECT_FALSE(std::filesystem::exists(plotFile));
+  if (const std::string pid = testsupport::ReadFile(temp_ / "stuck.pid"); !pid.empty()) {
+    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(std::stoi(pid)); },
+                                       testsupport::kGonePatience))
+        << "the command lives on";
+  }
 }
 
 TEST_F(PrintCommandTest, AStopWithoutAHardcopyStillRunsThePendingCommand) {

@@ -19,6 +19,7 @@
 #include "tests/toolkit/core/windows/MainWindowFixture.h"
 #include "tests/toolkit/graphics/ScreenWindow.h"
 #include "toolkit/core/ErrorReporter.h"
+#include "toolkit/core/EventStore.h"
 #include "toolkit/graphics/Colour.h"
 #include "toolkit/graphics/GraphicsArea.h"
 #include "toolkit/graphics/GraphicsState.h"
@@ -345,15 +346,22 @@ std::vector<std::string>& Told() {
   return told;
 }
 
+// What the application is told, as the test keeps it.
+void KeepNews(const std::string& queue, PrintQueueNews news) {
+  Told().push_back(queue + (news == PrintQueueNews::kTaken        ? " took it"
+                            : news == PrintQueueNews::kNotPrinted ? " did not"
+                                                                  : " still has it"));
+}
+
 TEST_F(PrintToPdfTest, AWatchedQueuesOutcomeIsToldWhenLpEnds) {
   const std::string go = fs::current_path().string() + "/go";
-  UseStandInQueue("while [ ! -e '" + go + "' ]; do sleep 0.05; done\necho 'lp: Forbidden' >&2\nexit 1\n");
+  UseStandInQueue(testsupport::ShellWaitingFor(go) + "echo 'lp: Forbidden' >&2\nexit 1\n");
   plat::setQueueJobsWatchableForTest(1);
   Told().clear();
   ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view caption) {
     Told().push_back(std::string(caption) + ": " + std::string(text));
   };
-  YYPrintQueueNotice([](const std::string& name, bool taken) { Told().push_back(name + (taken ? " took it" : " did not")); });
+  YYPrintQueueNotice(KeepNews);
   PrintQueueWatched().clear();
 
   Print();
@@ -365,18 +373,92 @@ TEST_F(PrintToPdfTest, AWatchedQueuesOutcomeIsToldWhenLpEnds) {
     plat::test::advance(100);
     plat::test::pump();
     return !Told().empty();
-  });
+  }, std::chrono::seconds(60));
   for (int i = 0; i < 5; ++i) {
     plat::test::advance(100);
     plat::test::pump();
   }
   ErrorReportHooksRecord().fileNotice = nullptr;
   YYPrintQueueNotice(nullptr);
-  ASSERT_TRUE(told);
+  ASSERT_TRUE(told) << "lp ended and its end was never told";
   EXPECT_EQ(Told(), (std::vector<std::string>{"office did not",
                                               "Not Printed: The printer office refused the page:\r"
                                               "lp ended with status 1:\rlp: Forbidden"}));
   EXPECT_EQ(plat::queueJobsRunning(), 0u);
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+// lp that has not ended within its time (a second here) is told as not
+// answering, and where its job is watched (on a desktop) its end is told
+// when it comes: the page taken, or refused after all. A print that waited
+// for lp's time (a headless run) tells the no-answer alike and nothing at
+// a moment of lp's choosing after it. An application's timer calls under
+// the watch's timer id neither stop the watch nor start one.
+TEST_F(PrintToPdfTest, AJobToldAsNotAnsweringIsToldAgainWhenLpEnds) {
+  const std::string noAnswer =
+      "Printer Not Answering: The printer office did not answer within 1 s:\rlp still has the page and may yet print it.";
+  struct Case {
+    const char* name;
+    int watched;
+    const char* lpEnds;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"watched, taken later", 1, "exit 0\n", {"office still has it", noAnswer, "office took it"}},
+      {"watched, refused later", 1, "echo 'lp: Forbidden' >&2\nexit 1\n",
+       {"office still has it", noAnswer, "office did not",
+        "Not Printed: The printer office refused the page:\rlp ended with status 1:\rlp: Forbidden"}},
+      {"waited for, refused later", 0, "echo $$ > lp.pid\nexit 3\n", {"office still has it", noAnswer}},
+  };
+  testsupport::EnvOverride seconds("QUILLON_TEST_QUEUE_SECONDS", "1");
+  ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view caption) {
+    Told().push_back(std::string(caption) + ": " + std::string(text));
+  };
+  YYPrintQueueNotice(KeepNews);
+  // The watch's timer looked at as the event loop looks at it, until `count`
+  // things are told or (a fault) far longer than lp's second has passed.
+  auto toldWithin = [](size_t count) {
+    return testsupport::PollUntil([&] {
+      plat::test::advance(100);
+      plat::test::pump();
+      return Told().size() >= count;
+    }, std::chrono::seconds(60));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string go = fs::current_path().string() + "/go";
+    fs::remove(go);
+    fs::remove("lp.pid");
+    UseStandInQueue(testsupport::ShellWaitingFor(go) + c.lpEnds);
+    plat::setQueueJobsWatchableForTest(c.watched);
+    Told().clear();
+    Print();
+    // (an application's timer of that id, set and stopped)
+    YYTimerSet(100, static_cast<int32_t>(kQueueWatchTimer), 0);
+    YYTimerSet(0, static_cast<int32_t>(kQueueWatchTimer), 0);
+    EXPECT_TRUE(toldWithin(2)) << "lp's time ran out and nothing was told";
+    EXPECT_EQ(Told(), std::vector<std::string>(c.told.begin(), c.told.begin() + 2));
+    std::ofstream(go) << "go";
+    if (c.watched == 0) {
+      std::string lp;
+      ASSERT_TRUE(testsupport::PollUntil([&] {
+        return !(lp = testsupport::ReadFile("lp.pid")).empty() && testsupport::ProcessGone(std::stoi(lp));
+      }, std::chrono::seconds(60))) << "lp did not end";
+      for (int i = 0; i < 5; ++i) {
+        plat::test::advance(100);
+        plat::test::pump();
+      }
+      EXPECT_EQ(Told(), c.told) << "told at a moment of lp's choosing";
+      const std::vector<plat::QueueOutcome> later = plat::takeQueueOutcomes(0);
+      ASSERT_EQ(later.size(), 1u);
+      EXPECT_EQ(later[0].kind, plat::QueueOutcome::kRefused) << "the platform keeps lp's end";
+      continue;
+    }
+    EXPECT_TRUE(toldWithin(c.told.size())) << "lp ended after its time and its end was never told";
+    EXPECT_EQ(Told(), c.told);
+    EXPECT_EQ(plat::queueJobsRunning(), 0u);
+  }
+  ErrorReportHooksRecord().fileNotice = nullptr;
+  YYPrintQueueNotice(nullptr);
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 

@@ -199,3 +199,36 @@ TEST_F(MailTest, TheCurrentDirectoryIsPutBack) {
 }
 
 }  // namespace
+
+// The composer run for real: an xdg-email that finds no mail program is
+// told at once; one that opened the user's composer is left to the user,
+// never waited for to its end nor ended, and the mail counts as handed
+// over.
+TEST_F(MailTest, TheComposerIsGivenATimeToAnswerAndThenLeftToTheUser) {
+  struct Case {
+    const char* what;
+    bool livesOn;   // the composer stays open (as long as the child that sent it)
+    int32_t status;
+  };
+  for (const Case& c : {Case{"no mail program", false, -2}, Case{"a composer the user writes in", true, 0}}) {
+    SCOPED_TRACE(c.what);
+    const pid_t child = testsupport::ForkChild([&] {
+      const std::string bin = dir_ / "bin";
+      ::mkdir(bin.c_str(), 0755);
+      testsupport::WriteFile(bin + "/xdg-email",
+                             "#!/bin/sh\n" + (c.livesOn ? testsupport::ShellLivingWithTest()
+                                                        : std::string("echo 'no method available' >&2\nexit 3\n")));
+      ::chmod((bin + "/xdg-email").c_str(), 0755);
+      ::setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+      plat::test::stopRecordingSpawns();
+      OpenMainWindow();
+      YYMailRecipientCount(1);
+      YYMailRecipientAddress(0, "ann@example.org");
+      EXPECT_EQ(Send(1).status, c.status);
+      return 0;
+    });
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(testsupport::ExitedWith(testsupport::WaitChild(child, std::chrono::minutes(1)), 0))
+        << "mail waited for its composer past a minute, or its check failed";
+  }
+}
