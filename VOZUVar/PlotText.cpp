@@ -57,12 +57,15 @@ void SetFont(const Placement& p, int32_t justify, float angle) {
   IGrTextAttributes(justify, angle);
 }
 
+// Whether text of the placement's cell is drawn on the drawable: on a
+// window, its cell at least kLeastDrawnCellPixels either way.
+bool CellDrawn(const Placement& p, const TextDrawable& on) {
+  return !(on.heightPixels > 0.0f &&
+           (p.ch * on.heightPixels < kLeastDrawnCellPixels || p.cw * on.widthPixels < kLeastDrawnCellPixels));
+}
+
 void Output(const Placement& p, int32_t justify, float angle, std::string_view text, int32_t n) {
-  if (n <= 0) return;
-  const TextDrawable on = CurrentTextDrawable();
-  if (on.heightPixels > 0.0f &&
-      (p.ch * on.heightPixels < kLeastDrawnCellPixels || p.cw * on.widthPixels < kLeastDrawnCellPixels))
-    return;
+  if (n <= 0 || !CellDrawn(p, CurrentTextDrawable())) return;
   SetFont(p, justify, angle);
   IGrTextOut(p.X, p.Y, text.substr(0, static_cast<size_t>(ClampCount(n, text.size()))));
 }
@@ -102,6 +105,10 @@ void CENTSYLIMIT(float x, float y, float h, std::string_view text, float angle, 
   const float w = static_cast<float>(n) * 0.5f * h;
   const float height = w > wmax ? h * wmax / w : h;
   CENTSY(x, y, height, text, angle, std::max(n, 0));
+}
+
+bool TextDrawn(float h, float widthFactor) {
+  return CellDrawn(Place(0.0f, 0.0f, h, widthFactor), CurrentTextDrawable());
 }
 
 TextDrawable CurrentTextDrawable() {

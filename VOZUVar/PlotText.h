@@ -42,6 +42,11 @@ float STRINGWIDTH(float h, std::string_view text, float angle, int32_t n);
 // text's place over its neighbours. Such text, which has nothing to read,
 // is not drawn on a window; paper draws every size.
 inline constexpr float kLeastDrawnCellPixels = 2.0f;
+// Whether the drawable the graphics state draws on now draws text h plot
+// inches high whose character cell is 4 h widthFactor of the drawable wide
+// (kTextWidthFactor, kCentredTextWidthFactor, or that narrowed): what the
+// routines above decide before they draw.
+bool TextDrawn(float h, float widthFactor);
 
 // The character cell of plot text h plot inches high, in fractions of the
 // graphics area: 4 h kTextWidthFactor wide (4 h kCentredTextWidthFactor for
