@@ -124,7 +124,10 @@ std::string DrawnText(const LabelRecord& l, int32_t& n) {
 // is left out there (too small for the window) gets neither its box nor
 // its leader either.
 bool TextShownIn(const LabelBox& b, const LabelRecord& l) {
-  return b.valid && TextDrawn(TextHeight(b, TextUnits(l.LabelText)), kCentredTextWidthFactor);
+  int32_t n = 0;
+  const std::string text = DrawnText(l, n);
+  return b.valid && TextDrawn(TextHeight(b, TextUnits(l.LabelText)), kCentredTextWidthFactor,
+                              std::string_view(text).substr(0, static_cast<size_t>(std::max(n, 0))));
 }
 
 // A label's white box, in the pen colour kept.

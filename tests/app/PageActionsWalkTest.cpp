@@ -481,7 +481,7 @@ class PageActionsWalk : public AppTest {
           << cellPerInch * wanted.onPage << " (raised to the legible " << cellPerInch * wanted.text << ")";
       // Drawn, its text is no smaller than the window draws, and its ink
       // stays inside its box.
-      EXPECT_TRUE(t.cell >= kLeastDrawnCellPixels && t.cellWidth >= kLeastDrawnCellPixels)
+      EXPECT_TRUE(CellDrawsText(t.cellWidth, t.cell, t.text))
           << "\"" << t.text << "\" is drawn with a cell of " << t.cellWidth << " x " << t.cell << " pixels";
       EXPECT_TRUE(!t.ink.empty() && t.box.left <= t.ink.left && t.box.top <= t.ink.top && t.ink.right <= t.box.right &&
                   t.ink.bottom <= t.box.bottom)
@@ -499,8 +499,7 @@ class PageActionsWalk : public AppTest {
     }
     // A label of the program's block whose place lies on the frame and
     // that is not drawn is one whose text, at the block's size, asks for a
-    // character cell under the least the window draws (kLeastDrawnCellPixels
-    // either way; a cell is 4 h kCentredTextWidthFactor of the window's width
+    // character cell the window cannot draw it in (CellDrawsText; a cell is 4 h kCentredTextWidthFactor of the window's width
     // wide and 4 h kTextHeightFactor of its height high). Its words on paper
     // are not compared with the screen.
     leftOut_.clear();
@@ -521,7 +520,7 @@ class PageActionsWalk : public AppTest {
       const float h = 0.95f * blockFactor * WantedOn(l, f, on).text;
       const float cellWidth = 4.0f * h * kCentredTextWidthFactor * on.widthPixels;
       const float cellHeight = 4.0f * h * kTextHeightFactor * on.heightPixels;
-      EXPECT_FALSE(cellWidth >= kLeastDrawnCellPixels && cellHeight >= kLeastDrawnCellPixels)
+      EXPECT_FALSE(CellDrawsText(cellWidth, cellHeight, text))
           << "\"" << text << "\" is not drawn, though at the block's size (a factor " << blockFactor
           << ") its characters' cell would be " << cellWidth << " x " << cellHeight << " pixels";
     }

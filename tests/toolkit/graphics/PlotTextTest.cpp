@@ -54,7 +54,7 @@ TEST(PlotTextTest, TextDrawnAgreesWithWhatIsDrawn) {
       Recording().clear();
       c.draw(h);
       const bool shown = !OpsOf(Recording().screen, kOpText).empty();
-      EXPECT_EQ(TextDrawn(h, c.widthFactor), shown) << h << " in high";
+      EXPECT_EQ(TextDrawn(h, c.widthFactor, "37"), shown) << h << " in high";
       (shown ? drawn : left) += 1;
     }
     EXPECT_GT(drawn, 0);
