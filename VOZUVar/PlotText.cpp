@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -57,14 +58,45 @@ void SetFont(const Placement& p, int32_t justify, float angle) {
   IGrTextAttributes(justify, angle);
 }
 
+// The least cell height, in pixels, in which the window's font draws a
+// character inside its label box, in a narrow cell (kLeastCellAcrossPixels
+// up to kWideCellAcrossPixels across) and in a wider one. Thin strokes and
+// dots ask the most: a decimal point, a comma or a colon is never drawn in
+// a narrow cell. Characters not listed ask what the most demanding listed
+// ones do.
+struct LeastCellHeights {
+  std::string_view characters;
+  float narrow, wide;
+};
+constexpr float kNever = std::numeric_limits<float>::infinity();
+constexpr LeastCellHeights kLeastCellHeights[] = {
+    {"xz%", 3.0f, 2.0f},
+    {"024568BDFMNPSWXZabcdegmopqsw)", 3.0f, 3.0f},
+    {"y(", 4.0f, 2.0f},
+    {"3Ufjtuv", 4.0f, 3.0f},
+    {"179JTVY", 4.0f, 4.0f},
+    {"ACEGHIKLOQRhkln/", 5.0f, 3.0f},
+    {"+", 5.0f, 5.0f},
+    {"ir", 7.0f, 3.0f},
+    {"-=", 7.0f, 7.0f},
+    {",.", kNever, 5.0f},
+    {":", kNever, 4.0f},
+};
+constexpr LeastCellHeights kUnlistedCellHeights{"", kNever, 7.0f};
+
+const LeastCellHeights& CellHeightsOf(char c) {
+  for (const LeastCellHeights& k : kLeastCellHeights)
+    if (k.characters.find(c) != std::string_view::npos) return k;
+  return kUnlistedCellHeights;
+}
+
 void Output(const Placement& p, int32_t justify, float angle, std::string_view text, int32_t n) {
   if (n <= 0) return;
+  const std::string_view shown = text.substr(0, static_cast<size_t>(ClampCount(n, text.size())));
   const TextDrawable on = CurrentTextDrawable();
-  if (on.heightPixels > 0.0f &&
-      (p.ch * on.heightPixels < kLeastDrawnCellPixels || p.cw * on.widthPixels < kLeastDrawnCellPixels))
-    return;
+  if (on.heightPixels > 0.0f && !CellDrawsText(p.cw * on.widthPixels, p.ch * on.heightPixels, shown)) return;
   SetFont(p, justify, angle);
-  IGrTextOut(p.X, p.Y, text.substr(0, static_cast<size_t>(ClampCount(n, text.size()))));
+  IGrTextOut(p.X, p.Y, shown);
 }
 
 std::array<char, 20> gNumberText;
@@ -102,6 +134,23 @@ void CENTSYLIMIT(float x, float y, float h, std::string_view text, float angle, 
   const float w = static_cast<float>(n) * 0.5f * h;
   const float height = w > wmax ? h * wmax / w : h;
   CENTSY(x, y, height, text, angle, std::max(n, 0));
+}
+
+bool CellDrawsText(float across, float high, std::string_view text) {
+  if (!(across >= kLeastCellAcrossPixels)) return false;
+  const bool wide = across >= kWideCellAcrossPixels;
+  return std::all_of(text.begin(), text.end(), [&](char c) {
+    if (c == ' ') return true;
+    const LeastCellHeights& k = CellHeightsOf(c);
+    return high >= (wide ? k.wide : k.narrow);
+  });
+}
+
+bool TextDrawn(float h, float widthFactor, std::string_view text) {
+  const TextDrawable on = CurrentTextDrawable();
+  if (!(on.heightPixels > 0.0f)) return true;
+  const Placement p = Place(0.0f, 0.0f, h, widthFactor);
+  return CellDrawsText(p.cw * on.widthPixels, p.ch * on.heightPixels, text);
 }
 
 TextDrawable CurrentTextDrawable() {

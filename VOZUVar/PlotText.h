@@ -17,8 +17,8 @@ void LEFTSTRING(float y, float x, std::string_view text, int32_t n);
 // The first n characters of text at (x, y) (plus the plot origin, times the
 // pixel scale when it is on), h plot inches high, turned by angle degrees:
 // SYMBOL from its lower-left corner, CENTSY centred on the point, SYMBOR
-// ending at it. n <= 0 draws nothing, and so does text whose character cell
-// on a window is under kLeastDrawnCellPixels wide or high.
+// ending at it. n <= 0 draws nothing, and so does text that a window cannot
+// draw in its character cell (CellDrawsText).
 // The engine's text font, justification and angle stay as these routines
 // set them.
 void SYMBOL(float x, float y, float h, std::string_view text, float angle, int32_t n);
@@ -33,15 +33,31 @@ void CENTSYNARROWED(float x, float y, float h, float narrowing, std::string_view
 // Width of the first n characters at height h (0 when n <= 0).
 float STRINGWIDTH(float h, std::string_view text, float angle, int32_t n);
 
-// The least character cell, in pixels either way, of text drawn on a
-// window. The screen makes its font in whole pixels, each way a share of
-// the cell (0.78 of its width and 0.821 of its height for the proportional
-// spacing of plot text): a cell under two pixels asks for a font under a
-// pixel that way, which comes out larger than asked (a pixel high at least,
-// and the font's own width where none is asked), its ink reaching past the
-// text's place over its neighbours. Such text, which has nothing to read,
-// is not drawn on a window; paper draws every size.
-inline constexpr float kLeastDrawnCellPixels = 2.0f;
+// The least character cell in which the window draws text. The screen
+// makes its font in whole pixels, each way a share of the cell (0.78 of its
+// width and 0.821 of its height for the proportional spacing of plot text),
+// and renders it one bit deep: in a cell under kLeastCellAcrossPixels
+// across no glyph keeps its shape, and in a small one a glyph's thin
+// strokes fall between the pixels, so that it inks nothing (a "3", a
+// hyphen, a decimal point), or its ink reaches past the white box a label
+// paints about it. Each character asks for a least cell height of its own,
+// larger in a narrow cell (under kWideCellAcrossPixels across); the table
+// in PlotText.cpp holds them as measured on the program's window
+// (tests/app/PageLeastCellTest.cpp measures them again). Text with any
+// character it cannot draw so is left out on a window, where it would
+// read wrong; paper draws every size.
+inline constexpr float kLeastCellAcrossPixels = 2.0f;
+inline constexpr float kWideCellAcrossPixels = 4.0f;
+// Whether the window draws text in a character cell `across` x `high`
+// pixels: the cell at least kLeastCellAcrossPixels across, and high
+// enough for every character of the text (blanks ask nothing).
+bool CellDrawsText(float across, float high, std::string_view text);
+// Whether the drawable the graphics state draws on now draws the text h
+// plot inches high, its character cell 4 h widthFactor of the drawable
+// wide (kTextWidthFactor, kCentredTextWidthFactor, or that narrowed): what
+// the routines above decide before they draw. Paper and other drawables
+// draw every size.
+bool TextDrawn(float h, float widthFactor, std::string_view text);
 
 // The character cell of plot text h plot inches high, in fractions of the
 // graphics area: 4 h kTextWidthFactor wide (4 h kCentredTextWidthFactor for

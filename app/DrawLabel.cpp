@@ -120,6 +120,16 @@ std::string DrawnText(const LabelRecord& l, int32_t& n) {
   return text;
 }
 
+// Whether the drawable draws a label's text in its box: a label whose text
+// is left out there (too small for the window) gets neither its box nor
+// its leader either.
+bool TextShownIn(const LabelBox& b, const LabelRecord& l) {
+  int32_t n = 0;
+  const std::string text = DrawnText(l, n);
+  return b.valid && TextDrawn(TextHeight(b, TextUnits(l.LabelText)), kCentredTextWidthFactor,
+                              std::string_view(text).substr(0, static_cast<size_t>(std::max(n, 0))));
+}
+
 // A label's white box, in the pen colour kept.
 void PaintBox(const LabelBox& b) {
   int32_t colour = 0;
@@ -135,7 +145,7 @@ void DrawOneLabel(int32_t i, const LabelBox& b, bool xorMode, GraphFrame& frame,
   LabelRecord& l = LabelStore().Slot(i);
   // A label whose place a zoom or new axes put off its graph is not drawn:
   // it would cover the other graph or the numbers.
-  if (!b.valid) return;
+  if (!b.valid || (!xorMode && !TextShownIn(b, l))) return;
   const bool atAnchor = LabelAtItsAnchor(l);
   const float hText = TextHeight(b, TextUnits(l.LabelText));
 
@@ -184,7 +194,8 @@ void DRAWLABELS(int32_t owner, GraphFrame& frame) {
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     int32_t n = 0;
     DrawnText(s.Slot(i), n);
-    if (keptApart(i) && boxes[static_cast<size_t>(i - 1)].valid && n > 0) PaintBox(boxes[static_cast<size_t>(i - 1)]);
+    const LabelBox& b = boxes[static_cast<size_t>(i - 1)];
+    if (keptApart(i) && n > 0 && TextShownIn(b, s.Slot(i))) PaintBox(b);
   }
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     const LabelRecord& l = s.Slot(i);

@@ -52,6 +52,20 @@ std::vector<std::string_view> CaptionLines(std::string_view text, float h, float
   return lines;
 }
 
+// How far an axis caption's centre line stands out from the outer edge of
+// its axis's numbers: `share` of its height h, as the page places it, and
+// on a window at least half its character cell as the window draws it
+// there and kNumbersGapPixels. A turned caption's cell is as wide across
+// as the window is high (TextAcross), so on a tall window half its cell
+// reaches farther than the page's share: its descenders would meet the
+// numbers' widest. The gap leaves a pixel clear between the two inks, and
+// one for the font's cell, which the screen makes in whole pixels.
+constexpr float kNumbersGapPixels = 2.0f;
+float CaptionOffNumbers(float share, float h, bool turned, const TextDrawable& on) {
+  const float pixel = turned ? CaptionGapX(on) / kCaptionGapPixels : CaptionGapY(on) / kCaptionGapPixels;
+  return std::max(share * h, 0.5f * TextAcross(h, turned, on) + kNumbersGapPixels * pixel);
+}
+
 // A caption drawn narrower is drawn a little narrower than its longest
 // word's room, so that rounding never leaves that word without it.
 constexpr float kNarrowingKept = 0.999f;
@@ -141,12 +155,14 @@ CurveGraphCaptions PlanCurveGraphCaptions(const GraphFrame& frame, std::string_v
                         8.0f - frame.OriginY, -frame.OriginX + gapX, 10.0f - frame.OriginX - gapX, on);
   if (frame.NumberLeft) {
     const float h = std::max(d.HIDATV, AxisNumberTextHeight(frame, false, on));
-    t.value = PlanCaption(CurveValueCaption(), frame.ExtentMinX - 0.75f * h + d.OFFDATV, height / 2.0f, h, true, -1.0f,
-                          -frame.OriginX, -frame.OriginY + gapY, 8.0f - frame.OriginY - gapY, on);
+    t.value = PlanCaption(CurveValueCaption(), frame.ExtentMinX - CaptionOffNumbers(0.75f, h, true, on) + d.OFFDATV,
+                          height / 2.0f, h, true, -1.0f, -frame.OriginX, -frame.OriginY + gapY,
+                          8.0f - frame.OriginY - gapY, on);
   }
   if (frame.NumberBottom) {
     const float h = std::max(d.HIDATH, AxisNumberTextHeight(frame, true, on));
-    t.time = PlanCaption(TrimTrailingBlanks(c.CTIMES), width / 2.0f, frame.ExtentMinY - 1.5f * h + d.OFFDATH, h, false,
+    t.time = PlanCaption(TrimTrailingBlanks(c.CTIMES), width / 2.0f,
+                         frame.ExtentMinY - CaptionOffNumbers(1.5f, h, false, on) + d.OFFDATH, h, false,
                          -1.0f, -frame.OriginY, 0.0f, width, on);
   }
   return t;
@@ -164,13 +180,15 @@ ModelGraphCaptions PlanModelGraphCaptions(const GraphFrame& frame, const TextDra
   if (frame.NumberLeft) {
     const float h = std::max(d.HIMODV, AxisNumberTextHeight(frame, false, on));
     const float gap = CaptionGapY(on);
-    t.depth = PlanCaption(DepthCaption(), frame.ExtentMinX - 0.75f * h + d.OFFMODV, height / 2.0f, h, true, -1.0f,
-                          -frame.OriginX, -frame.OriginY + gap, 8.0f - frame.OriginY - gap, on);
+    t.depth = PlanCaption(DepthCaption(), frame.ExtentMinX - CaptionOffNumbers(0.75f, h, true, on) + d.OFFMODV,
+                          height / 2.0f, h, true, -1.0f, -frame.OriginX, -frame.OriginY + gap,
+                          8.0f - frame.OriginY - gap, on);
     own = std::min(own, t.depth.outer);
   }
   if (frame.NumberBottom) {
     const float h = std::max(d.HIMODH, AxisNumberTextHeight(frame, true, on));
-    t.resistivity = PlanCaption(TrimTrailingBlanks(c.CLRESM), width / 2.0f, frame.ExtentMinY - 1.5f * h + d.OFFMODH, h,
+    t.resistivity = PlanCaption(TrimTrailingBlanks(c.CLRESM), width / 2.0f,
+                                frame.ExtentMinY - CaptionOffNumbers(1.5f, h, false, on) + d.OFFMODH, h,
                                 false, -1.0f, -frame.OriginY, own, 10.0f - frame.OriginX - CaptionGapX(on), on);
   }
   return t;

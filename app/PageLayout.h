@@ -71,7 +71,9 @@ void DrawCaption(const CaptionPlan& plan);
 // (its extents reaching over its numbers) on the drawable `on`: the curve
 // graph's title, value caption and time caption, the model graph's depth
 // and resistivity captions. An axis caption is never smaller than its
-// axis's numbers; a turned one keeps a quarter of its height clear of them.
+// axis's numbers and keeps clear of them: a turned one a quarter of its
+// height on paper, and on a window, whose pixels may stretch its cell
+// across, at least half its cell as drawn there and its gap.
 struct CurveGraphCaptions {
   CaptionPlan title, value, time;
 };

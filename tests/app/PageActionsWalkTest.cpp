@@ -2,12 +2,24 @@
 // walks of window sizes from 400x320 to 1280x1024, zoom boxes anywhere
 // (one around the label block among them), Unzoom, View Properties decades
 // (3..15) and first decades typed into either axis's page, labels dragged
-// to free places and sized by their sides and corners, and the labels
-// hidden and shown again, on the suites a user computes first (the start
-// suite, 200 and 250 members, the electric field of Ex, the three
-// resistivities of Hz). After every action each text's own ink still shows
-// on the page as drawn, every label lies inside its graph (or is not
-// drawn), and every caption and the title are there.
+// to free places, dropped on another label and sized by their sides and
+// corners (picked a little inside the side or corner the user sees), and
+// the labels hidden and shown again, on the suites a user computes first
+// (the start suite, 200 and 250 members, the electric field of Ex, the
+// three resistivities of Hz).
+//
+// After every action the page is read as a user reads it at 1:1, by the
+// ink of its texts (a label is the text that View, Labels takes away):
+// each text's ink shows and keeps a pixel clear of every other text's,
+// whatever their colours (a label the user put over another excepted);
+// every caption and the title have their ink on the window; every label
+// lies inside its graph, centred within a pixel of its place or slid from
+// it only as far as the frame needs, and no taller than its size on the
+// page (on the screen, raised to the legible text height); after an
+// action that moves the places apart (fewer decades, a zoom, a larger
+// window) no label is drawn smaller than before it. Now and then the page
+// is printed and read back: it draws the labels the screen draws, each at
+// its place.
 //
 // A failure names its seed and the actions that led to it;
 // QUILLON_WALK_SEED=<seed> QUILLON_WALK_SEQUENCES=1 repeats it, and
@@ -17,20 +29,31 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <functional>
+#include <filesystem>
+#include <optional>
 #include <random>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "VOZUVar/PlotText.h"
+#include "VOZUVar/Plotxy.h"
 #include "VOZUVar/Strings.h"
 #include "app/DrawLabel.h"
+#include "app/PageLayout.h"
+#include "platform/gdi/Png.h"
+#include "platform/print/Printer.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/KeptPicture.h"
 #include "tests/app/PageInk.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -39,13 +62,53 @@ using apptest::DrawnText;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kSequences = 4;  // the sanitizers' builds run several times slower
+constexpr size_t kKeptStride = 4;  // and walk every fourth kept sequence of the labels' faults
 #else
 constexpr int kSequences = 16;
+constexpr size_t kKeptStride = 1;
 #endif
 constexpr int kActions = 10;  // per sequence
 constexpr uint32_t kFirstSeed = 1;
+// A walk prints its page after about one action in this many (and a kept
+// sequence that found a fault on paper after its last), where poppler's
+// tools are there to read it.
+constexpr int kPrintOneIn = 30;
 
 using Box = apptest::InchBox;
+
+// What a user does to the page, as data: a walk draws its actions from
+// its seed, and a sequence that once found a fault keeps its actions as
+// they were drawn then, whatever the generator draws now.
+enum ActionKind { kWindow, kZoom, kUnzoom, kDecades, kFirstDecade, kMove, kSize, kDrop, kLabelsOffOn };
+// The axes of View Properties' pages.
+constexpr int kRhoA = 0, kTime = 1;
+struct Action {
+  ActionKind kind = kUnzoom;
+  // kWindow: the window's outer width and height; kDecades, kFirstDecade:
+  // the axis and the value typed; a drag (kZoom, kMove, kSize, kDrop):
+  // from (a, b) to (c, d), inches from the curve graph's origin.
+  float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
+};
+// The suites: the start suite, 200 and 250 members, Ex's electric field,
+// Hz's three resistivities.
+struct Sequence {
+  uint32_t seed = 0;
+  int suite = 0;
+  int w = 0, h = 0;  // the first window, outer size
+  std::vector<Action> actions;
+  bool print = false;  // the page printed after the last action
+};
+
+// A label as the page showed it: its text and its white box (inches from
+// the curve graph's origin), the height and width of its characters' cell
+// (pixels), and whether the frame slid it from its place.
+struct Shown {
+  int32_t slot = 0;
+  std::string text;
+  Box box{};
+  float cell = 0.0f, cellWidth = 0.0f;
+  bool slid = false;  // by the frame, more than a pixel from its place
+};
 
 class PageActionsWalk : public AppTest {
  protected:
@@ -64,20 +127,24 @@ class PageActionsWalk : public AppTest {
   float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
   int Integer(int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng_); }
   std::string Text(int32_t slot) const { return std::string(TrimTrailingBlanks(LabelStore().Slot(slot).LabelText)); }
+  std::vector<std::pair<int32_t, Box>> ShownBoxes() const {
+    std::vector<std::pair<int32_t, Box>> out;
+    for (const Shown& s : shown_) out.emplace_back(s.slot, s.box);
+    return out;
+  }
 
   // The label part the pointer picks at a point of the curve graph (inches
-  // from its origin): the slot and the handle (0 the body).
+  // from its origin): the slot and the handle (0 the body; a corner 1).
   std::pair<int32_t, int32_t> PickedAt(float x, float y) {
     Pointer(Curves().OriginX + x, Curves().OriginY + y);
     const MainStateRecord& m = MainState();
-    return {m.AnchorPicked ? 0 : m.PickedLabel, m.HandleMode};
+    return {m.AnchorPicked ? 0 : m.PickedLabel, std::abs(m.HandleMode) == 1 ? 1 : m.HandleMode};
   }
   // A held drag between two points of the curve graph (inches from its
   // origin).
   void DragInGraph(float x1, float y1, float x2, float y2) {
     const GraphFrame& f = Curves();
-    const float ox = f.OriginX, oy = f.OriginY;
-    Drag(ox + x1, oy + y1, ox + x2, oy + y2);
+    Drag(f.OriginX + x1, f.OriginY + y1, f.OriginX + x2, f.OriginY + y2);
   }
 
   // ---- the suites
@@ -105,165 +172,590 @@ class PageActionsWalk : public AppTest {
     }
   }
 
-  // ---- the actions
+  // ---- the actions a walk draws, from the page as it was last shown
 
-  void Resize() {
-    const int w = Integer(400, 1280), h = Integer(320, 1024);
-    log_ += "window " + std::to_string(w) + "x" + std::to_string(h);
-    plat::test::dragFrameSize(Frame(), {w, h});
-    Drain();
-  }
-  // A zoom box from a point where no label is (a press on or beside a
-  // label moves or sizes it), across at least a third of an inch.
-  void Zoom(bool aroundTheBlock) {
-    const Box frame = FrameBox();
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    bool found = false;
-    const std::vector<std::pair<int32_t, Box>> labels = apptest::DrawnLabelBoxes();
-    if (aroundTheBlock && !labels.empty()) {
-      Box block = labels[0].second;
-      for (const auto& [i, b] : labels)
-        block = {std::min(block[0], b[0]), std::max(block[1], b[1]), std::min(block[2], b[2]), std::max(block[3], b[3])};
-      const float m = Uniform(0.12f, 0.5f);
-      x1 = std::clamp(block[0] - m, frame[0], frame[1]);
-      x2 = std::clamp(block[1] + m, frame[0], frame[1]);
-      y1 = std::clamp(block[3] + m, frame[2], frame[3]);
-      y2 = std::clamp(block[2] - m, frame[2], frame[3]);
-      if (Integer(0, 1)) std::swap(x1, x2);
-      found = true;
-      log_ += "zoom around the labels";
-    }
-    for (int tries = 0; !found && tries < 50; ++tries) {
-      x1 = Uniform(frame[0], frame[1]);
-      y1 = Uniform(frame[2], frame[3]);
-      x2 = Uniform(frame[0], frame[1]);
-      y2 = Uniform(frame[2], frame[3]);
-      found = std::abs(x2 - x1) > 0.35f && std::abs(y2 - y1) > 0.35f;
-      if (found) log_ += "zoom";
-    }
-    if (!found) return;
-    for (const auto& [i, b] : labels)
-      if (apptest::BoxesMeet({x1, x1, y1, y1}, b, 0.1f)) {
-        log_ += " (starts on a label: not made)";
-        return;
+  std::optional<Action> NextAction() {
+    switch (Integer(0, 9)) {
+      case 0: return Action{kWindow, static_cast<float>(Integer(400, 1280)), static_cast<float>(Integer(320, 1024))};
+      case 1: return ZoomBox(false);
+      case 2: return ZoomBox(true);
+      case 3: return Action{kUnzoom};
+      case 4:
+      case 5: {
+        const int axis = Integer(0, 1) == 1 ? kTime : kRhoA;
+        const bool first = Integer(0, 3) == 0;
+        const GraphFrame& f = Curves();
+        const int value =
+            first ? (axis == kTime ? f.XExponentOrMinor : f.YExponentOrMinor) + Integer(-2, 2) : Integer(3, 15);
+        return Action{first ? kFirstDecade : kDecades, static_cast<float>(axis), static_cast<float>(value)};
       }
-    char where[96];
-    std::snprintf(where, sizeof where, " from %.2f,%.2f to %.2f,%.2f in", x1, y1, x2, y2);
-    log_ += where;
-    DragInGraph(x1, y1, x2, y2);
+      case 6: return MoveToAFreePlace();
+      case 7: return Integer(0, 2) == 0 ? DropOnAnother() : MoveToAFreePlace();
+      case 8: return SizeIntoFreeRoom();
+      default: return Action{kLabelsOffOn};
+    }
   }
-  void UnZoom() {
-    log_ += "Unzoom";
-    Menu(40018);
+  // A zoom box from a point where no label is shown (a press on or beside
+  // a label moves or sizes it), across at least a third of an inch.
+  std::optional<Action> ZoomBox(bool aroundTheBlock) {
+    const Box frame = FrameBox();
+    if (aroundTheBlock && !shown_.empty()) {
+      Box block = shown_[0].box;
+      for (const Shown& s : shown_)
+        block = {std::min(block[0], s.box[0]), std::max(block[1], s.box[1]), std::min(block[2], s.box[2]),
+                 std::max(block[3], s.box[3])};
+      const float m = Uniform(0.12f, 0.5f);
+      Action z{kZoom, std::clamp(block[0] - m, frame[0], frame[1]), std::clamp(block[3] + m, frame[2], frame[3]),
+               std::clamp(block[1] + m, frame[0], frame[1]), std::clamp(block[2] - m, frame[2], frame[3])};
+      if (Integer(0, 1)) std::swap(z.a, z.c);
+      return Clear(z);
+    }
+    for (int tries = 0; tries < 50; ++tries) {
+      const Action z{kZoom, Uniform(frame[0], frame[1]), Uniform(frame[2], frame[3]), Uniform(frame[0], frame[1]),
+                     Uniform(frame[2], frame[3])};
+      if (std::abs(z.c - z.a) > 0.35f && std::abs(z.d - z.b) > 0.35f) return Clear(z);
+    }
+    return std::nullopt;
   }
-  // View Properties: an axis's decades or its first decade typed into its
-  // page, then OK (Return).
-  void Properties() {
-    const bool time = Integer(0, 1) == 1;
-    const bool first = Integer(0, 3) == 0;
-    const int32_t page = time ? 122 : 121;
-    const int32_t field = time ? (first ? 1113 : 1112) : (first ? 1082 : 1081);
-    const GraphFrame& f = Curves();
-    const int value = first ? (time ? f.XExponentOrMinor : f.YExponentOrMinor) + Integer(-2, 2) : Integer(3, 15);
-    log_ += std::string("View Properties, ") + (time ? "Time " : "Rho-A ") + (first ? "first decade " : "decades ") +
-            std::to_string(value);
-    Steps({ViewPropertiesValue(page, field, std::to_string(value))});
-    Menu(40021);
-    ASSERT_TRUE(StepsDone());
+  std::optional<Action> Clear(const Action& zoom) const {
+    for (const Shown& s : shown_)
+      if (apptest::BoxesMeet({zoom.a, zoom.a, zoom.b, zoom.b}, s.box, 0.1f)) return std::nullopt;
+    return zoom;
   }
   // A label dragged by its middle to a place where its box lies clear of
-  // every other label.
-  void MoveALabel() {
-    const std::vector<std::pair<int32_t, Box>> labels = apptest::DrawnLabelBoxes();
-    if (labels.empty()) return;
-    const auto& [slot, b] = labels[static_cast<size_t>(Integer(0, static_cast<int>(labels.size()) - 1))];
-    log_ += "\"" + Text(slot) + "\" moved";
+  // every other label shown.
+  std::optional<Action> MoveToAFreePlace() {
+    if (shown_.empty()) return std::nullopt;
+    const Shown& s = shown_[static_cast<size_t>(Integer(0, static_cast<int>(shown_.size()) - 1))];
+    const Box& b = s.box;
     const float cx = (b[0] + b[1]) / 2.0f, cy = (b[2] + b[3]) / 2.0f, hw = (b[1] - b[0]) / 2.0f,
                 hh = (b[3] - b[2]) / 2.0f;
     const Box room = RoomBox();
+    const std::vector<std::pair<int32_t, Box>> others = ShownBoxes();
     for (int tries = 0; tries < 100; ++tries) {
       const float tx = Uniform(room[0] + hw, room[1] - hw), ty = Uniform(room[2] + hh, room[3] - hh);
-      if (!(tx > room[0]) || !(ty > room[2]) || !apptest::FreeForLabel({tx - hw, tx + hw, ty - hh, ty + hh}, slot, 0.06f)) continue;
-      if (PickedAt(cx, cy) != std::pair<int32_t, int32_t>{slot, 0}) break;
-      char where[64];
-      std::snprintf(where, sizeof where, " from %.2f,%.2f to %.2f,%.2f", cx, cy, tx, ty);
-      log_ += where;
-      DragInGraph(cx, cy, tx, ty);
-      return;
+      if (!(tx > room[0]) || !(ty > room[2]) ||
+          !apptest::FreeForLabel({tx - hw, tx + hw, ty - hh, ty + hh}, s.slot, 0.06f, others))
+        continue;
+      if (PickedAt(cx, cy) != std::pair<int32_t, int32_t>{s.slot, 0}) return std::nullopt;
+      return Action{kMove, cx, cy, tx, ty};
     }
-    log_ += " (no free place: not made)";
+    return std::nullopt;
   }
-  // A label sized by one of its sides or corners, grown or shrunk, its box
-  // then clear of every other label.
-  void SizeALabel() {
-    const std::vector<std::pair<int32_t, Box>> labels = apptest::DrawnLabelBoxes();
-    if (labels.empty()) return;
-    const auto& [slot, b] = labels[static_cast<size_t>(Integer(0, static_cast<int>(labels.size()) - 1))];
-    // The handle: a side (sx or sy 0) or a corner.
-    static constexpr std::array<std::array<int, 2>, 8> kHandles = {
-        {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}}};
-    const std::array<int, 2> h = kHandles[static_cast<size_t>(Integer(0, 7))];
+  // A label dragged by its middle onto the middle of another.
+  std::optional<Action> DropOnAnother() {
+    if (shown_.size() < 2) return std::nullopt;
+    const int n = static_cast<int>(shown_.size());
+    const int i = Integer(0, n - 1), j = (i + Integer(1, n - 1)) % n;
+    const Box &b = shown_[static_cast<size_t>(i)].box, &o = shown_[static_cast<size_t>(j)].box;
     const float cx = (b[0] + b[1]) / 2.0f, cy = (b[2] + b[3]) / 2.0f;
-    const float px = h[0] < 0 ? b[0] : h[0] > 0 ? b[1] : cx, py = h[1] < 0 ? b[2] : h[1] > 0 ? b[3] : cy;
-    log_ += "\"" + Text(slot) + "\" sized by its " + std::to_string(h[0]) + "," + std::to_string(h[1]) + " handle";
-    const int32_t handle = h[0] != 0 && h[1] != 0 ? 1 : h[0] != 0 ? 2 : -2;
-    for (int tries = 0; tries < 30; ++tries) {
-      const float w = b[1] - b[0], ht = b[3] - b[2];
-      const float dx = h[0] * Uniform(-0.3f, 0.8f) * w, dy = h[1] * Uniform(-0.3f, 0.8f) * ht;
-      Box sized = b;
-      if (h[0] < 0) sized[0] += dx;
-      if (h[0] > 0) sized[1] += dx;
-      if (h[1] < 0) sized[2] += dy;
-      if (h[1] > 0) sized[3] += dy;
-      if (sized[1] - sized[0] < 0.3f * w || sized[3] - sized[2] < 0.3f * ht || !apptest::FreeForLabel(sized, slot, 0.06f)) continue;
-      const std::pair<int32_t, int32_t> picked = PickedAt(px, py);
-      if (picked.first != slot || (picked.second == 1 || picked.second == -1 ? 1 : picked.second) != handle) break;
-      char where[64];
-      std::snprintf(where, sizeof where, " from %.2f,%.2f by %.2f,%.2f", px, py, dx, dy);
-      log_ += where;
-      DragInGraph(px, py, px + dx, py + dy);
-      return;
-    }
-    log_ += " (not picked there, or no free room: not made)";
+    if (PickedAt(cx, cy) != std::pair<int32_t, int32_t>{shown_[static_cast<size_t>(i)].slot, 0}) return std::nullopt;
+    return Action{kDrop, cx, cy, (o[0] + o[1]) / 2.0f, (o[2] + o[3]) / 2.0f};
   }
-  // View, Labels: off, and on again.
-  void HideAndShow() {
-    log_ += "Labels off";
-    Menu(40019);
-    Check();
-    log_ += ", on";
-    Menu(40019);
+  // The size of a pixel of the window, in inches of the page across and
+  // up.
+  std::pair<float, float> PixelInches() const {
+    plat::Rect client;
+    plat::getClientRect(Client(), client);
+    return {10.0f / static_cast<float>(std::max(1, client.width())),
+            8.0f / static_cast<float>(std::max(1, client.height()))};
+  }
+  // Whether a box lies over a label shown but `slot` (the white boxes as
+  // the screen fills them reach a pixel or two past the boxes' edges, so
+  // neighbours' boxes shown overlap by as much: deeper than three pixels).
+  bool OverAnother(const Box& b, int32_t slot) const {
+    const auto [pixelX, pixelY] = PixelInches();
+    for (const Shown& o : shown_)
+      if (o.slot != slot && b[0] < o.box[1] - 3.0f * pixelX && o.box[0] < b[1] - 3.0f * pixelX &&
+          b[2] < o.box[3] - 3.0f * pixelY && o.box[2] < b[3] - 3.0f * pixelY)
+        return true;
+    return false;
+  }
+
+  // A label sized by one of its sides or corners, grown or shrunk, its box
+  // then inside the labels' room and over no other label shown (boxes that
+  // touch, as a block's do, may go on touching): the handle is pressed a
+  // few pixels inside the label's box as shown (on its own side of an edge
+  // it shares with a neighbour), the handles tried in turn until one picks
+  // it.
+  std::optional<Action> SizeIntoFreeRoom() {
+    if (shown_.empty()) return std::nullopt;
+    const Shown& s = shown_[static_cast<size_t>(Integer(0, static_cast<int>(shown_.size()) - 1))];
+    const Box& b = s.box;
+    std::array<std::array<int, 2>, 8> handles = {
+        {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}}};
+    std::shuffle(handles.begin(), handles.end(), rng_);
+    const auto [pixelX, pixelY] = PixelInches();
+    const float w = b[1] - b[0], ht = b[3] - b[2], cx = (b[0] + b[1]) / 2.0f, cy = (b[2] + b[3]) / 2.0f;
+    const float inX = std::min(3.0f * pixelX, 0.2f * w), inY = std::min(3.0f * pixelY, 0.2f * ht);
+    const Box room = RoomBox();
+    auto clear = [&](const Box& sized) {
+      return sized[0] >= room[0] && sized[1] <= room[1] && sized[2] >= room[2] && sized[3] <= room[3] &&
+             !OverAnother(sized, s.slot);
+    };
+    for (const std::array<int, 2>& h : handles) {
+      const float px = h[0] < 0 ? b[0] + inX : h[0] > 0 ? b[1] - inX : cx;
+      const float py = h[1] < 0 ? b[2] + inY : h[1] > 0 ? b[3] - inY : cy;
+      const int32_t handle = h[0] != 0 && h[1] != 0 ? 1 : h[0] != 0 ? 2 : -2;
+      if (PickedAt(px, py) != std::pair<int32_t, int32_t>{s.slot, handle}) continue;
+      for (int tries = 0; tries < 30; ++tries) {
+        const float dx = static_cast<float>(h[0]) * Uniform(-0.3f, 0.8f) * w,
+                    dy = static_cast<float>(h[1]) * Uniform(-0.3f, 0.8f) * ht;
+        Box sized = b;
+        if (h[0] < 0) sized[0] += dx;
+        if (h[0] > 0) sized[1] += dx;
+        if (h[1] < 0) sized[2] += dy;
+        if (h[1] > 0) sized[3] += dy;
+        if (sized[1] - sized[0] < 0.3f * w || sized[3] - sized[2] < 0.3f * ht || !clear(sized)) continue;
+        return Action{kSize, px, py, px + dx, py + dy};
+      }
+    }
+    return std::nullopt;
+  }
+
+  // ---- an action made, as a user makes it
+
+  std::string Told(const Action& a) const {
+    char where[160];
+    switch (a.kind) {
+      case kWindow: std::snprintf(where, sizeof where, "window %gx%g", a.a, a.b); break;
+      case kUnzoom: return "Unzoom";
+      case kDecades:
+      case kFirstDecade:
+        std::snprintf(where, sizeof where, "View Properties, %s %s %g", a.a == kTime ? "Time" : "Rho-A",
+                      a.kind == kDecades ? "decades" : "first decade", a.b);
+        break;
+      case kLabelsOffOn: return "Labels off, on";
+      default:
+        std::snprintf(where, sizeof where, "%s from %.3f,%.3f to %.3f,%.3f",
+                      a.kind == kZoom   ? "zoom"
+                      : a.kind == kMove ? "a label dragged"
+                      : a.kind == kSize ? "a label's side or corner dragged"
+                                        : "a label dropped on another",
+                      a.a, a.b, a.c, a.d);
+        break;
+    }
+    return where;
+  }
+  void Perform(const Action& a) {
+    apart_ = false;
+    switch (a.kind) {
+      case kWindow: {
+        plat::Rect was;
+        plat::getWindowRect(Frame(), was);
+        const int w = static_cast<int>(a.a), h = static_cast<int>(a.b);
+        apart_ = w >= was.width() && h >= was.height();
+        plat::test::dragFrameSize(Frame(), {w, h});
+        Drain();
+        break;
+      }
+      case kZoom:
+        apart_ = true;
+        DragInGraph(a.a, a.b, a.c, a.d);
+        break;
+      case kUnzoom: Menu(40018); break;
+      case kDecades:
+      case kFirstDecade: {
+        const bool time = a.a == kTime;
+        const int value = static_cast<int>(a.b);
+        const int32_t page = time ? 122 : 121;
+        const int32_t field = time ? (a.kind == kFirstDecade ? 1113 : 1112) : (a.kind == kFirstDecade ? 1082 : 1081);
+        apart_ = a.kind == kDecades && value < std::abs(time ? Curves().XDivisions : Curves().YDivisions);
+        Steps({ViewPropertiesValue(page, field, std::to_string(value))});
+        Menu(40021);
+        ASSERT_TRUE(StepsDone());
+        break;
+      }
+      case kMove:
+      case kSize:
+      case kDrop: {
+        // The label the press picks, and where the user puts it: its box
+        // as shown, moved by the drag (by its middle) or with the picked
+        // sides or corner moved. Put over another label shown, it is the
+        // user's to keep there.
+        const auto [slot, handle] = PickedAt(a.a, a.b);
+        const auto shown = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.slot == slot; });
+        DragInGraph(a.a, a.b, a.c, a.d);
+        if (slot <= 0 || shown == shown_.end()) break;
+        moved_.insert(shown->text);
+        Box put = shown->box;
+        const float dx = a.c - a.a, dy = a.d - a.b;
+        const bool left = a.a - put[0] < put[1] - a.a, low = a.b - put[2] < put[3] - a.b;
+        if (handle == 0 || handle == 1 || handle == 2) (handle == 0 || left ? put[0] : put[1]) += dx;
+        if (handle == 0) put[1] += dx;
+        if (handle == 0 || handle == 1 || handle == -2) (handle == 0 || low ? put[2] : put[3]) += dy;
+        if (handle == 0) put[3] += dy;
+        // (a side dragged past the other one turns the box over)
+        put = {std::min(put[0], put[1]), std::max(put[0], put[1]), std::min(put[2], put[3]), std::max(put[2], put[3])};
+        if (OverAnother(put, slot)) over_.insert(shown->text);
+        else over_.erase(shown->text);
+        break;
+      }
+      case kLabelsOffOn:
+        Menu(40019);
+        Check();
+        Menu(40019);
+        break;
+    }
   }
 
   // ---- the checks, after every action
 
-  void Check() {
-    plat::Surface page;
-    const std::vector<DrawnText> texts = apptest::PageTexts(Client(), page);
+  // A point of the page (inches) in the window's pixels.
+  float PixelX(float inches, const plat::Surface& page) const {
+    return inches / 10.0f * static_cast<float>(page.width);
+  }
+  float PixelY(float inches, const plat::Surface& page) const {
+    return (8.0f - inches) / 8.0f * static_cast<float>(page.height);
+  }
+  // A label's box on the frame at the size its record holds (inches from
+  // the frame's origin: left, right, bottom, top): on a logarithmic axis
+  // its size is a factor, the box reaching from v / sqrt(size) to
+  // v * sqrt(size).
+  static Box OnPage(const LabelRecord& l, const GraphFrame& f) {
+    auto ends = [&](float v, float size, bool log, float (*plot)(float, const GraphFrame&)) {
+      const float a = log ? plot(v / std::sqrt(size), f) : plot(v - size / 2.0f, f);
+      const float b = log ? plot(v * std::sqrt(size), f) : plot(v + size / 2.0f, f);
+      return std::pair{std::min(a, b), std::max(a, b)};
+    };
+    const auto [x1, x2] = ends(l.LabelX, l.LabelSizeX, f.XLog, PLOFX);
+    const auto [y1, y2] = ends(l.LabelY, std::fabs(l.LabelSizeY), f.YLog, PLOFY);
+    return {x1, x2, y1, y2};
+  }
+
+  // A label's text height and box (width, height) at its size on the page
+  // raised, on a window, to the legible height about its middle (inches):
+  // the largest it may be drawn there. A box is 1.25 times its text's
+  // height high, and as wide as its characters' cells and 0.6 of the
+  // height beside them.
+  struct Wanted {
+    float onPage = 0.0f, text = 0.0f, w = 0.0f, h = 0.0f;
+  };
+  static Wanted WantedOn(const LabelRecord& l, const GraphFrame& f, const TextDrawable& on) {
+    const Box b = OnPage(l, f);
+    const float units = static_cast<float>(TrimTrailingBlanks(l.LabelText).size());
+    const float perChar = 4.0f * kCentredTextWidthFactor * 10.0f;
+    Wanted wanted;
+    wanted.onPage = std::min((b[3] - b[2]) / 1.25f, (b[1] - b[0]) / (perChar * units + 0.6f));
+    wanted.text = LegibleTextHeight(wanted.onPage, on);
+    const float k = wanted.onPage > 0.0f ? wanted.text / wanted.onPage : 1.0f;
+    wanted.w = k * (b[1] - b[0]);
+    wanted.h = k * (b[3] - b[2]);
+    return wanted;
+  }
+
+  // Each label drawn stands centred within a pixel of its place, or slid
+  // from it only as far as the frame needs: its box against the room's
+  // side it was slid from; it is drawn no taller than its size on the page
+  // (raised on the screen to the legible height); after an action that
+  // moves the places apart, no smaller than before it (below).
+  void ExpectLabelsAsPlaced(const std::vector<DrawnText>& texts, const plat::Surface& page) {
+    const GraphFrame& f = Curves();
+    const TextDrawable on = CurrentTextDrawable();
+    const LabelRoomBox r = LabelRoom(f);
+    const float left = PixelX(f.OriginX + r.x1, page), right = PixelX(f.OriginX + r.x2, page),
+                top = PixelY(f.OriginY + r.y2, page), bottom = PixelY(f.OriginY + r.y1, page);
+    // The screen's cell per inch of text height (CENTSY's cell, 4 h of the
+    // height factor of the drawable's height).
+    const float cellPerInch = 4.0f * kTextHeightFactor * on.heightPixels;
+    constexpr float kPixel = 1.0f, kEdge = 2.5f;
+    std::vector<Shown> now;
+    float blockFactor = 0.0f;  // the factor the program's block is drawn at (0: none drawn)
+    for (const DrawnText& t : texts) {
+      if (!apptest::IsLabel(t)) continue;
+      const LabelRecord& l = LabelStore().Slot(t.label);
+      const float px = PixelX(f.OriginX + PLOFX(l.LabelX, f), page);
+      const float py = PixelY(f.OriginY + PLOFY(l.LabelY, f), page);
+      const float dx = t.centreX - px, dy = t.centreY - py;
+      const bool slidX = std::fabs(dx) <= kPixel || (dx > 0.0f ? static_cast<float>(t.box.left) <= left + kEdge
+                                                                : static_cast<float>(t.box.right) >= right - kEdge);
+      const bool slidY = std::fabs(dy) <= kPixel || (dy > 0.0f ? static_cast<float>(t.box.top) <= top + kEdge
+                                                                : static_cast<float>(t.box.bottom) >= bottom - kEdge);
+      EXPECT_TRUE(slidX && slidY) << "\"" << t.text << "\" is drawn centred at " << t.centreX << "," << t.centreY
+                                  << " (its box " << t.box.left << "," << t.box.top << ".." << t.box.right << ","
+                                  << t.box.bottom << "), its place is " << px << "," << py << " (the room "
+                                  << left << "," << top << ".." << right << "," << bottom << ")";
+      const Wanted wanted = WantedOn(l, f, on);
+      EXPECT_LE(t.cell, cellPerInch * wanted.text * 1.01f + 0.05f)
+          << "\"" << t.text << "\" is drawn with a cell of " << t.cell << " pixels, its size on the page asks "
+          << cellPerInch * wanted.onPage << " (raised to the legible " << cellPerInch * wanted.text << ")";
+      // Drawn, its text is no smaller than the window draws, and its ink
+      // stays inside its box.
+      EXPECT_TRUE(CellDrawsText(t.cellWidth, t.cell, t.text))
+          << "\"" << t.text << "\" is drawn with a cell of " << t.cellWidth << " x " << t.cell << " pixels";
+      EXPECT_TRUE(!t.ink.empty() && t.box.left <= t.ink.left && t.box.top <= t.ink.top && t.ink.right <= t.box.right &&
+                  t.ink.bottom <= t.box.bottom)
+          << "\"" << t.text << "\" has its ink " << t.ink.left << "," << t.ink.top << ".." << t.ink.right << ","
+          << t.ink.bottom << " outside its box " << t.box.left << "," << t.box.top << ".." << t.box.right << ","
+          << t.box.bottom;
+      if (moved_.count(t.text) == 0 && wanted.text > 0.0f) blockFactor = t.cell / (cellPerInch * wanted.text);
+      const float w = static_cast<float>(page.width), h = static_cast<float>(page.height);
+      now.push_back({t.label, t.text,
+                     {static_cast<float>(t.box.left) / w * 10.0f - f.OriginX,
+                      static_cast<float>(t.box.right) / w * 10.0f - f.OriginX,
+                      8.0f - static_cast<float>(t.box.bottom) / h * 8.0f - f.OriginY,
+                      8.0f - static_cast<float>(t.box.top) / h * 8.0f - f.OriginY},
+                     t.cell, t.cellWidth, std::fabs(dx) > kPixel || std::fabs(dy) > kPixel});
+    }
+    // A label of the program's block whose place lies on the frame and
+    // that is not drawn is one whose text, at the block's size, asks for a
+    // character cell the window cannot draw it in (CellDrawsText; a cell is 4 h kCentredTextWidthFactor of the window's width
+    // wide and 4 h kTextHeightFactor of its height high). Its words on paper
+    // are not compared with the screen.
+    leftOut_.clear();
+    const Box frame = FrameBox();
+    constexpr float e = 0.002f;
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+      const LabelRecord& l = LabelStore().Slot(i);
+      const std::string text(TrimTrailingBlanks(l.LabelText));
+      const float x = PLOFX(l.LabelX, f), y = PLOFY(l.LabelY, f);
+      if (!(x >= frame[0] - e && x <= frame[1] + e && y >= frame[2] - e && y <= frame[3] + e) ||
+          std::any_of(now.begin(), now.end(), [&](const Shown& n) { return n.slot == i; }))
+        continue;
+      leftOut_.push_back(text);
+      // (the row that says which members are labelled goes with them)
+      if (l.LabelMember == kLabelNoteRow || moved_.count(text) > 0 || !(blockFactor > 0.0f)) continue;
+      // (judged at a little less than the block's size: text drawable so
+      // is drawable at its size too)
+      const float h = 0.95f * blockFactor * WantedOn(l, f, on).text;
+      const float cellWidth = 4.0f * h * kCentredTextWidthFactor * on.widthPixels;
+      const float cellHeight = 4.0f * h * kTextHeightFactor * on.heightPixels;
+      EXPECT_FALSE(CellDrawsText(cellWidth, cellHeight, text))
+          << "\"" << text << "\" is not drawn, though at the block's size (a factor " << blockFactor
+          << ") its characters' cell would be " << cellWidth << " x " << cellHeight << " pixels";
+    }
+    // After an action that moves the places apart, no label is smaller: of
+    // those the frame slides neither before nor after it (slid boxes that
+    // come over one another make their factor fall), and whose block-mates
+    // (the labels the program placed, which share one factor; a label the
+    // user moved or sized has its own) it slides neither. Smaller: its cell
+    // smaller both ways (the legible height on the screen is that at which
+    // characters are a few pixels wide and high enough to read: on a window
+    // of other proportions it may be fewer pixels high and the characters
+    // wider, or narrower and higher).
+    if (apart_) {
+      const auto blockSlid = [&](const std::vector<Shown>& labels) {
+        return std::any_of(labels.begin(), labels.end(),
+                           [&](const Shown& l) { return l.slid && moved_.count(l.text) == 0; });
+      };
+      const bool blockMoved = blockSlid(shown_) || blockSlid(now);
+      for (const Shown& n : now) {
+        const auto was = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.text == n.text; });
+        if (was == shown_.end() || n.slid || was->slid || (moved_.count(n.text) == 0 && blockMoved)) continue;
+        EXPECT_TRUE(n.cellWidth >= was->cellWidth * 0.99f - 0.05f || n.cell >= was->cell * 0.99f - 0.05f)
+            << "\"" << n.text << "\" is drawn smaller than before the action: a cell of " << n.cellWidth << " x "
+            << n.cell << " pixels, before it " << was->cellWidth << " x " << was->cell << " (the legible height "
+            << cellPerInch * on.least << ")";
+      }
+    }
+    shown_ = now;
+  }
+
+  // ---- the page printed
+
+  // A word of the printed page as pdftotext reads it: its box in inches of
+  // the page (left, right, bottom, top).
+  struct Word {
+    std::string text;
+    Box box;
+  };
+  // The page printed to a PDF file (File, Print, to the file printer) and
+  // read back by poppler's tools: the words inside the curve graph's frame,
+  // the frame found by its lines (the rows of the picture pdftoppm makes at
+  // 72 dpi whose blue runs are longest) and taken to stand at the place the
+  // page gives it on paper.
+  std::vector<Word> PrintedLabelWords(plat::Surface& paper) {
+    const std::string pdf = dir_ / "walk.pdf", png = dir_ / "walk";
+    std::filesystem::remove(pdf);
+    plat::setFilePrinterPath(pdf);
+    plat::test::answerPageSetup({true, 2, 0, false, {}});
+    Menu(40023);
+    plat::setFilePrinterPath("");
+    EXPECT_EQ(testsupport::RunShell("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + png + "'").code(), 0);
+    EXPECT_TRUE(plat::readPng(png + ".png", paper)) << "the page was not printed";
+    // The curve graph's frame: its left and right lines are the first two
+    // of the longest blue columns (the model graph's are as long), its top
+    // and bottom lines the rows blue from one to the other.
+    auto blue = [&](int x, int y) {
+      const uint32_t c = paper.at(x, y);
+      return (c & 0xFF) > 160 && ((c >> 8) & 0xFF) < 110 && ((c >> 16) & 0xFF) < 110;
+    };
+    // The middles of the runs of lines at least 0.95 of the longest.
+    auto lines = [](const std::vector<int>& length) {
+      const int longest = length.empty() ? 0 : *std::max_element(length.begin(), length.end());
+      std::vector<float> out;
+      for (size_t i = 0; i < length.size(); ++i) {
+        if (longest == 0 || length[i] < longest * 95 / 100) continue;
+        size_t j = i;
+        while (j + 1 < length.size() && length[j + 1] >= longest * 95 / 100) ++j;
+        out.push_back(static_cast<float>(i + j) / 2.0f);
+        i = j;
+      }
+      return out;
+    };
+    std::vector<int> columns(static_cast<size_t>(paper.width), 0);
+    for (int x = 0; x < paper.width; ++x)
+      for (int y = 0, run = 0; y < paper.height; ++y) {
+        run = blue(x, y) ? run + 1 : 0;
+        columns[static_cast<size_t>(x)] = std::max(columns[static_cast<size_t>(x)], run);
+      }
+    const std::vector<float> xs = lines(columns);
+    EXPECT_GE(xs.size(), 2u) << "no frame found on the printed page";
+    if (xs.size() < 2) return {};
+    const float left = xs[0], right = xs[1];
+    std::vector<int> rows(static_cast<size_t>(paper.height), 0);
+    for (int y = 0; y < paper.height; ++y)
+      for (int x = static_cast<int>(left); x <= static_cast<int>(right); ++x)
+        rows[static_cast<size_t>(y)] += blue(x, y) ? 1 : 0;
+    const std::vector<float> ys = lines(rows);
+    EXPECT_GE(ys.size(), 2u) << "no frame found on the printed page";
+    if (ys.size() < 2) return {};
+    const float top = ys.front(), bottom = ys.back();
+    const FramePlace& place = kCurveGraphPlace;
+    // (a pixel's middle stands half a pixel into it)
+    const float sx = place.width / (right - left), sy = place.height / (bottom - top);
+    const std::string words = testsupport::RunShell("pdftotext -bbox '" + pdf + "' -").output;
+    static const std::regex kWord(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    std::vector<Word> out;
+    for (std::sregex_iterator m(words.begin(), words.end(), kWord), end; m != end; ++m) {
+      const float x1 = std::stof((*m)[1]), y1 = std::stof((*m)[2]), x2 = std::stof((*m)[3]), y2 = std::stof((*m)[4]);
+      const Word w{(*m)[5], {place.x + (x1 - left - 0.5f) * sx, place.x + (x2 - left - 0.5f) * sx,
+                             place.y + place.height - (y2 - top - 0.5f) * sy,
+                             place.y + place.height - (y1 - top - 0.5f) * sy}};
+      const float cx = (w.box[0] + w.box[1]) / 2.0f, cy = (w.box[2] + w.box[3]) / 2.0f;
+      if (cx > place.x && cx < place.x + place.width && cy > place.y && cy < place.y + place.height) out.push_back(w);
+    }
+    return out;
+  }
+  // The page printed draws the labels the screen draws, each centred at
+  // its place on paper (a point of the graph lies on paper as far across
+  // the frame as on the screen), or slid from it towards the frame's side
+  // it would cross, and no other text inside the graph. A label's text is
+  // found as words that follow one another on one line and together read
+  // it (pdftotext breaks the page's spaced glyphs into words where it
+  // will), the nearest to its place; the longest texts first.
+  void ExpectPrintedAsShown() {
     const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
     const int parts = result.total_part_count();
-    apptest::ExpectEveryTextsInkShows(texts, page);
-    apptest::ExpectLabelsInsideTheirGraph(texts, page);
+    plat::Surface paper;
+    std::vector<Word> words = PrintedLabelWords(paper);
+    const GraphFrame& f = Curves();
+    const Box frame = FrameBox();
+    const FramePlace& place = kCurveGraphPlace;
+    // (a label put over another, and those it lies on, are drawn on paper
+    // where they were put, over one another: their words mix)
+    std::vector<const Shown*> labels;
+    std::string mixed;
+    for (const Shown& s : shown_) {
+      bool over = over_.count(s.text) > 0;
+      for (const Shown& o : shown_)
+        over = over || (over_.count(o.text) > 0 && &o != &s && apptest::BoxesMeet(o.box, s.box, 0.0f));
+      if (!over) labels.push_back(&s);
+      for (const char c : over ? s.text : std::string())
+        if (c != ' ') mixed += c;
+    }
+    // (and the labels the screen leaves out are printed at their size)
+    for (const std::string& text : leftOut_)
+      for (const char c : text)
+        if (c != ' ') mixed += c;
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const Shown* a, const Shown* b) { return a->text.size() > b->text.size(); });
+    for (const Shown* s : labels) {
+      std::string wanted;
+      for (const char c : s->text)
+        if (c != ' ') wanted += c;
+      const LabelRecord& l = LabelStore().Slot(s->slot);
+      const float px = place.x + place.width * (PLOFX(l.LabelX, f) - frame[0]) / (frame[1] - frame[0]);
+      const float py = place.y + place.height * (PLOFY(l.LabelY, f) - frame[2]) / (frame[3] - frame[2]);
+      float nearest = 1e30f;
+      size_t from = 0, count = 0;
+      Box at{};
+      for (size_t i = 0; i < words.size(); ++i) {
+        std::string read;
+        Box b = words[i].box;
+        for (size_t k = i; k < words.size() && std::fabs(words[k].box[2] - words[i].box[2]) < 0.02f; ++k) {
+          read += words[k].text;
+          b = {std::min(b[0], words[k].box[0]), std::max(b[1], words[k].box[1]), std::min(b[2], words[k].box[2]),
+               std::max(b[3], words[k].box[3])};
+          if (wanted.compare(0, read.size(), read) != 0) break;
+          const float d = std::hypot((b[0] + b[1]) / 2.0f - px, (b[2] + b[3]) / 2.0f - py);
+          if (read == wanted && d < nearest) {
+            nearest = d;
+            from = i;
+            count = k - i + 1;
+            at = b;
+          }
+        }
+      }
+      if (count == 0) {
+        ADD_FAILURE() << "the screen draws \"" << s->text << "\", the printed page does not";
+        continue;
+      }
+      words.erase(words.begin() + static_cast<std::ptrdiff_t>(from),
+                  words.begin() + static_cast<std::ptrdiff_t>(from + count));
+      const float cx = (at[0] + at[1]) / 2.0f, cy = (at[2] + at[3]) / 2.0f, h = at[3] - at[2];
+      // Slid from its place, it was slid towards the inside of the frame
+      // no farther than its box at its size on the page needs (drawn, it
+      // is no larger) to stand inside the room, which lies within a fifth
+      // of an inch inside the frame (its line, and the ticks that point
+      // inwards).
+      const Box onPage = OnPage(l, f);
+      const float halfW = 0.5f * place.width * (onPage[1] - onPage[0]) / (frame[1] - frame[0]);
+      const float halfH = 0.5f * place.height * (onPage[3] - onPage[2]) / (frame[3] - frame[2]);
+      // (the words' boxes are their glyphs' advances and the font's ascent
+      // and descent: their middle lies within kAcross of the text's)
+      constexpr float kRoomIn = 0.2f, kAcross = 0.04f;
+      auto slid = [](float c, float p, float half, float lo, float hi) {
+        return c > p ? p - half < lo + kRoomIn && c <= lo + kRoomIn + half + kAcross
+                     : p + half > hi - kRoomIn && c >= hi - kRoomIn - half - kAcross;
+      };
+      const bool atX = std::fabs(cx - px) < kAcross || slid(cx, px, halfW, place.x, place.x + place.width);
+      const bool atY = std::fabs(cy - py) < 0.3f * h || slid(cy, py, halfH, place.y, place.y + place.height);
+      EXPECT_TRUE(atX && atY) << "\"" << s->text << "\" is printed centred at " << cx << "," << cy
+                              << " in, its place on paper is " << px << "," << py;
+    }
+    std::string left;
+    for (const Word& w : words)
+      if (mixed.find(w.text) == std::string::npos) left += " \"" + w.text + "\"";
+    EXPECT_TRUE(left.empty()) << "the printed page has words inside the curve graph that the screen's labels do "
+                                  "not:"
+                               << left;
+    if (result.total_part_count() > parts)
+      std::printf("the printed page at 72 dpi: %s\n",
+                  apptest::KeepPicture(paper, "walk-seed-" + std::to_string(seed_) + "-printed").c_str());
+  }
+
+  void Check() {
+    plat::Surface page;
+    std::vector<plat::Rect> boxesAlone;
+    const std::vector<DrawnText> texts = apptest::PageTexts(Client(), page, &boxesAlone);
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int parts = result.total_part_count();
+    // A label the user put over another may hide it.
+    const auto putOver = [&](const DrawnText& t) { return apptest::IsLabel(t) && over_.count(t.text) > 0; };
+    apptest::ExpectEveryTextsInkShows(texts, page, putOver);
+    apptest::ExpectTextsApart(texts, page, putOver);
     std::vector<const DrawnText*> all;
     for (const DrawnText& t : texts)
       if (t.text.find_first_not_of(' ') != std::string::npos) all.push_back(&t);
-    apptest::ExpectEveryCaptionDrawn(all);
-    // Every label drawn lies inside its graph, by its box as drawn.
-    const Box frame = FrameBox();
-    for (const auto& [i, b] : apptest::DrawnLabelBoxes())
-      EXPECT_TRUE(b[0] >= frame[0] && b[1] <= frame[1] && b[2] >= frame[2] && b[3] <= frame[3])
-          << "\"" << Text(i) << "\" reaches past the curve graph's frame";
+    apptest::ExpectEveryCaptionDrawn(all, &page);
+    apptest::ExpectLabelsInsideTheirGraph(texts, page);
+    ExpectLabelsAsPlaced(texts, page);
+    // A label the window cannot draw is left out whole: no box without
+    // its text.
+    for (const plat::Rect& b : boxesAlone)
+      ADD_FAILURE() << "a label's box is drawn without its text at " << b.left << "," << b.top << ".." << b.right << ","
+                    << b.bottom;
     if (result.total_part_count() > parts) {
       // The labels as they stand, for the one who repeats the walk.
       const Box r = RoomBox();
-      std::printf("after %s\nthe labels' room %g..%g x %g..%g in; the labels (drawn box; place):\n", log_.c_str(),
+      std::printf("after %s\nthe labels' room %g..%g x %g..%g in; the labels (box as shown; place):\n", log_.c_str(),
                   r[0], r[1], r[2], r[3]);
-      for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
-        const LabelRecord& l = LabelStore().Slot(i);
-        Box b{};
-        const bool d = LabelBoxDrawn(l, Curves(), b);
-        std::printf("  \"%s\" %s %g..%g x %g..%g; %g, %g\n", Text(i).c_str(), d ? "drawn" : "not drawn", b[0], b[1],
-                    b[2], b[3], PLOFX(l.LabelX, Curves()), PLOFY(l.LabelY, Curves()));
+      for (const Shown& s : shown_) {
+        const LabelRecord& l = LabelStore().Slot(s.slot);
+        std::printf("  \"%s\" %g..%g x %g..%g; %g, %g\n", s.text.c_str(), s.box[0], s.box[1], s.box[2], s.box[3],
+                    PLOFX(l.LabelX, Curves()), PLOFY(l.LabelY, Curves()));
       }
       std::printf("%s\n", apptest::KeepPicture(page, "walk-seed-" + std::to_string(seed_)).c_str());
     }
@@ -274,35 +766,46 @@ class PageActionsWalk : public AppTest {
     return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > partsBefore_;
   }
 
-  void Walk(uint32_t seed) {
+  // A sequence walked: its suite on its first window, each action made and
+  // the page judged after it. Without actions, the actions are drawn from
+  // the seed.
+  void Walk(const Sequence& given) {
     partsBefore_ = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-    seed_ = seed;
-    rng_.seed(seed);
+    seed_ = given.seed;
+    rng_.seed(given.seed);
     log_.clear();
-    const int suite = Integer(0, 4);
-    const int w = Integer(400, 1280), h = Integer(320, 1024);
+    over_.clear();
+    moved_.clear();
+    leftOut_.clear();
+    shown_.clear();
+    apart_ = false;
+    Sequence s = given;
+    if (s.actions.empty()) {
+      s.suite = Integer(0, 4);
+      s.w = Integer(400, 1280);
+      s.h = Integer(320, 1024);
+    }
     BeginRun();
     apptest::Notices().clear();
-    ComputeSuite(suite);
-    log_ += " on a window " + std::to_string(w) + "x" + std::to_string(h);
-    StartWithOuterWindow(w, h);
+    ComputeSuite(s.suite);
+    log_ += " on a window " + std::to_string(s.w) + "x" + std::to_string(s.h);
+    StartWithOuterWindow(s.w, s.h);
     ASSERT_TRUE(SuiteResults().Snapshot.Valid);
     Check();
-    for (int a = 0; a < kActions && !Failed(); ++a) {
-      log_ += "; ";
-      switch (Integer(0, 9)) {
-        case 0: Resize(); break;
-        case 1: Zoom(false); break;
-        case 2: Zoom(true); break;
-        case 3: UnZoom(); break;
-        case 4:
-        case 5: Properties(); break;
-        case 6:
-        case 7: MoveALabel(); break;
-        case 8: SizeALabel(); break;
-        default: HideAndShow(); break;
-      }
+    const bool drawn = given.actions.empty();
+    for (size_t k = 0; k < (drawn ? static_cast<size_t>(kActions) : s.actions.size()) && !Failed(); ++k) {
+      const std::optional<Action> a = drawn ? NextAction() : std::optional<Action>(s.actions[k]);
+      if (!a) continue;
+      log_ += "; " + Told(*a);
+      Perform(*a);
       Check();
+      // (drawn whether or not poppler's tools are there, so that a seed
+      // walks alike on every machine)
+      const bool printed = drawn ? Integer(0, kPrintOneIn - 1) == 0 : s.print && k + 1 == s.actions.size();
+      if (print_ && printed && !Failed()) {
+        log_ += "; printed";
+        ExpectPrintedAsShown();
+      }
     }
     EndRun();
   }
@@ -310,7 +813,13 @@ class PageActionsWalk : public AppTest {
   std::mt19937 rng_;
   uint32_t seed_ = 0;
   int partsBefore_ = 0;
-  std::string log_;  // the actions so far, as a user would tell them
+  std::string log_;              // the actions so far, as a user would tell them
+  std::vector<Shown> shown_;     // the labels as the page last showed them
+  std::set<std::string> over_;   // the labels the user put over another
+  std::set<std::string> moved_;  // the labels the user moved or sized
+  std::vector<std::string> leftOut_;  // the labels on the frame the screen does not draw
+  bool apart_ = false;           // the last action moved the labels' places apart
+  const bool print_ = testsupport::RunShell("command -v pdftoppm && command -v pdftotext").code() == 0;
 };
 
 TEST_F(PageActionsWalk, EveryTextShowsAndEveryLabelStaysInsideWhateverTheUserDoes) {
@@ -323,7 +832,7 @@ TEST_F(PageActionsWalk, EveryTextShowsAndEveryLabelStaysInsideWhateverTheUserDoe
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QUILLON_WALK_SEED=" + std::to_string(seed) +
                  " QUILLON_WALK_SEQUENCES=1 repeats it)");
     try {
-      Walk(seed);
+      Walk({seed, 0, 0, 0, {}});
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what();
     }
@@ -331,22 +840,137 @@ TEST_F(PageActionsWalk, EveryTextShowsAndEveryLabelStaysInsideWhateverTheUserDoe
   }
 }
 
-// Walks that found a fault once, kept whatever the first seed and count:
-// 269 sizes the caption label by its lower left corner to a free place
-// after a drag step had drawn it elsewhere (grown with another group), and
-// the box the user asked for was judged from there, as if put on the note.
-// 20099 brings four labels of Ex's field so close, after zooms and more
-// decades, that their boxes are a few pixels high: the screen drew their
-// text at its default size, over one another. 20062 drags a label of a 250
-// member suite out of the block to a place clear of the caption as shown;
-// on the way the screen drew it larger, alone, so that it reached over the
+// Sequences that found a fault once, kept as the actions the walk drew
+// for their seeds then, whatever it draws now. 269 sizes the caption
+// label by its lower left corner to a free place after a drag step had
+// drawn it elsewhere (grown with another group), and the box the user
+// asked for was judged from there, as if put on the note. 20099 brings
+// four labels of Ex's field so close, after zooms and more decades, that
+// their boxes are a few pixels high: the screen drew their text at its
+// default size, over one another. 20062 drags a label of a 250 member
+// suite out of the block to a place clear of the caption as shown; on the
+// way the screen drew it larger, alone, so that it reached over the
 // caption, was judged put there, was left over it on paper, and after
 // later zooms its box covered the caption's text.
 TEST_F(PageActionsWalk, WalksThatFoundAFault) {
-  for (const uint32_t seed : {269u, 20099u, 20062u}) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    Walk(seed);
-    if (Failed()) std::printf("seed %u: %s\n", seed, log_.c_str());
+  const std::vector<Sequence> sequences = {
+      {269u, 1, 739, 413,
+       {{kLabelsOffOn}, {kDecades, kRhoA, 6}, {kWindow, 792, 564}, {kDecades, kTime, 14}, {kWindow, 932, 507},
+        {kSize, 0.0556250215f, 1.20709348f, 0.99903965f, 0.94184792f}, {kZoom, 5, 5.02770901f, 0, 0},
+        {kWindow, 919, 825}, {kMove, 1.16339409f, 0.898258507f, 3.41821003f, 5.19025183f}}},
+      {20099u, 3, 902, 777,
+       {{kUnzoom}, {kMove, 4.65807772f, 5.33587551f, 0.202567577f, 4.88296461f},
+        {kZoom, 4.99776363f, 5.99776363f, 0, 3.77698708f}, {kZoom, 4.55891371f, 5.77925348f, 0, 1.77024806f},
+        {kWindow, 613, 368}, {kDecades, kTime, 5}, {kZoom, 1.98030925f, 1.89538491f, 4.59416819f, 5.19306087f},
+        {kDecades, kRhoA, 14}, {kDecades, kTime, 12}}},
+      {20062u, 2, 513, 454,
+       {{kMove, 1.82684064f, 0.256169856f, 1.23965132f, 2.97221613f}, {kDecades, kTime, 14},
+        {kMove, 0.127712667f, 0.409388065f, 3.70756173f, 2.56686306f}, {kZoom, 0, 3.10795569f, 4.93647575f, 0},
+        {kSize, 0.865334034f, 4.57848835f, 1.23267031f, 4.47456217f}, {kZoom, 0, 5.09628487f, 4.99992895f, 0},
+        {kFirstDecade, kRhoA, -10}, {kWindow, 1175, 540}, {kDecades, kRhoA, 8}}, true},
+  };
+  for (const Sequence& s : sequences) {
+    SCOPED_TRACE("seed " + std::to_string(s.seed));
+    Walk(s);
+    if (Failed()) std::printf("seed %u: %s\n", s.seed, log_.c_str());
+  }
+}
+
+// Sequences that found a fault in the page's labels and texts, kept as the
+// actions the walk drew for their seeds then:
+// - 951, 1437, 2210, 3403, 3864, 4248, 4351 and 4578: a row's white box
+//   of a 200 or 250 member block cut the descenders of the row above,
+//   mostly on the first page (windows about 352-370 pixels high);
+// - 1557, 2004, 3052 and 3852: after Time decades 12-15 the members were
+//   drawn as strokes a pixel wide, and a neighbour's box covered one;
+// - 323, 1627, 3084, 4310 and 4719: a label dragged or sized into a place
+//   judged free was drawn over another text (323: Hz's suite at 957x397,
+//   after Time's first decade -1, a zoom around the block and Time decades
+//   14, the block's heading dragged onto label "1"; 4310: label "2" hidden
+//   whole).
+TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
+  const std::vector<Sequence> sequences = {
+      {951u, 2, 642, 355,
+       {{kFirstDecade, kRhoA, -6}, {kDecades, kRhoA, 14},
+        {kZoom, 3.6783967f, 4.51395702f, 0.671607316f, 3.82370424f}, {kFirstDecade, kRhoA, 4},
+        {kZoom, 3.95084715f, 4.47123003f, 0.585226178f, 1.96537864f}, {kLabelsOffOn}, {kUnzoom}, {kUnzoom},
+        {kZoom, 0, 1.29870427f, 4.54925919f, 0}}},
+      {1437u, 2, 953, 679,
+       {{kLabelsOffOn}, {kMove, 0.837185144f, 0.908750057f, 2.74642515f, 1.87602937f}, {kUnzoom},
+        {kWindow, 426, 356}, {kWindow, 1208, 625}, {kZoom, 0.403445363f, 5.49117947f, 2.68730521f, 2.8809514f},
+        {kZoom, 3.69848013f, 4.35775185f, 4.42785931f, 5.12599945f},
+        {kZoom, 2.21113181f, 2.18637395f, 0.559041381f, 0.0271768197f}}},
+      {2210u, 1, 1272, 362,
+       {{kLabelsOffOn}, {kDecades, kRhoA, 13}, {kMove, 3.79139733f, 0.170096382f, 3.8508215f, 2.76706648f},
+        {kZoom, 4.64836264f, 3.16729498f, 0, 0}, {kDecades, kTime, 7}, {kDecades, kRhoA, 9}, {kLabelsOffOn},
+        {kWindow, 829, 814}, {kMove, 0.159835204f, 0.343522072f, 3.94497252f, 2.67863226f}, {kWindow, 669, 851}}},
+      {3403u, 2, 1051, 371,
+       {{kUnzoom}, {kZoom, 4.68393993f, 1.2143271f, 0, 0}, {kFirstDecade, kRhoA, -8}, {kLabelsOffOn},
+        {kMove, 0.897276878f, 0.735509396f, 2.62074351f, 3.17719197f}, {kWindow, 487, 847}, {kLabelsOffOn}}},
+      {3864u, 2, 1049, 371,
+       {{kZoom, 4.63578939f, 1.16670167f, 0, 0}, {kLabelsOffOn}, {kLabelsOffOn}, {kLabelsOffOn}}},
+      {4248u, 1, 548, 370,
+       {{kDecades, kRhoA, 3}, {kWindow, 545, 1006}, {kMove, 3.77244639f, 0.821238279f, 0.93160677f, 3.85200953f},
+        {kLabelsOffOn}, {kSize, 0.0584115982f, 1.96054626f, 0.289479375f, 1.96054626f}, {kWindow, 431, 1021},
+        {kMove, 3.71973085f, 0.770356178f, 3.51608682f, 4.58452606f}, {kUnzoom},
+        {kMove, 0.171826616f, 0.244461402f, 2.27422404f, 2.54814148f}}},
+      {4351u, 1, 615, 369,
+       {{kWindow, 640, 682}, {kDecades, kTime, 5}, {kMove, 1.30040979f, 0.256022096f, 0.25177148f, 4.72221279f},
+        {kMove, 3.14335489f, 0.256022096f, 1.3466723f, 3.80924654f}, {kDecades, kRhoA, 14},
+        {kFirstDecade, kTime, -5}, {kDecades, kRhoA, 6}, {kDecades, kRhoA, 13},
+        {kZoom, 0.701461911f, 5.37917089f, 1.87564552f, 3.5019803f}, {kDecades, kRhoA, 7}}},
+      {4578u, 1, 456, 363,
+       {{kFirstDecade, kTime, -4}, {kMove, 2.35685873f, 0.233452708f, 1.36928964f, 1.47526002f},
+        {kDecades, kRhoA, 13}, {kZoom, 0, 1.61571836f, 4.67327738f, 0},
+        {kZoom, 0, 2.7031846f, 4.66661072f, 0.00163251162f}, {kDecades, kRhoA, 10}, {kLabelsOffOn}}},
+      {1557u, 2, 418, 952,
+       {{kDecades, kRhoA, 4}, {kDecades, kTime, 12}, {kMove, 2.36388946f, 0.534924984f, 0.944019675f, 4.62048435f},
+        {kDecades, kRhoA, 12}, {kWindow, 666, 389}, {kLabelsOffOn}, {kLabelsOffOn}}},
+      {2004u, 2, 400, 887,
+       {{kMove, 1.11539245f, 0.192588016f, 0.362138093f, 2.53294182f}, {kDecades, kTime, 13}, {kLabelsOffOn},
+        {kLabelsOffOn}, {kUnzoom}, {kMove, 1.49669802f, 0.191333443f, 1.87026632f, 3.62958765f},
+        {kFirstDecade, kRhoA, -10}, {kDecades, kTime, 5}, {kWindow, 520, 588}}},
+      {3052u, 1, 1133, 834,
+       {{kWindow, 525, 880}, {kDecades, kRhoA, 3}, {kMove, 1.31857967f, 2.83679986f, 3.98005486f, 2.81552625f},
+        {kDecades, kTime, 15}, {kSize, 0.0556250289f, 4.2311182f, 0.234437257f, 4.21050692f},
+        {kFirstDecade, kRhoA, -9}, {kMove, 0.955848694f, 3.88313198f, 0.982298017f, 2.47502589f},
+        {kDecades, kTime, 15}}},
+      {3852u, 2, 1247, 909,
+       {{kFirstDecade, kTime, -4}, {kMove, 1.83718514f, 0.908750057f, 4.41837931f, 4.54311562f},
+        {kDecades, kTime, 12}, {kMove, 0.544564426f, 0.457043409f, 2.6788764f, 4.78566885f}, {kWindow, 474, 830},
+        {kLabelsOffOn}, {kMove, 1.18696439f, 0.109376788f, 1.47542274f, 3.94565845f},
+        {kMove, 0.542174459f, 0.623303175f, 4.09798861f, 4.95943737f}}},
+      {323u, 4, 957, 397,
+       {{kFirstDecade, kTime, -1}, {kZoom, 4.64487171f, 5.4596262f, 0, 1.76474547f}, {kDecades, kTime, 14},
+        {kMove, 1.9998399f, 2.09871554f, 0.87656486f, 1.17409468f}, {kLabelsOffOn},
+        {kMove, 0.881475389f, 1.16788888f, 0.495859087f, 1.13366973f},
+        {kMove, 2.23232031f, 4.20708942f, 2.34570432f, 3.793648f}, {kLabelsOffOn},
+        {kMove, 1.47222173f, 3.23796225f, 0.637612343f, 0.436270356f}}},
+      {1627u, 2, 1149, 966,
+       {{kLabelsOffOn}, {kDecades, kTime, 12}, {kMove, 1.07643306f, 3.69850826f, 2.77302694f, 5.06116867f},
+        {kUnzoom}, {kDecades, kTime, 3}, {kMove, 0.33840847f, 0.664999962f, 3.17842579f, 2.14293337f},
+        {kZoom, 1.30077183f, 5.55340672f, 4.11909676f, 5.05096531f}, {kDecades, kRhoA, 6}, {kWindow, 1061, 520}}},
+      {3084u, 0, 653, 495,
+       {{kSize, 0.0556249991f, 1.11831105f, 0.843465149f, 0.925842226f},
+        {kZoom, 0.933563113f, 2.28612041f, 2.01564574f, 1.7113589f}, {kDecades, kRhoA, 4}, {kFirstDecade, kRhoA, -5}}},
+      {4310u, 4, 1181, 733,
+       {{kDecades, kTime, 11}, {kDecades, kRhoA, 8}, {kMove, 0.997450948f, 1.5328083f, 2.59588909f, 5.35999107f},
+        {kWindow, 705, 864}, {kSize, 0.180749834f, 2.43217087f, 0.180749834f, 2.23134637f},
+        {kZoom, 0, 5.53342342f, 3.86052012f, 0}, {kSize, 1.9037466f, 5.40375519f, 2.17613363f, 5.46726274f},
+        {kSize, 3.21104956f, 5.46172428f, 3.21104956f, 5.47879028f}, {kUnzoom},
+        {kMove, 0.181922436f, 0.504125118f, 4.23356581f, 4.00964499f}}},
+      {4719u, 3, 854, 573,
+       {{kUnzoom}, {kUnzoom}, {kSize, 4.78437519f, 5.4853754f, 4.11157417f, 5.43095446f},
+        {kMove, 4.65807724f, 4.73786926f, 2.63514447f, 3.17660451f},
+        {kZoom, 4.34122276f, 3.46947813f, 3.45518208f, 4.69417953f},
+        {kMove, 4.14519405f, 4.07374954f, 3.85972667f, 4.06018543f},
+        {kMove, 4.14519405f, 2.27975082f, 2.8012085f, 2.90368176f}, {kDecades, kRhoA, 13}, {kUnzoom}}},
+  };
+  for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
+    const Sequence& s = sequences[k];
+    SCOPED_TRACE("seed " + std::to_string(s.seed));
+    Walk(s);
+    if (Failed()) std::printf("seed %u: %s\n", s.seed, log_.c_str());
   }
 }
 

@@ -1,17 +1,23 @@
-// Every text the page draws, read off the window as the page is drawn: the
-// pixels each text changed, told by what the text is (an axis number, a
-// caption or the title, a label), and the checks a user makes of them at
-// 1:1: each text's own ink still shows once the whole page is drawn (a
-// later label's white box over a label, or any later ink over a text, is
-// a fault that comparing boxes of ink misses), the captions and the title
-// are there, and the labels lie inside their graph.
+// Every text the page draws, read off the window as the page is drawn:
+// the pixels each text inks (each glyph drawn alone as well, so that ink
+// over ink of its own colour counts), told by what the text is (an axis
+// number, a caption or the title, a label: a text that View, Labels takes
+// away), and the checks a user makes of them at 1:1: each text's own ink
+// still shows once the whole page is drawn (a later label's white box
+// over a label, or any later ink over a text, is a fault that comparing
+// boxes of ink misses), no two texts' ink comes closer than a pixel, the
+// captions and the title are there with their ink on the window, and the
+// labels lie inside their graph.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,61 +45,157 @@ enum class TextKind { kNumber, kCaption, kCaptionLabel, kMemberLabel };
 struct DrawnText {
   std::string text;
   plat::Rect ink;  // the pixels its glyphs inked (empty: none on the window)
-  // Each pixel its glyphs changed (index y * width + x) and the colour they
-  // left there.
+  // Each pixel its glyphs ink (index y * width + x) and the colour they
+  // give it, whatever lies beneath: a glyph over ink of its own colour
+  // counts too.
   std::vector<std::pair<int32_t, uint32_t>> pixels;
+  // The height and width of its characters' cell as the screen is asked
+  // for them, and the middle of its line (the point between its start and
+  // its end as the screen places them), in the window's pixels.
+  float cell = 0.0f, cellWidth = 0.0f;
+  float centreX = 0.0f, centreY = 0.0f;
   TextKind kind = TextKind::kCaption;
-  plat::Rect box;     // a label's box as drawn
+  // A label's white box as the screen filled it (of the boxes filled about
+  // its text, the smallest that holds its ink), and every box filled about
+  // its text, centred on it within a pixel or two.
+  plat::Rect box;
+  std::vector<plat::Rect> around;
   int32_t label = 0;  // a label's slot
 };
 
 namespace pageink {
 
+// A colour no text of the page is drawn in: a glyph drawn over it shows
+// all of its pixels.
+constexpr uint32_t kBlank = 0x00010203;
+
 // The texts the screen draws while the page is drawn: each glyph's pixels
-// are those it changes on the window, and a text's glyphs are those drawn
-// one after another towards one end point.
+// are those it inks drawn alone (then it is drawn on the page as ever), and
+// a text's glyphs are those drawn one after another towards one end point.
+// The filled shapes are kept by their pixels as well: the labels' white
+// boxes among them.
 struct Gathering {
   plat::Hwnd client;
+  bool inked = true;  // false: the texts only, without their pixels
   std::vector<DrawnText> texts;
   float lastEndX = 0.0f, lastEndY = 0.0f;
+  std::vector<plat::Rect> fills;
+  std::vector<size_t> fillsAfter;  // how many texts were drawn before each fill
 };
 inline Gathering*& Current() {
   static Gathering* g = nullptr;
   return g;
 }
 
+// The part of the window that a driver operation may ink: around its
+// points, as far again as its characters' cell and a few pixels more (all
+// of it where the operation gives no points).
+inline plat::Rect RegionOf(int32_t op, int width, int height) {
+  const DriverParamsRecord& p = DriverParams();
+  const GraphicsStateRecord& g = GraphicsState();
+  const float flip = static_cast<float>(g.DrawableHeight) - 1.0f;
+  float x0 = 0.0f, x1 = 0.0f, y0 = 0.0f, y1 = 0.0f, reach = 4.0f;
+  if (op == kOpText) {
+    x0 = std::min(p.PointX[1], p.PointX[3]);
+    x1 = std::max(p.PointX[1], p.PointX[3]);
+    y0 = std::min(p.PointY[1], p.PointY[3]);
+    y1 = std::max(p.PointY[1], p.PointY[3]);
+    reach += 2.0f * std::max(g.CharHeightFraction * g.AreaHeightUnits, g.CharWidthFraction * g.AreaWidthUnits);
+  } else if (op == kOpRectSolid || op == kOpQuadSolid || op == kOpTriangleSolid) {
+    const int n = op == kOpRectSolid ? 2 : op == kOpQuadSolid ? 4 : 3;
+    x0 = x1 = static_cast<float>(p.PixelX[1]);
+    y0 = y1 = static_cast<float>(p.PixelY[1]);
+    for (int i = 2; i <= n; ++i) {
+      x0 = std::min(x0, static_cast<float>(p.PixelX[i]));
+      x1 = std::max(x1, static_cast<float>(p.PixelX[i]));
+      y0 = std::min(y0, static_cast<float>(p.PixelY[i]));
+      y1 = std::max(y1, static_cast<float>(p.PixelY[i]));
+    }
+  } else {
+    return {0, 0, width, height};
+  }
+  if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1) || !std::isfinite(reach))
+    return {0, 0, width, height};
+  auto clamp = [](float v, int most) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(most))); };
+  return {clamp(x0 - reach, width), clamp(flip - y1 - reach, height), clamp(x1 + reach + 1.0f, width),
+          clamp(flip - y0 + reach + 1.0f, height)};
+}
+
+// What the driver operation inks on an empty window, each pixel with its
+// colour; the window is left as it was, and the operation is then made on
+// it.
+inline std::vector<std::pair<int32_t, uint32_t>> InkAlone(plat::Surface& s, int32_t op) {
+  const plat::Rect r = RegionOf(op, s.width, s.height);
+  const size_t w = static_cast<size_t>(std::max(0, r.width()));
+  std::vector<uint32_t> kept(w * static_cast<size_t>(std::max(0, r.height())));
+  auto row = [&](int y) { return s.pixels.begin() + static_cast<std::ptrdiff_t>(y) * s.width + r.left; };
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::copy(row(y), row(y) + static_cast<std::ptrdiff_t>(w),
+              kept.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y - r.top) * w));
+    std::fill(row(y), row(y) + static_cast<std::ptrdiff_t>(w), kBlank);
+  }
+  YYGAPI(op);
+  std::vector<std::pair<int32_t, uint32_t>> ink;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (auto at = row(y); at != row(y) + static_cast<std::ptrdiff_t>(w); ++at)
+      if (*at != kBlank) ink.emplace_back(static_cast<int32_t>(at - s.pixels.begin()), *at);
+  for (int y = r.top; y < r.bottom; ++y)
+    std::copy(kept.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y - r.top) * w),
+              kept.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y - r.top + 1) * w), row(y));
+  YYGAPI(op);
+  return ink;
+}
+
+inline plat::Rect Around(const std::vector<std::pair<int32_t, uint32_t>>& ink, int width, plat::Rect r = {}) {
+  for (const auto& [at, colour] : ink) {
+    const int x = at % width, y = at / width;
+    if (r.empty()) r = {x, y, x + 1, y + 1};
+    else r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+  }
+  return r;
+}
+
 inline void GatheringScreenDriver(int32_t op) {
   Gathering* g = Current();
-  if (op != kOpText || !g || !GraphicsState().ScreenOutput) {
+  plat::Surface* s = g && GraphicsState().ScreenOutput ? plat::clientSurface(g->client) : nullptr;
+  const bool fill = op == kOpRectSolid || op == kOpQuadSolid || op == kOpPolygonSolid || op == kOpTriangleSolid;
+  if (!s || s->width <= 0 || (op != kOpText && !fill)) {
     YYGAPI(op);
     return;
   }
+  if (fill) {
+    if (!g->inked) {
+      YYGAPI(op);
+      return;
+    }
+    g->fills.push_back(Around(InkAlone(*s, op), s->width));
+    g->fillsAfter.push_back(g->texts.size());
+    return;
+  }
   const DriverParamsRecord& p = DriverParams();
+  const GraphicsStateRecord& gs = GraphicsState();
   const std::string glyphs = p.OpText.substr(0, static_cast<size_t>(std::clamp(p.PixelX[1], 0, kOpTextSize)));
-  const float endX = p.PointX[3], endY = p.PointY[3];
-  const plat::Surface before = *plat::clientSurface(g->client);
-  YYGAPI(op);
-  const plat::Surface& after = *plat::clientSurface(g->client);
+  const float startX = p.PointX[1], startY = p.PointY[1], endX = p.PointX[3], endY = p.PointY[3];
+  const float cell = gs.CharHeightFraction * gs.AreaHeightUnits, cellWidth = gs.CharWidthFraction * gs.AreaWidthUnits;
+  const float rows = static_cast<float>(gs.DrawableHeight);
+  const int width = s->width;
+  std::vector<std::pair<int32_t, uint32_t>> ink;
+  if (g->inked) ink = InkAlone(*s, op);
+  else YYGAPI(op);
   std::vector<DrawnText>& t = g->texts;
-  if (t.empty() || endX != g->lastEndX || endY != g->lastEndY) t.push_back({});
+  if (t.empty() || endX != g->lastEndX || endY != g->lastEndY) {
+    DrawnText& d = t.emplace_back();
+    d.cell = cell;
+    d.cellWidth = cellWidth;
+    d.centreX = (startX + endX) / 2.0f;
+    d.centreY = rows - 1.0f - (startY + endY) / 2.0f;
+  }
   g->lastEndX = endX;
   g->lastEndY = endY;
   DrawnText& d = t.back();
   d.text += glyphs;
-  if (before.width != after.width || before.height != after.height) return;
-  const int w = after.width;
-  for (int y = 0; y < after.height; ++y) {
-    const uint32_t* a = &before.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
-    const uint32_t* b = &after.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
-    if (std::equal(a, a + w, b)) continue;
-    for (int x = 0; x < w; ++x) {
-      if (a[x] == b[x]) continue;
-      d.pixels.emplace_back(y * w + x, b[x]);
-      if (d.ink.empty()) d.ink = {x, y, x + 1, y + 1};
-      else d.ink = {std::min(d.ink.left, x), std::min(d.ink.top, y), std::max(d.ink.right, x + 1),
-                    std::max(d.ink.bottom, y + 1)};
-    }
-  }
+  d.ink = Around(ink, width, d.ink);
+  d.pixels.insert(d.pixels.end(), ink.begin(), ink.end());
 }
 
 inline bool Numeric(const std::string& s) {
@@ -121,24 +223,33 @@ inline bool Overlap(const plat::Rect& a, const plat::Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// Every text of the page as the program draws it (the page redrawn as a
-// repaint draws it) on the window `client`, told by what it is: the texts
-// inside the curve graph are its labels, numbers outside the graphs the
-// axes' numbers. A power of ten (its exponent drawn just before its base
-// "10", up and to the right of it) is one number. `page` is the picture
-// the redraw leaves.
-inline std::vector<DrawnText> PageTexts(plat::Hwnd client, plat::Surface& page) {
-  pageink::Gathering g{client, {}, 0.0f, 0.0f};
-  pageink::Current() = &g;
-  ScreenRouteDriver() = pageink::GatheringScreenDriver;
+namespace pageink {
+
+// The page redrawn as a repaint draws it: the texts it draws, one after
+// another, their pixels gathered where `inked`, and the boxes it fills.
+inline Gathering Redrawn(plat::Hwnd client, bool inked) {
+  Gathering g{client, inked, {}, 0.0f, 0.0f, {}, {}};
+  Current() = &g;
+  ScreenRouteDriver() = GatheringScreenDriver;
   REFRESHSUITE(SuiteBaseModel().Primary, SuiteBaseModel().Partner);
   ScreenRouteDriver() = YYGAPI;
-  pageink::Current() = nullptr;
-  EXPECT_TRUE(plat::test::windowPicture(client, false, page));
+  Current() = nullptr;
+  return g;
+}
+
+// The texts of a redrawn page told by what they are, those from
+// `labelsFrom` on its labels.
+inline std::vector<DrawnText> Told(Gathering& g, size_t labelsFrom) {
+  for (size_t k = 0; k < g.texts.size(); ++k)
+    g.texts[k].kind = k >= labelsFrom                                                  ? TextKind::kMemberLabel
+                      : Numeric(g.texts[k].text) || g.texts[k].text.rfind("10^", 0) == 0 ? TextKind::kNumber
+                                                                                         : TextKind::kCaption;
+  // A power of ten (its exponent drawn just before its base "10", up and
+  // to the right of it) is one number.
   std::vector<DrawnText> out;
   for (DrawnText& t : g.texts) {
-    if (!out.empty() && t.text == "10" && pageink::Numeric(out.back().text) && !out.back().ink.empty() &&
-        !t.ink.empty()) {
+    if (!out.empty() && t.text == "10" && t.kind == TextKind::kNumber && out.back().kind == TextKind::kNumber &&
+        !out.back().ink.empty() && !t.ink.empty()) {
       DrawnText& exponent = out.back();
       const int cell = t.ink.width() / 2 + 2;
       if (exponent.ink.left >= t.ink.right - 2 && exponent.ink.left <= t.ink.right + cell &&
@@ -151,43 +262,111 @@ inline std::vector<DrawnText> PageTexts(plat::Hwnd client, plat::Surface& page) 
     }
     out.push_back(std::move(t));
   }
-  // The labels, told by their boxes as drawn (a label's ink lies in its
-  // box) and their texts.
-  const GraphFrame& f = CurveGraphFrame()[0];
   for (DrawnText& t : out) {
-    t.kind = pageink::Numeric(t.text) || t.text.rfind("10^", 0) == 0 ? TextKind::kNumber : TextKind::kCaption;
-    if (t.ink.empty()) continue;
-    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
-      const LabelRecord& l = LabelStore().Slot(i);
-      std::array<float, 4> b{};
-      if (t.text != TrimTrailingBlanks(l.LabelText) || !LabelBoxDrawn(l, f, b)) continue;
-      const plat::Rect box = PagePixels(f.OriginX + b[0], f.OriginY + b[3], f.OriginX + b[1], f.OriginY + b[2], page);
-      const int cx = (t.ink.left + t.ink.right) / 2, cy = (t.ink.top + t.ink.bottom) / 2;
-      if (cx < box.left - 2 || cx > box.right + 2 || cy < box.top - 2 || cy > box.bottom + 2) continue;
-      t.kind = l.LabelMember == 0 ? TextKind::kCaptionLabel : TextKind::kMemberLabel;
-      t.box = box;
-      t.label = i;
-      break;
+    // The filled box its text stands in the middle of: of those, the
+    // smallest that holds its ink (boxes of labels put one over another
+    // share their middle), else the one whose middle is nearest.
+    float nearest = 1e30f;
+    int64_t smallest = INT64_MAX;
+    for (const plat::Rect& f : g.fills) {
+      if (f.empty() || t.centreX < static_cast<float>(f.left) || t.centreX > static_cast<float>(f.right) ||
+          t.centreY < static_cast<float>(f.top) || t.centreY > static_cast<float>(f.bottom))
+        continue;
+      const float fx = static_cast<float>(f.left + f.right) / 2.0f, fy = static_cast<float>(f.top + f.bottom) / 2.0f;
+      const float d = std::hypot(fx - t.centreX, fy - t.centreY);
+      if (std::fabs(fx - t.centreX) <= 2.0f && std::fabs(fy - t.centreY) <= 2.0f) t.around.push_back(f);
+      const bool holds = !t.ink.empty() && f.left <= t.ink.left && f.top <= t.ink.top && f.right >= t.ink.right &&
+                         f.bottom >= t.ink.bottom;
+      const int64_t area = holds ? int64_t{f.width()} * f.height() : INT64_MAX;
+      if (area < smallest || (area == smallest && smallest == INT64_MAX && d < nearest)) {
+        smallest = area;
+        nearest = d;
+        t.box = f;
+      }
     }
   }
   return out;
 }
 
+}  // namespace pageink
+
 inline bool IsLabel(const DrawnText& t) {
   return t.kind == TextKind::kMemberLabel || t.kind == TextKind::kCaptionLabel;
 }
 
+// Every text of the page as the program draws it (the page redrawn as a
+// repaint draws it) on the window `client`, told by what it is: numbers
+// the axes' numbers, the texts that View, Labels takes away the labels,
+// each the label of the slot whose text it reads, in the order the slots
+// are drawn (the slots none is drawn for passed by). `page` is the picture
+// the redraw leaves. The page's other texts are the same with its labels
+// and without them. `boxesAlone`, where given, receives the boxes filled
+// with the labels that are no label's box: boxes drawn without a text.
+inline std::vector<DrawnText> PageTexts(plat::Hwnd client, plat::Surface& page,
+                                        std::vector<plat::Rect>* boxesAlone = nullptr) {
+  bool& shown = DisplaySettings().LLABELS;
+  if (!shown) {
+    pageink::Gathering g = pageink::Redrawn(client, true);
+    EXPECT_TRUE(plat::test::windowPicture(client, false, page));
+    return pageink::Told(g, g.texts.size());
+  }
+  shown = false;
+  const pageink::Gathering without = pageink::Redrawn(client, false);
+  shown = true;
+  pageink::Gathering with = pageink::Redrawn(client, true);
+  EXPECT_TRUE(plat::test::windowPicture(client, false, page));
+  const size_t others = without.texts.size();
+  bool same = with.texts.size() >= others;
+  for (size_t k = 0; same && k < others; ++k) same = with.texts[k].text == without.texts[k].text;
+  EXPECT_TRUE(same) << "the page's labels change its other texts";
+  std::vector<DrawnText> out = pageink::Told(with, same ? others : with.texts.size());
+  int32_t slot = 1;
+  for (DrawnText& t : out) {
+    if (t.kind != TextKind::kMemberLabel) continue;
+    while (slot <= LabelStore().LabelCount && TrimTrailingBlanks(LabelStore().Slot(slot).LabelText) != t.text) ++slot;
+    if (slot > LabelStore().LabelCount) {
+      ADD_FAILURE() << "\"" << t.text << "\" is drawn with the labels but is none of them";
+      t.kind = TextKind::kCaption;
+      continue;
+    }
+    t.kind = LabelStore().Slot(slot).LabelMember == 0 ? TextKind::kCaptionLabel : TextKind::kMemberLabel;
+    t.label = slot++;
+  }
+  for (size_t k = 0; boxesAlone && same && k < with.fills.size(); ++k) {
+    const plat::Rect& f = with.fills[k];
+    if (with.fillsAfter[k] < others || f.empty()) continue;
+    const auto isIt = [&](const plat::Rect& r) {
+      return r.left == f.left && r.top == f.top && r.right == f.right && r.bottom == f.bottom;
+    };
+    if (std::none_of(out.begin(), out.end(), [&](const DrawnText& t) {
+          return IsLabel(t) && (isIt(t.box) || std::any_of(t.around.begin(), t.around.end(), isIt));
+        }))
+      boxesAlone->push_back(f);
+  }
+  return out;
+}
+
 // Each text's own ink still shows on the finished page: no pixel a text
-// inked was painted over afterwards.
-inline void ExpectEveryTextsInkShows(const std::vector<DrawnText>& texts, const plat::Surface& page) {
+// inked was painted over afterwards (but where a text that `mayHide` stands,
+// with the boxes filled about it: its own ink is not judged).
+inline void ExpectEveryTextsInkShows(const std::vector<DrawnText>& texts, const plat::Surface& page,
+                                     const std::function<bool(const DrawnText&)>& mayHide = {}) {
+  std::vector<plat::Rect> hiding;
+  for (const DrawnText& t : texts)
+    if (mayHide && mayHide(t)) {
+      hiding.push_back(t.ink);
+      hiding.insert(hiding.end(), t.around.begin(), t.around.end());
+    }
   for (const DrawnText& t : texts) {
+    if (mayHide && mayHide(t)) continue;
     int lost = 0;
     plat::Rect where{page.width, page.height, 0, 0};
     for (const auto& [at, colour] : t.pixels) {
       if (at < 0 || static_cast<size_t>(at) >= page.pixels.size() || page.pixels[static_cast<size_t>(at)] == colour)
         continue;
-      ++lost;
       const int x = at % page.width, y = at / page.width;
+      if (std::any_of(hiding.begin(), hiding.end(), [&](const plat::Rect& r) { return r.contains(x, y); })) continue;
+      ++lost;
       where = {std::min(where.left, x), std::min(where.top, y), std::max(where.right, x + 1),
                std::max(where.bottom, y + 1)};
     }
@@ -200,35 +379,90 @@ inline void ExpectEveryTextsInkShows(const std::vector<DrawnText>& texts, const 
 
 // The axes' captions (as the page names its axes now) and the page's
 // title are all drawn, each whole, on one line or on lines drawn one after
-// another.
-inline void ExpectEveryCaptionDrawn(const std::vector<const DrawnText*>& texts) {
+// another, each line with its ink on the window (clear of its edges, where
+// the window `page` is given).
+inline void ExpectEveryCaptionDrawn(const std::vector<const DrawnText*>& texts, const plat::Surface* page = nullptr) {
   const AxisCaptionTableRecord& c = AxisCaptionTable();
   const std::string depth = DepthCaption();
+  auto shows = [&](const DrawnText& t) {
+    return !t.ink.empty() &&
+           (!page || (t.ink.left > 0 && t.ink.top > 0 && t.ink.right < page->width && t.ink.bottom < page->height));
+  };
   for (const std::string_view caption :
        {TrimTrailingBlanks(c.CTIMES), TrimTrailingBlanks(c.CLRESM), TrimTrailingBlanks(depth),
         TrimTrailingBlanks(CurveValueCaption()), TrimTrailingBlanks(SuiteBaseModel().Primary.Data.Title)}) {
     bool drawn = false;
     for (size_t i = 0; i < texts.size() && !drawn; ++i) {
       std::string lines;
-      for (size_t j = i; j < texts.size() && lines.size() < caption.size(); ++j) {
+      for (size_t j = i; j < texts.size() && lines.size() < caption.size() && shows(*texts[j]); ++j) {
         lines += (j > i ? " " : "") + texts[j]->text;
         drawn = drawn || lines == caption;
       }
     }
-    EXPECT_TRUE(drawn) << "\"" << caption << "\" is not drawn";
+    EXPECT_TRUE(drawn) << "\"" << caption << "\" is not drawn whole on the window";
   }
 }
 
+// No two texts' ink comes closer than a pixel, whatever their colours:
+// between a pixel of one and a pixel of another lies at least one pixel of
+// neither (a glyph of one beside or over one of another, diagonally too, is
+// a fault). `exempt` names texts whose ink may meet another's. Gives the
+// pairs that meet.
+inline std::vector<std::pair<size_t, size_t>> TextsMeeting(const std::vector<DrawnText>& texts, int width, int height,
+                                                           const std::function<bool(const DrawnText&)>& exempt = {}) {
+  std::vector<int32_t> owner(static_cast<size_t>(width) * static_cast<size_t>(height), -1);
+  std::vector<std::pair<size_t, size_t>> meeting;
+  auto meet = [&](size_t a, size_t b) {
+    const std::pair<size_t, size_t> p{std::min(a, b), std::max(a, b)};
+    if (std::find(meeting.begin(), meeting.end(), p) == meeting.end()) meeting.push_back(p);
+  };
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (exempt && exempt(texts[i])) continue;
+    for (const auto& [at, colour] : texts[i].pixels) {
+      int32_t& o = owner[static_cast<size_t>(at)];
+      if (o >= 0 && static_cast<size_t>(o) != i) meet(static_cast<size_t>(o), i);
+      o = static_cast<int32_t>(i);
+    }
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (exempt && exempt(texts[i])) continue;
+    for (const auto& [at, colour] : texts[i].pixels) {
+      const int x = at % width, y = at / width;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+          const int32_t o = owner[static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx)];
+          if (o >= 0 && static_cast<size_t>(o) != i) meet(i, static_cast<size_t>(o));
+        }
+    }
+  }
+  return meeting;
+}
+inline void ExpectTextsApart(const std::vector<DrawnText>& texts, const plat::Surface& page,
+                             const std::function<bool(const DrawnText&)>& exempt = {}) {
+  for (const auto& [a, b] : TextsMeeting(texts, page.width, page.height, exempt))
+    ADD_FAILURE() << "\"" << texts[a].text << "\" (ink " << texts[a].ink.left << "," << texts[a].ink.top << ".."
+                  << texts[a].ink.right << "," << texts[a].ink.bottom << ") and \"" << texts[b].text << "\" (ink "
+                  << texts[b].ink.left << "," << texts[b].ink.top << ".." << texts[b].ink.right << ","
+                  << texts[b].ink.bottom << ") come closer than a pixel";
+}
+
 // Every label drawn lies inside the curve graph's frame: its box as drawn
-// and the ink of its text.
+// (where a box too small to fill a pixel is filled at all) and the ink of
+// its text.
 inline void ExpectLabelsInsideTheirGraph(const std::vector<DrawnText>& texts, const plat::Surface& page) {
   const plat::Rect frame = FramePixels(CurveGraphFrame()[0], page);
   for (const DrawnText& t : texts) {
     if (!IsLabel(t)) continue;
-    EXPECT_TRUE(t.box.left >= frame.left && t.box.right <= frame.right && t.box.top >= frame.top &&
-                t.box.bottom <= frame.bottom && t.ink.left >= frame.left && t.ink.right <= frame.right &&
-                t.ink.top >= frame.top && t.ink.bottom <= frame.bottom)
-        << "the label \"" << t.text << "\" reaches past the curve graph's frame";
+    EXPECT_TRUE((t.box.empty() || (t.box.left >= frame.left && t.box.right <= frame.right &&
+                                   t.box.top >= frame.top && t.box.bottom <= frame.bottom)) &&
+                (t.ink.empty() || (t.ink.left >= frame.left && t.ink.right <= frame.right && t.ink.top >= frame.top &&
+                                   t.ink.bottom <= frame.bottom)))
+        << "the label \"" << t.text << "\" reaches past the curve graph's frame: box " << t.box.left << "," << t.box.top
+        << ".." << t.box.right << "," << t.box.bottom << ", ink " << t.ink.left << "," << t.ink.top << ".."
+        << t.ink.right << "," << t.ink.bottom << " in the frame " << frame.left << "," << frame.top << ".." << frame.right << ","
+        << frame.bottom;
   }
 }
 

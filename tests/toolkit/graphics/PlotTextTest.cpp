@@ -28,4 +28,38 @@ TEST(PlotTextTest, JustificationAndCount) {
   EXPECT_EQ(ops[0].substr(0, 12), "22 n=3 'abc'");
 }
 
+// Whether text of a height is drawn on the window is one answer: the
+// routines that draw it and the callers that ask beforehand (a label's
+// box is painted only where its text will be) agree at every height, on
+// both sides of the least cell the window draws.
+TEST(PlotTextTest, TextDrawnAgreesWithWhatIsDrawn) {
+  GraphicsTestSetUp(401, 301);
+  IGrUnits(0, 0, 400.99f, 300.99f);
+  ASSERT_GT(CurrentTextDrawable().heightPixels, 0.0f);
+  struct Case {
+    const char* name;
+    float widthFactor;
+    void (*draw)(float h);
+  };
+  const Case cases[] = {
+      {"SYMBOR", kTextWidthFactor, [](float h) { SYMBOR(200.0f, 150.0f, h, "37", 0.0f, 2); }},
+      {"CENTSY", kCentredTextWidthFactor, [](float h) { CENTSY(200.0f, 150.0f, h, "37", 0.0f, 2); }},
+      {"CENTSYNARROWED", 0.5f * kCentredTextWidthFactor,
+       [](float h) { CENTSYNARROWED(200.0f, 150.0f, h, 0.5f, "37", 0.0f, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int drawn = 0, left = 0;
+    for (float h = 0.01f; h < 0.6f; h *= 1.03f) {
+      Recording().clear();
+      c.draw(h);
+      const bool shown = !OpsOf(Recording().screen, kOpText).empty();
+      EXPECT_EQ(TextDrawn(h, c.widthFactor, "37"), shown) << h << " in high";
+      (shown ? drawn : left) += 1;
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_GT(left, 0);
+  }
+}
+
 }  // namespace
