@@ -887,7 +887,9 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
 //   judged free was drawn over another text (323: Hz's suite at 957x397,
 //   after Time's first decade -1, a zoom around the block and Time decades
 //   14, the block's heading dragged onto label "1"; 4310: label "2" hidden
-//   whole).
+//   whole);
+// - 51: Ex's field at 688x351 after Rho-A decades 11: the labels' cell was
+//   two pixels across and a few high, where some digits ink nothing.
 TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
   const std::vector<Sequence> sequences = {
       {951u, 2, 642, 355,
@@ -965,6 +967,7 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
         {kZoom, 4.34122276f, 3.46947813f, 3.45518208f, 4.69417953f},
         {kMove, 4.14519405f, 4.07374954f, 3.85972667f, 4.06018543f},
         {kMove, 4.14519405f, 2.27975082f, 2.8012085f, 2.90368176f}, {kDecades, kRhoA, 13}, {kUnzoom}}},
+      {51u, 3, 688, 351, {{kDecades, kRhoA, 11}}},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];
