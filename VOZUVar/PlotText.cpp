@@ -90,11 +90,17 @@ const LeastCellHeights& CellHeightsOf(char c) {
   return kUnlistedCellHeights;
 }
 
+// Whether the drawable the graphics state draws on now draws the text in
+// the placement's cell (paper and other drawables draw every size).
+bool DrawnIn(const Placement& p, std::string_view text) {
+  const TextDrawable on = CurrentTextDrawable();
+  return !(on.heightPixels > 0.0f) || CellDrawsText(p.cw * on.widthPixels, p.ch * on.heightPixels, text);
+}
+
 void Output(const Placement& p, int32_t justify, float angle, std::string_view text, int32_t n) {
   if (n <= 0) return;
   const std::string_view shown = text.substr(0, static_cast<size_t>(ClampCount(n, text.size())));
-  const TextDrawable on = CurrentTextDrawable();
-  if (on.heightPixels > 0.0f && !CellDrawsText(p.cw * on.widthPixels, p.ch * on.heightPixels, shown)) return;
+  if (!DrawnIn(p, shown)) return;
   SetFont(p, justify, angle);
   IGrTextOut(p.X, p.Y, shown);
 }
@@ -147,10 +153,7 @@ bool CellDrawsText(float across, float high, std::string_view text) {
 }
 
 bool TextDrawn(float h, float widthFactor, std::string_view text) {
-  const TextDrawable on = CurrentTextDrawable();
-  if (!(on.heightPixels > 0.0f)) return true;
-  const Placement p = Place(0.0f, 0.0f, h, widthFactor);
-  return CellDrawsText(p.cw * on.widthPixels, p.ch * on.heightPixels, text);
+  return DrawnIn(Place(0.0f, 0.0f, h, widthFactor), text);
 }
 
 TextDrawable CurrentTextDrawable() {

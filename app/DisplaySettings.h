@@ -151,7 +151,13 @@ inline int32_t NextMemberColour(int32_t c) { return c + 2 > 14 ? 2 : c + 2; }
 
 inline constexpr int32_t kMaxLabels = 50;
 inline constexpr size_t kLabelTextLength = 50;
-inline constexpr int32_t kPlacedByProgram = 0, kPlacedByUser = 1, kPutOverAnother = 2;
+// Who put a label where it stands, which decides how it is fitted among
+// the others (LabelFit.h).
+enum class FitKind {
+  kBlock,  // placed by the program: one factor for all of them
+  kOwn,    // moved or sized by the user: its own factor
+  kAsPut,  // put by the user over another label: its own size
+};
 
 // One label: a text in a box at a point of a graph, with an anchor point a
 // leader line runs to once the box has been moved away. Positions are user
@@ -170,10 +176,9 @@ struct LabelRecord {
   float AnchorY = 0.0f;
   float AnchorX = 0.0f;
   std::string LabelText = std::string(kLabelTextLength, ' ');
-  // Who put the label where it stands (LabelFit.h): the program, as one of
-  // a suite's block; the user, in a place of its own; or the user, over
-  // another label.
-  int32_t LabelPlacedBy = kPlacedByProgram;
+  // Who put the label where it stands: the program, as one of a suite's
+  // block; the user, in a place of its own; or the user, over another label.
+  FitKind LabelPlacedBy = FitKind::kBlock;
 };
 struct LabelStoreRecord {
   int32_t LabelCount = 0;  // slots 1..LabelCount are in use, without gaps

@@ -36,12 +36,6 @@ float Distance(float x1, float y1, float x2, float y2) {
   return std::sqrt(dx * dx + dy * dy + 1.0e-10f);
 }
 
-FitKind KindOf(const LabelRecord& l) {
-  return l.LabelPlacedBy == kPutOverAnother ? FitKind::kAsPut
-         : l.LabelPlacedBy == kPlacedByUser ? FitKind::kOwn
-                                            : FitKind::kBlock;
-}
-
 // Every label of `owner` as it is drawn and picked on the frame, one box
 // per slot (and, when `extra` is not a slot of the store, one for it last):
 // invalid for another owner's label and for a label not drawn, whose centre
@@ -67,7 +61,7 @@ std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const Labe
     if (!page.valid || page.Cx() < frame.x1 - e || page.Cx() > frame.x2 + e || page.Cy() < frame.y1 - e ||
         page.Cy() > frame.y2 + e)
       continue;
-    fit[k] = {RaisedToLegible(page, TextUnits(l.LabelText), on.least), KindOf(l)};
+    fit[k] = {RaisedToLegible(page, TextUnits(l.LabelText), on.least), l.LabelPlacedBy};
     memberShown = memberShown || l.LabelMember > 0;
   }
   for (size_t k = 0; k < labels.size(); ++k)
@@ -111,23 +105,20 @@ bool LabelAtItsAnchor(const LabelRecord& l) {
 
 namespace {
 
-// A label's text without trailing blanks, as drawn, and its length.
-std::string DrawnText(const LabelRecord& l, int32_t& n) {
+// A label's text as drawn: its characters checked, without trailing blanks.
+std::string DrawnText(const LabelRecord& l) {
   std::string text = l.LabelText;
   text.resize(kLabelTextLength, ' ');
   CHR_CHK(text, static_cast<int32_t>(text.size()));
-  n = INDSTR(text, static_cast<int32_t>(text.size()));
+  text.resize(static_cast<size_t>(std::max(INDSTR(text, static_cast<int32_t>(text.size())), 0)));
   return text;
 }
 
-// Whether the drawable draws a label's text in its box: a label whose text
-// is left out there (too small for the window) gets neither its box nor
-// its leader either.
-bool TextShownIn(const LabelBox& b, const LabelRecord& l) {
-  int32_t n = 0;
-  const std::string text = DrawnText(l, n);
-  return b.valid && TextDrawn(TextHeight(b, TextUnits(l.LabelText)), kCentredTextWidthFactor,
-                              std::string_view(text).substr(0, static_cast<size_t>(std::max(n, 0))));
+// Whether the drawable draws a label's text (as DrawnText gives it) in its
+// box: a label whose text is left out there (too small for the window)
+// gets neither its box nor its leader either.
+bool TextShownIn(const LabelBox& b, const LabelRecord& l, std::string_view text) {
+  return b.valid && TextDrawn(TextHeight(b, TextUnits(l.LabelText)), kCentredTextWidthFactor, text);
 }
 
 // A label's white box, in the pen colour kept.
@@ -145,7 +136,8 @@ void DrawOneLabel(int32_t i, const LabelBox& b, bool xorMode, GraphFrame& frame,
   LabelRecord& l = LabelStore().Slot(i);
   // A label whose place a zoom or new axes put off its graph is not drawn:
   // it would cover the other graph or the numbers.
-  if (!b.valid || (!xorMode && !TextShownIn(b, l))) return;
+  const std::string text = DrawnText(l);
+  if (!b.valid || (!xorMode && !TextShownIn(b, l, text))) return;
   const bool atAnchor = LabelAtItsAnchor(l);
   const float hText = TextHeight(b, TextUnits(l.LabelText));
 
@@ -156,11 +148,9 @@ void DrawOneLabel(int32_t i, const LabelBox& b, bool xorMode, GraphFrame& frame,
     BOX(b.Cx(), b.Cy(), b.Width() / 2.0f, b.Height() / 2.0f, false, frame);
     XOROFF();
   } else {
-    int32_t n = 0;
-    const std::string text = DrawnText(l, n);
-    if (n > 0) {
+    if (!text.empty()) {
       if (!boxPainted) PaintBox(b);
-      CENTSY(b.Cx(), b.Cy(), hText, text, 0.0f, n);
+      CENTSY(b.Cx(), b.Cy(), hText, text, 0.0f, static_cast<int32_t>(text.size()));
     }
   }
   if (!atAnchor) {
@@ -189,13 +179,12 @@ void DRAWLABELS(int32_t owner, GraphFrame& frame) {
   // covers it, box and text, in slot order.
   auto keptApart = [&](int32_t i) {
     const LabelRecord& l = s.Slot(i);
-    return l.LabelOwner == owner && l.LabelPlacedBy != kPutOverAnother;
+    return l.LabelOwner == owner && l.LabelPlacedBy != FitKind::kAsPut;
   };
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
-    int32_t n = 0;
-    DrawnText(s.Slot(i), n);
+    const std::string text = DrawnText(s.Slot(i));
     const LabelBox& b = boxes[static_cast<size_t>(i - 1)];
-    if (keptApart(i) && n > 0 && TextShownIn(b, s.Slot(i))) PaintBox(b);
+    if (keptApart(i) && !text.empty() && TextShownIn(b, s.Slot(i), text)) PaintBox(b);
   }
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     const LabelRecord& l = s.Slot(i);

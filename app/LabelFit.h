@@ -24,11 +24,6 @@
 
 #include "app/LabelBox.h"
 
-enum class FitKind {
-  kBlock,  // placed by the program: one factor for all of them
-  kOwn,    // moved or sized by the user: its own factor
-  kAsPut,  // put by the user over another label: its own size
-};
 struct FitLabel {
   LabelBox wanted;  // centred at its place, at its wanted size; invalid: not drawn
   FitKind kind = FitKind::kBlock;

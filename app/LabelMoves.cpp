@@ -70,7 +70,7 @@ void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& fra
   const LabelBox asked = CentredInRoom(ShownBox(l, shown, drawn), px, py, room);
   const bool over = PutOnAnother(l, asked, frame, shown);
   StoreBox(l, LabelBox::Around(at.Cx(), at.Cy(), page.Width(), page.Height()), frame);
-  l.LabelPlacedBy = over ? kPutOverAnother : kPlacedByUser;
+  l.LabelPlacedBy = over ? FitKind::kAsPut : FitKind::kOwn;
 }
 
 void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
@@ -133,7 +133,7 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
     const float keep = printedNow > 0.0f ? std::min(printedBefore / printedNow, 1.0f) : 1.0f;
     if (std::isfinite(keep) && keep > 0.0f) StoreBox(l, b.Scaled(keep), frame);
   }
-  l.LabelPlacedBy = over ? kPutOverAnother : kPlacedByUser;
+  l.LabelPlacedBy = over ? FitKind::kAsPut : FitKind::kOwn;
 }
 
 std::array<int32_t, 2> LabelSidesAt(const LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {

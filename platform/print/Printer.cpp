@@ -159,10 +159,15 @@ void loadCatalogue(int seconds) {
   c.defaultName = kFilePrinterName;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   std::string out;
-  const int listed = print::runCaptureUntil({"lpstat", "-e"}, out, deadline);
-  c.whole = listed != print::kCaptureKilled;
-  if (!c.whole) tellLpstatEnded(seconds);
-  if (listed != 0) return;  // no CUPS here, or none that answers
+  // lpstat asked, within what is left of the time; one that outlived it
+  // leaves the list not whole.
+  auto ask = [&](const char* option) {
+    const int status = print::runCaptureUntil({"lpstat", option}, out, deadline);
+    c.whole = status != print::kCaptureKilled;
+    if (!c.whole) tellLpstatEnded(seconds);
+    return status;
+  };
+  if (ask("-e") != 0) return;  // no CUPS here, or none that answers
   size_t pos = 0;
   while (pos < out.size() && c.printers.size() < 64) {
     size_t end = out.find('\n', pos);
@@ -173,10 +178,7 @@ void loadCatalogue(int seconds) {
     c.printers.push_back(cupsQueue(name));
   }
   const std::string prefix = "system default destination: ";
-  const int told = print::runCaptureUntil({"lpstat", "-d"}, out, deadline);
-  c.whole = told != print::kCaptureKilled;
-  if (!c.whole) tellLpstatEnded(seconds);
-  if (told == 0 && out.rfind(prefix, 0) == 0) {
+  if (ask("-d") == 0 && out.rfind(prefix, 0) == 0) {
     std::string name = out.substr(prefix.size());
     while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
     for (const PrinterInfo& p : c.printers) {

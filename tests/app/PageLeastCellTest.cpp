@@ -26,18 +26,11 @@ using apptest::AppTest;
 const std::string kLabelCharacters =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.,-+()/:=%";
 
-struct PixelRect {
-  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty when right < left
-  bool Empty() const { return right < left; }
-  bool Contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
-  void Add(int x, int y) {
-    if (Empty()) {
-      *this = {x, y, x, y};
-      return;
-    }
-    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-  }
-};
+// A rectangle of pixels as "left,top..right,bottom", its last pixels in.
+std::string Told(const plat::Rect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + ".." + std::to_string(r.right - 1) + "," +
+         std::to_string(r.bottom - 1);
+}
 
 class PageLeastCell : public AppTest {
  protected:
@@ -97,24 +90,22 @@ class PageLeastCell : public AppTest {
       const auto [x, y] = centre(k);
       const int x1 = static_cast<int>(x - stepX / 2.0f), x2 = static_cast<int>(x + stepX / 2.0f);
       const int y1 = static_cast<int>(y - stepY / 2.0f), y2 = static_cast<int>(y + stepY / 2.0f);
-      PixelRect box, ink;
+      plat::Rect box, ink;
+      auto add = [](plat::Rect& r, int u, int v) { r = r.unite({u, v, u + 1, v + 1}); };
       int inside = 0, outside = 0;
       for (int v = std::max(y1, 0); v <= std::min(y2, boxes.height - 1); ++v)
         for (int u = std::max(x1, 0); u <= std::min(x2, boxes.width - 1); ++u)
-          if ((boxes.at(u, v) & 0xFFFFFF) == 0xFFFFFF) box.Add(u, v);
+          if ((boxes.at(u, v) & 0xFFFFFF) == 0xFFFFFF) add(box, u, v);
       for (int v = std::max(y1, 0); v <= std::min(y2, boxes.height - 1); ++v)
         for (int u = std::max(x1, 0); u <= std::min(x2, boxes.width - 1); ++u)
           if (text.at(u, v) != boxes.at(u, v)) {
-            ink.Add(u, v);
-            (box.Contains(u, v) ? inside : outside) += 1;
+            add(ink, u, v);
+            (box.contains(u, v) ? inside : outside) += 1;
           }
       std::string what;
-      if (box.Empty()) what = "no box";
+      if (box.empty()) what = "no box";
       else if (inside == 0) what = "no ink in its box (" + std::to_string(outside) + " outside)";
-      else if (outside > 0)
-        what = "ink " + std::to_string(ink.left) + "," + std::to_string(ink.top) + ".." + std::to_string(ink.right) +
-               "," + std::to_string(ink.bottom) + " past its box " + std::to_string(box.left) + "," +
-               std::to_string(box.top) + ".." + std::to_string(box.right) + "," + std::to_string(box.bottom);
+      else if (outside > 0) what = "ink " + Told(ink) + " past its box " + Told(box);
       if (!what.empty()) faults.push_back({kLabelCharacters[k], width, height, offset, what});
     }
     return faults;
@@ -164,7 +155,8 @@ TEST(CellDrawsTextTest, AText) {
       {8.0f, 6.0f, "\xb5", false}, {8.0f, 7.0f, "\xb5", true}, {2.0f, 1.0f, "", true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CellDrawsText(c.across, c.high, c.text), c.drawn) << c.across << " x " << c.high << " \"" << c.text << "\"";
+    EXPECT_EQ(CellDrawsText(c.across, c.high, c.text), c.drawn)
+        << c.across << " x " << c.high << " \"" << c.text << "\"";
 }
 
 }  // namespace
