@@ -121,6 +121,20 @@ bool TextShownIn(const LabelBox& b, const LabelRecord& l, std::string_view text)
   return b.valid && TextDrawn(TextHeight(b, TextUnits(l.LabelText)), kCentredTextWidthFactor, text);
 }
 
+// The labels of `owner` as the drawable shows them, one box per slot:
+// invalid where LabelsDrawn has none or where the text is left out there
+// (the window cannot draw it to size), which the user does not see, so
+// neither picks nor puts another on.
+std::vector<LabelBox> LabelsSeen(int32_t owner, const GraphFrame& f) {
+  std::vector<LabelBox> boxes = LabelsDrawn(owner, f);
+  const LabelStoreRecord& s = LabelStore();
+  for (int32_t i = 1; i <= s.LabelCount; ++i) {
+    LabelBox& b = boxes[static_cast<size_t>(i - 1)];
+    b.valid = b.valid && TextShownIn(b, s.Slot(i), DrawnText(s.Slot(i)));
+  }
+  return boxes;
+}
+
 // A label's white box, in the pen colour kept.
 void PaintBox(const LabelBox& b) {
   int32_t colour = 0;
@@ -131,13 +145,14 @@ void PaintBox(const LabelBox& b) {
 }
 
 // Label i drawn with its box as drawn (DRAWLABEL): its white box unless
-// that was painted before (`boxPainted`), its text and its leader.
+// that was painted before (`boxPainted`), its text and its leader. A label
+// with no box is not drawn: one whose place a zoom or new axes put off its
+// graph would cover the other graph or the numbers (and one whose text the
+// drawable leaves out has no box as seen).
 void DrawOneLabel(int32_t i, const LabelBox& b, bool xorMode, GraphFrame& frame, bool boxPainted = false) {
   LabelRecord& l = LabelStore().Slot(i);
-  // A label whose place a zoom or new axes put off its graph is not drawn:
-  // it would cover the other graph or the numbers.
   const std::string text = DrawnText(l);
-  if (!b.valid || (!xorMode && !TextShownIn(b, l, text))) return;
+  if (!b.valid) return;
   const bool atAnchor = LabelAtItsAnchor(l);
   const float hText = TextHeight(b, TextUnits(l.LabelText));
 
@@ -171,7 +186,7 @@ void DRAWLABELS(int32_t owner, GraphFrame& frame) {
   SETPENCOLOR(DisplaySettings().LabelDefaultColour);
   for (int32_t i = 1; i <= s.LabelCount; ++i)
     if (s.Slot(i).LabelOwner == owner) s.Slot(i).LabelSizeY = std::fabs(s.Slot(i).LabelSizeY);
-  const std::vector<LabelBox> boxes = LabelsDrawn(owner, frame);
+  const std::vector<LabelBox> boxes = LabelsSeen(owner, frame);
   // The white boxes of the labels that keep apart come first, then the
   // texts: a text's ink may reach a pixel or two past its box (the screen
   // makes its font in whole pixels, a pixel high at least), and no
@@ -184,7 +199,7 @@ void DRAWLABELS(int32_t owner, GraphFrame& frame) {
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     const std::string text = DrawnText(s.Slot(i));
     const LabelBox& b = boxes[static_cast<size_t>(i - 1)];
-    if (keptApart(i) && !text.empty() && TextShownIn(b, s.Slot(i), text)) PaintBox(b);
+    if (keptApart(i) && !text.empty() && b.valid) PaintBox(b);
   }
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     const LabelRecord& l = s.Slot(i);
@@ -216,7 +231,7 @@ void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t point
   int32_t near = 0, nearMode = 0, body = 0;
   bool nearAnchor = false;
   float best = tolerance;
-  const std::vector<LabelBox> drawn = LabelsDrawn(owner, frame);
+  const std::vector<LabelBox> drawn = LabelsSeen(owner, frame);
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     const LabelRecord& l = s.Slot(i);
     if (l.LabelOwner != owner) continue;
@@ -228,7 +243,7 @@ void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t point
     }
     said = false;
     const LabelBox& b = drawn[static_cast<size_t>(i - 1)];
-    if (!b.valid) continue;  // not drawn, so not picked
+    if (!b.valid) continue;  // not drawn (or its text left out), so not picked
     // Edges and corners within the tolerance, but never deeper than a
     // quarter of the box: a small label keeps its middle for moving it.
     const float t = std::min(tolerance, 0.25f * std::min(b.Width(), b.Height()));
@@ -296,7 +311,7 @@ LabelBox DrawnLabelBox(const LabelRecord& l, const GraphFrame& f) {
 }
 
 LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame) {
-  const std::vector<LabelBox> drawn = LabelsDrawn(owner, frame);
+  const std::vector<LabelBox> drawn = LabelsSeen(owner, frame);
   LabelBoxesShown out(drawn.size(), std::array<float, 4>{});
   for (size_t k = 0; k < drawn.size(); ++k)
     if (drawn[k].valid) out[k] = {drawn[k].x1, drawn[k].x2, drawn[k].y1, drawn[k].y2};

@@ -1,8 +1,9 @@
 // The page's labels as a user handles them with the pointer: moved by their
-// body across every edge of the curve graph, hidden by a zoom and back at
-// Unzoom, outlined under the pointer and no longer once it has gone; and the
-// labels of a suite too large to label every member. Each picture is the
-// program's own page, read back pixel by pixel.
+// body across every edge of the curve graph, not picked where the window
+// leaves them out, hidden by a zoom and back at Unzoom, outlined under the
+// pointer and no longer once it has gone; and the labels of a suite too
+// large to label every member. Each picture is the program's own page, read
+// back pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "VOZUVar/Strings.h"
 #include "app/DrawLabel.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/PageInk.h"
 #include "tests/support/GoldenPicture.h"
 
 namespace {
@@ -79,6 +81,17 @@ class PageLabels : public AppTest {
     const GraphFrame& f = CurveGraphFrame()[0];
     const LabelRoomBox r = LabelRoom(f);
     return {r.x1 + f.OriginX, r.x2 + f.OriginX, r.y1 + f.OriginY, r.y2 + f.OriginY};
+  }
+  // The labels as the window shows them, by their text.
+  std::vector<apptest::DrawnText> LabelsRead(plat::Surface& page) {
+    std::vector<apptest::DrawnText> labels;
+    for (apptest::DrawnText& t : apptest::PageTexts(Client(), page))
+      if (apptest::IsLabel(t)) labels.push_back(std::move(t));
+    return labels;
+  }
+  static const apptest::DrawnText* Read(const std::vector<apptest::DrawnText>& labels, const std::string& text) {
+    const auto t = std::find_if(labels.begin(), labels.end(), [&](const apptest::DrawnText& l) { return l.text == text; });
+    return t == labels.end() ? nullptr : &*t;
   }
   static std::array<float, 4> GraphBox() {
     const GraphFrame& f = CurveGraphFrame()[0];
@@ -165,6 +178,45 @@ TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickab
       EXPECT_EQ(Picture().pixels, with.pixels);
       EXPECT_EQ(PickedAt(mx, my), text);
     }
+}
+
+// A label whose text the window leaves out (Hz's three resistivities on
+// 699 x 506 after Time decades 13 draw the block's heading too small to
+// read) is not there for the pointer: a press on its place picks nothing,
+// and a drag from there draws a zoom box and zooms, the label as it was.
+TEST_F(PageLabels, ALabelTheWindowLeavesOutIsNotPicked) {
+  Steps({ComponentAndDisplay(1008, 1070), Press(kNext), Press(kNext), Press(kNext)});
+  StartWithOuterWindow(699, 506);
+  Steps({ViewPropertiesValue(122, 1112, "13")});
+  Menu(40021);
+  ASSERT_TRUE(StepsDone());
+  plat::Surface page;
+  const std::vector<apptest::DrawnText> shown = LabelsRead(page);
+  const GraphFrame& f = CurveGraphFrame()[0];
+  int32_t left = 0;
+  for (int32_t i = 1; i <= LabelStore().LabelCount && left == 0; ++i) {
+    const std::string text(TrimTrailingBlanks(LabelStore().Slot(i).LabelText));
+    if (DrawnLabelBox(LabelStore().Slot(i), f).valid && Read(shown, text) == nullptr) left = i;
+  }
+  ASSERT_NE(left, 0) << "every label is drawn";
+  const LabelRecord was = LabelStore().Slot(left);
+  const LabelBox b = DrawnLabelBox(was, f);
+  const float x = f.OriginX + b.Cx(), y = f.OriginY + b.Cy();
+  EXPECT_EQ(PickedAt(x, y), "");
+  const GraphFrame before = f;
+  ASSERT_TRUE(Checked(40024));  // the pointer zooms
+  Drag(x, y, f.OriginX + 0.05f, f.OriginY + 0.05f);
+  EXPECT_TRUE(f.XDivisions != before.XDivisions || f.YDivisions != before.YDivisions ||
+              f.XExponentOrMinor != before.XExponentOrMinor || f.YExponentOrMinor != before.YExponentOrMinor)
+      << "the drag zoomed nothing";
+  int32_t now = 0;
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
+    if (LabelStore().Slot(i).LabelText == was.LabelText) now = i;
+  ASSERT_NE(now, 0);
+  const LabelRecord& l = LabelStore().Slot(now);
+  EXPECT_EQ(l.LabelPlacedBy, was.LabelPlacedBy);
+  EXPECT_EQ(l.LabelX, was.LabelX);
+  EXPECT_EQ(l.LabelY, was.LabelY);
 }
 
 // A zoom that leaves a label's place out of view hides it (neither drawn
