@@ -179,6 +179,10 @@ struct LabelRecord {
   // Who put the label where it stands: the program, as one of a suite's
   // block; the user, in a place of its own; or the user, over another label.
   FitKind LabelPlacedBy = FitKind::kBlock;
+  // Whether the user gave the label its size (by a side or a corner);
+  // otherwise its size is the block's, and it is drawn no larger than the
+  // block wherever the user moves it (LabelFit.h).
+  bool LabelSizedByUser = false;
 };
 struct LabelStoreRecord {
   int32_t LabelCount = 0;  // slots 1..LabelCount are in use, without gaps

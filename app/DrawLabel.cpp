@@ -61,7 +61,7 @@ std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const Labe
     if (!page.valid || page.Cx() < frame.x1 - e || page.Cx() > frame.x2 + e || page.Cy() < frame.y1 - e ||
         page.Cy() > frame.y2 + e)
       continue;
-    fit[k] = {RaisedToLegible(page, TextUnits(l.LabelText), on.least), l.LabelPlacedBy};
+    fit[k] = {RaisedToLegible(page, TextUnits(l.LabelText), on.least), l.LabelPlacedBy, l.LabelSizedByUser};
     memberShown = memberShown || l.LabelMember > 0;
   }
   for (size_t k = 0; k < labels.size(); ++k)

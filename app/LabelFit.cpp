@@ -33,6 +33,34 @@ float RoomCap(const LabelBox& wanted, const LabelRoomBox& room) {
   return std::max(k, 0.0f);
 }
 
+// The largest factor, at most `most`, at which a box put over other labels
+// lies over none of the boxes `drawn` (invalid ones are not drawn) but
+// those whose middle it covers at `most`, centred at its place (the labels
+// it was put on: not those the frame's slide takes it onto), and over no
+// text.
+float PutFactor(const LabelBox& wanted, float most, const LabelRoomBox& room, std::span<const LabelBox> drawn,
+                std::span<const LabelBox> texts) {
+  const LabelBox largest = wanted.Scaled(most);
+  std::vector<LabelBox> apart;
+  for (const LabelBox& d : drawn)
+    if (d.valid && !CoversMiddle(largest, d)) apart.push_back(d);
+  for (const LabelBox& t : texts)
+    if (t.valid) apart.push_back(t);
+  // (a box slid inside the room holds the same box at any smaller factor,
+  // so what it overlaps only grows with the factor)
+  auto fits = [&](float k) {
+    const LabelBox b = Slid(wanted, k, room);
+    return std::none_of(apart.begin(), apart.end(), [&](const LabelBox& a) { return Overlapping(b, a); });
+  };
+  if (fits(most)) return most;
+  float lo = 0.0f, hi = most;
+  while (hi - lo > kFactorTolerance) {
+    const float mid = 0.5f * (lo + hi);
+    (fits(mid) ? lo : hi) = mid;
+  }
+  return lo;
+}
+
 }  // namespace
 
 std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoomBox& room,
@@ -49,9 +77,16 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     takesPart[i] = labels[i].wanted.valid && labels[i].kind != FitKind::kAsPut;
     if (labels[i].kind != FitKind::kBlock) group[i] = groups++;
   }
+  // The groups of labels whose size is the block's rise no higher than
+  // the block (group 0).
+  std::vector<bool> followsBlock(groups, false);
+  for (size_t i = 0; i < n; ++i)
+    if (group[i] != 0 && !labels[i].ownSize) followsBlock[group[i]] = true;
   std::vector<float> cap(groups, 1.0f), factor(groups, 1.0f);
   for (size_t i = 0; i < n; ++i)
     if (labels[i].wanted.valid) cap[group[i]] = std::min(cap[group[i]], RoomCap(labels[i].wanted, room));
+  for (size_t g = 1; g < groups; ++g)
+    if (followsBlock[g]) cap[g] = std::min(cap[g], cap[0]);
   // The pairs that must not overlap, and the labels that must keep off a
   // text.
   std::vector<std::pair<size_t, size_t>> pairs;
@@ -114,12 +149,17 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     }
     for (size_t g = 0; g < groups; ++g)
       if (rising[g] && (stops[g] || !any)) rising[g] = false;
+    for (size_t g = 1; g < groups; ++g)
+      if (!rising[0] && followsBlock[g]) rising[g] = false;
     if (std::none_of(rising.begin(), rising.end(), [](bool r) { return r; })) break;
   }
+  for (size_t i = 0; i < n; ++i)
+    if (takesPart[i]) out[i] = box(i, factor);
+  // The labels put over others, each over those before it.
   for (size_t i = 0; i < n; ++i) {
-    if (!labels[i].wanted.valid) continue;
-    out[i] = labels[i].kind == FitKind::kAsPut ? Slid(labels[i].wanted, RoomCap(labels[i].wanted, room), room)
-                                               : box(i, factor);
+    if (!labels[i].wanted.valid || labels[i].kind != FitKind::kAsPut) continue;
+    const float most = std::min(labels[i].ownSize ? 1.0f : factor[0], RoomCap(labels[i].wanted, room));
+    out[i] = Slid(labels[i].wanted, PutFactor(labels[i].wanted, most, room, out, texts), room);
   }
   return out;
 }

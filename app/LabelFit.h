@@ -8,9 +8,12 @@
 // be, no two labels' boxes overlap by more than touching and no label's box
 // overlaps another text of the page. The labels the program placed as a
 // block share one factor, so that they stay alike; a label the user moved
-// or sized has a factor of its own; one the user put over another keeps
-// its size and place (it is only held inside the room) and neither it nor
-// the others give way to each other. The room gives no factor: a box
+// or sized has a factor of its own. A label whose size is the block's (the
+// user only moved it) is drawn no larger than the block: moved out of a
+// block the window squeezes, it keeps the size the user saw. One the user
+// put over another may cover the labels whose middle its box, as large as
+// it may be drawn, covers (those it was put on), and keeps off the others
+// and the texts; no label gives way to it. The room gives no factor: a box
 // slides inside it, and only a box larger than the room is made as small
 // as the room.
 //
@@ -27,10 +30,12 @@
 struct FitLabel {
   LabelBox wanted;  // centred at its place, at its wanted size; invalid: not drawn
   FitKind kind = FitKind::kBlock;
+  bool ownSize = false;  // its size is the user's, not the block's
 };
 
 // The boxes as drawn, one per label (invalid where `wanted` is), for the
 // room a frame leaves its labels and the boxes of the page's other texts
-// (in inches from the frame's origin too).
+// (in inches from the frame's origin too). Labels put over others lie
+// over those before them in `labels`.
 std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoomBox& room,
                                 std::span<const LabelBox> texts);

@@ -1,7 +1,9 @@
 // How large the labels are drawn and where, on plain boxes: each centred at
 // its place, at its wanted size times the largest fit factor of at most 1
 // at which no two overlap and none lies over another text; the block's
-// labels share one factor; a box slides inside the room.
+// labels share one factor, and a label the user only moved is no larger
+// than the block; one put over others covers those whose middle it covers
+// and keeps off the rest; a box slides inside the room.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,8 +17,10 @@ namespace {
 
 constexpr LabelRoomBox kRoom{0.0f, 10.0f, 0.0f, 10.0f};
 
-FitLabel At(float cx, float cy, float w, float h, FitKind kind = FitKind::kBlock) {
-  return {LabelBox::Around(cx, cy, w, h), kind};
+// A label at its place with its wanted size; `sized`: its size is the
+// user's.
+FitLabel At(float cx, float cy, float w, float h, FitKind kind = FitKind::kBlock, bool sized = false) {
+  return {LabelBox::Around(cx, cy, w, h), kind, sized};
 }
 
 struct Expected {
@@ -50,20 +54,65 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        {At(2, 2, 2, 1), At(8, 8, 2, 1), At(3.5f, 2, 2, 1, FitKind::kOwn)},
        {},
        {{2, 2, 1.5f, 0.75f}, {8, 8, 1.5f, 0.75f}, {3.5f, 2, 1.5f, 0.75f}}},
-      {"a label of its own far from the others keeps its size while the block gives way",
-       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn)},
+      {"a label the user sized, far from the others, keeps its size while the block gives way",
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn, true)},
        {},
        {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {7, 7, 2, 1}}},
-      {"a label of its own beside the block rises on once the block has stopped, until it touches it",
+      {"a label the user only moved, far from the others, is no larger than the block",
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn)},
+       {},
+       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {7, 7, 1, 0.5f}}},
+      {"a label the user sized, beside the block, rises on once the block has stopped, until it touches it",
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(2.5f, 2.6f, 2, 1, FitKind::kOwn, true)},
+       {},
+       // The block stops at 1/2 (its tops at 2.25); the sized label then
+       // rises until its bottom, 2.6 - k / 2, meets them.
+       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {2.5f, 2.6f, 1.403f, 0.7015f}}},
+      {"a label the user only moved, beside the block, stops with it",
        {At(2, 2, 2, 1), At(3, 2, 2, 1), At(2.5f, 2.6f, 2, 1, FitKind::kOwn)},
        {},
-       // The block stops at 1/2 (its tops at 2.25); the own label then rises
-       // until its bottom, 2.6 - k / 2, meets them.
-       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {2.5f, 2.6f, 1.403f, 0.7015f}}},
-      {"put over another: drawn where and as large as put, and the other not made smaller",
+       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {2.5f, 2.6f, 1, 0.5f}}},
+      {"put over another: drawn where put, and the other not made smaller",
        {At(2, 2, 2, 1), At(2.5f, 2.2f, 2, 1, FitKind::kAsPut)},
        {},
        {{2, 2, 2, 1}, {2.5f, 2.2f, 2, 1}}},
+      {"put on the middle of a column's label: it covers that one only, as large as the column",
+       // (a column squeezed to 1/2; the label put on its middle one would
+       // reach over both neighbours at its wanted size)
+       {At(2, 2, 2, 1), At(2, 2.5f, 2, 1), At(2, 3, 2, 1), At(2.05f, 2.5f, 2, 1, FitKind::kAsPut)},
+       {},
+       // Its bottom, 2.5 - k / 2, meets the lower label's top, 2.25, at
+       // k = 1/2, below the block's factor.
+       {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2.05f, 2.5f, 1, 0.5f}}},
+      {"put over another a little off its middle: it keeps off the neighbour it would reach over",
+       {At(2, 2, 2, 1), At(2, 2.5f, 2, 1), At(2, 3, 2, 1), At(2, 2.6f, 2, 1, FitKind::kAsPut)},
+       {},
+       // Its top, 2.6 + k / 2, meets the upper label's bottom, 2.75.
+       {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2, 2.6f, 0.6f, 0.3f}}},
+      {"sized and put over others: as large as sized, over every label whose middle it covers",
+       {At(2, 2, 2, 1), At(2, 2.5f, 2, 1), At(2, 3, 2, 1), At(2, 2.5f, 3, 1.5f, FitKind::kAsPut, true)},
+       {},
+       {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2, 2.5f, 3, 1.5f}}},
+      {"put over another: it keeps off a text and no label gives way to it",
+       {At(2, 2, 2, 1), At(2.2f, 2.2f, 2, 1, FitKind::kAsPut)},
+       {{0, 10, 2.5f, 3, true}},
+       // Its top, 2.2 + k / 2, meets the text at 2.5; the label under it
+       // only touches the text.
+       {{2, 2, 2, 1}, {2.2f, 2.2f, 1.2f, 0.6f}}},
+      {"put over another, then slid by the room's side onto a third: it keeps off the third",
+       // (the label it was put on has left the graph; at its wanted size
+       // the box would slide down from the top onto the column's top)
+       {At(2, 9.1f, 2, 1), At(2, 9.95f, 2, 1, FitKind::kAsPut)},
+       {},
+       // Centred at its place it covers no middle; slid against the top at
+       // 10 it would cover the third's (9.1). Its bottom, 10 - k, meets the
+       // third's top, 9.6.
+       {{2, 9.1f, 2, 1}, {2, 9.8f, 0.8f, 0.4f}}},
+      {"put over a label put over another: it lies over both, the earlier keeping off it",
+       {At(2, 2, 2, 1), At(2.1f, 2, 2, 1, FitKind::kAsPut), At(2.2f, 2, 2, 1, FitKind::kAsPut), At(4, 2, 2, 1)},
+       {},
+       // The block touches at 1; those put over it keep off the right one.
+       {{2, 2, 2, 1}, {2.1f, 2, 1.8f, 0.9f}, {2.2f, 2, 1.6f, 0.8f}, {4, 2, 2, 1}}},
       {"another text of the page: the label stops where it touches it",
        {At(5, 5, 4, 2)},
        {{0, 10, 5.5f, 6, true}},

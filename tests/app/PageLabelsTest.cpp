@@ -1,9 +1,9 @@
 // The page's labels as a user handles them with the pointer: moved by their
-// body across every edge of the curve graph, not picked where the window
-// leaves them out, hidden by a zoom and back at Unzoom, outlined under the
-// pointer and no longer once it has gone; and the labels of a suite too
-// large to label every member. Each picture is the program's own page, read
-// back pixel by pixel.
+// body across every edge of the curve graph, dragged to a free place or
+// onto another and drawn as their outline showed them, hidden by a zoom and
+// back at Unzoom, outlined under the pointer and no longer once it has
+// gone; and the labels of a suite too large to label every member. Each
+// picture is the program's own page, read back pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +15,12 @@
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/Strings.h"
 #include "app/DrawLabel.h"
+#include "app/PageLayout.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/KeptPicture.h"
 #include "tests/app/PageInk.h"
 #include "tests/support/GoldenPicture.h"
+#include "toolkit/graphics/GraphicsState.h"
 
 namespace {
 
@@ -92,6 +95,30 @@ class PageLabels : public AppTest {
   static const apptest::DrawnText* Read(const std::vector<apptest::DrawnText>& labels, const std::string& text) {
     const auto t = std::find_if(labels.begin(), labels.end(), [&](const apptest::DrawnText& l) { return l.text == text; });
     return t == labels.end() ? nullptr : &*t;
+  }
+  // A held drag of a label by its middle to a page point, as Drag makes
+  // it, and the outline the window showed just before the button was let
+  // go: the pixels the drag changed on the page then (its outline, drawn
+  // over the page as it stood).
+  plat::Rect DragShowingOutline(float x1, float y1, float x2, float y2) {
+    Pointer(0.1f, 0.1f);
+    const plat::Surface before = Picture();
+    Pointer(x1, y1);
+    plat::test::mouseDown(plat::test::Button::Left, At(x1, y1));
+    Drain();
+    plat::test::advance(400);
+    Pointer((x1 + x2) / 2.0f, (y1 + y2) / 2.0f);
+    Pointer(x2, y2);
+    const plat::Surface during = Picture();
+    plat::test::mouseUp(plat::test::Button::Left, At(x2, y2));
+    Drain();
+    plat::Rect outline{during.width, during.height, -1, -1};
+    for (int y = 0; y < during.height; ++y)
+      for (int x = 0; x < during.width; ++x)
+        if ((before.at(x, y) & 0xFFFFFF) != (during.at(x, y) & 0xFFFFFF))
+          outline = {std::min(outline.left, x), std::min(outline.top, y), std::max(outline.right, x + 1),
+                     std::max(outline.bottom, y + 1)};
+    return outline;
   }
   static std::array<float, 4> GraphBox() {
     const GraphFrame& f = CurveGraphFrame()[0];
@@ -178,6 +205,113 @@ TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickab
       EXPECT_EQ(Picture().pixels, with.pixels);
       EXPECT_EQ(PickedAt(mx, my), text);
     }
+}
+
+// A label dragged by its middle is drawn, when let go, as its outline
+// showed it at the end of the drag, and as large as the user saw it before
+// (a label moved out of the program's block is no larger than the block):
+// from the block a 400 x 320 window squeezes below the legible size onto
+// the middle of its neighbour, where it covers that one only, or to free
+// places; and from the block a 512 x 384 window draws at its full size to
+// free places, where it keeps its size to the pixel (its size a hair
+// smaller once drew it a pixel smaller, with thinner strokes).
+TEST_F(PageLabels, ADraggedLabelIsDrawnAsItsOutlineShowedItAndAsLargeAsTheUserSawIt) {
+  struct Case {
+    int w, h;
+    const char* label;
+    const char* onto;  // "" a free place
+    float x, y;        // the free place, inches from the curve graph's origin
+  };
+  const Case cases[] = {
+      {400, 320, "1", "2", 0, 0},     {400, 320, "3", "", 1.5f, 1.5f}, {400, 320, "3", "", 2.5f, 3.0f},
+      {400, 320, "3", "", 0.6f, 0.6f}, {512, 384, "4", "", 1.0f, 2.0f}, {512, 384, "4", "", 2.0f, 1.3f},
+      {512, 384, "4", "", 1.7f, 3.3f}, {512, 384, "4", "", 0.5f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + ", \"" + c.label + "\" " +
+                             (*c.onto ? std::string("onto \"") + c.onto + "\"" : "to a free place");
+    SCOPED_TRACE(what);
+    BeginRun();
+    StartWithOuterWindow(c.w, c.h);
+    const GraphFrame& f = CurveGraphFrame()[0];
+    plat::Surface page;
+    const std::vector<apptest::DrawnText> before = LabelsRead(page);
+    const apptest::DrawnText* was = Read(before, c.label);
+    std::array<float, 4> b{}, o{};
+    ASSERT_TRUE(was != nullptr && Drawn(c.label, b));
+    float tx = f.OriginX + c.x, ty = f.OriginY + c.y;
+    if (*c.onto) {
+      ASSERT_TRUE(Drawn(c.onto, o));
+      tx = (o[0] + o[1]) / 2.0f;
+      ty = (o[2] + o[3]) / 2.0f;
+    }
+    const plat::Rect outline = DragShowingOutline((b[0] + b[1]) / 2.0f, (b[2] + b[3]) / 2.0f, tx, ty);
+    const std::vector<apptest::DrawnText> after = LabelsRead(page);
+    const apptest::DrawnText* now = Read(after, c.label);
+    ASSERT_TRUE(now != nullptr) << "not drawn once let go";
+    // As the outline showed it: a box filled about its text is the
+    // outline's rectangle (within a pixel, the outline's lines and the
+    // box's filling rounding alike or not).
+    EXPECT_TRUE(std::any_of(now->around.begin(), now->around.end(), [&](const plat::Rect& r) {
+      return std::abs(r.left - outline.left) <= 1 && std::abs(r.right - outline.right) <= 1 &&
+             std::abs(r.top - outline.top) <= 1 && std::abs(r.bottom - outline.bottom) <= 1;
+    })) << "the outline " << outline.left << "," << outline.top << ".." << outline.right << "," << outline.bottom
+        << ", the box drawn " << now->box.left << "," << now->box.top << ".." << now->box.right << ","
+        << now->box.bottom;
+    // As large as the user saw it: no larger, and where it went to a free
+    // place as large, to the pixel.
+    EXPECT_LE(now->cell, was->cell * 1.001f) << "drawn larger than it was";
+    EXPECT_LE(now->ink.height(), was->ink.height()) << "drawn larger than it was";
+    if (!*c.onto) {
+      EXPECT_NEAR(now->cell, was->cell, 1e-3f * was->cell) << "not drawn as large as it was";
+      EXPECT_EQ(now->ink.height(), was->ink.height()) << "drawn a pixel smaller";
+      EXPECT_EQ(now->pixels.size(), was->pixels.size()) << "drawn with thinner strokes";
+    }
+    // Over the label it was put on only: every other text's ink shows.
+    for (const apptest::DrawnText& t : after) {
+      if (t.text == c.label || t.text == c.onto) continue;
+      int lost = 0;
+      for (const auto& [at, colour] : t.pixels) lost += page.pixels[static_cast<size_t>(at)] != colour;
+      EXPECT_EQ(lost, 0) << "\"" << t.text << "\" lost ink under the label";
+    }
+    if (HasFailure()) std::printf("%s\n", apptest::KeepPicture(page, "dragged").c_str());
+    EndRun();
+  }
+}
+
+// A label dropped on another keeps its size on the page: on a 400 x 320
+// window, where it is drawn as small as the block the window squeezes, its
+// record holds the size it had; a larger window draws it as large as the
+// block there, and paper at its size on the page.
+TEST_F(PageLabels, ADroppedLabelKeepsItsSizeOnThePage) {
+  StartWithOuterWindow(400, 320);
+  const LabelRecord kept = LabelStore().Slot(Slot("1"));
+  std::array<float, 4> b{}, o{};
+  ASSERT_TRUE(Drawn("1", b) && Drawn("2", o));
+  Drag((b[0] + b[1]) / 2.0f, (b[2] + b[3]) / 2.0f, (o[0] + o[1]) / 2.0f, (o[2] + o[3]) / 2.0f);
+  const LabelRecord& dropped = LabelStore().Slot(Slot("1"));
+  ASSERT_EQ(dropped.LabelPlacedBy, FitKind::kAsPut) << "not dropped on \"2\"";
+  EXPECT_EQ(dropped.LabelSizeX, kept.LabelSizeX);
+  EXPECT_EQ(dropped.LabelSizeY, kept.LabelSizeY);
+  plat::test::dragFrameSize(Frame(), {1280, 1024});
+  Drain();
+  plat::Surface page;
+  const std::vector<apptest::DrawnText> large = LabelsRead(page);
+  const apptest::DrawnText *one = Read(large, "1"), *three = Read(large, "3");
+  ASSERT_TRUE(one != nullptr && three != nullptr);
+  EXPECT_NEAR(one->cell, three->cell, 1e-3f * three->cell) << "not as large as the block";
+  // On paper: the curve graph where the printed page draws it, measured
+  // while a hardcopy is open.
+  GraphFrame paper = CurveGraphFrame()[0];
+  PlaceFrame(paper, kCurveGraphPlace);
+  GraphicsStateRecord& g = GraphicsState();
+  const int32_t hardcopy = g.HardcopyActive;
+  g.HardcopyActive = 1;
+  const LabelBox printed = DrawnLabelBox(dropped, paper), asPage = PlottedBox(dropped, paper);
+  g.HardcopyActive = hardcopy;
+  ASSERT_TRUE(printed.valid);
+  EXPECT_NEAR(printed.Width(), asPage.Width(), 1e-4f);
+  EXPECT_NEAR(printed.Height(), asPage.Height(), 1e-4f);
 }
 
 // A label whose text the window leaves out (Hz's three resistivities on
