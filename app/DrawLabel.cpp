@@ -61,7 +61,8 @@ std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const Labe
     if (!page.valid || page.Cx() < frame.x1 - e || page.Cx() > frame.x2 + e || page.Cy() < frame.y1 - e ||
         page.Cy() > frame.y2 + e)
       continue;
-    fit[k] = {RaisedToLegible(page, TextUnits(l.LabelText), on.least), l.LabelPlacedBy, l.LabelSizedByUser};
+    const LabelBox wanted = RaisedToLegible(page, TextUnits(l.LabelText), on.least);
+    fit[k] = {wanted, l.LabelPlacedBy, l.LabelSizedByUser, page.Width() > 0.0f ? wanted.Width() / page.Width() : 1.0f};
     memberShown = memberShown || l.LabelMember > 0;
   }
   for (size_t k = 0; k < labels.size(); ++k)

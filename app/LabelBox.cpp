@@ -63,8 +63,11 @@ bool Overlapping(const LabelBox& a, const LabelBox& b) {
   return a.x1 < b.x2 - kTouch && b.x1 < a.x2 - kTouch && a.y1 < b.y2 - kTouch && b.y1 < a.y2 - kTouch;
 }
 
-bool CoversMiddle(const LabelBox& over, const LabelBox& under) {
-  return over.x1 < under.Cx() && under.Cx() < over.x2 && over.y1 < under.Cy() && under.Cy() < over.y2;
+bool LiesOn(const LabelBox& over, const LabelBox& under) {
+  auto coversMiddle = [](const LabelBox& a, const LabelBox& b) {
+    return a.x1 < b.Cx() && b.Cx() < a.x2 && a.y1 < b.Cy() && b.Cy() < a.y2;
+  };
+  return coversMiddle(over, under) || coversMiddle(under, over);
 }
 
 LabelBox PlottedBox(const LabelRecord& l, const GraphFrame& f) {

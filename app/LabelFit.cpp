@@ -33,17 +33,24 @@ float RoomCap(const LabelBox& wanted, const LabelRoomBox& room) {
   return std::max(k, 0.0f);
 }
 
-// The largest factor, at most `most`, at which a box put over other labels
-// lies over none of the boxes `drawn` (invalid ones are not drawn) but
-// those whose middle it covers at `most`, centred at its place (the labels
-// it was put on: not those the frame's slide takes it onto), and over no
-// text.
-float PutFactor(const LabelBox& wanted, float most, const LabelRoomBox& room, std::span<const LabelBox> drawn,
-                std::span<const LabelBox> texts) {
-  const LabelBox largest = wanted.Scaled(most);
+// A label's size on the page as a factor of its wanted size (the screen
+// raises that to the legible height).
+float PageFactor(const FitLabel& l) { return l.raised > 1.0f ? 1.0f / l.raised : 1.0f; }
+
+// The largest factor, at most `most`, at which label i, put over others,
+// lies over none of the others' boxes as drawn (`drawn`, invalid where not
+// drawn) but those of the labels it lies on, each at its size on the page
+// and centred at its place (the labels it was put on: neither the window's
+// raise nor the frame's slide takes it onto another), and over no text; 0
+// where it has no room at all.
+float PutFactor(std::span<const FitLabel> labels, size_t i, float most, const LabelRoomBox& room,
+                std::span<const LabelBox> drawn, std::span<const LabelBox> texts) {
+  const LabelBox& wanted = labels[i].wanted;
+  const LabelBox onPage = wanted.Scaled(PageFactor(labels[i]));
   std::vector<LabelBox> apart;
-  for (const LabelBox& d : drawn)
-    if (d.valid && !CoversMiddle(largest, d)) apart.push_back(d);
+  for (size_t j = 0; j < drawn.size(); ++j)
+    if (j != i && drawn[j].valid && !LiesOn(onPage, labels[j].wanted.Scaled(PageFactor(labels[j]))))
+      apart.push_back(drawn[j]);
   for (const LabelBox& t : texts)
     if (t.valid) apart.push_back(t);
   // (a box slid inside the room holds the same box at any smaller factor,
@@ -77,16 +84,19 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     takesPart[i] = labels[i].wanted.valid && labels[i].kind != FitKind::kAsPut;
     if (labels[i].kind != FitKind::kBlock) group[i] = groups++;
   }
-  // The groups of labels whose size is the block's rise no higher than
-  // the block (group 0).
-  std::vector<bool> followsBlock(groups, false);
-  for (size_t i = 0; i < n; ++i)
-    if (group[i] != 0 && !labels[i].ownSize) followsBlock[group[i]] = true;
   std::vector<float> cap(groups, 1.0f), factor(groups, 1.0f);
   for (size_t i = 0; i < n; ++i)
     if (labels[i].wanted.valid) cap[group[i]] = std::min(cap[group[i]], RoomCap(labels[i].wanted, room));
-  for (size_t g = 1; g < groups; ++g)
-    if (followsBlock[g]) cap[g] = std::min(cap[g], cap[0]);
+  // The groups of labels whose size is the block's, which rise no higher
+  // than the block (group 0) or their size on the page.
+  std::vector<bool> followsBlock(groups, false);
+  std::vector<float> pageFactor(groups, 1.0f);
+  for (size_t i = 0; i < n; ++i)
+    if (group[i] != 0 && !labels[i].ownSize) {
+      followsBlock[group[i]] = true;
+      pageFactor[group[i]] = PageFactor(labels[i]);
+    }
+  bool blockStopped = false;
   // The pairs that must not overlap, and the labels that must keep off a
   // text.
   std::vector<std::pair<size_t, size_t>> pairs;
@@ -149,8 +159,13 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     }
     for (size_t g = 0; g < groups; ++g)
       if (rising[g] && (stops[g] || !any)) rising[g] = false;
-    for (size_t g = 1; g < groups; ++g)
-      if (!rising[0] && followsBlock[g]) rising[g] = false;
+    for (size_t g = 1; g < groups && !rising[0] && !blockStopped; ++g) {
+      if (!followsBlock[g]) continue;
+      cap[g] = std::min(cap[g], std::max(factor[0], pageFactor[g]));
+      factor[g] = std::min(factor[g], cap[g]);
+      if (factor[g] >= cap[g]) rising[g] = false;
+    }
+    blockStopped = !rising[0];
     if (std::none_of(rising.begin(), rising.end(), [](bool r) { return r; })) break;
   }
   for (size_t i = 0; i < n; ++i)
@@ -158,8 +173,11 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
   // The labels put over others, each over those before it.
   for (size_t i = 0; i < n; ++i) {
     if (!labels[i].wanted.valid || labels[i].kind != FitKind::kAsPut) continue;
-    const float most = std::min(labels[i].ownSize ? 1.0f : factor[0], RoomCap(labels[i].wanted, room));
-    out[i] = Slid(labels[i].wanted, PutFactor(labels[i].wanted, most, room, out, texts), room);
+    const float most = std::min(labels[i].ownSize ? 1.0f : std::max(factor[0], PageFactor(labels[i])),
+                                RoomCap(labels[i].wanted, room));
+    const float k = PutFactor(labels, i, most, room, out, texts);
+    // (one with no room is not drawn, not even as a speck on paper)
+    if (k > 0.0f) out[i] = Slid(labels[i].wanted, k, room);
   }
   return out;
 }

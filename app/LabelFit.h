@@ -8,14 +8,17 @@
 // be, no two labels' boxes overlap by more than touching and no label's box
 // overlaps another text of the page. The labels the program placed as a
 // block share one factor, so that they stay alike; a label the user moved
-// or sized has a factor of its own. A label whose size is the block's (the
-// user only moved it) is drawn no larger than the block: moved out of a
-// block the window squeezes, it keeps the size the user saw. One the user
-// put over another may cover the labels whose middle its box, as large as
-// it may be drawn, covers (those it was put on), and keeps off the others
-// and the texts; no label gives way to it. The room gives no factor: a box
-// slides inside it, and only a box larger than the room is made as small
-// as the room.
+// or sized has a factor of its own. One whose size is the block's (the
+// user only moved it) is raised no higher than the block is drawn: its
+// factor is at most the block's, or its size on the page where that is
+// larger. Moved out of a block the window squeezes, it keeps the size the
+// user saw; where the window draws the block larger, so is it. A label the
+// user put over another may lie over the labels it lies on at their sizes
+// on the page (LiesOn: those it was put on) and keeps off the others and
+// the texts, giving way to them as they grow, or is not drawn where that
+// leaves it no room; no label gives way to it. The room gives no factor: a
+// box slides inside it, and only a box larger than the room is made as
+// small as the room.
 //
 // Where several factors give way to one another, the factors rise
 // together and each stops where it meets a neighbour or a text: no factor
@@ -31,6 +34,7 @@ struct FitLabel {
   LabelBox wanted;  // centred at its place, at its wanted size; invalid: not drawn
   FitKind kind = FitKind::kBlock;
   bool ownSize = false;  // its size is the user's, not the block's
+  float raised = 1.0f;   // `wanted` is its size on the page times this (the screen's raise)
 };
 
 // The boxes as drawn, one per label (invalid where `wanted` is), for the

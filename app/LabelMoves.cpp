@@ -26,10 +26,10 @@ LabelBox CentredInRoom(const LabelBox& b, float x, float y, const LabelRoomBox& 
   return out;
 }
 
-// Whether a box as drawn covers the middle of a label other than l as the
-// page showed them (`shown`, else as seen now): the user put l on another
-// label. (A box that only reaches over another's edge is not put on it:
-// the two are kept apart.)
+// Whether a box as drawn lies on a label other than l as the page showed
+// them (`shown`, else as seen now): the user put l on another label. (A
+// box that only reaches over another's edge is not put on it: the two are
+// kept apart.)
 bool PutOnAnother(const LabelRecord& l, const LabelBox& target, const GraphFrame& f, const LabelBoxesShown* shown) {
   const LabelBoxesShown now = shown != nullptr ? LabelBoxesShown{} : LabelsShown(l.LabelOwner, f);
   const LabelBoxesShown& boxes = shown != nullptr ? *shown : now;
@@ -37,7 +37,7 @@ bool PutOnAnother(const LabelRecord& l, const LabelBox& target, const GraphFrame
   for (int32_t i = 1; i <= s.LabelCount && static_cast<size_t>(i) <= boxes.size(); ++i) {
     const std::array<float, 4>& d = boxes[static_cast<size_t>(i - 1)];
     const LabelBox b{d[0], d[1], d[2], d[3], true};
-    if (&s.Slot(i) != &l && b.Width() > 0.0f && b.Height() > 0.0f && CoversMiddle(target, b)) return true;
+    if (&s.Slot(i) != &l && b.Width() > 0.0f && b.Height() > 0.0f && LiesOn(target, b)) return true;
   }
   return false;
 }

@@ -20,8 +20,8 @@ using LabelBoxesShown = std::vector<std::array<float, 4>>;
 // point (inches), as far as its box as shown when the drag began (`shown`,
 // else as drawn now) stays inside the label room: it stops at the frame.
 // Only its place changes. The user put it over another label where that
-// box, at the pointer, covers the middle of another as shown then; a box
-// that only reaches over another's edge is kept apart from it.
+// box, at the pointer, lies on another as shown then (LiesOn); a box that
+// only reaches over another's edge is kept apart from it.
 void MoveLabelTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame,
                  const LabelBoxesShown* shown = nullptr);
 // Moves a label's anchor to the pointer's page point, held on the frame.
@@ -37,7 +37,7 @@ void MoveAnchorTo(LabelRecord& label, float pageX, float pageY, const GraphFrame
 // height keeps the text the label printed with (the curve graph as
 // printed stands at kCurveGraphPlace): the screen draws it so either way.
 // Its size is the user's from then on. It is put over another label where
-// the box the pointer asks for (however small) covers another's middle.
+// the box the pointer asks for (however small) lies on another.
 void SizeLabelTo(LabelRecord& label, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
                  const GraphFrame& frame, const LabelBoxesShown* shown = nullptr);
 // The sides of a label that a press at the page point (inches) picks: the

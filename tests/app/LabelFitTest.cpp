@@ -18,9 +18,10 @@ namespace {
 constexpr LabelRoomBox kRoom{0.0f, 10.0f, 0.0f, 10.0f};
 
 // A label at its place with its wanted size; `sized`: its size is the
-// user's.
-FitLabel At(float cx, float cy, float w, float h, FitKind kind = FitKind::kBlock, bool sized = false) {
-  return {LabelBox::Around(cx, cy, w, h), kind, sized};
+// user's; `raised`: the screen raised its size on the page so many times.
+FitLabel At(float cx, float cy, float w, float h, FitKind kind = FitKind::kBlock, bool sized = false,
+            float raised = 1.0f) {
+  return {LabelBox::Around(cx, cy, w, h), kind, sized, raised};
 }
 
 struct Expected {
@@ -58,10 +59,18 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn, true)},
        {},
        {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {7, 7, 2, 1}}},
-      {"a label the user only moved, far from the others, is no larger than the block",
-       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn)},
+      {"a label the user only moved, far from the others, the screen raises no higher than the block",
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn, false, 4)},
        {},
        {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {7, 7, 1, 0.5f}}},
+      {"... nor makes smaller than its size on the page",
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn, false, 1.25f)},
+       {},
+       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {7, 7, 1.6f, 0.8f}}},
+      {"... and on paper, which raises nothing, it takes its own factor",
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn)},
+       {},
+       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {7, 7, 2, 1}}},
       {"a label the user sized, beside the block, rises on once the block has stopped, until it touches it",
        {At(2, 2, 2, 1), At(3, 2, 2, 1), At(2.5f, 2.6f, 2, 1, FitKind::kOwn, true)},
        {},
@@ -69,23 +78,29 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        // rises until its bottom, 2.6 - k / 2, meets them.
        {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {2.5f, 2.6f, 1.403f, 0.7015f}}},
       {"a label the user only moved, beside the block, stops with it",
-       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(2.5f, 2.6f, 2, 1, FitKind::kOwn)},
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(2.5f, 2.6f, 2, 1, FitKind::kOwn, false, 4)},
        {},
        {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {2.5f, 2.6f, 1, 0.5f}}},
       {"put over another: drawn where put, and the other not made smaller",
        {At(2, 2, 2, 1), At(2.5f, 2.2f, 2, 1, FitKind::kAsPut)},
        {},
        {{2, 2, 2, 1}, {2.5f, 2.2f, 2, 1}}},
+      {"put on a label of a block the window squeezes: raised no higher than the block",
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(2, 2, 2, 1, FitKind::kAsPut, false, 4)},
+       {},
+       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {2, 2, 1, 0.5f}}},
       {"put on the middle of a column's label: it covers that one only, as large as the column",
        // (a column squeezed to 1/2; the label put on its middle one would
        // reach over both neighbours at its wanted size)
-       {At(2, 2, 2, 1), At(2, 2.5f, 2, 1), At(2, 3, 2, 1), At(2.05f, 2.5f, 2, 1, FitKind::kAsPut)},
+       {At(2, 2, 2, 1, FitKind::kBlock, false, 4), At(2, 2.5f, 2, 1, FitKind::kBlock, false, 4),
+        At(2, 3, 2, 1, FitKind::kBlock, false, 4), At(2.05f, 2.5f, 2, 1, FitKind::kAsPut, false, 4)},
        {},
        // Its bottom, 2.5 - k / 2, meets the lower label's top, 2.25, at
        // k = 1/2, below the block's factor.
        {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2.05f, 2.5f, 1, 0.5f}}},
       {"put over another a little off its middle: it keeps off the neighbour it would reach over",
-       {At(2, 2, 2, 1), At(2, 2.5f, 2, 1), At(2, 3, 2, 1), At(2, 2.6f, 2, 1, FitKind::kAsPut)},
+       {At(2, 2, 2, 1, FitKind::kBlock, false, 4), At(2, 2.5f, 2, 1, FitKind::kBlock, false, 4),
+        At(2, 3, 2, 1, FitKind::kBlock, false, 4), At(2, 2.6f, 2, 1, FitKind::kAsPut, false, 4)},
        {},
        // Its top, 2.6 + k / 2, meets the upper label's bottom, 2.75.
        {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2, 2.6f, 0.6f, 0.3f}}},
@@ -93,6 +108,17 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        {At(2, 2, 2, 1), At(2, 2.5f, 2, 1), At(2, 3, 2, 1), At(2, 2.5f, 3, 1.5f, FitKind::kAsPut, true)},
        {},
        {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2, 2.5f, 3, 1.5f}}},
+      {"put on a label: the labels it lies on are judged at their sizes on the page, not as the screen raised them",
+       // (raised, its box would reach the right one's middle; on the page
+       // it lies on the left one only, and keeps off the right one)
+       {At(2, 2, 2, 1), At(4, 2, 2, 1), At(2.9f, 2, 2.4f, 1, FitKind::kAsPut, false, 2)},
+       {},
+       // Its right side, 2.9 + 1.2 k, meets the right one's left, 3.
+       {{2, 2, 2, 1}, {4, 2, 2, 1}, {2.9f, 2, 0.2f, 0.0833f}}},
+      {"put off the middle of a wider label, its own middle on it: it lies over it",
+       {At(3, 2, 6, 1), At(0.5f, 2, 1, 0.5f, FitKind::kAsPut)},
+       {},
+       {{3, 2, 6, 1}, {0.5f, 2, 1, 0.5f}}},
       {"put over another: it keeps off a text and no label gives way to it",
        {At(2, 2, 2, 1), At(2.2f, 2.2f, 2, 1, FitKind::kAsPut)},
        {{0, 10, 2.5f, 3, true}},
@@ -149,13 +175,17 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
   }
 }
 
-TEST(LabelFit, ALabelNotDrawnTakesNoPart) {
+TEST(LabelFit, ALabelNotDrawnTakesNoPartAndOneWithoutRoomIsNotDrawn) {
   std::vector<FitLabel> labels{At(2, 2, 2, 1), At(2.5f, 2, 2, 1)};
   labels[1].wanted.valid = false;
   const std::vector<LabelBox> out = FitLabels(labels, kRoom, {});
   EXPECT_FALSE(out[1].valid);
   ASSERT_TRUE(out[0].valid);
   EXPECT_NEAR(out[0].Width(), 2.0f, 1e-4f);
+  // Put where a text stands: no room, not drawn.
+  const std::vector<FitLabel> put{At(2, 2, 2, 1), At(5, 5, 2, 1, FitKind::kAsPut)};
+  const std::vector<LabelBox> text{{4.0f, 6.0f, 4.5f, 5.5f, true}};
+  EXPECT_FALSE(FitLabels(put, kRoom, text)[1].valid);
   // No room: nothing is drawn.
   for (const LabelBox& b : FitLabels(labels, {0, 0, 0, 0}, {})) EXPECT_FALSE(b.valid);
 }

@@ -103,15 +103,8 @@ class PageLabels : public AppTest {
   plat::Rect DragShowingOutline(float x1, float y1, float x2, float y2) {
     Pointer(0.1f, 0.1f);
     const plat::Surface before = Picture();
-    Pointer(x1, y1);
-    plat::test::mouseDown(plat::test::Button::Left, At(x1, y1));
-    Drain();
-    plat::test::advance(400);
-    Pointer((x1 + x2) / 2.0f, (y1 + y2) / 2.0f);
-    Pointer(x2, y2);
-    const plat::Surface during = Picture();
-    plat::test::mouseUp(plat::test::Button::Left, At(x2, y2));
-    Drain();
+    plat::Surface during;
+    Drag(x1, y1, x2, y2, [&] { during = Picture(); });
     plat::Rect outline{during.width, during.height, -1, -1};
     for (int y = 0; y < during.height; ++y)
       for (int x = 0; x < during.width; ++x)
