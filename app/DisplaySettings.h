@@ -180,8 +180,8 @@ struct LabelRecord {
   // block; the user, in a place of its own; or the user, over another label.
   FitKind LabelPlacedBy = FitKind::kBlock;
   // Whether the user gave the label its size (by a side or a corner);
-  // otherwise its size is the block's, and it is drawn no larger than the
-  // block wherever the user moves it (LabelFit.h).
+  // otherwise its size is the block's, and wherever the user moves it the
+  // screen raises it no higher than it draws the block (LabelFit.h).
   bool LabelSizedByUser = false;
 };
 struct LabelStoreRecord {

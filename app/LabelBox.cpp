@@ -63,11 +63,12 @@ bool Overlapping(const LabelBox& a, const LabelBox& b) {
   return a.x1 < b.x2 - kTouch && b.x1 < a.x2 - kTouch && a.y1 < b.y2 - kTouch && b.y1 < a.y2 - kTouch;
 }
 
+bool CoversMiddle(const LabelBox& box, const LabelBox& of) {
+  return box.x1 < of.Cx() && of.Cx() < box.x2 && box.y1 < of.Cy() && of.Cy() < box.y2;
+}
+
 bool LiesOn(const LabelBox& over, const LabelBox& under) {
-  auto coversMiddle = [](const LabelBox& a, const LabelBox& b) {
-    return a.x1 < b.Cx() && b.Cx() < a.x2 && a.y1 < b.Cy() && b.Cy() < a.y2;
-  };
-  return coversMiddle(over, under) || coversMiddle(under, over);
+  return CoversMiddle(over, under) || CoversMiddle(under, over);
 }
 
 LabelBox PlottedBox(const LabelRecord& l, const GraphFrame& f) {

@@ -39,18 +39,22 @@ float PageFactor(const FitLabel& l) { return l.raised > 1.0f ? 1.0f / l.raised :
 
 // The largest factor, at most `most`, at which label i, put over others,
 // lies over none of the others' boxes as drawn (`drawn`, invalid where not
-// drawn) but those of the labels it lies on, each at its size on the page
-// and centred at its place (the labels it was put on: neither the window's
-// raise nor the frame's slide takes it onto another), and over no text; 0
-// where it has no room at all.
+// drawn) but those of the labels it was put on, and over no text; 0 where
+// it has no room at all. It was put on the label its middle lies on, and,
+// where the user sized it, on those whose middle its box covers as well:
+// each at its size on the page and centred at its place (neither the
+// window's raise nor the frame's slide puts it on another).
 float PutFactor(std::span<const FitLabel> labels, size_t i, float most, const LabelRoomBox& room,
                 std::span<const LabelBox> drawn, std::span<const LabelBox> texts) {
   const LabelBox& wanted = labels[i].wanted;
   const LabelBox onPage = wanted.Scaled(PageFactor(labels[i]));
+  auto putOn = [&](size_t j) {
+    const LabelBox other = labels[j].wanted.Scaled(PageFactor(labels[j]));
+    return labels[i].ownSize ? LiesOn(onPage, other) : CoversMiddle(other, onPage);
+  };
   std::vector<LabelBox> apart;
   for (size_t j = 0; j < drawn.size(); ++j)
-    if (j != i && drawn[j].valid && !LiesOn(onPage, labels[j].wanted.Scaled(PageFactor(labels[j]))))
-      apart.push_back(drawn[j]);
+    if (j != i && drawn[j].valid && !putOn(j)) apart.push_back(drawn[j]);
   for (const LabelBox& t : texts)
     if (t.valid) apart.push_back(t);
   // (a box slid inside the room holds the same box at any smaller factor,

@@ -13,12 +13,13 @@
 // factor is at most the block's, or its size on the page where that is
 // larger. Moved out of a block the window squeezes, it keeps the size the
 // user saw; where the window draws the block larger, so is it. A label the
-// user put over another may lie over the labels it lies on at their sizes
-// on the page (LiesOn: those it was put on) and keeps off the others and
-// the texts, giving way to them as they grow, or is not drawn where that
-// leaves it no room; no label gives way to it. The room gives no factor: a
-// box slides inside it, and only a box larger than the room is made as
-// small as the room.
+// user put over another may lie over the one its middle lies on, and one
+// the user sized over others also over those whose middle its box covers
+// (at their sizes on the page); it keeps off the others and the texts,
+// giving way to them as they grow, or is not drawn where that leaves it no
+// room; no label gives way to it. The room gives no factor: a box slides
+// inside it, and only a box larger than the room is made as small as the
+// room.
 //
 // Where several factors give way to one another, the factors rise
 // together and each stops where it meets a neighbour or a text: no factor

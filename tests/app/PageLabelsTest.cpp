@@ -93,7 +93,8 @@ class PageLabels : public AppTest {
     return labels;
   }
   static const apptest::DrawnText* Read(const std::vector<apptest::DrawnText>& labels, const std::string& text) {
-    const auto t = std::find_if(labels.begin(), labels.end(), [&](const apptest::DrawnText& l) { return l.text == text; });
+    const auto t =
+        std::find_if(labels.begin(), labels.end(), [&](const apptest::DrawnText& l) { return l.text == text; });
     return t == labels.end() ? nullptr : &*t;
   }
   // A held drag of a label by its middle to a page point, as Drag makes
@@ -125,11 +126,12 @@ class PageLabels : public AppTest {
 // the frame: it keeps its size, lies whole inside, is drawn, is picked at
 // its middle and survives View, Labels off and on; nothing is painted over
 // the frame's line, its ticks or anything else outside the labels' room.
+// Where its box at its size would lie over another label there (the wide
+// caption against the bottom edge, over the block's column), it keeps off
+// that one, drawn smaller. (Each label on a page of its own.)
 TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickable) {
   Start();
   ASSERT_TRUE(DisplaySettings().LLABELS);
-  const std::array<float, 4> frame = GraphBox(), room = Room();
-  const float px = InchPerPixel();
   const std::string caption = "Resistivity of layer 1";
   const std::string member = std::string(TrimTrailingBlanks(LabelStore().Slot(3).LabelText));
   ASSERT_NE(Slot(caption), 0);
@@ -147,7 +149,15 @@ TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickab
       {"top-right corner", 1, 1, 40, true},        {"bottom-left corner", -1, -1, 7, false},
       {"bottom-right corner", 1, -1, 7, false},    {"top-left corner", -1, 1, 500, true},
   };
-  for (const std::string& text : {member, caption})
+  for (const std::string& text : {member, caption}) {
+    EndRun();
+    BeginRun();
+    Start();
+    const std::array<float, 4> frame = GraphBox(), room = Room();
+    const float px = InchPerPixel();
+    std::array<float, 4> first{};
+    ASSERT_TRUE(Drawn(text, first));
+    const float w0 = first[1] - first[0], h0 = first[3] - first[2];
     for (const Case& c : cases) {
       SCOPED_TRACE(text + ": " + c.what);
       std::array<float, 4> b{};
@@ -166,24 +176,49 @@ TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickab
       std::array<float, 4> a{};
       ASSERT_TRUE(Drawn(text, a)) << "the label is no longer drawn";
       constexpr float e = 2e-3f;
-      // As large as before, whole inside the room, against the edge it was
-      // moved across; the other way it went with the pointer.
-      EXPECT_NEAR(a[1] - a[0], 2.0f * hw, e);
-      EXPECT_NEAR(a[3] - a[2], 2.0f * hh, e);
-      EXPECT_GE(a[0], room[0] - e);
-      EXPECT_LE(a[1], room[1] + e);
-      EXPECT_GE(a[2], room[2] - e);
-      EXPECT_LE(a[3], room[3] + e);
-      const float ex = c.sx > 0 ? room[1] : c.sx < 0 ? room[0] : cx;
-      const float gotX = c.sx > 0 ? a[1] : c.sx < 0 ? a[0] : (a[0] + a[1]) / 2.0f;
-      const float ey = c.sy > 0 ? room[3] : c.sy < 0 ? room[2] : cy;
-      const float gotY = c.sy > 0 ? a[3] : c.sy < 0 ? a[2] : (a[2] + a[3]) / 2.0f;
-      EXPECT_NEAR(gotX, ex, c.sx == 0 ? 0.02f : e);
-      EXPECT_NEAR(gotY, ey, c.sy == 0 ? 0.02f : e);
+      // Its middle went with the pointer, as far as the box the user
+      // carried (as shown when the drag began) stays inside the room: it
+      // stops at the frame. There it is as large as it first was, slid
+      // whole inside the room; where that box would lie over another label
+      // (but the one its middle lies on, which it was dropped on), smaller
+      // about its middle and clear of that one.
+      // (the other way the pointer kept the middle where it was)
+      auto middle = [&](int s, float lo, float hi, float half, float now) {
+        return s > 0 ? hi - half : s < 0 ? lo + half : now;
+      };
+      const float mx = middle(c.sx, room[0], room[1], hw, cx), my = middle(c.sy, room[2], room[3], hh, cy);
+      auto inside = [](float m, float size, float lo, float hi) {
+        const float x = std::clamp(m - size / 2.0f, lo, hi - size);
+        return std::array<float, 2>{x, x + size};
+      };
+      const std::array<float, 2> fx = inside(mx, w0, room[0], room[1]), fy = inside(my, h0, room[2], room[3]);
+      const std::array<float, 4> full{fx[0], fx[1], fy[0], fy[1]};
+      std::vector<std::array<float, 4>> others;
+      for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+        const std::string o(TrimTrailingBlanks(LabelStore().Slot(i).LabelText));
+        std::array<float, 4> d{};
+        if (o != text && Drawn(o, d) && !(d[0] < mx && mx < d[1] && d[2] < my && my < d[3])) others.push_back(d);
+      }
+      auto over = [&](const std::array<float, 4>& x) {
+        return std::any_of(others.begin(), others.end(), [&](const std::array<float, 4>& d) {
+          return x[0] < d[1] - e && d[0] < x[1] - e && x[2] < d[3] - e && d[2] < x[3] - e;
+        });
+      };
+      if (over(full)) {
+        // (its box slid inside the room, as far as it must)
+        const std::array<float, 2> sx = inside(mx, a[1] - a[0], room[0], room[1]),
+                                   sy = inside(my, a[3] - a[2], room[2], room[3]);
+        EXPECT_LT(a[1] - a[0], w0 - e);
+        EXPECT_FALSE(over(a)) << "drawn over another label";
+        EXPECT_NEAR(a[0], sx[0], c.sx == 0 ? 0.02f : e);
+        EXPECT_NEAR(a[2], sy[0], c.sy == 0 ? 0.02f : e);
+      } else {
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(a[k], full[k], (k < 2 ? c.sx : c.sy) == 0 ? 0.02f : e) << k;
+      }
       EXPECT_TRUE(LabelAtItsAnchor(LabelStore().Slot(Slot(text))));
       // Picked at its middle (it lies over any label it was put on).
-      const float mx = (a[0] + a[1]) / 2.0f, my = (a[2] + a[3]) / 2.0f;
-      EXPECT_EQ(PickedAt(mx, my), text);
+      const float ax = (a[0] + a[1]) / 2.0f, ay = (a[2] + a[3]) / 2.0f;
+      EXPECT_EQ(PickedAt(ax, ay), text);
       // Drawn: the page with labels differs from the page without them in
       // its box, and nowhere outside the labels' room, the frame's line and
       // ticks included.
@@ -196,8 +231,9 @@ TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickab
       EXPECT_EQ(Differ(with, without, Pixels(room[0], room[1], room[2], room[3], 1), true), 0);
       // Labels off and on: the same page, the label picked where it was.
       EXPECT_EQ(Picture().pixels, with.pixels);
-      EXPECT_EQ(PickedAt(mx, my), text);
+      EXPECT_EQ(PickedAt(ax, ay), text);
     }
+  }
 }
 
 // A label dragged by its middle is drawn, when let go, as its outline
