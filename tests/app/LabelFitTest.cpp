@@ -115,6 +115,12 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        {},
        // Its right side, 2.9 + 1.2 k, meets the right one's left, 3.
        {{2, 2, 2, 1}, {4, 2, 2, 1}, {2.9f, 2, 0.2f, 0.0833f}}},
+      {"a wide label dropped on a narrow one: it lies over that one only, keeping off its neighbours",
+       // (its box would cover the right neighbour's middle too)
+       {At(2, 2, 1, 1), At(3, 2, 1, 1), At(2, 2, 4, 1, FitKind::kAsPut)},
+       {},
+       // Its right side, 2 + 2 k, meets the neighbour's left, 2.5.
+       {{2, 2, 1, 1}, {3, 2, 1, 1}, {2, 2, 1, 0.25f}}},
       {"put off the middle of a wider label, its own middle on it: it lies over it",
        {At(3, 2, 6, 1), At(0.5f, 2, 1, 0.5f, FitKind::kAsPut)},
        {},
