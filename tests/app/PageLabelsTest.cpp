@@ -243,18 +243,23 @@ TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickab
 // the middle of its neighbour, where it covers that one only, or to free
 // places; and from the block a 512 x 384 window draws at its full size to
 // free places, where it keeps its size to the pixel (its size a hair
-// smaller once drew it a pixel smaller, with thinner strokes).
+// smaller once drew it a pixel smaller, with thinner strokes). On 800 x 600
+// a label dropped on the block's heading beside one dropped there before
+// keeps off that one while it is dragged as when let go.
 TEST_F(PageLabels, ADraggedLabelIsDrawnAsItsOutlineShowedItAndAsLargeAsTheUserSawIt) {
   struct Case {
     int w, h;
     const char* label;
     const char* onto;  // "" a free place
-    float x, y;        // the free place, inches from the curve graph's origin
+    float x, y;        // the free place, inches from the curve graph's origin (onto a label: from its middle)
+    const char* first = "";  // a label dropped on `onto` before, this far across from its middle
+    float firstX = 0.0f;
   };
   const Case cases[] = {
       {400, 320, "1", "2", 0, 0},     {400, 320, "3", "", 1.5f, 1.5f}, {400, 320, "3", "", 2.5f, 3.0f},
       {400, 320, "3", "", 0.6f, 0.6f}, {512, 384, "4", "", 1.0f, 2.0f}, {512, 384, "4", "", 2.0f, 1.3f},
       {512, 384, "4", "", 1.7f, 3.3f}, {512, 384, "4", "", 0.5f, 0.5f},
+      {800, 600, "2", "Resistivity of layer 1", -0.04f, 0, "1", 0.15f},
   };
   for (const Case& c : cases) {
     const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + ", \"" + c.label + "\" " +
@@ -263,16 +268,20 @@ TEST_F(PageLabels, ADraggedLabelIsDrawnAsItsOutlineShowedItAndAsLargeAsTheUserSa
     BeginRun();
     StartWithOuterWindow(c.w, c.h);
     const GraphFrame& f = CurveGraphFrame()[0];
+    std::array<float, 4> b{}, o{};
+    if (*c.first) {
+      ASSERT_TRUE(Drawn(c.first, b) && Drawn(c.onto, o));
+      Drag((b[0] + b[1]) / 2.0f, (b[2] + b[3]) / 2.0f, (o[0] + o[1]) / 2.0f + c.firstX, (o[2] + o[3]) / 2.0f);
+    }
     plat::Surface page;
     const std::vector<apptest::DrawnText> before = LabelsRead(page);
     const apptest::DrawnText* was = Read(before, c.label);
-    std::array<float, 4> b{}, o{};
     ASSERT_TRUE(was != nullptr && Drawn(c.label, b));
     float tx = f.OriginX + c.x, ty = f.OriginY + c.y;
     if (*c.onto) {
       ASSERT_TRUE(Drawn(c.onto, o));
-      tx = (o[0] + o[1]) / 2.0f;
-      ty = (o[2] + o[3]) / 2.0f;
+      tx = (o[0] + o[1]) / 2.0f + c.x;
+      ty = (o[2] + o[3]) / 2.0f + c.y;
     }
     const plat::Rect outline = DragShowingOutline((b[0] + b[1]) / 2.0f, (b[2] + b[3]) / 2.0f, tx, ty);
     const std::vector<apptest::DrawnText> after = LabelsRead(page);
