@@ -101,6 +101,9 @@ TEST_F(ProgramPrintQueue, ARefusalIsToldWithTheQueueLpsStatusAndItsWords) {
        "The printer office refused the page:\rlp ended with status 4:\r"
        "lp: Zugriff verweigert \xFC"
        "ber ?office?\r\rrequest refused"},
+      // lp's reason after lines with no words in them
+      {"#!/bin/sh\ni=0; while [ $i -lt 999 ]; do echo; i=$((i+1)); done\necho 'lp: Out of paper' >&2\nexit 1\n",
+       "The printer office refused the page:\rlp ended with status 1:\rlp: Out of paper"},
       {"#!/bin/sh\nexit 2\n", "The printer office refused the page:\rlp ended with status 2 and said nothing"},
       {"#!/bin/sh\nkill -9 $$\n", "The printer office refused the page:\rlp was ended by signal 9 and said nothing"},
   };
