@@ -243,6 +243,7 @@ struct Job {
   bool docOpen = false;
   bool pageOpen = false;
   std::string docName;
+  int number = 0;  // the document's in the run (lastDocumentNumber)
   std::string finalPath;
   Spool spool;              // the copy spooled for a queue
   WholeFileWriter outputFile;  // the file printer's file
@@ -253,6 +254,11 @@ struct Job {
   std::vector<std::vector<DrawCall>> recorded;
   std::unique_ptr<print::FontFaces> faces;
 };
+
+int& documentsStarted() {
+  static int started = 0;
+  return started;
+}
 
 std::map<Hdc, Job>& jobs() {
   static std::map<Hdc, Job> j;
@@ -500,6 +506,7 @@ QueueJob handToLp(Job& j) {
   QueueJob q;
   q.about.queue = j.printer.name;
   q.about.document = j.docName;
+  q.about.print = j.number;
   q.about.seconds = queueJobSeconds();
   q.spool = std::move(j.spool);
   j.spool = Spool{};
@@ -693,6 +700,7 @@ int startDoc(Hdc dc, const std::string& docName, const std::string& output) {
   if (!j) return fail("not a printer context");
   if (j->docOpen) return fail("a document is already open");
   j->docName = docName;
+  j->number = ++documentsStarted();
   j->pages = 0;
   j->recorded.clear();
   cat().lastTarget = j->printer.filePrinter ? std::string() : j->printer.name;
@@ -869,6 +877,7 @@ int lastPrintErrno() { return cat().lastErrno; }
 const std::string& lastPrintTarget() { return cat().lastTarget; }
 const std::string& lastPrintedFile() { return cat().lastFile; }
 const std::string& lastPrintedQueue() { return cat().lastQueue; }
+int lastDocumentNumber() { return documentsStarted(); }
 
 void setFilePrinterPath(const std::string& path) {
   cat().filePath = path;

@@ -71,6 +71,7 @@
 #include "toolkit/hardcopy/BitImage.h"
 #include "toolkit/hardcopy/DumpPage.h"
 #include "toolkit/hardcopy/MemoryRaster.h"
+#include "toolkit/hardcopy/PrintManagerDriver.h"
 #include "toolkit/hardcopy/RasterPrinter.h"
 #include "toolkit/hardcopy/WmfDriver.h"
 
@@ -121,6 +122,7 @@ inline void FreshToolkit() {
   DumpPage() = DumpPageRecord{};
   ResetPrinterConfiguration();
   ResetRasterPrinterDriver();
+  ResetPrintManagerDriver();
   ResetBitImageDriver();
   ResetMetafileDriver();
   ResetRasteriser();
