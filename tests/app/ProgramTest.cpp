@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -21,14 +22,40 @@
 #include "app/Refresh1d.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/OrdinaryUser.h"
-#include "platform/paint/Look.h"
 
 namespace {
 
 using apptest::AppTest;
 using apptest::FileNotices;
 
-class ProgramTest : public AppTest {};
+class ProgramTest : public AppTest {
+ protected:
+  void TearDown() override {
+    plat::setCupsMediaSourceForTest(nullptr);
+    AppTest::TearDown();
+  }
+  // A print queue `queue`, the system's default as CUPS's own tools list it,
+  // on A4 paper, whose lp is a shell script of `lp` (stand-ins for lpstat
+  // and lp first on the PATH: no real printer is needed).
+  void WithQueue(const std::string& queue, const std::string& lp) {
+    const std::string bin = dir_ / "bin";
+    std::filesystem::create_directories(bin);
+    testsupport::WriteFile(bin + "/lpstat", "#!/bin/sh\ncase \"$1\" in -e) echo '" + queue +
+                                                "';; -d) echo 'system default destination: " + queue + "';; esac\n");
+    testsupport::WriteFile(bin + "/lp", "#!/bin/sh\n" + lp);
+    ::chmod((bin + "/lpstat").c_str(), 0755);
+    ::chmod((bin + "/lp").c_str(), 0755);
+    path_.emplace("PATH", (bin + ":" + std::string(std::getenv("PATH"))).c_str());
+    plat::resetPrinters();
+    plat::setCupsMediaSourceForTest([](const std::string&, plat::PrinterMedia& media, bool& colour) {
+      media = plat::paperSheet(plat::kPaperA4);
+      colour = true;
+      return true;
+    });
+    plat::publishDefaultPrinter();
+  }
+  std::optional<testsupport::EnvOverride> path_;
+};
 
 TEST_F(ProgramTest, StartUpOpensTheWindowWithItsChecksAndAPage) {
   Start();
@@ -117,23 +144,8 @@ TEST_F(ProgramTest, APrintThatCannotBeWrittenIsToldWithTheSystemsReason) {
 // as CUPS's own tools list it (stand-ins for lpstat and lp on the PATH: no
 // real printer is needed); the page reaches lp as a PDF.
 TEST_F(ProgramTest, APrintToAQueueNamesTheQueueInTheStatusBar) {
-  const std::string bin = dir_ / "bin";
-  std::filesystem::create_directories(bin);
   const std::string spooled = dir_ / "spooled.pdf";
-  testsupport::WriteFile(bin + "/lpstat",
-                         "#!/bin/sh\n"
-                         "case \"$1\" in -e) echo office;; -d) echo 'system default destination: office';; esac\n");
-  testsupport::WriteFile(bin + "/lp", "#!/bin/sh\neval last=\\${$#}\ncp \"$last\" '" + spooled + "'\n");
-  ::chmod((bin + "/lpstat").c_str(), 0755);
-  ::chmod((bin + "/lp").c_str(), 0755);
-  testsupport::EnvOverride path("PATH", (bin + ":" + std::string(std::getenv("PATH"))).c_str());
-  plat::resetPrinters();
-  plat::setCupsMediaSourceForTest([](const std::string&, plat::PrinterMedia& media, bool& colour) {
-    media = plat::paperSheet(plat::kPaperA4);
-    colour = true;
-    return true;
-  });
-  plat::publishDefaultPrinter();
+  WithQueue("office", "eval last=\\${$#}\ncp \"$last\" '" + spooled + "'\n");
   ASSERT_EQ(plat::defaultPrinterName(), "office");
   Start();
   plat::test::answerPageSetup({true, 2, 0, false, {}});
@@ -144,7 +156,7 @@ TEST_F(ProgramTest, APrintToAQueueNamesTheQueueInTheStatusBar) {
 
   // A queue that refuses the job is told, and the status bar no longer
   // names the queue of the print before.
-  testsupport::WriteFile(bin + "/lp", "#!/bin/sh\nexit 1\n");
+  testsupport::WriteFile(dir_ / "bin/lp", "#!/bin/sh\nexit 1\n");
   FileNotices().clear();
   ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view) {
     FileNotices().emplace_back(text);
@@ -155,7 +167,6 @@ TEST_F(ProgramTest, APrintToAQueueNamesTheQueueInTheStatusBar) {
   ASSERT_EQ(FileNotices().size(), 1u);
   EXPECT_NE(FileNotices()[0].find("office"), std::string::npos) << FileNotices()[0];
   EXPECT_EQ(Status(1), "");
-  plat::setCupsMediaSourceForTest(nullptr);
 }
 
 // Prints to one queue on the first start's window (520 pixels wide on a
@@ -171,18 +182,8 @@ class PrintsToOneQueue : public ProgramTest {
   void TearDown() override {
     plat::displayInfo() = saved_;
     plat::setQueueJobsWatchableForTest(-1);
-    plat::setCupsMediaSourceForTest(nullptr);
     ErrorReportHooksRecord().fileNotice = nullptr;
     ProgramTest::TearDown();
-  }
-  // The width of a text in the font the bar draws its parts in.
-  static int Width(const std::string& text) {
-    const plat::Hdc dc = plat::createCompatibleDc(0);
-    plat::selectObject(dc, plat::look::menuFont());
-    plat::Size s{};
-    EXPECT_TRUE(plat::getTextExtent(dc, text, s));
-    plat::deleteDc(dc);
-    return s.cx;
   }
   // The message part shows its text whole: the text is narrower than the
   // part less its edges, and its ink as drawn ends where the whole text
@@ -191,7 +192,7 @@ class PrintsToOneQueue : public ProgramTest {
     Drain();
     const std::string shown = Status(1);
     const plat::Rect part = plat::statusBarPartRect(StatusBar(), 0);
-    EXPECT_LE(Width(shown), part.width() - 8) << shown;
+    EXPECT_LE(apptest::StatusBarTextWidth(shown), part.width() - 8) << shown;
     plat::Surface bar;
     ASSERT_TRUE(plat::test::windowPicture(StatusBar(), false, bar));
     int left = bar.width, right = -1;
@@ -204,15 +205,17 @@ class PrintsToOneQueue : public ProgramTest {
         }
       }
     EXPECT_LT(right, part.right - 4) << "\"" << shown << "\" is drawn up to the part's edge";
-    EXPECT_GE(right - left + 3, Width(shown)) << "\"" << shown << "\" is not drawn whole";
+    EXPECT_GE(right - left + 3, apptest::StatusBarTextWidth(shown)) << "\"" << shown << "\" is not drawn whole";
   }
-  // The queue's name as the bar shows it: whole, or its ends about "...".
+  // The queue's name as the bar shows it: whole, or its start and its end
+  // (two characters at least each) about "...".
   static bool NamesQueue(const std::string& shown, const std::string& queue) {
     if (shown.find(queue) != std::string::npos) return true;
     const size_t dots = shown.find("...");
-    return queue.size() > 6 && dots != std::string::npos && dots >= 2 &&
-           queue.starts_with(shown.substr(shown.rfind(' ', dots) + 1, dots - shown.rfind(' ', dots) - 1)) &&
-           shown.substr(dots + 3).size() >= 2 && queue.ends_with(shown.substr(dots + 3));
+    if (dots == std::string::npos) return false;
+    const size_t from = shown.rfind(' ', dots) + 1, to = std::min(shown.find(' ', dots), shown.size());
+    const std::string head = shown.substr(from, dots - from), tail = shown.substr(dots + 3, to - dots - 3);
+    return head.size() >= 2 && tail.size() >= 2 && queue.starts_with(head) && queue.ends_with(tail);
   }
   plat::DisplayInfo saved_ = plat::displayInfo();
 };
@@ -225,29 +228,16 @@ TEST_F(PrintsToOneQueue, SayWhichPrintTheyMeanWholeOnTheFirstWindow) {
     plat::SetProgramPathForTest(program_);
     plat::displayInfo().width = 1024;
     plat::displayInfo().height = 768;
-    const std::string bin = dir_ / "bin", go = dir_ / "go";
+    const std::string go = dir_ / "go";
     for (const char* f : {"go1", "go2", "started1", "started2", "started3"}) std::filesystem::remove(dir_ / f);
-    std::filesystem::create_directories(bin);
-    testsupport::WriteFile(bin + "/lpstat", "#!/bin/sh\ncase \"$1\" in -e) echo '" + queue +
-                                                "';; -d) echo 'system default destination: " + queue + "';; esac\n");
     // The n-th lp takes the page once "go<n>" is there (the third at once);
     // the second refuses it.
-    testsupport::WriteFile(bin + "/lp", "#!/bin/sh\nn=1; while [ -e '" + dir_.path() + "/started'$n ]; do n=$((n+1)); done\n"
-                                        "touch '" + dir_.path() + "/started'$n\n"
-                                        "while [ $n -lt 3 ] && [ ! -e '" + go + "'$n ] && kill -0 " +
-                                        std::to_string(::getpid()) + " 2>/dev/null; do sleep 0.05; done\n"
-                                        "[ $n = 2 ] && { echo 'lp: Forbidden' >&2; exit 1; }\nexit 0\n");
-    ::chmod((bin + "/lpstat").c_str(), 0755);
-    ::chmod((bin + "/lp").c_str(), 0755);
-    testsupport::EnvOverride path("PATH", (bin + ":" + std::string(std::getenv("PATH"))).c_str());
+    WithQueue(queue, "n=1; while [ -e '" + dir_.path() + "/started'$n ]; do n=$((n+1)); done\n"
+                     "touch '" + dir_.path() + "/started'$n\n"
+                     "while [ $n -lt 3 ] && [ ! -e '" + go + "'$n ] && kill -0 " + std::to_string(::getpid()) +
+                     " 2>/dev/null; do sleep 0.05; done\n"
+                     "[ $n = 2 ] && { echo 'lp: Forbidden' >&2; exit 1; }\nexit 0\n");
     testsupport::EnvOverride seconds("QUILLON_TEST_QUEUE_SECONDS", "1");
-    plat::resetPrinters();
-    plat::setCupsMediaSourceForTest([](const std::string&, plat::PrinterMedia& media, bool& colour) {
-      media = plat::paperSheet(plat::kPaperA4);
-      colour = true;
-      return true;
-    });
-    plat::publishDefaultPrinter();
     plat::setQueueJobsWatchableForTest(1);
     std::filesystem::remove(program_ + ".INI");
     Start();

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/paint/Look.h"
 #include "tests/app/AppFixture.h"
 
 namespace {
@@ -15,15 +14,7 @@ using apptest::AppTest;
 
 class StatusBarNames : public AppTest {
  protected:
-  // The width of a text in the font the bar draws its parts in.
-  static int Width(const std::string& text) {
-    const plat::Hdc dc = plat::createCompatibleDc(0);
-    plat::selectObject(dc, plat::look::menuFont());
-    plat::Size s{};
-    EXPECT_TRUE(plat::getTextExtent(dc, text, s));
-    plat::deleteDc(dc);
-    return s.cx;
-  }
+  static int Width(const std::string& text) { return apptest::StatusBarTextWidth(text); }
   // The bar's first part names `name` whole: after `lead` and as many of
   // its folders as fit, or alone; and the text fits the part inside its
   // edges.

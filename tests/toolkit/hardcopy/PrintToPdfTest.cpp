@@ -358,14 +358,29 @@ void KeepNews(const QueuePrint& print, PrintQueueNews news) {
                                                           : " still has it"));
 }
 
+// The boxes kept with what the application is told, as they come.
+void KeepBoxes() {
+  ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view caption) {
+    Told().push_back(std::string(caption) + ": " + std::string(text));
+  };
+}
+
+// The watch's timer looked at as the event loop looks at it, until `count`
+// things are told or (a fault) far longer than lp's time has passed.
+bool ToldWithin(size_t count) {
+  return testsupport::PollUntil([&] {
+    plat::test::advance(100);
+    plat::test::pump();
+    return Told().size() >= count;
+  }, std::chrono::seconds(60));
+}
+
 TEST_F(PrintToPdfTest, AWatchedQueuesOutcomeIsToldWhenLpEnds) {
   const std::string go = fs::current_path().string() + "/go";
   UseStandInQueue(testsupport::ShellWaitingFor(go) + "echo 'lp: Forbidden' >&2\nexit 1\n");
   plat::setQueueJobsWatchableForTest(1);
   Told().clear();
-  ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view caption) {
-    Told().push_back(std::string(caption) + ": " + std::string(text));
-  };
+  KeepBoxes();
   YYPrintQueueNotice(KeepNews);
   PrintQueueWatched().clear();
 
@@ -374,11 +389,7 @@ TEST_F(PrintToPdfTest, AWatchedQueuesOutcomeIsToldWhenLpEnds) {
   EXPECT_TRUE(Told().empty()) << "lp still waits: nothing to tell";
   EXPECT_EQ(plat::queueJobsRunning(), 1u);
   std::ofstream(go) << "go";
-  const bool told = testsupport::PollUntil([] {
-    plat::test::advance(100);
-    plat::test::pump();
-    return !Told().empty();
-  }, std::chrono::seconds(60));
+  const bool told = ToldWithin(1);
   for (int i = 0; i < 5; ++i) {
     plat::test::advance(100);
     plat::test::pump();
@@ -415,19 +426,8 @@ TEST_F(PrintToPdfTest, AJobToldAsNotAnsweringIsToldAgainWhenLpEnds) {
       {"waited for, refused later", 0, "echo $$ > lp.pid\nexit 3\n", {"office still has it", noAnswer}},
   };
   testsupport::EnvOverride seconds("QUILLON_TEST_QUEUE_SECONDS", "1");
-  ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view caption) {
-    Told().push_back(std::string(caption) + ": " + std::string(text));
-  };
+  KeepBoxes();
   YYPrintQueueNotice(KeepNews);
-  // The watch's timer looked at as the event loop looks at it, until `count`
-  // things are told or (a fault) far longer than lp's second has passed.
-  auto toldWithin = [](size_t count) {
-    return testsupport::PollUntil([&] {
-      plat::test::advance(100);
-      plat::test::pump();
-      return Told().size() >= count;
-    }, std::chrono::seconds(60));
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string go = fs::current_path().string() + "/go";
@@ -440,7 +440,7 @@ TEST_F(PrintToPdfTest, AJobToldAsNotAnsweringIsToldAgainWhenLpEnds) {
     // (an application's timer of that id, set and stopped)
     YYTimerSet(100, static_cast<int32_t>(kQueueWatchTimer), 0);
     YYTimerSet(0, static_cast<int32_t>(kQueueWatchTimer), 0);
-    EXPECT_TRUE(toldWithin(2)) << "lp's time ran out and nothing was told";
+    EXPECT_TRUE(ToldWithin(2)) << "lp's time ran out and nothing was told";
     EXPECT_EQ(Told(), std::vector<std::string>(c.told.begin(), c.told.begin() + 2));
     std::ofstream(go) << "go";
     if (c.watched == 0) {
@@ -458,7 +458,7 @@ TEST_F(PrintToPdfTest, AJobToldAsNotAnsweringIsToldAgainWhenLpEnds) {
       EXPECT_EQ(later[0].kind, plat::QueueOutcome::kRefused) << "the platform keeps lp's end";
       continue;
     }
-    EXPECT_TRUE(toldWithin(c.told.size())) << "lp ended after its time and its end was never told";
+    EXPECT_TRUE(ToldWithin(c.told.size())) << "lp ended after its time and its end was never told";
     EXPECT_EQ(Told(), c.told);
     EXPECT_EQ(plat::queueJobsRunning(), 0u);
   }
@@ -479,17 +479,8 @@ TEST_F(PrintToPdfTest, PrintsOutAtOnceAreToldByTheirNumbers) {
                   "while [ ! -e '" + go + "'$n ] && kill -0 " + std::to_string(::getpid()) +
                   " 2>/dev/null; do sleep 0.05; done\n"
                   "[ $n = 2 ] && { echo 'lp: Forbidden' >&2; exit 1; }\nexit 0\n");
-  ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view caption) {
-    Told().push_back(std::string(caption) + ": " + std::string(text));
-  };
+  KeepBoxes();
   YYPrintQueueNotice(KeepNews);
-  auto toldWithin = [](size_t count) {
-    return testsupport::PollUntil([&] {
-      plat::test::advance(100);
-      plat::test::pump();
-      return Told().size() >= count;
-    }, std::chrono::seconds(60));
-  };
   auto seconds = std::make_optional<testsupport::EnvOverride>("QUILLON_TEST_QUEUE_SECONDS", "1");
   const std::string noAnswer =
       "Printer Not Answering: The printer office did not answer within 1 s:\rlp still has the page and may yet print it.";
@@ -498,7 +489,7 @@ TEST_F(PrintToPdfTest, PrintsOutAtOnceAreToldByTheirNumbers) {
   Told().clear();
   Print();
   const int first = LastQueuePrint().number;
-  ASSERT_TRUE(toldWithin(2));
+  ASSERT_TRUE(ToldWithin(2));
   EXPECT_EQ(Told(), (std::vector<std::string>{"office still has it", noAnswer})) << "alone, it is not numbered";
   seconds.emplace("QUILLON_TEST_QUEUE_SECONDS", "60");
   Print();
@@ -506,13 +497,13 @@ TEST_F(PrintToPdfTest, PrintsOutAtOnceAreToldByTheirNumbers) {
   EXPECT_EQ(second.number, first + 1);
   EXPECT_TRUE(second.named);
   std::ofstream(go + "1") << "go";
-  ASSERT_TRUE(toldWithin(3));
+  ASSERT_TRUE(ToldWithin(3));
   std::ofstream(go + "2") << "go";
-  ASSERT_TRUE(toldWithin(5));
+  ASSERT_TRUE(ToldWithin(5));
   std::ofstream(go + "3") << "go";
   Print();
   EXPECT_FALSE(LastQueuePrint().named) << "a print alone again";
-  ASSERT_TRUE(toldWithin(6));
+  ASSERT_TRUE(ToldWithin(6));
   const std::string n1 = std::to_string(first), n2 = std::to_string(first + 1);
   EXPECT_EQ(Told(), (std::vector<std::string>{"office still has it", noAnswer, "office (print " + n1 + ") took it",
                                               "office (print " + n2 + ") did not",
