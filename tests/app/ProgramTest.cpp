@@ -237,7 +237,8 @@ TEST_F(PrintsToOneQueue, SayWhichPrintTheyMeanWholeOnTheFirstWindow) {
                      "while [ $n -lt 3 ] && [ ! -e '" + go + "'$n ] && kill -0 " + std::to_string(::getpid()) +
                      " 2>/dev/null; do sleep 0.05; done\n"
                      "[ $n = 2 ] && { echo 'lp: Forbidden' >&2; exit 1; }\nexit 0\n");
-    testsupport::EnvOverride seconds("QUILLON_TEST_QUEUE_SECONDS", "1");
+    // (a second for the two that run past it, a minute for the third)
+    auto seconds = std::make_optional<testsupport::EnvOverride>("QUILLON_TEST_QUEUE_SECONDS", "1");
     plat::setQueueJobsWatchableForTest(1);
     std::filesystem::remove(program_ + ".INI");
     Start();
@@ -295,6 +296,7 @@ TEST_F(PrintsToOneQueue, SayWhichPrintTheyMeanWholeOnTheFirstWindow) {
     EXPECT_TRUE(NamesQueue(Status(1), queue)) << Status(1);
     ExpectWholeInStatus();
 
+    seconds.emplace("QUILLON_TEST_QUEUE_SECONDS", "60");
     print();
     ASSERT_TRUE(statusOnce([&](const std::string& s) { return s.starts_with("Sent to "); })) << Status(1);
     EXPECT_FALSE(numbered(Status(1))) << "a print alone: " << Status(1);

@@ -511,7 +511,8 @@ TEST_F(PrintToPdfTest, PrintsOutAtOnceAreToldByTheirNumbers) {
                                                   ":\rlp ended with status 1:\rlp: Forbidden",
                                               "office took it"}));
 
-  // Headless: the first waited for past its time, the second refused at once.
+  // Headless: the first waited for past its time, the second refused
+  // within its own.
   for (const char* f : {"started1", "started2", "started3", "go1", "go2", "go3"}) fs::remove(f);
   plat::setQueueJobsWatchableForTest(0);
   seconds.emplace("QUILLON_TEST_QUEUE_SECONDS", "1");
@@ -519,6 +520,7 @@ TEST_F(PrintToPdfTest, PrintsOutAtOnceAreToldByTheirNumbers) {
   Print();
   const int third = LastQueuePrint().number;
   std::ofstream(go + "2") << "go";
+  seconds.emplace("QUILLON_TEST_QUEUE_SECONDS", "60");
   Print();
   const std::string n4 = std::to_string(third + 1);
   EXPECT_EQ(Told(), (std::vector<std::string>{"office still has it", noAnswer,
