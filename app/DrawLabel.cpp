@@ -185,10 +185,11 @@ void DRAWLABELS(int32_t owner, GraphFrame& frame) {
     if (s.Slot(i).LabelOwner == owner) s.Slot(i).LabelSizeY = std::fabs(s.Slot(i).LabelSizeY);
   const std::vector<LabelBox> boxes = LabelsDrawn(owner, frame);
   // The white boxes of the labels that keep apart come first, then the
-  // texts: a text's ink may reach a pixel or two past its box (the screen
-  // makes its font in whole pixels, a pixel high at least), and no
-  // neighbour's box is painted over it. A label the user put over another
-  // covers it, box and text, in slot order.
+  // texts: boxes that touch share the row or column of pixels where they
+  // meet as the screen fills them, and a text may ink its own box's last
+  // row (a descender), which a neighbour's box painted after it would
+  // cover. A label the user put over another covers it, box and text, in
+  // slot order.
   auto keptApart = [&](int32_t i) {
     const LabelRecord& l = s.Slot(i);
     return l.LabelOwner == owner && l.LabelPlacedBy != FitKind::kAsPut;

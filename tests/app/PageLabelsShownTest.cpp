@@ -5,8 +5,10 @@
 // the window does not draw is not there for the pointer either.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VOZUVar/PlotText.h"
@@ -115,6 +117,41 @@ TEST_F(LabelsTheWindowShows, ALabelTheWindowDoesNotDrawIsNotPicked) {
   const LabelRecord& now = LabelStore().Slot(note);
   EXPECT_TRUE(now.LabelX == was.LabelX && now.LabelY == was.LabelY && now.LabelPlacedBy == FitKind::kBlock)
       << "the drag moved the row under the heading";
+}
+
+// A heading with descenders ("every gyp") over a member's label close
+// enough beneath it that the block is fitted with their boxes touching, on
+// 1000 x 500, a few distances apart: the two boxes share the row of pixels
+// where they touch, and the heading's descenders ink their box's last row;
+// every text's ink still shows, the boxes being painted before the texts.
+TEST_F(LabelsTheWindowShows, DescendersShowBesideATouchingBox) {
+  StartWithOuterWindow(1000, 500);
+  const GraphFrame& f = CurveGraphFrame()[0];
+  const float least = ScreenTextFloor();
+  ASSERT_GT(least, 0.0f);
+  const int32_t owner = LabelStore().Slot(1).LabelOwner;
+  for (int step = 0; step < 8; ++step) {
+    SCOPED_TRACE(step);
+    while (LabelStore().LabelCount > 0) RemoveLabel(1);
+    const float high = kBoxHeight * least;
+    int32_t member = 0;
+    for (const auto& [text, y] : {std::pair<std::string, float>{"every gyp", 2.0f},
+                                  {"10", 2.0f - high * (0.6f + 0.004f * static_cast<float>(step))}}) {
+      LabelRecord l;
+      l.LabelOwner = owner;
+      l.LabelMember = member++;
+      l.LabelColour = 5;
+      l.LabelText = text;
+      StoreBox(l, LabelBox::Around(1.5f, y, BoxWidthFor(static_cast<float>(text.size()), least), high), f);
+      l.AnchorX = l.LabelX;
+      l.AnchorY = l.LabelY;
+      ASSERT_TRUE(AddLabel(l));
+    }
+    plat::Surface page;
+    const std::vector<DrawnText> texts = apptest::PageTexts(Client(), page);
+    ASSERT_EQ(std::count_if(texts.begin(), texts.end(), [](const DrawnText& t) { return apptest::IsLabel(t); }), 2);
+    apptest::ExpectEveryTextsInkShows(texts, page);
+  }
 }
 
 }  // namespace
