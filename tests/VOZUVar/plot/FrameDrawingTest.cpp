@@ -375,6 +375,33 @@ TEST_F(PlotTest, AnAxisWithRoomForTwoNumbersShowsItsTwoEnds) {
     }
 }
 
+// An end's number of a vertical axis stands inward of its tick, inside
+// the frame's corner, and a power's exponent stands raised above its base:
+// of four decades from 10^-7, numbers 0.15 inch high, the top end's
+// "0.001" and the power 10^-4 beneath it, whose exponent reaches up
+// towards it, and the bottom end's power 10^-7, raised with its exponent
+// towards 10^-6, keep their inks apart, or the neighbour is left out.
+TEST_F(PlotTest, AnEndsNumberKeepsClearOfItsNeighboursRaisedExponent) {
+  struct Case {
+    float len;
+    Strings texts;  // an exponent before its base
+  };
+  const Case cases[] = {
+      {0.42f, {"7", "10", "6", "10", "5", "10", "4", "10", "0.001"}},
+      {0.36f, {"7", "10", "5", "10", "0.001"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.len);
+    GraphFrame v = LinearFrame(1.5f, 1.5f, 4, 1.5f, 4, c.len);
+    v.YStep = 0.0f;
+    v.YExponentOrMinor = -7;
+    v.NumberLeft = true;
+    Draw(v);
+    ASSERT_EQ(AxisNumberHeight(v), 0.15f);
+    EXPECT_EQ(Texts(), c.texts);
+  }
+}
+
 TEST_F(PlotTest, ValuesThatAreNotNumbersAreNotDrawn) {
   // A curve through a NaN and an infinite value breaks there: no line runs
   // to the frame's origin or off to the page's edge.
