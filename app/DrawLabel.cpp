@@ -36,12 +36,28 @@ float Distance(float x1, float y1, float x2, float y2) {
   return std::sqrt(dx * dx + dy * dy + 1.0e-10f);
 }
 
+// A label's text as drawn: its characters checked, without trailing blanks.
+std::string DrawnText(const LabelRecord& l) {
+  std::string text = l.LabelText;
+  text.resize(kLabelTextLength, ' ');
+  CHR_CHK(text, static_cast<int32_t>(text.size()));
+  text.resize(static_cast<size_t>(std::max(INDSTR(text, static_cast<int32_t>(text.size())), 0)));
+  return text;
+}
+
+// Whether a label speaks of the suite's members' labels: the block's
+// heading and the row that says which members are labelled.
+bool AboutTheMembers(const LabelRecord& l) { return l.LabelType == 0 && l.LabelMember <= 0; }
+
 // Every label of `owner` as it is drawn and picked on the frame, one box
 // per slot (and, when `extra` is not a slot of the store, one for it last):
-// invalid for another owner's label and for a label not drawn, whose centre
-// a zoom or new axes put off the frame (its data out of view). The row that
-// says which members are labelled speaks of labels on the page: where a
-// zoom shows none of them, it goes too.
+// invalid for another owner's label and for a label not drawn: one whose
+// centre a zoom or new axes put off the frame (its data out of view), and
+// on a window one whose text would not read in its box (CellReadsText: a
+// label is drawn whole where it reads, or not at all, box and leader too).
+// The heading and the row that say which members are labelled speak of
+// the members' labels: where the owner has some and none of them is drawn,
+// they go too.
 std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const LabelRecord* extra = nullptr) {
   const LabelStoreRecord& s = LabelStore();
   std::vector<const LabelRecord*> labels;
@@ -52,21 +68,32 @@ std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const Labe
   const TextDrawable on = CurrentTextDrawable();
   // (a place on the frame's line, to rounding, is on the frame)
   constexpr float e = 0.002f;
-  bool memberShown = false;
+  bool members = false, memberOn = false;
   std::vector<FitLabel> fit(labels.size());
   for (size_t k = 0; k < labels.size(); ++k) {
     const LabelRecord& l = *labels[k];
     if (l.LabelOwner != owner) continue;
+    members = members || l.LabelMember > 0;
     const LabelBox page = PlottedBox(l, f);
     if (!page.valid || page.Cx() < frame.x1 - e || page.Cx() > frame.x2 + e || page.Cy() < frame.y1 - e ||
         page.Cy() > frame.y2 + e)
       continue;
     fit[k] = {RaisedToLegible(page, TextUnits(l.LabelText), on.least), l.LabelPlacedBy};
-    memberShown = memberShown || l.LabelMember > 0;
+    memberOn = memberOn || l.LabelMember > 0;
   }
   for (size_t k = 0; k < labels.size(); ++k)
-    if (labels[k]->LabelMember == kLabelNoteRow && !memberShown) fit[k].wanted.valid = false;
-  return FitLabels(fit, room, CurveGraphTextBoxes(f, on));
+    if (AboutTheMembers(*labels[k]) && members && !memberOn) fit[k].wanted.valid = false;
+  std::vector<LabelBox> boxes = FitLabels(fit, room, CurveGraphTextBoxes(f, on));
+  bool memberDrawn = false;
+  for (size_t k = 0; k < labels.size(); ++k) {
+    LabelBox& b = boxes[k];
+    const LabelRecord& l = *labels[k];
+    b.valid = b.valid && TextReads(TextHeight(b, TextUnits(l.LabelText)), kCentredTextWidthFactor, DrawnText(l));
+    memberDrawn = memberDrawn || (b.valid && l.LabelMember > 0);
+  }
+  for (size_t k = 0; k < labels.size(); ++k)
+    if (AboutTheMembers(*labels[k]) && members && !memberDrawn) boxes[k].valid = false;
+  return boxes;
 }
 
 }  // namespace
@@ -105,22 +132,6 @@ bool LabelAtItsAnchor(const LabelRecord& l) {
 
 namespace {
 
-// A label's text as drawn: its characters checked, without trailing blanks.
-std::string DrawnText(const LabelRecord& l) {
-  std::string text = l.LabelText;
-  text.resize(kLabelTextLength, ' ');
-  CHR_CHK(text, static_cast<int32_t>(text.size()));
-  text.resize(static_cast<size_t>(std::max(INDSTR(text, static_cast<int32_t>(text.size())), 0)));
-  return text;
-}
-
-// Whether the drawable draws a label's text (as DrawnText gives it) in its
-// box: a label whose text is left out there (too small for the window)
-// gets neither its box nor its leader either.
-bool TextShownIn(const LabelBox& b, const LabelRecord& l, std::string_view text) {
-  return b.valid && TextDrawn(TextHeight(b, TextUnits(l.LabelText)), kCentredTextWidthFactor, text);
-}
-
 // A label's white box, in the pen colour kept.
 void PaintBox(const LabelBox& b) {
   int32_t colour = 0;
@@ -134,10 +145,11 @@ void PaintBox(const LabelBox& b) {
 // that was painted before (`boxPainted`), its text and its leader.
 void DrawOneLabel(int32_t i, const LabelBox& b, bool xorMode, GraphFrame& frame, bool boxPainted = false) {
   LabelRecord& l = LabelStore().Slot(i);
-  // A label whose place a zoom or new axes put off its graph is not drawn:
-  // it would cover the other graph or the numbers.
+  // A label the drawable does not draw (LabelsDrawn: its place off its
+  // graph, where it would cover the other graph or the numbers, or its text
+  // too small to read) is left out whole.
+  if (!b.valid) return;
   const std::string text = DrawnText(l);
-  if (!b.valid || (!xorMode && !TextShownIn(b, l, text))) return;
   const bool atAnchor = LabelAtItsAnchor(l);
   const float hText = TextHeight(b, TextUnits(l.LabelText));
 
@@ -173,10 +185,11 @@ void DRAWLABELS(int32_t owner, GraphFrame& frame) {
     if (s.Slot(i).LabelOwner == owner) s.Slot(i).LabelSizeY = std::fabs(s.Slot(i).LabelSizeY);
   const std::vector<LabelBox> boxes = LabelsDrawn(owner, frame);
   // The white boxes of the labels that keep apart come first, then the
-  // texts: a text's ink may reach a pixel or two past its box (the screen
-  // makes its font in whole pixels, a pixel high at least), and no
-  // neighbour's box is painted over it. A label the user put over another
-  // covers it, box and text, in slot order.
+  // texts: boxes that touch share the row or column of pixels where they
+  // meet as the screen fills them, and a text may ink its own box's last
+  // row (a descender), which a neighbour's box painted after it would
+  // cover. A label the user put over another covers it, box and text, in
+  // slot order.
   auto keptApart = [&](int32_t i) {
     const LabelRecord& l = s.Slot(i);
     return l.LabelOwner == owner && l.LabelPlacedBy != FitKind::kAsPut;
@@ -184,7 +197,7 @@ void DRAWLABELS(int32_t owner, GraphFrame& frame) {
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     const std::string text = DrawnText(s.Slot(i));
     const LabelBox& b = boxes[static_cast<size_t>(i - 1)];
-    if (keptApart(i) && !text.empty() && TextShownIn(b, s.Slot(i), text)) PaintBox(b);
+    if (keptApart(i) && !text.empty() && b.valid) PaintBox(b);
   }
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     const LabelRecord& l = s.Slot(i);

@@ -308,7 +308,7 @@ TEST_F(LabelsThroughNewAxes, AZoomAgainstTheFrameSlidesOnlyTheBoxesThatCrossIt) 
   } cases[] = {{1278, 827, "250", false, 1.512f, 5.994f, 0.734f, 1.417f, false},
                {767, 393, "", true, 0.112f, 0.740f, 4.203f, 3.728f, false},
                {572, 414, "", false, 0.431f, 0.780f, 4.100f, 3.096f, true},
-               {648, 582, "200", false, 1.362f, 4.752f, 0.341f, 0.770f, false}};
+               {648, 582, "200", false, 1.362f, 4.752f, 0.341f, 0.15f, false}};
   for (const Zoom& z : cases) {
     const std::string what = std::to_string(z.w) + "x" + std::to_string(z.h);
     SCOPED_TRACE(what);
