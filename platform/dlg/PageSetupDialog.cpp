@@ -375,6 +375,8 @@ intptr_t pageProc(Hwnd dialog, uint32_t message, WParam wp, LParam lp) {
           if (code == bn::Clicked) endDialog(dialog, 2);
           return 1;
         case kPrinterCombo:
+          // (a printer picked from the list is the user's, also the one shown)
+          if (code == cbn::SelEndOk) c->followsDefault = false;
           if (code == cbn::SelChange) choosePrinter(dialog, *c);
           return 1;
         case kPaperCombo:
