@@ -264,6 +264,7 @@ TEST_F(PrinterTest, AnLpstatThatLeavesAProcessHoldingItsOutputIsAnsweredAtItsEnd
   fakeTool("lpstat", "case \"$1\" in\n"
                      "  -e) echo office\n"
                      "      sh -c 'echo $$ > \"" + left + "\"; " + testsupport::ShellLivingWithTest() + "' &\n"
+                     "      while [ ! -s '" + left + "' ]; do sleep 0.01; done\n"
                      "      exit 0 ;;\n"
                      "  -d) sleep 1; echo 'system default destination: office' ;;\n"
                      "esac\n");
