@@ -231,13 +231,15 @@ TEST_F(PageSetupTest, ItFollowsThePrintSystemsAnswers) {
   const std::string waiting = "Waiting for the print system's answer (at most " + std::to_string(kQuestionSeconds) + " s)...";
   struct Case {
     const char* name;
-    bool chooseFirst;  // the user chooses the file printer while the print system is asked
-    bool okFirst;      // OK is pressed before the answers are in
+    std::function<void()> first;  // what the user does while the print system is asked
+    bool okFirst;                 // that is pressing OK
     const char* device;
+    const char* port;
   } cases[] = {
-      {"left to follow", false, false, "office"},
-      {"OK before the answers", false, true, "office"},
-      {"the file printer chosen", true, false, kFilePrinterName},
+      {"left to follow", [] {}, false, "office", "lp"},
+      {"OK before the answers", [] { clickItem(kIdOk); }, true, "office", "lp"},
+      {"the file printer chosen", [] { chooseByKey(kPrinters, 'Q'); }, false, kFilePrinterName, "quillon-print-1.pdf"},
+      {"a file named", [] { typeInto(kOutput, "/tmp/named.pdf"); }, false, kFilePrinterName, "/tmp/named.pdf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,8 +259,7 @@ TEST_F(PageSetupTest, ItFollowsThePrintSystemsAnswers) {
     d.then([&] {
       before = listedPrinters(selectedBefore);
       noteBefore = getDlgItemText(activeDialog(), kAskingNote);
-      if (c.chooseFirst) chooseByKey(kPrinters, 'Q');
-      if (c.okFirst) clickItem(kIdOk);
+      c.first();
     });
     d.then([&] {
       openWhileWaiting = getDlgItemText(activeDialog(), kAskingNote) == waiting;
@@ -286,6 +287,7 @@ TEST_F(PageSetupTest, ItFollowsThePrintSystemsAnswers) {
       EXPECT_EQ(noteAfter, "");
     }
     EXPECT_EQ(ps.printer.device, c.device);
+    EXPECT_EQ(ps.printer.port, c.port);
     EXPECT_EQ(ps.printer.paperSize, std::string(c.device) == "office" ? kPaperLetter : kPaperA4);
   }
   resetPrinters();
