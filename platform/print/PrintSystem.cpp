@@ -98,12 +98,15 @@ bool answersEnoughFor(const PrintSystemAnswers& a, const std::string& queue) {
 
 // A queue's paper asked on a thread of its own, which fills this in; the
 // poller takes it under the lock, or lets it go when its time has run out.
+// An answer that came at or after the deadline (the server kept the thread
+// waiting until its time-out) did not come in time.
 struct PrintSystemAsk::Paper {
   std::mutex lock;
   bool done = false;
   bool found = false;
   PrinterMedia media;
   bool colour = true;
+  Clock::time_point doneAt;
   Clock::time_point deadline;
 };
 
@@ -184,6 +187,7 @@ void PrintSystemAsk::startPapers() {
         q->found = found;
         q->media = media;
         q->colour = colour;
+        q->doneAt = Clock::now();
         q->done = true;
       }).detach();
       papers_[name] = std::move(q);
@@ -201,7 +205,7 @@ bool PrintSystemAsk::takePapers() {
     Paper& q = *it->second;
     {
       std::lock_guard<std::mutex> hold(q.lock);
-      if (q.done) {
+      if (q.done && q.doneAt < q.deadline) {
         answer.asked = q.found ? Asked::kAnswered : Asked::kRefused;
         answer.media = q.media;
         answer.colour = q.colour;

@@ -11,10 +11,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +28,7 @@
 #include "tests/platform/os/HeldFiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SilentPrintServer.h"
 
 namespace {
 
@@ -177,34 +175,6 @@ TEST_F(ProgramPrintQueue, AnLpstatThatLivesOnHoldsThePrintNoLongerThanItsTime) {
   EXPECT_TRUE(fs::exists(dir_ / "run/quillon-print-1.pdf")) << "the page did not go to the file printer\n" << e.output;
 }
 
-// A print server that takes connections and never answers: a socket that
-// listens on a port chosen now and is never read (the system completes the
-// connections it queues). CUPS_SERVER names it while the object lives.
-class SilentPrintServer {
- public:
-  SilentPrintServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof at;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd_, 128) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
-      return;
-    server_.emplace("CUPS_SERVER", ("127.0.0.1:" + std::to_string(ntohs(at.sin_port))).c_str());
-  }
-  ~SilentPrintServer() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  SilentPrintServer(const SilentPrintServer&) = delete;
-  SilentPrintServer& operator=(const SilentPrintServer&) = delete;
-  bool listening() const { return server_.has_value(); }
-
- private:
-  int fd_ = -1;
-  std::optional<testsupport::EnvOverride> server_;
-};
-
 // The start waits for no print system. A start and exit beside a slow one
 // (lpstat answers each question after 3 s), a stuck one (lpstat names its
 // queue, closes its output and lives on) and a silent one (lpstat names its
@@ -230,7 +200,7 @@ TEST_F(ProgramPrintQueue, TheStartWaitsForNoPrintSystem) {
   const double none = best("#!/bin/sh\nexit 1\n");
   EXPECT_LT(best(slow), none + 1.5) << "the start waited for a slow print system";
   EXPECT_LT(best(stuck), none + 1.5) << "the start waited for an lpstat that lives on";
-  SilentPrintServer silent;
+  testsupport::SilentPrintServer silent;
   ASSERT_TRUE(silent.listening());
   EXPECT_LT(best(kOneQueueLpstat), none + 1.5) << "the start waited for a print server that does not answer";
 }

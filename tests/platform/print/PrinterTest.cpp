@@ -19,6 +19,7 @@
 #include "tests/platform/os/HeldFiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SilentPrintServer.h"
 
 namespace plat {
 namespace {
@@ -292,6 +293,29 @@ TEST_F(PrinterTest, AnLpstatThatLeavesAProcessHoldingItsOutputIsAnsweredAtItsEnd
     return 0;
   });
   EXPECT_TRUE(testsupport::ExitedWith(testsupport::WaitChild(child, std::chrono::seconds(90)), 0));
+}
+
+// A print server that takes the question for a queue's paper and never
+// answers: the look at the catalogue waits for it no more than for lpstat;
+// the question is given up in its time (the queue listed with A4), the
+// default falls to the file printer and the print system is said not to
+// have answered.
+TEST_F(PrinterTest, APrintServerThatDoesNotAnswerIsGivenUpInItsTime) {
+  testsupport::SilentPrintServer silent;
+  ASSERT_TRUE(silent.listening());
+  fakeTool("lpstat", "case \"$1\" in -e) echo office ;; -d) echo 'system default destination: office' ;; esac\n");
+  const auto start = std::chrono::steady_clock::now();
+  refreshPrinters();
+  EXPECT_EQ(printSystemState(), PrintSystemState::kAsking);
+  EXPECT_LT(SecondsSince(start), kQuestionSeconds / 2) << "the look at the catalogue waited for the print server";
+  waitForPrinters("");
+  EXPECT_GE(SecondsSince(start), kQuestionSeconds - 1) << "the paper was given up before its time";
+  EXPECT_LT(SecondsSince(start), 3 * kQuestionSeconds) << "the paper was waited for past its time";
+  EXPECT_EQ(printSystemState(), PrintSystemState::kSilent);
+  EXPECT_EQ(defaultPrinterName(), kFilePrinterName);
+  ASSERT_EQ(printerList().size(), 2u);
+  EXPECT_EQ(printerList()[1].name, "office");
+  EXPECT_EQ(printerList()[1].media.width, 21000);
 }
 
 TEST_F(PrinterTest, PrinterContextReportsItsPage) {
