@@ -114,6 +114,7 @@ struct PageContext {
   bool closing = false;
   bool paperChosen = false;  // the user chose a paper for the printer shown
   unsigned shown = 0;        // the catalogue's state the list shows (printersChanged)
+  bool silentBefore = false; // the print system had not answered in time when the dialog opened
 };
 
 PageContext* contextOf(Hwnd dialog) { return reinterpret_cast<PageContext*>(getUserData(dialog)); }
@@ -255,13 +256,14 @@ void fillPrinters(Hwnd dialog, PageContext& c, const std::vector<PrinterInfo>& p
   c.shown = printersChanged();
 }
 
-// What the dialog says of the print system: that it is being asked (and
-// that the print waits for it), that it did not answer in time, or
-// nothing once it has answered.
-std::string askingNote(PrintSystemState state, bool closing, bool fileDefault) {
+// What the dialog says of the print system: that it is being asked (again,
+// after it did not answer in time; and that the print waits for it), that
+// it did not answer in time, or nothing once it has answered.
+std::string askingNote(PrintSystemState state, const PageContext& c, bool fileDefault) {
   if (state == PrintSystemState::kAsking)
-    return closing ? "Waiting for the print system's answer (at most " + std::to_string(kQuestionSeconds) + " s)..."
-                   : "Asking the print system for its printers...";
+    return c.closing        ? "Waiting for the print system's answer (at most " + std::to_string(kQuestionSeconds) + " s)..."
+           : c.silentBefore ? "The print system did not answer in time; it is being asked again..."
+                            : "Asking the print system for its printers...";
   if (state == PrintSystemState::kSilent)
     return fileDefault ? "The print system did not answer in time: the PDF file printer is offered."
                        : "The print system did not answer every question in time.";
@@ -284,7 +286,7 @@ void followAnswers(Hwnd dialog, PageContext& c) {
     if (!device.empty() && takePrinter(c, device)) showPrinter(dialog, c);
     fillPrinters(dialog, c, printerList());
   }
-  setDlgItemText(dialog, kAskingNote, askingNote(state, c.closing, defaultPrinterName() == kFilePrinterName));
+  setDlgItemText(dialog, kAskingNote, askingNote(state, c, defaultPrinterName() == kFilePrinterName));
   if (state != PrintSystemState::kAsking) killTimer(dialog, kAnswersTimer);
   if (c.closing && printersKnownFor(c.followsDefault ? std::string() : c.printer.device)) done(dialog, c);
 }
@@ -335,6 +337,7 @@ void done(Hwnd dialog, PageContext& c) {
 
 void init(Hwnd dialog, PageContext& c) {
   const PrinterSettings& p = c.printer;
+  c.silentBefore = printSystemState() == PrintSystemState::kSilent;
   fillPrinters(dialog, c, printerListForDialog());
   c.followsDefault = followsDefaultPrinter(c.start);
   if (printSystemState() == PrintSystemState::kAsking) setTimer(dialog, kAnswersTimer, kAnswersMs, answersTimer);

@@ -242,8 +242,8 @@ void DrainElsewhere(int fd) {
   if (pid == 0) {
     // It holds nothing of this process's but the output: no lock of a
     // temporary, no pipe a reader of this process's output waits on.
-    const int none = ::open("/dev/null", O_RDWR);
     if (fd != 3) ::dup2(fd, 3);
+    const int none = ::open("/dev/null", O_RDWR);
     if (none >= 0) {
       for (int std = 0; std < 3; ++std) ::dup2(none, std);
     }

@@ -17,6 +17,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SilentPrintServer.h"
 
 namespace plat {
 namespace {
@@ -290,6 +291,45 @@ TEST_F(PageSetupTest, ItFollowsThePrintSystemsAnswers) {
     EXPECT_EQ(ps.printer.port, c.port);
     EXPECT_EQ(ps.printer.paperSize, std::string(c.device) == "office" ? kPaperLetter : kPaperA4);
   }
+  resetPrinters();
+}
+
+// A print server that takes the question for a queue's paper and never
+// answers. Once the question's time has run out, a page set-up opens with
+// the file printer, says that the print system did not answer and that it
+// asks again; when that asking runs out too, it says that the print system
+// did not answer and offers the file printer, which its OK takes.
+TEST_F(PageSetupTest, APrintSystemThatDoesNotAnswerIsSaidNotToHaveAnswered) {
+  testsupport::ScratchDir dir;
+  std::filesystem::create_directories(dir / "bin");
+  testsupport::WriteFile(dir / "bin/lpstat", "#!/bin/sh\ncase \"$1\" in -e) echo office ;; "
+                                             "-d) echo 'system default destination: office' ;; esac\n");
+  ::chmod((dir / "bin/lpstat").c_str(), 0755);
+  testsupport::EnvOverride path("PATH", (dir / "bin:" + std::string(std::getenv("PATH"))).c_str());
+  testsupport::SilentPrintServer silent;
+  ASSERT_TRUE(silent.listening());
+  resetPrinters();
+  waitForPrinters("");
+  ASSERT_EQ(printSystemState(), PrintSystemState::kSilent);
+  PageSetup ps = request(psd::InHundredthsOfMillimeters);
+  std::string again, selectedAgain, notAnswered, selectedAfter;
+  DialogDriver d;
+  d.then([&] {
+     again = getDlgItemText(activeDialog(), kAskingNote);
+     listedPrinters(selectedAgain);
+     waitForPrinters("");
+   }).then([&] {
+    notAnswered = getDlgItemText(activeDialog(), kAskingNote);
+    listedPrinters(selectedAfter);
+    clickItem(kIdOk);
+  });
+  d.install();
+  ASSERT_TRUE(pageSetupDialog(ps));
+  EXPECT_EQ(again, "The print system did not answer in time; it is being asked again...");
+  EXPECT_EQ(selectedAgain, kFilePrinterName);
+  EXPECT_EQ(notAnswered, "The print system did not answer in time: the PDF file printer is offered.");
+  EXPECT_EQ(selectedAfter, kFilePrinterName);
+  EXPECT_EQ(ps.printer.device, kFilePrinterName);
   resetPrinters();
 }
 
