@@ -332,9 +332,11 @@ char DecimalSeparator();
 // TEMP, else TMP, else "/tmp/", always ending in "/".
 std::string TempDirectory();
 // Makes the temporary folder absolute for the rest of the run: the variable
-// TempDirectory() takes, when it holds a relative path, is set to its
-// absolute form from the current folder, so that a later change of folder
-// does not move the run's temporaries (nor the names it removes at its end).
+// TempDirectory() takes, when it holds a relative path, is set to the
+// current folder joined with it, its letters kept (".." after a link is
+// the link's target's parent, as the system resolves it), so that a later
+// change of folder does not move the run's temporaries (nor the names it
+// removes at its end).
 void FixTempDirectory();
 // Creates a new empty file `directory` + `prefix` + unique letters +
 // `extension`, exclusively (never an existing name, never through a

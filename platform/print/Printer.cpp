@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -15,7 +16,9 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/dlg/CommonDialogs.h"
 #include "platform/gdi/GdiInternal.h"
@@ -219,6 +222,7 @@ struct Job {
   bool docOpen = false;
   bool pageOpen = false;
   std::string docName;
+  int number = 0;  // the document's in the run (lastDocumentNumber)
   std::string finalPath;
   Spool spool;              // the copy spooled for a queue
   WholeFileWriter outputFile;  // the file printer's file
@@ -229,6 +233,11 @@ struct Job {
   std::vector<std::vector<DrawCall>> recorded;
   std::unique_ptr<print::FontFaces> faces;
 };
+
+int& documentsStarted() {
+  static int started = 0;
+  return started;
+}
 
 std::map<Hdc, Job>& jobs() {
   static std::map<Hdc, Job> j;
@@ -376,21 +385,30 @@ std::vector<QueueJob>& queueJobs() {
 }
 
 // What lp wrote, as a box shows it: Latin-1 (a character beyond it as
-// "?"), no control characters but the line ends, no blank lines at the
-// ends, at most about kWordsShown characters. Words longer than that are
-// cut at the end of a line, else at a blank, where that keeps most of them,
-// and end with kWordsCut, the mark that lp said more.
+// "?"), no control characters but the line ends, at most about kWordsShown
+// characters. Only lines with words count: a run of lines without any
+// (blank, or blanks, control characters and punctuation alone) stands as
+// one blank line between lines with words, and as nothing at the ends, so
+// that no amount of them keeps the reason out of the box. Words longer
+// than the box's share are cut at the end of a line, else at a blank,
+// where that keeps most of them, and end with kWordsCut, the mark that lp
+// said more.
 constexpr size_t kWordsRead = 4096;
 constexpr size_t kWordsShown = 1000;
 constexpr const char* kWordsCut = "\n[... lp said more]";
-std::string shownWords(const std::string& raw) {
+
+// One line of lp's (no line end) in Latin-1, and whether it holds a word: a
+// letter or a digit, a character beyond Latin-1 counting as one (the
+// letters of other scripts).
+std::pair<std::string, bool> latin1Line(std::string_view raw) {
   std::string out;
-  size_t i = 0;
-  for (; i < raw.size() && out.size() < kWordsShown; ++i) {
+  bool words = false;
+  for (size_t i = 0; i < raw.size(); ++i) {
     const auto c = static_cast<unsigned char>(raw[i]);
     if (c < 0x80) {
-      if (c == '\n' || c >= 0x20) out += c == 0x7F ? ' ' : static_cast<char>(c);
+      if (c >= 0x20) out += c == 0x7F ? ' ' : static_cast<char>(c);
       else if (c == '\t') out += ' ';
+      words = words || std::isalnum(c) != 0;
       continue;
     }
     // A UTF-8 sequence: its lead byte gives its length.
@@ -404,15 +422,42 @@ std::string shownWords(const std::string& raw) {
     }
     if (whole) i += length - 1;
     out += whole && code >= 0xA0 && code <= 0xFF ? static_cast<char>(code) : '?';
+    // Latin-1's letters: ª, µ, º and À to ÿ but × and ÷.
+    const bool letter = code == 0xAA || code == 0xB5 || code == 0xBA || (code >= 0xC0 && code != 0xD7 && code != 0xF7);
+    words = words || (whole && letter);
   }
-  // Cut where something shown is left out: what was read beyond the box's
-  // share, or what lp wrote beyond what was read.
-  const bool cut = raw.find_first_not_of(" \t\r\n", i) != std::string::npos || raw.size() > kWordsRead;
-  if (cut) {
-    const size_t line = out.rfind('\n');
-    const size_t blank = out.rfind(' ');
-    if (line != std::string::npos && line >= kWordsShown / 2) out.resize(line);
-    else if (blank != std::string::npos && blank >= kWordsShown / 2) out.resize(blank);
+  return {out, words};
+}
+
+std::string shownWords(const std::string& raw) {
+  std::string out;
+  bool gap = false;  // lines without words since the last one with words
+  // Something left out: lp wrote beyond what was read, or the box's share
+  // leaves out what was read.
+  bool cut = raw.size() > kWordsRead;
+  for (size_t start = 0; start < raw.size();) {
+    const size_t end = std::min(raw.find('\n', start), raw.size());
+    auto [line, words] = latin1Line(std::string_view(raw).substr(start, end - start));
+    start = end + 1;
+    if (!words) {
+      gap = !out.empty();
+      continue;
+    }
+    if (out.size() > kWordsShown) {
+      cut = true;
+      break;
+    }
+    if (!out.empty()) out += gap ? "\n\n" : "\n";
+    out += line;
+    gap = false;
+  }
+  if (out.size() > kWordsShown) {
+    cut = true;
+    const size_t line = out.rfind('\n', kWordsShown);
+    const size_t blank = out.rfind(' ', kWordsShown);
+    out.resize(line != std::string::npos && line >= kWordsShown / 2    ? line
+               : blank != std::string::npos && blank >= kWordsShown / 2 ? blank
+                                                                        : kWordsShown);
   }
   const size_t first = out.find_first_not_of(" \n");
   const size_t last = out.find_last_not_of(" \n");
@@ -440,6 +485,7 @@ QueueJob handToLp(Job& j) {
   QueueJob q;
   q.about.queue = j.printer.name;
   q.about.document = j.docName;
+  q.about.print = j.number;
   q.about.seconds = queueJobSeconds();
   q.spool = std::move(j.spool);
   j.spool = Spool{};
@@ -637,6 +683,7 @@ int startDoc(Hdc dc, const std::string& docName, const std::string& output) {
   if (!j) return fail("not a printer context");
   if (j->docOpen) return fail("a document is already open");
   j->docName = docName;
+  j->number = ++documentsStarted();
   j->pages = 0;
   j->recorded.clear();
   cat().lastTarget = j->printer.filePrinter ? std::string() : j->printer.name;
@@ -813,6 +860,7 @@ int lastPrintErrno() { return cat().lastErrno; }
 const std::string& lastPrintTarget() { return cat().lastTarget; }
 const std::string& lastPrintedFile() { return cat().lastFile; }
 const std::string& lastPrintedQueue() { return cat().lastQueue; }
+int lastDocumentNumber() { return documentsStarted(); }
 
 void setFilePrinterPath(const std::string& path) {
   cat().filePath = path;

@@ -137,6 +137,10 @@ const std::string& lastPrintedFile();
 // The CUPS queue the last finished document was handed to; empty when it
 // went to a file, was empty or failed.
 const std::string& lastPrintedQueue();
+// The number of the last document started in the run: 1, 2, ... in the
+// order the documents were started, whatever their printer. A queue job's
+// outcome carries its document's number.
+int lastDocumentNumber();
 
 // ------------------------------------------------------------- queue jobs
 //
@@ -168,6 +172,7 @@ struct QueueOutcome {
   int error = 0;       // why lp could not be started
   int seconds = 0;     // the time lp had
   std::string words;   // what lp wrote, in Latin-1, its lines ended by '\n'
+  int print = 0;       // the document's number (lastDocumentNumber)
 };
 // The outcome of the last queue job endDoc waited for: kNone when the last
 // document went elsewhere, failed before it reached lp, or is watched.

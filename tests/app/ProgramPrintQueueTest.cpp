@@ -104,6 +104,9 @@ TEST_F(ProgramPrintQueue, ARefusalIsToldWithTheQueueLpsStatusAndItsWords) {
        "The printer office refused the page:\rlp ended with status 4:\r"
        "lp: Zugriff verweigert \xFC"
        "ber ?office?\r\rrequest refused"},
+      // lp's reason after lines with no words in them
+      {"#!/bin/sh\ni=0; while [ $i -lt 999 ]; do echo; i=$((i+1)); done\necho 'lp: Out of paper' >&2\nexit 1\n",
+       "The printer office refused the page:\rlp ended with status 1:\rlp: Out of paper"},
       {"#!/bin/sh\nexit 2\n", "The printer office refused the page:\rlp ended with status 2 and said nothing"},
       {"#!/bin/sh\nkill -9 $$\n", "The printer office refused the page:\rlp was ended by signal 9 and said nothing"},
   };
@@ -221,17 +224,35 @@ TEST_F(ProgramPrintQueue, ASlowPrintSystemKeepsItsDefaultQueue) {
 
 // TEMP a relative path, and the settings' last folder another: the run's
 // files and a page's copy for the queue are made in TEMP as it named a
-// folder at the start, and go from there at the run's end.
+// folder at the start, as the system resolves it (".." after a link is the
+// link's target's parent), and go from there at the run's end.
 TEST_F(ProgramPrintQueue, ARelativeTempNamesItsFolderAsAtTheStart) {
-  WithPrintQueue("#!/bin/sh\nexit 0\n");
-  fs::create_directories(dir_ / "run/tt");
+  WithPrintQueue("#!/bin/sh\neval last=\\${$#}\necho \"$last\" > \"$QUILLON_TEST_REPORTS/lp-file\"\n");
   fs::create_directories(dir_ / "elsewhere");
+  fs::create_directories(dir_ / "far/away");
+  fs::create_directories(dir_ / "far/tmp");
+  fs::create_directories(dir_ / "run/tt");
+  fs::create_directories(dir_ / "run/tmp");
+  fs::create_directory_symlink(dir_ / "far/away", dir_ / "run/x");
   testsupport::WriteFile(dir_ / "run/quillon.INI", "[Directories]\nLastDir=" + (dir_ / "elsewhere") + "\n");
-  testsupport::EnvOverride relative("TEMP", "tt");
-  const Ended e = Run(kPrintScript);
-  EXPECT_EQ(e.status, 0) << e.output;
-  EXPECT_EQ(Entries(dir_ / "run/tt"), std::set<std::string>{}) << "the run left its files in TEMP";
-  EXPECT_FALSE(fs::exists(dir_ / "elsewhere/tt")) << "TEMP was taken from the settings' folder";
+  struct Case {
+    const char* temp;
+    std::string folder;
+  } cases[] = {{"tt", dir_ / "run/tt"}, {"./x/../tmp", dir_ / "far/tmp"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.temp);
+    testsupport::EnvOverride relative("TEMP", c.temp);
+    const Ended e = Run(kPrintScript);
+    EXPECT_EQ(e.status, 0) << e.output;
+    std::string copy = Report("lp-file");
+    while (!copy.empty() && copy.back() == '\n') copy.pop_back();
+    ASSERT_FALSE(copy.empty()) << "the page did not reach lp\n" << e.output;
+    EXPECT_EQ(fs::canonical(fs::path(copy).parent_path()), fs::canonical(c.folder)) << copy;
+    EXPECT_EQ(Entries(c.folder), std::set<std::string>{}) << "the run left its files in TEMP";
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere/tt")) << "TEMP was taken from the settings' folder";
+    EXPECT_EQ(Entries(dir_ / "run/tmp"), std::set<std::string>{});
+    fs::remove(dir_ / "reports/lp-file");
+  }
 }
 
 // ---------------------------------------------------------------- namespaces

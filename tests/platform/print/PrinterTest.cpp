@@ -788,6 +788,35 @@ TEST_F(QueueJobTest, LongWordsAreCutWithAMark) {
   }
 }
 
+// Lines without words give way to those with words, whatever their number:
+// a run of them stands as one blank line between two lines with words, and
+// as nothing before the first or after the last.
+TEST_F(QueueJobTest, LinesWithoutWordsGiveWayToTheReason) {
+  struct Case {
+    const char* name;
+    std::string lp;
+    std::string words;
+  } cases[] = {
+      {"999 blank lines first",
+       "i=0; while [ $i -lt 999 ]; do echo; i=$((i+1)); done\necho 'lp: The printer is out of paper' >&2\nexit 1\n",
+       "lp: The printer is out of paper"},
+      {"blanks, tabs, returns and rules between",
+       "echo 'lp: Forbidden'\ni=0; while [ $i -lt 300 ]; do printf ' \\t \\r\\n-----\\n\\n'; i=$((i+1)); done\n"
+       "echo 'Ask the office (room 2)'\nprintf '***\\n\\n'\nexit 1\n",
+       "lp: Forbidden\n\nAsk the office (room 2)"},
+      // a letter of Latin-1, and letters beyond it (told as "?"), are words
+      {"letters of other scripts", "printf '\\n\\303\\251\\n...\\n\\343\\202\\250\\343\\203\\251\\n' >&2\nexit 1\n",
+       "\xE9\n\n??"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hdc dc = Job(c.lp);
+    EXPECT_LE(endDoc(dc), 0);
+    deleteDc(dc);
+    EXPECT_EQ(lastQueueOutcome().words, c.words);
+  }
+}
+
 // The file printer's automatic output names take the first free number of
 // the current directory, and never replace a file, even one that appears
 // while the document is being drawn.
