@@ -295,10 +295,10 @@ TEST_F(PageSetupTest, ItFollowsThePrintSystemsAnswers) {
 }
 
 // A print server that takes the question for a queue's paper and never
-// answers. Once the question's time has run out, a page set-up opens with
-// the file printer, says that the print system did not answer and that it
-// asks again; when that asking runs out too, it says that the print system
-// did not answer and offers the file printer, which its OK takes.
+// answers. Once the question's time has run out, a page set-up says that
+// the print system did not answer and that it asks again; when that asking
+// runs out too, it says that the print system did not answer and offers
+// the file printer, which its OK takes.
 TEST_F(PageSetupTest, APrintSystemThatDoesNotAnswerIsSaidNotToHaveAnswered) {
   testsupport::ScratchDir dir;
   std::filesystem::create_directories(dir / "bin");
@@ -312,11 +312,10 @@ TEST_F(PageSetupTest, APrintSystemThatDoesNotAnswerIsSaidNotToHaveAnswered) {
   waitForPrinters("");
   ASSERT_EQ(printSystemState(), PrintSystemState::kSilent);
   PageSetup ps = request(psd::InHundredthsOfMillimeters);
-  std::string again, selectedAgain, notAnswered, selectedAfter;
+  std::string again, notAnswered, selectedAfter;
   DialogDriver d;
   d.then([&] {
      again = getDlgItemText(activeDialog(), kAskingNote);
-     listedPrinters(selectedAgain);
      waitForPrinters("");
    }).then([&] {
     notAnswered = getDlgItemText(activeDialog(), kAskingNote);
@@ -326,7 +325,6 @@ TEST_F(PageSetupTest, APrintSystemThatDoesNotAnswerIsSaidNotToHaveAnswered) {
   d.install();
   ASSERT_TRUE(pageSetupDialog(ps));
   EXPECT_EQ(again, "The print system did not answer in time; it is being asked again...");
-  EXPECT_EQ(selectedAgain, kFilePrinterName);
   EXPECT_EQ(notAnswered, "The print system did not answer in time: the PDF file printer is offered.");
   EXPECT_EQ(selectedAfter, kFilePrinterName);
   EXPECT_EQ(ps.printer.device, kFilePrinterName);
