@@ -53,6 +53,8 @@ class ProgramTest : public AppTest {
       return true;
     });
     plat::publishDefaultPrinter();
+    // (asked beside the program: its answers in)
+    plat::waitForPrinters("");
   }
   std::optional<testsupport::EnvOverride> path_;
 };
