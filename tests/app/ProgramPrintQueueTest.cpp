@@ -158,15 +158,15 @@ TEST_F(ProgramPrintQueue, TheCopyOfAKilledPrintGoesWithALaterStartOnceLpHasEnded
   EXPECT_EQ(Entries(Temp()), std::set<std::string>{});
 }
 
-// An lpstat that names a queue, closes its output and lives on: the start
-// reads the queue list no longer than its time, says that lpstat was ended
-// and goes on with the file printer alone; the page is printed to a file.
+// An lpstat that names a queue, closes its output and lives on: the print
+// waits for the print system's answers no longer than a question's time,
+// the run says that lpstat was ended, and the page is printed to a file.
 // The lpstat ends with the test whatever happens.
-TEST_F(ProgramPrintQueue, AnLpstatThatLivesOnHoldsNeitherTheStartNorThePrint) {
+TEST_F(ProgramPrintQueue, AnLpstatThatLivesOnHoldsThePrintNoLongerThanItsTime) {
   WithPrintQueue("#!/bin/sh\nexit 0\n", "#!/bin/sh\necho office\nexec >&-\n" + testsupport::ShellLivingWithTest());
   const Ended e = FinishWithin(Start(kPrintScript), "the program waited for lpstat without a limit");
   EXPECT_EQ(e.status, 0) << e.output;
-  EXPECT_NE(e.output.find("lpstat did not end within " + std::to_string(plat::kListSecondsFirst) + " s and was ended"),
+  EXPECT_NE(e.output.find("lpstat -e did not end within " + std::to_string(plat::kQuestionSeconds) + " s and was ended"),
             std::string::npos)
       << e.output;
   EXPECT_TRUE(fs::exists(dir_ / "run/quillon-print-1.pdf")) << "the page did not go to the file printer\n" << e.output;

@@ -113,7 +113,9 @@ TEST_F(ProgramTest, APrintThatCannotBeWrittenIsToldWithTheSystemsReason) {
 // A print to a printer queue names the queue in the status bar, as a print
 // to the PDF file printer names the file. The queue is the system's default
 // as CUPS's own tools list it (stand-ins for lpstat and lp on the PATH: no
-// real printer is needed); the page reaches lp as a PDF.
+// real printer is needed), asked beside the program: the page set-up that
+// the print's answer confirms goes to it, whether or not the answers were
+// in when it opened. The page reaches lp as a PDF.
 TEST_F(ProgramTest, APrintToAQueueNamesTheQueueInTheStatusBar) {
   const std::string bin = dir_ / "bin";
   std::filesystem::create_directories(bin);
@@ -131,11 +133,10 @@ TEST_F(ProgramTest, APrintToAQueueNamesTheQueueInTheStatusBar) {
     colour = true;
     return true;
   });
-  plat::publishDefaultPrinter();
-  ASSERT_EQ(plat::defaultPrinterName(), "office");
   Start();
   plat::test::answerPageSetup({true, 2, 0, false, {}});
   Menu(40023);
+  EXPECT_EQ(plat::defaultPrinterName(), "office");
   EXPECT_EQ(Status(1), "Sent to the printer office");
   EXPECT_EQ(testsupport::ReadFile(spooled).substr(0, 5), "%PDF-");
   EXPECT_FALSE(Exists("quillon-print-1.pdf"));

@@ -237,6 +237,13 @@ void WatchQueues(plat::Hwnd w, uint32_t, uintptr_t id, uint32_t) {
   if (plat::queueJobsRunning() == 0) plat::killTimer(w, id);
 }
 
+// The print system's watch: the answers taken until none is out.
+constexpr uint32_t kPrintSystemWatchMs = 100;
+
+void WatchPrintSystem(plat::Hwnd w, uint32_t, uintptr_t id, uint32_t) {
+  if (plat::printSystemState() != plat::PrintSystemState::kAsking) plat::killTimer(w, id);
+}
+
 void EndOfPage() {
   DriverParams().PageOpen = 0;
   if (gP.dc != 0 && !gP.pagePending) YYPrnEndPage();
@@ -854,6 +861,12 @@ void YYPrnSetPixel(int32_t x, int32_t y, int32_t colour) {
 void YYPrnGradientTriangles(const int32_t* x, const int32_t* y, const int32_t* colour, const int32_t* triangles,
                             int32_t n, int32_t count, int32_t& failed) {
   failed = YYGradientTrianglesOn(gP.dc, x, y, colour, triangles, n, count) ? 0 : 1;
+}
+
+void YYWatchPrintSystem() {
+  const plat::Hwnd frame = WindowTables().Frame[0];
+  if (frame && plat::printSystemState() == plat::PrintSystemState::kAsking)
+    plat::setTimer(frame, kPrintSystemTimer, kPrintSystemWatchMs, WatchPrintSystem);
 }
 
 plat::Hdc PrintManagerDc() { return gP.dc; }

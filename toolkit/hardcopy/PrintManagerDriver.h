@@ -90,3 +90,13 @@ struct PrintQueueBox {
   std::string text;
 };
 PrintQueueBox PrintQueueBoxOf(const plat::QueueOutcome& outcome);
+
+// ---- the print system ------------------------------------------------------------
+//
+// The print system's answers (its queues, its default queue, their paper)
+// come in beside the program: while they are out, the main window's frame
+// carries a timer that takes them about ten times a second, so that the
+// default printer follows them and an lpstat whose time has run out is
+// ended in its time. Started with the frame (and whenever asking begins
+// anew), ended once every answer is in.
+void YYWatchPrintSystem();

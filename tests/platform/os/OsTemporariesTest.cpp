@@ -226,7 +226,7 @@ TEST(OsTemporaries, AProgramStartedWithAHeldFileHoldsItPastItsMaker) {
     int fd = -1;
     plat::WatchedProcess program;
     if (plat::CreateOwnTemporary(".", "qpr", ".pdf", path, fd, 0600) != 0 ||
-        plat::SpawnWatched({"sleep", "600"}, {fd}, program) != 0)
+        plat::SpawnWatched({"sleep", "600"}, {fd}, program, 0) != 0)
       return 1;
     const pid_t pid = program.pid;
     if (::write(told[1], &pid, sizeof pid) != sizeof pid) return 2;
@@ -249,7 +249,7 @@ TEST(OsTemporaries, AProgramStartedWithAHeldFileHoldsItPastItsMaker) {
   EXPECT_EQ(Files(), std::vector<std::string>{});
 
   plat::WatchedProcess talker;
-  ASSERT_EQ(plat::SpawnWatched({"sh", "-c", "echo out; echo err >&2; exit 3"}, {}, talker), 0);
+  ASSERT_EQ(plat::SpawnWatched({"sh", "-c", "echo out; echo err >&2; exit 3"}, {}, talker, 100), 0);
   ASSERT_TRUE(plat::ProcessEnded(talker, 60000));
   EXPECT_EQ(talker.outcome.exitStatus, 3);
   EXPECT_EQ(plat::ProcessOutput(talker, 100), "out\nerr\n");

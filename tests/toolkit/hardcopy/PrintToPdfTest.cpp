@@ -432,9 +432,15 @@ TEST_F(PrintToPdfTest, AJobToldAsNotAnsweringIsToldAgainWhenLpEnds) {
     plat::setQueueJobsWatchableForTest(c.watched);
     Told().clear();
     Print();
-    // (an application's timer of that id, set and stopped)
+    // An application's timer of that id, set and stopped, is refused: the
+    // watch goes on.
+    Reports().clear();
     YYTimerSet(100, static_cast<int32_t>(kQueueWatchTimer), 0);
     YYTimerSet(0, static_cast<int32_t>(kQueueWatchTimer), 0);
+    ASSERT_EQ(Reports().size(), 2u);
+    EXPECT_NE(Reports()[1].find("YYTimerSet"), std::string::npos) << Reports()[1];
+    EXPECT_NE(Reports()[1].find("Timer identifier reserved by the toolkit"), std::string::npos) << Reports()[1];
+    Reports().clear();
     EXPECT_TRUE(toldWithin(2)) << "lp's time ran out and nothing was told";
     EXPECT_EQ(Told(), std::vector<std::string>(c.told.begin(), c.told.begin() + 2));
     std::ofstream(go) << "go";
