@@ -8,6 +8,12 @@
 // margins, and its filter passes the PDF through as it came (no filter
 // package is needed).
 //
+// The scheduler runs from a copy of /usr/sbin/cupsd in the folder: the
+// system confines the program at that path (Debian's AppArmor profile keeps
+// it to /etc/cups, /var/spool/cups and the filters of /usr/lib/cups, and
+// refuses it the test's filter), a confinement made for the system's own
+// scheduler, whose files and queues this one has none of.
+//
 // The scheduler ends with the object, and with the test's process however
 // that ends: it runs under a keeper that takes its process group with it
 // (ChildProcess.h), and dies itself when the keeper dies.
@@ -60,8 +66,14 @@ class PrintScheduler {
     WriteFile(folder_ + "/etc/cupsd.conf", SchedulerConf());
     WriteFile(folder_ + "/letter.ppd", LetterPpd());
     WriteFile(folder_ + "/pass", "#!/bin/sh\n[ -n \"$6\" ] && exec cat -- \"$6\"\nexec cat\n");
-    fs::permissions(folder_ + "/pass", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                           fs::perms::others_read | fs::perms::others_exec, ec);
+    const auto program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder_ + "/pass", program, ec);
+    if (!fs::copy_file("/usr/sbin/cupsd", folder_ + "/cupsd", ec)) {
+      problem_ = "/usr/sbin/cupsd cannot be copied (is cups-daemon installed?): " + ec.message();
+      return;
+    }
+    fs::permissions(folder_ + "/cupsd", program, ec);
     if (socket_.size() >= sizeof(sockaddr_un{}.sun_path)) {
       problem_ = "the socket's path is too long for a socket: " + socket_;
       return;
@@ -70,7 +82,7 @@ class PrintScheduler {
     // scheduler gets an empty environment, so that nothing of the test's
     // (a CUPS_SERVER, a CUPS_SERVERROOT) reaches its configuration.
     keeper_ = std::make_unique<BackgroundShell>(
-        "echo $$ > '" + folder_ + "/pid'; exec env -i /usr/sbin/cupsd -f -c '" + folder_ + "/etc/cupsd.conf' -s '" +
+        "echo $$ > '" + folder_ + "/pid'; exec env -i '" + folder_ + "/cupsd' -f -c '" + folder_ + "/etc/cupsd.conf' -s '" +
         folder_ + "/etc/cups-files.conf' > '" + folder_ + "/log/output' 2>&1");
     const bool up = PollUntil([&] { return Answers() || Ended(); }, patience);
     if (!up || !Answers()) problem_ = std::string(up ? "the scheduler ended" : "the scheduler's socket did not answer") +
