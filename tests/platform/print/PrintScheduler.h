@@ -12,7 +12,7 @@
 // system confines the program at that path (Debian's AppArmor profile keeps
 // it to /etc/cups, /var/spool/cups and the filters of /usr/lib/cups, and
 // refuses it the test's filter), a confinement made for the system's own
-// scheduler, whose files and queues this one has none of.
+// scheduler and its files, which this one does not use.
 //
 // The scheduler ends with the object, and with the test's process however
 // that ends: it runs under a keeper that takes its process group with it
@@ -47,11 +47,15 @@ inline constexpr int kSchedulerEdges[4] = {1270, 1905, 1270, 1905};  // left, to
 class PrintScheduler {
  public:
   // Starts the scheduler in `folder` (made here) and waits for its socket,
-  // at most `patience`: Running() tells whether it answers.
+  // at most `patience`: Problem() tells whether it answers.
   explicit PrintScheduler(const std::string& folder,
                           std::chrono::milliseconds patience = std::chrono::seconds(60))
       : folder_(folder), socket_(folder + "/sock") {
     namespace fs = std::filesystem;
+    if (socket_.size() >= sizeof(sockaddr_un{}.sun_path)) {
+      problem_ = "the socket's path is too long for a socket: " + socket_;
+      return;
+    }
     std::error_code ec;
     for (const char* sub : {"etc", "spool/tmp", "cache", "state", "log"}) fs::create_directories(folder_ + "/" + sub, ec);
     if (::geteuid() == 0) {
@@ -74,10 +78,6 @@ class PrintScheduler {
       return;
     }
     fs::permissions(folder_ + "/cupsd", program, ec);
-    if (socket_.size() >= sizeof(sockaddr_un{}.sun_path)) {
-      problem_ = "the socket's path is too long for a socket: " + socket_;
-      return;
-    }
     // The shell names the scheduler's process before it becomes it; the
     // scheduler gets an empty environment, so that nothing of the test's
     // (a CUPS_SERVER, a CUPS_SERVERROOT) reaches its configuration.
@@ -88,7 +88,6 @@ class PrintScheduler {
     if (!up || !Answers()) problem_ = std::string(up ? "the scheduler ended" : "the scheduler's socket did not answer") +
                                       " (its words: " + ReadFile(folder_ + "/log/output") + ")\n" + Log();
   }
-  ~PrintScheduler() { keeper_.reset(); }
   PrintScheduler(const PrintScheduler&) = delete;
   PrintScheduler& operator=(const PrintScheduler&) = delete;
 
@@ -109,8 +108,6 @@ class PrintScheduler {
   std::string AddLetterQueue(const std::string& name, const std::string& output) {
     const ShellRun run = RunShell(Client("/usr/sbin/lpadmin -p '" + name + "' -E -v 'file://" + output + "' -P '" +
                                          folder_ + "/letter.ppd' 2>&1 && " + Client("/usr/sbin/lpadmin -d '" + name + "' 2>&1")));
-    // (lpadmin says that printer drivers are deprecated: the scheduler's
-    // PPDs are all this test needs)
     return run.code() == 0 ? std::string() : "lpadmin: " + run.output + "\n" + Log();
   }
   // Polls until the scheduler has ended `count` jobs (printed, or aborted
@@ -185,8 +182,14 @@ class PrintScheduler {
            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
   }
-  // A printer of PDF, on Letter paper only, its filter the pass-through.
+  // A printer of PDF, on Letter paper only (kSchedulerSheet, its printable
+  // area inside kSchedulerEdges), its filter the pass-through.
   std::string LetterPpd() const {
+    const auto points = [](int hundredthsMm) { return std::to_string(hundredthsMm * 72 / 2540); };
+    const std::string sheet = points(kSchedulerSheet[0]) + " " + points(kSchedulerSheet[1]);
+    const std::string area = points(kSchedulerEdges[0]) + " " + points(kSchedulerEdges[3]) + " " +
+                             points(kSchedulerSheet[0] - kSchedulerEdges[2]) + " " +
+                             points(kSchedulerSheet[1] - kSchedulerEdges[1]);
     return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
            "*LanguageEncoding: ISOLatin1\n*PCFileName: \"QLETTER.PPD\"\n*Manufacturer: \"Quillon\"\n"
            "*Product: \"(Test Letter)\"\n*ModelName: \"Test Letter\"\n*ShortNickName: \"Test Letter\"\n"
@@ -194,11 +197,11 @@ class PrintScheduler {
            "*DefaultColorSpace: RGB\n*FileSystem: False\n"
            "*cupsFilter2: \"application/pdf application/vnd.cups-pdf 0 " + folder_ + "/pass\"\n"
            "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n*DefaultPageSize: Letter\n"
-           "*PageSize Letter/US Letter: \"<</PageSize[612 792]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+           "*PageSize Letter/US Letter: \"<</PageSize[" + sheet + "]>>setpagedevice\"\n*CloseUI: *PageSize\n"
            "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n*DefaultPageRegion: Letter\n"
-           "*PageRegion Letter/US Letter: \"<</PageSize[612 792]>>setpagedevice\"\n*CloseUI: *PageRegion\n"
-           "*DefaultImageableArea: Letter\n*ImageableArea Letter/US Letter: \"36 54 576 738\"\n"
-           "*DefaultPaperDimension: Letter\n*PaperDimension Letter/US Letter: \"612 792\"\n";
+           "*PageRegion Letter/US Letter: \"<</PageSize[" + sheet + "]>>setpagedevice\"\n*CloseUI: *PageRegion\n"
+           "*DefaultImageableArea: Letter\n*ImageableArea Letter/US Letter: \"" + area + "\"\n"
+           "*DefaultPaperDimension: Letter\n*PaperDimension Letter/US Letter: \"" + sheet + "\"\n";
   }
 
   std::string folder_;
