@@ -277,8 +277,11 @@ void done(Hwnd dialog, PageContext& c);
 void followAnswers(Hwnd dialog, PageContext& c) {
   const PrintSystemState state = printSystemState();
   if (printersChanged() != c.shown) {
-    const std::string device = c.followsDefault ? defaultPrinterName() : c.printer.device;
-    if (!device.empty() && (c.followsDefault || !c.paperChosen) && takePrinter(c, device)) showPrinter(dialog, c);
+    PrinterInfo shown;
+    const bool toldQueue = !c.followsDefault && !c.paperChosen && findPrinter(c.printer.device, shown) &&
+                           !shown.filePrinter && !shown.recording;
+    const std::string device = c.followsDefault ? defaultPrinterName() : toldQueue ? c.printer.device : std::string();
+    if (!device.empty() && takePrinter(c, device)) showPrinter(dialog, c);
     fillPrinters(dialog, c, printerList());
   }
   setDlgItemText(dialog, kAskingNote, askingNote(state, c.closing, defaultPrinterName() == kFilePrinterName));
@@ -375,6 +378,8 @@ intptr_t pageProc(Hwnd dialog, uint32_t message, WParam wp, LParam lp) {
           if (code == bn::Clicked) endDialog(dialog, 2);
           return 1;
         case kPrinterCombo:
+          // (a printer picked from the list is the user's, also the one shown)
+          if (code == cbn::SelEndOk) c->followsDefault = false;
           if (code == cbn::SelChange) choosePrinter(dialog, *c);
           return 1;
         case kPaperCombo:
@@ -386,6 +391,10 @@ intptr_t pageProc(Hwnd dialog, uint32_t message, WParam wp, LParam lp) {
             c->printer.orientation = isDlgButtonChecked(dialog, kLandscapeRadio) == kBstChecked ? kLandscape : kPortrait;
             showPicture(dialog, *c);
           }
+          return 1;
+        case kOutputEdit:
+          // (a file named is the user's choice of the file printer)
+          if (code == en::Change && !c->updating) c->followsDefault = false;
           return 1;
         case kLeftEdit:
         case kTopEdit:

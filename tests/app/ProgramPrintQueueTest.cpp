@@ -11,10 +11,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -170,6 +175,78 @@ TEST_F(ProgramPrintQueue, AnLpstatThatLivesOnHoldsThePrintNoLongerThanItsTime) {
             std::string::npos)
       << e.output;
   EXPECT_TRUE(fs::exists(dir_ / "run/quillon-print-1.pdf")) << "the page did not go to the file printer\n" << e.output;
+}
+
+// A print server that takes connections and never answers: a socket that
+// listens on a port chosen now and is never read (the system completes the
+// connections it queues). CUPS_SERVER names it while the object lives.
+class SilentPrintServer {
+ public:
+  SilentPrintServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd_, 128) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+      return;
+    server_.emplace("CUPS_SERVER", ("127.0.0.1:" + std::to_string(ntohs(at.sin_port))).c_str());
+  }
+  ~SilentPrintServer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SilentPrintServer(const SilentPrintServer&) = delete;
+  SilentPrintServer& operator=(const SilentPrintServer&) = delete;
+  bool listening() const { return server_.has_value(); }
+
+ private:
+  int fd_ = -1;
+  std::optional<testsupport::EnvOverride> server_;
+};
+
+// The start waits for no print system. A start and exit beside a slow one
+// (lpstat answers each question after 3 s), a stuck one (lpstat names its
+// queue, closes its output and lives on) and a silent one (lpstat names its
+// queue at once; the print server, asked for its paper, takes the
+// connection and never answers) takes as long as with none at all: the
+// best of two runs each within 1.5 s of the best of two without one, a
+// margin that a loaded machine keeps and that a start waiting for any of
+// them exceeds.
+TEST_F(ProgramPrintQueue, TheStartWaitsForNoPrintSystem) {
+  const std::string stuck = "#!/bin/sh\necho office\nexec >&-\n" + testsupport::ShellLivingWithTest();
+  const std::string slow = "#!/bin/sh\nsleep 3\n" + std::string(kOneQueueLpstat).substr(10);
+  auto best = [&](const std::string& lpstat) {
+    WithPrintQueue("#!/bin/sh\nexit 0\n", lpstat);
+    double least = 1e9;
+    for (int run = 0; run < 2; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      const Ended e = FinishWithin(Start(kExitScript), "the start waited for the print system without a limit");
+      EXPECT_EQ(e.status, 0) << e.output;
+      least = std::min(least, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return least;
+  };
+  const double none = best("#!/bin/sh\nexit 1\n");
+  EXPECT_LT(best(slow), none + 1.5) << "the start waited for a slow print system";
+  EXPECT_LT(best(stuck), none + 1.5) << "the start waited for an lpstat that lives on";
+  SilentPrintServer silent;
+  ASSERT_TRUE(silent.listening());
+  EXPECT_LT(best(kOneQueueLpstat), none + 1.5) << "the start waited for a print server that does not answer";
+}
+
+// A print system that answers slowly (lpstat takes 1.2 s a question): its
+// default queue is where the page set-up's OK sends the page, once the
+// answers are in.
+TEST_F(ProgramPrintQueue, ASlowPrintSystemKeepsItsDefaultQueue) {
+  WithPrintQueue("#!/bin/sh\necho \"$@\" > \"$QUILLON_TEST_REPORTS/lp-args\"\n",
+                 "#!/bin/sh\nsleep 1.2\n" + std::string(kOneQueueLpstat).substr(10));
+  const Ended e = Run(kPrintScript);
+  EXPECT_EQ(e.status, 0) << e.output;
+  EXPECT_EQ(Report("lp-args").rfind("-d office ", 0), 0u) << "the page did not reach the default queue's lp\n"
+                                                          << e.output;
+  EXPECT_FALSE(fs::exists(dir_ / "run/quillon-print-1.pdf")) << "the page went to a file";
+  EXPECT_EQ(e.output.find("did not end"), std::string::npos) << e.output;
 }
 
 // TEMP a relative path, and the settings' last folder another: the run's

@@ -257,4 +257,30 @@ TEST(OsTemporaries, AProgramStartedWithAHeldFileHoldsItPastItsMaker) {
   plat::ProcessForget(talker);
 }
 
+// What a watched program writes past what is kept is read and dropped, in
+// this process while it looks at the program and by a process of its own
+// once it is forgotten: a program that writes 64 MB writes it all (no
+// write of its fails, none is held for ever) into a pipe, never into a
+// file that keeps it, and only what is kept is kept.
+TEST(OsTemporaries, AWatchedProgramsOutputPastWhatIsKeptIsReadAndDropped) {
+  ScratchDir dir;
+  const std::string flood = "head -c 67108864 /dev/zero | tr '\\0' x && echo written > ";
+  plat::WatchedProcess watched;
+  ASSERT_EQ(plat::SpawnWatched({"sh", "-c", flood + "watched"}, {}, watched, 100), 0);
+  char target[256] = {};
+  EXPECT_GT(::readlink(("/proc/" + std::to_string(watched.pid) + "/fd/1").c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(std::string(target).rfind("pipe:", 0), 0u) << target;
+  ASSERT_TRUE(plat::ProcessEnded(watched, 120000));
+  EXPECT_EQ(watched.outcome.exitStatus, 0);
+  EXPECT_EQ(plat::ProcessOutput(watched, 1000), std::string(100, 'x'));
+  EXPECT_EQ(ReadFile("watched"), "written\n");
+  plat::ProcessForget(watched);
+
+  plat::WatchedProcess forgotten;
+  ASSERT_EQ(plat::SpawnWatched({"sh", "-c", "sleep 0.2; " + flood + "forgotten"}, {}, forgotten, 100), 0);
+  plat::ProcessForget(forgotten);
+  EXPECT_TRUE(testsupport::PollUntil([] { return ReadFile("forgotten") == "written\n"; }))
+      << "a forgotten program's writes were held";
+}
+
 }  // namespace

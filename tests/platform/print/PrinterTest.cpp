@@ -25,6 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Until every question to the print system is over (no lpstat left, so
+// that a test's look at this process's children sees only its lp).
+void WaitForEveryAnswer() {
+  EXPECT_TRUE(testsupport::PollUntil([] { return printSystemState() != PrintSystemState::kAsking; }));
+}
+
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -264,6 +270,7 @@ TEST_F(PrinterTest, AnLpstatThatLeavesAProcessHoldingItsOutputIsAnsweredAtItsEnd
   fakeTool("lpstat", "case \"$1\" in\n"
                      "  -e) echo office\n"
                      "      sh -c 'echo $$ > \"" + left + "\"; " + testsupport::ShellLivingWithTest() + "' &\n"
+                     "      while [ ! -s '" + left + "' ]; do sleep 0.01; done\n"
                      "      exit 0 ;;\n"
                      "  -d) sleep 1; echo 'system default destination: office' ;;\n"
                      "esac\n");
@@ -506,7 +513,7 @@ TEST_F(PrinterTest, CupsJobsAreHandedToLpWithAnArgumentVector) {
   fakeTool("lp", "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log.string() + "'; done\n"
                  "test -s \"$8\" || exit 3\n");
   refreshPrinters();
-  waitForPrinters("office");
+  WaitForEveryAnswer();
   PrintSettings s;
   s.copies = 2;
   Hdc dc = createPrinterDc("office", s);
@@ -574,7 +581,7 @@ class QueueJobTest : public PrinterTest {
   Hdc Job(const std::string& lp) {
     fakeTool("lp", lp);
     refreshPrinters();
-    waitForPrinters("office");
+    WaitForEveryAnswer();
     Hdc dc = createPrinterDc("office", PrintSettings{});
     EXPECT_NE(dc, 0u);
     EXPECT_GT(startDoc(dc, "Suite"), 0);
@@ -870,7 +877,7 @@ TEST_F(PrinterTest, CupsQueuesTellTheirSheetAndPrintableArea) {
   fakeTool("lpstat", "[ \"$1\" = -e ] && printf 'letter_mono\\nunknown\\nbroken\\n'\nexit 0\n");
   setCupsMediaSourceForTest(FakeCupsMedia);
   refreshPrinters();
-  for (const char* queue : {"letter_mono", "unknown", "broken"}) waitForPrinters(queue);
+  WaitForEveryAnswer();
   struct Case {
     const char* queue;
     int orientation;
