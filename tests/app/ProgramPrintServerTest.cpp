@@ -69,11 +69,7 @@ int LpstatsRunning() {
 
 class ProgramPrintServer : public AppTest {
  protected:
-  ProgramPrintServer()
-      : scheduler_(dir_ / "cups"),
-        server_("CUPS_SERVER", scheduler_.Server().c_str()),
-        lpdest_("LPDEST", nullptr),
-        printer_("PRINTER", nullptr) {}
+  ProgramPrintServer() : scheduler_(dir_ / "cups"), server_("CUPS_SERVER", scheduler_.Server().c_str()) {}
   void SetUp() override {
     AppTest::SetUp();
     ASSERT_EQ(scheduler_.Problem(), "");
@@ -103,7 +99,7 @@ class ProgramPrintServer : public AppTest {
   }
 
   testsupport::PrintScheduler scheduler_;
-  testsupport::EnvOverride server_, lpdest_, printer_;
+  testsupport::EnvOverride server_;
 };
 
 // The start lists the queue and takes it as the default; the page set-up,
