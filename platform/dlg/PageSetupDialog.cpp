@@ -197,11 +197,12 @@ void showPrinter(Hwnd dialog, PageContext& c) {
   showPicture(dialog, c);
 }
 
-// The settings of the printer `name` as the dialog starts them, the
-// orientation and copies chosen so far kept.
-bool takePrinter(PageContext& c, const std::string& name) {
+// The settings of the printer `name` as the dialog starts them (as the
+// catalogue now tells them, when `told`, also for the printer the dialog
+// opened with), the orientation and copies chosen so far kept.
+bool takePrinter(PageContext& c, const std::string& name, bool told = false) {
   PrinterSettings q;
-  if (name == c.start.device) q = c.start;
+  if (name == c.start.device && !told) q = c.start;
   else if (!printerSettingsFor(name, q)) return false;
   q.orientation = c.printer.orientation;
   q.copies = c.printer.copies;
@@ -283,7 +284,11 @@ void followAnswers(Hwnd dialog, PageContext& c) {
     const bool toldQueue = !c.followsDefault && !c.paperChosen && findPrinter(c.printer.device, shown) &&
                            !shown.filePrinter && !shown.recording;
     const std::string device = c.followsDefault ? defaultPrinterName() : toldQueue ? c.printer.device : std::string();
-    if (!device.empty() && takePrinter(c, device)) showPrinter(dialog, c);
+    // (a queue is taken as the answers tell it: its paper may have come
+    // since the dialog opened with it)
+    PrinterInfo taken;
+    const bool queue = findPrinter(device, taken) && !taken.filePrinter && !taken.recording;
+    if (!device.empty() && takePrinter(c, device, queue)) showPrinter(dialog, c);
     fillPrinters(dialog, c, printerList());
   }
   setDlgItemText(dialog, kAskingNote, askingNote(state, c, defaultPrinterName() == kFilePrinterName));

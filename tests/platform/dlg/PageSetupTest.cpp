@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -291,6 +292,54 @@ TEST_F(PageSetupTest, ItFollowsThePrintSystemsAnswers) {
     EXPECT_EQ(ps.printer.port, c.port);
     EXPECT_EQ(ps.printer.paperSize, std::string(c.device) == "office" ? kPaperLetter : kPaperA4);
   }
+  resetPrinters();
+}
+
+// The queue's paper told only once the page set-up has opened on the
+// default queue (its list and default already answered): the paper shown
+// moves from the A4 the queue has meanwhile to the Letter its server
+// tells, and the print takes it.
+std::atomic<bool> gPaperMayBeTold{false};
+
+TEST_F(PageSetupTest, TheDefaultQueuesPaperToldWhileItIsOpenIsShown) {
+  testsupport::ScratchDir dir;
+  std::filesystem::create_directories(dir / "bin");
+  testsupport::WriteFile(dir / "bin/lpstat", "#!/bin/sh\ncase \"$1\" in -e) echo office ;; "
+                                             "-d) echo 'system default destination: office' ;; esac\n");
+  ::chmod((dir / "bin/lpstat").c_str(), 0755);
+  testsupport::EnvOverride path("PATH", (dir / "bin:" + std::string(std::getenv("PATH"))).c_str());
+  gPaperMayBeTold = false;
+  resetPrinters();
+  setCupsMediaSourceForTest([](const std::string&, PrinterMedia& media, bool& colour) {
+    testsupport::PollUntil([] { return gPaperMayBeTold.load(); });
+    media = {21590, 27940, 635, 635, 635, 635};
+    colour = true;
+    return true;
+  });
+  ASSERT_TRUE(testsupport::PollUntil([] { return defaultPrinterName() == "office"; }));
+  PageSetup ps = request(psd::InHundredthsOfMillimeters);
+  const auto paper = [] {
+    char name[128] = {};
+    Hwnd list = getDlgItem(activeDialog(), kPaper);
+    sendMessage(list, cb::GetLBText, static_cast<WParam>(sendMessage(list, cb::GetCurSel)), reinterpret_cast<LParam>(name));
+    return std::string(name);
+  };
+  std::string before, after;
+  DialogDriver d;
+  d.then([&] {
+     before = paper();
+     gPaperMayBeTold = true;
+     waitForPrinters("office");
+   }).then([&] {
+    after = paper();
+    clickItem(kIdOk);
+  });
+  d.install();
+  ASSERT_TRUE(pageSetupDialog(ps));
+  EXPECT_EQ(before, "A4 (210 x 297 mm)");
+  EXPECT_EQ(after, "Letter (8.5 x 11 in)");
+  EXPECT_EQ(ps.printer.device, "office");
+  EXPECT_EQ(ps.printer.paperSize, kPaperLetter);
   resetPrinters();
 }
 
