@@ -229,7 +229,7 @@ void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t point
     }
     said = false;
     const LabelBox& b = drawn[static_cast<size_t>(i - 1)];
-    if (!b.valid) continue;  // not drawn, so not picked
+    if (!TextShownIn(b, l, DrawnText(l))) continue;  // not drawn, so not picked
     // Edges and corners within the tolerance, but never deeper than a
     // quarter of the box: a small label keeps its middle for moving it.
     const float t = std::min(tolerance, 0.25f * std::min(b.Width(), b.Height()));

@@ -198,8 +198,9 @@ TEST_F(LabelsThroughNewAxes, FewerDecadesNeverDrawALabelSmaller) {
 // Fifteen decades in the height of two squeeze the places 7.5-fold: Ex's
 // field on 520 x 454 (its value axis spans 2 decades), Rho-A decades 15.
 // The labels are drawn as small as their places leave them, too small to
-// read (a text a pixel high may leave no ink), each at its place; the old
-// axes bring them back as they were.
+// read (a text a pixel high may leave no ink), each at its place, or left
+// out, and then not picked by the pointer either (one left out was picked
+// and sized); the old axes bring them back as they were.
 TEST_F(LabelsThroughNewAxes, AxesSqueezedPastReadingDrawTheLabelsThatSmallAndTheOldAxesBringThemBack) {
   const NewAxes c{520, 454, "", false, 15, true};
   SCOPED_TRACE(c.Name());
@@ -209,6 +210,20 @@ TEST_F(LabelsThroughNewAxes, AxesSqueezedPastReadingDrawTheLabelsThatSmallAndThe
   ASSERT_EQ(decadesBefore_, 2);
   for (const auto& [text, seen] : after)
     EXPECT_LE(seen.ink.height(), 3) << "\"" << text << "\" is drawn larger than its places leave it";
+  // A label the window leaves out is not there to pick either: the pointer
+  // over the middle of its box (as the fit gives it) picks no label.
+  int leftOut = 0;
+  const GraphFrame& f = CurveGraphFrame()[0];
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+    const std::string text(TrimTrailingBlanks(LabelStore().Slot(i).LabelText));
+    std::array<float, 4> b{};
+    if (after.count(text) > 0 || !LabelBoxDrawn(LabelStore().Slot(i), f, b)) continue;
+    ++leftOut;
+    Pointer(f.OriginX + (b[0] + b[1]) / 2.0f, f.OriginY + (b[2] + b[3]) / 2.0f);
+    EXPECT_EQ(MainState().PickedLabel, 0) << "\"" << text << "\", left out, is picked";
+    Pointer(0.1f, 0.1f);
+  }
+  EXPECT_GE(leftOut, 1);
   Decades(c, decadesBefore_);
   ASSERT_EQ(CurveGraphFrame()[0].YDivisions, decadesBefore_);
   const std::map<std::string, InkOfLabel> back = LabelsInk(page);
