@@ -13,7 +13,6 @@
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/Strings.h"
 #include "app/DisplaySettings.h"
-#include "app/DrawLabel.h"
 #include "app/Refresh1d.h"
 #include "toolkit/core/ErrorReporter.h"
 #include "toolkit/core/Events.h"
