@@ -97,6 +97,13 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        // Slid under the top the first reaches down to 10 - 0.8 k, the
        // second up to 9.6: k = 1/2.
        {{5, 9.8f, 0.5f, 0.4f}, {5, 9.2f, 1, 0.8f}, {5, 8.4f, 1, 0.8f}}},
+      {"a box slid a little keeps its size where another's slide comes onto it: that one gives way",
+       {At(9.7f, 10.1f, 0.62f, 0.8f), At(9.7f, 9.2f, 0.62f, 0.8f), At(9.7f, 8.4f, 0.62f, 0.8f)},
+       {},
+       // The column crosses the right side by 0.01 and slides left; the
+       // first, on the top line, slides down onto the second's top, 9.6,
+       // and stops at k = 1/2, where it no longer crosses the right side.
+       {{9.7f, 9.8f, 0.31f, 0.4f}, {9.69f, 9.2f, 0.62f, 0.8f}, {9.69f, 8.4f, 0.62f, 0.8f}}},
       {"two boxes the room slides onto one another give way alike",
        {At(0.3f, 5, 2, 1), At(0.3f, 5.5f, 2, 1, FitKind::kOwn)},
        {},
