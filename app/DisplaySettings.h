@@ -179,6 +179,7 @@ struct LabelRecord {
   // Who put the label where it stands: the program, as one of a suite's
   // block; the user, in a place of its own; or the user, over another label.
   FitKind LabelPlacedBy = FitKind::kBlock;
+  bool operator==(const LabelRecord&) const = default;
 };
 struct LabelStoreRecord {
   int32_t LabelCount = 0;  // slots 1..LabelCount are in use, without gaps

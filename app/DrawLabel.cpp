@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VOZUVar/Gngrid.h"
@@ -316,19 +317,53 @@ LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame) {
   return out;
 }
 
+namespace {
+
+// Whether two frames map user values to the same plot inches.
+bool SameScales(const GraphFrame& a, const GraphFrame& b) {
+  return a.XLog == b.XLog && a.XDivLength == b.XDivLength && a.XScale == b.XScale && a.XOffset == b.XOffset &&
+         a.YLog == b.YLog && a.YDivLength == b.YDivLength && a.YScale == b.YScale && a.YOffset == b.YOffset;
+}
+
+// What the last change of scales made of each label: the label as it was
+// on the scales where its size was last set otherwise (`was`, `scales`),
+// and the label that change made of it. Carried through other scales and
+// back, a size would come back a rounding off (a pixel, on the screen);
+// a label unchanged since that comes back to those scales takes its size
+// there back exactly.
+struct SizeCarried {
+  LabelRecord was;
+  GraphFrame scales;
+  LabelRecord made;
+};
+std::vector<SizeCarried> gCarried;
+
+}  // namespace
+
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after) {
   LabelStoreRecord& s = LabelStore();
+  std::vector<SizeCarried> carried;
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     LabelRecord& l = s.Slot(i);
     if (l.LabelOwner != owner) continue;
-    const LabelBox was = PlottedBox(l, before);
-    if (!was.valid) continue;
-    const float sx = SizeOfInches(was.Width(), after.XLog, after.XDivLength, after.XScale);
-    const float sy = SizeOfInches(was.Height(), after.YLog, after.YDivLength, after.YScale);
-    if (!std::isfinite(sx) || !(sx > 0.0f) || !std::isfinite(sy) || !(sy > 0.0f)) continue;
-    l.LabelSizeX = sx;
-    l.LabelSizeY = sy;
+    const auto since = std::find_if(gCarried.begin(), gCarried.end(), [&](const SizeCarried& c) { return c.made == l; });
+    SizeCarried c = since != gCarried.end() ? *since : SizeCarried{l, before, {}};
+    if (SameScales(c.scales, after)) {
+      l.LabelSizeX = c.was.LabelSizeX;
+      l.LabelSizeY = c.was.LabelSizeY;
+    } else {
+      const LabelBox was = PlottedBox(l, before);
+      const float sx = SizeOfInches(was.Width(), after.XLog, after.XDivLength, after.XScale);
+      const float sy = SizeOfInches(was.Height(), after.YLog, after.YDivLength, after.YScale);
+      if (was.valid && std::isfinite(sx) && sx > 0.0f && std::isfinite(sy) && sy > 0.0f) {
+        l.LabelSizeX = sx;
+        l.LabelSizeY = sy;
+      }
+    }
+    c.made = l;
+    carried.push_back(c);
   }
+  gCarried = std::move(carried);
 }
 
 // ---------------------------------------------------------------- not called

@@ -80,7 +80,9 @@ LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame);
 // zoom spreads the labels without magnifying their text. How large they
 // are drawn is the fit's (LabelFit.h): new axes that bring the places
 // closer than their boxes draw them smaller, and the old axes bring them
-// back.
+// back: a label unchanged since it left scales the frame has again takes
+// back the very size it had there. `after` is the frame as the page lays
+// it out for its new scales.
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after);
 
 // Routines of the module that no command calls.

@@ -149,7 +149,7 @@ void UnZoom() {
   const int32_t display = DisplayedCode();
   if (display == 4 || display == 6) c.YExponentOrMinor += 1;
   FINDAS(c);
-  KeepLabelSizesOnPage(DisplaySettings().LabelPageOwner, before, c);
+  KeepLabelsThroughNewScales(Base().Primary, before);
   Redraw();
   m.PressButton = 0;
   m.ZoomBoxShown = m.LabelDragging = false;
@@ -502,7 +502,7 @@ void MouseUp(const EventRecord& r) {
       return;
     const GraphFrame before = f;
     ZOOMBOX(press[0], press[1], m.BoxCorner[0], m.BoxCorner[1], f);
-    if (&f == &CurveGraphFrame()[0]) KeepLabelSizesOnPage(DisplaySettings().LabelPageOwner, before, f);
+    if (&f == &CurveGraphFrame()[0]) KeepLabelsThroughNewScales(Base().Primary, before);
     Redraw();
   }
 }

@@ -501,8 +501,10 @@ class PageActionsWalk : public AppTest {
     // that is not drawn is one whose text, at the block's size, asks for a
     // character cell the window cannot draw it in so that it reads
     // (CellReadsText; a cell is 4 h kCentredTextWidthFactor of the window's width
-    // wide and 4 h kTextHeightFactor of its height high). Its words on paper
-    // are not compared with the screen.
+    // wide and 4 h kTextHeightFactor of its height high), or one the frame
+    // slides (its box at the block's size, at its place, would cross the
+    // room), which is drawn smaller alone where its slide brings it over
+    // another. Its words on paper are not compared with the screen.
     leftOut_.clear();
     const Box frame = FrameBox();
     constexpr float e = 0.002f;
@@ -518,7 +520,12 @@ class PageActionsWalk : public AppTest {
       if (l.LabelMember == kLabelNoteRow || moved_.count(text) > 0 || !(blockFactor > 0.0f)) continue;
       // (judged at a little less than the block's size: text drawable so
       // is drawable at its size too)
-      const float h = 0.95f * blockFactor * WantedOn(l, f, on).text;
+      const Wanted wanted = WantedOn(l, f, on);
+      const float halfW = blockFactor * wanted.w / 2.0f, halfH = blockFactor * wanted.h / 2.0f;
+      if (x - halfW < r.x1 - kTouch || x + halfW > r.x2 + kTouch || y - halfH < r.y1 - kTouch ||
+          y + halfH > r.y2 + kTouch)
+        continue;
+      const float h = 0.95f * blockFactor * wanted.text;
       const float cellWidth = 4.0f * h * kCentredTextWidthFactor * on.widthPixels;
       const float cellHeight = 4.0f * h * kTextHeightFactor * on.heightPixels;
       EXPECT_FALSE(CellReadsText(cellWidth, cellHeight, text))
