@@ -26,13 +26,21 @@ struct AxisFields {
   bool log;
 };
 
+// A box's end this near a decade's line (in decades: a hundredth of a
+// pixel, and more than the rounding of the value read back at the line)
+// lies on it: the zoomed axis ends at that decade rather than opening the
+// one beyond.
+constexpr double kOnTheLine = 1.0e-4;
+
 void ZoomAxis(AxisFields a, float v1, float v2, bool keepDescending) {
   const float length = static_cast<float>(a.divisions) * a.divLength;
   const bool descending = a.step < 0.0f;
   if (v1 > v2) std::swap(v1, v2);
   if (a.log) {
+    const double onTheLine = std::pow(10.0, kOnTheLine);
     int32_t hi = 0;
-    LOGNX(v1, v2, a.exponentOrMinor, hi);
+    LOGNX(static_cast<float>(std::fabs(static_cast<double>(v1)) * onTheLine),
+          static_cast<float>(std::fabs(static_cast<double>(v2)) / onTheLine), a.exponentOrMinor, hi);
     a.divisions = std::max(1, hi - a.exponentOrMinor);
   } else {
     LINNX(v1, v2, a.start, a.step, a.divisions, a.exponentOrMinor);

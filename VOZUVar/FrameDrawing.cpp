@@ -164,23 +164,6 @@ bool NumbersItsEnds(int64_t numbered, int64_t n, Apart endsApart) {
 // Whether tick k carries a number, by that rule (`picked`: the stride
 // picks it).
 bool Numbered(int64_t k, int64_t n, bool ends, bool picked) { return ends ? k == 0 || k == n : picked; }
-// Whether numbers `need` inches apart, centre to centre, stand apart at
-// the two ends of an axis `length` long.
-bool EndsApart(float need, float length) { return need <= std::fabs(length); }
-
-// On a vertical axis the numbers of its two end ticks stand inside the
-// frame's corners, `first` and `last` inches inward of their ticks (0: an
-// end without a number). Where ticks are close (a short axis on a small
-// window), such a number can come to lie on its numbered neighbour: that
-// neighbour, whose centre is nearer to the end's than `apartFirst` or
-// `apartLast` (half the two numbers' inked heights), is left out and the
-// ends kept. Elsewhere the stride alone keeps the numbers apart.
-bool TouchesAnEnd(int64_t k, int64_t n, float len, float first, float last, float apartFirst, float apartLast) {
-  if (k <= 0 || k >= n) return false;
-  const float a = std::fabs(len);
-  return (first > 0.0f && static_cast<float>(k) * a - first < apartFirst) ||
-         (last > 0.0f && static_cast<float>(n - k) * a - last < apartLast);
-}
 
 // The height the digits of text of height h ink: a little over half of
 // their character cell (4 h kTextHeightFactor of the 8 inch page).
@@ -188,6 +171,49 @@ constexpr float kDigitInk = 0.56f * 4.0f * kTextHeightFactor * 8.0f;
 
 // Character width of plot text of height h, in inches.
 constexpr float kCharWidth = 0.43f;
+
+// How far a number's ink reaches along its axis (plot inches, lo <= hi).
+struct Reach {
+  float lo = 0.0f, hi = 0.0f;
+};
+// The ink of digits h high on a level line whose middle is at c, along a
+// vertical axis.
+Reach DigitsAbout(float c, float h) { return {c - 0.5f * kDigitInk * h, c + 0.5f * kDigitInk * h}; }
+
+// The one rule by which an axis keeps its numbers apart where the stride
+// alone does not (its two ends, and an end's number, which stands inside
+// the frame's corner, beside its numbered neighbour): two numbers stand
+// apart where their inks along the axis lie `clear` apart at least.
+bool InkApart(const Reach& a, const Reach& b, float clear) { return a.hi + clear <= b.lo || b.hi + clear <= a.lo; }
+// How far apart the inks of numbers h high stand at least, where a pixel
+// of the drawable is `pixel` long along the axis (0 on paper): a tenth of
+// a character, and on a window two pixels, one clear between the inks and
+// one for the whole pixels the screen puts the glyphs on.
+float NumbersClear(float h, float pixel) { return std::max(0.1f * kCharWidth * h, 2.0f * pixel); }
+// One pixel of the drawable the graphics state draws on now, in plot inches
+// of the 10 x 8 inch page: across it (x) or up it (y); 0 on paper.
+float PixelInches(bool across) {
+  const TextDrawable on = CurrentTextDrawable();
+  const float pixels = across ? on.widthPixels : on.heightPixels;
+  return pixels > 0.0f ? (across ? 10.0f : 8.0f) / pixels : 0.0f;
+}
+// Whether numbered tick k of 0..n is left out beside the numbered ends
+// (`first`, `last`: their inks, null for an end without a number): a tick
+// between them whose ink `at` comes closer than `clear` to an end's, and
+// the last end where it comes so close to the first (an axis too short for
+// its two ends shows its first).
+bool CrowdsAnEnd(int64_t k, int64_t n, const Reach& at, const Reach* first, const Reach* last, float clear) {
+  if (k <= 0) return false;
+  if (first != nullptr && !InkApart(at, *first, clear)) return true;
+  return k < n && last != nullptr && !InkApart(at, *last, clear);
+}
+// The ends' inks as CrowdsAnEnd takes them: of the ends numbered, the last
+// where it does not give way to the first.
+std::pair<const Reach*, const Reach*> EndsShown(int64_t n, const Reach& first, bool firstNumbered, const Reach& last,
+                                                bool lastNumbered, float clear) {
+  const Reach* f = firstNumbered ? &first : nullptr;
+  return {f, lastNumbered && !CrowdsAnEnd(n, n, last, f, nullptr, clear) ? &last : nullptr};
+}
 
 int32_t Sign(float v) { return (v > 0.0f) - (v < 0.0f); }
 
@@ -377,7 +403,14 @@ void LNHAX(float x, float y, float T, float vstart, float step, float len, float
         stride = SaturateToInt32(int64_t{TruncSaturated(wmax / std::fabs(len))} + 1);
         if (many) stride = std::max(stride, 2);
       }
-      ends = NumbersItsEnds(n / stride + 1, n, [&] { return EndsApart(wmax, static_cast<float>(n) * len); });
+      // (the ink of tick k's number: its text from its left end)
+      const auto along = [&](int64_t k) {
+        const int32_t c = LinearLabel(k, vstart, step, form, true, text);
+        const float xl = x + static_cast<float>(k) * len - static_cast<float>(c) * kCharWidth * hn;
+        return Reach{xl, xl + STRINGWIDTH(h, View(text, c), 0.0f, c)};
+      };
+      ends = NumbersItsEnds(n / stride + 1, n,
+                            [&] { return InkApart(along(0), along(n), NumbersClear(h, PixelInches(true))); });
     }
   }
 }
@@ -391,7 +424,15 @@ void LNVAX(float x, float y, float T, float vstart, float step, float len, float
   // Numbers 1.5 hn high: closer ticks are numbered every few.
   const float need = 1.8f * hn;
   const int32_t stride = Stride(need, len);
-  const bool ends = NumbersItsEnds(n / stride + 1, n, [&] { return EndsApart(need, static_cast<float>(n) * len); });
+  // The numbers' middles: the ends' inward of their ticks.
+  const auto middle = [&](int64_t k) {
+    return y + static_cast<float>(k) * len + (k == 0 ? inward : 0.0f) - (k == n ? inward : 0.0f);
+  };
+  const float clear = NumbersClear(h, PixelInches(false));
+  const Reach first = DigitsAbout(middle(0), h), last = DigitsAbout(middle(n), h);
+  const bool ends = NumbersItsEnds(n / stride + 1, n, [&] { return InkApart(first, last, clear); });
+  const auto [firstShown, lastShown] = EndsShown(n, first, Numbered(0, n, ends, Labelled(0, stride)), last,
+                                                 Numbered(n, n, ends, Labelled(n, stride)), clear);
   std::array<char, 20> text{};
   for (int64_t k = 0; k <= n; ++k) {
     const float Y = y + static_cast<float>(k) * len;
@@ -402,14 +443,11 @@ void LNVAX(float x, float y, float T, float vstart, float step, float len, float
         Line(x, Yj, x - T / 2.0f, Yj, frame);
       }
     }
-    if (!Numbered(k, n, ends, Labelled(k, stride))) continue;
-    const float endFirst = Numbered(0, n, ends, Labelled(0, stride)) ? std::fabs(inward) : 0.0f;
-    const float endLast = Numbered(n, n, ends, Labelled(n, stride)) ? std::fabs(inward) : 0.0f;
-    if (TouchesAnEnd(k, n, len, endFirst, endLast, kDigitInk * h, kDigitInk * h)) continue;
+    if (!Numbered(k, n, ends, Labelled(k, stride)) ||
+        CrowdsAnEnd(k, n, DigitsAbout(middle(k), h), firstShown, lastShown, clear))
+      continue;
     const int32_t c = LinearLabel(k, vstart, step, form, false, text);
-    float yl = Y;
-    if (k == 0) yl += inward;
-    if (k == n) yl -= inward;
+    const float yl = middle(k);
     const float w = STRINGWIDTH(h, View(text, c), 0.0f, c);
     if (T > 0.0f) {
       const float xl = x - T - 0.1f * hn;
@@ -526,9 +564,10 @@ void LGHAX(float y, float x, float T, float len, float hn, int32_t e0, int32_t n
     }
     return p;
   };
+  const float clear = NumbersClear(h, PixelInches(true));
   auto crowded = [&](int64_t a, int64_t b) {
     const Number p = number(a), q = number(b);
-    return std::max(p.lo, q.lo) < std::min(p.hi, q.hi) + 0.1f * kCharWidth * h;
+    return !InkApart({p.lo, p.hi}, {q.lo, q.hi}, clear);
   };
   // The widest number with room of one number height: on crowded decades
   // only every few decades are numbered. The end numbers, flush with the
@@ -573,14 +612,33 @@ void LGHAX(float y, float x, float T, float len, float hn, int32_t e0, int32_t n
 }
 
 void LGVAX(float x, float y, float T, float len, float hn, int32_t e0, int32_t n, GraphFrame& frame) {
-  const float sgn = static_cast<float>(Sign(len));
   const bool powers = static_cast<int64_t>(e0) + n > 3 || e0 < -3;
   const float h = kLogNumberHeight * hn;
   // A power is 2.05 hn high, a plain number 1.3 hn.
   const float need = powers ? 2.2f * hn : 1.6f * hn;
   const int32_t stride = Stride(need, len);
-  const bool ends = NumbersItsEnds(NumberedDecades(e0, n, stride), n,
-                                   [&] { return EndsApart(need, static_cast<float>(n) * len); });
+  const auto plain = [](int64_t e) { return e >= -3 && e <= 3; };
+  // The middle of the number of a decade (index 1..n+1), of a power its
+  // base's. An end's stands inward of its tick: a plain number 0.9375 hn;
+  // a power raised by half its height at the bottom, lowered by 0.75 hn at
+  // the top, so that its exponent stays beside the frame.
+  const auto middle = [&](int64_t index) {
+    const int64_t e = e0 + index - 1;
+    const float Y = y + static_cast<float>(index - 1) * len;
+    const bool low = index == (len > 0.0f ? 1 : int64_t{n} + 1), high = index == (len > 0.0f ? int64_t{n} + 1 : 1);
+    if (plain(e)) return Y + (low ? 0.9375f * hn : 0.0f) - (high ? 0.9375f * hn : 0.0f);
+    return Y + (low ? 0.5f * h : 0.0f) - (high ? 0.75f * hn : 0.0f);
+  };
+  // Its ink: a power's exponent stands 0.75 hn above its base.
+  const auto reach = [&](int64_t index) {
+    const Reach base = DigitsAbout(middle(index), h);
+    return plain(e0 + index - 1) ? base : Reach{base.lo, DigitsAbout(middle(index) + 0.75f * hn, kExponentHeight * hn).hi};
+  };
+  const float clear = NumbersClear(h, PixelInches(false));
+  const Reach first = reach(1), last = reach(int64_t{n} + 1);
+  const bool ends = NumbersItsEnds(NumberedDecades(e0, n, stride), n, [&] { return InkApart(first, last, clear); });
+  const auto [firstShown, lastShown] = EndsShown(n, first, Numbered(0, n, ends, Labelled(e0, stride)), last,
+                                                 Numbered(n, n, ends, Labelled(int64_t{e0} + n, stride)), clear);
   std::array<char, 20> text{};
   for (int64_t index = 1; index <= int64_t{n} + 1; ++index) {
     const int64_t e = e0 + index - 1;
@@ -592,51 +650,30 @@ void LGVAX(float x, float y, float T, float len, float hn, int32_t e0, int32_t n
         Line(x, Yj, x - T / 2.0f, Yj, frame);
       }
     }
-    if (!Numbered(index - 1, n, ends, Labelled(e, stride))) continue;
-    {
-      // How far an end's number stands inward of its tick: a plain number
-      // 0.9375 hn; a power raised by half its height at the bottom,
-      // lowered by 0.75 hn at the top.
-      const auto inward = [&](int64_t end, bool bottom) {
-        if (!Numbered(end - e0, n, ends, Labelled(end, stride))) return 0.0f;
-        if (end >= -3 && end <= 3) return 0.9375f * hn;
-        return bottom ? 0.5f * h : 0.75f * hn;
-      };
-      const float first = inward(e0, len > 0.0f), last = inward(int64_t{e0} + n, len < 0.0f);
-      // (a power's exponent stands 0.75 hn above its base)
-      const auto height = [&](int64_t d) { return kDigitInk * h + (d >= -3 && d <= 3 ? 0.0f : 0.75f * hn); };
-      if (TouchesAnEnd(index - 1, n, len, first, last, 0.5f * (height(e) + height(e0)),
-                       0.5f * (height(e) + height(int64_t{e0} + n))))
-        continue;
-    }
-    float yl = Y;
-    if (index == 1) yl += 0.9375f * hn * sgn;
-    if (index == int64_t{n} + 1) yl -= 0.9375f * hn * sgn;
-    if (e >= -3 && e <= 3) {
+    if (!Numbered(index - 1, n, ends, Labelled(e, stride)) ||
+        CrowdsAnEnd(index - 1, n, reach(index), firstShown, lastShown, clear))
+      continue;
+    if (plain(e)) {
       int32_t d = 0;
       DecadeText(e, text, d);
       const float w = STRINGWIDTH(h, View(text, d), 0.0f, d);
       if (T > 0.0f) {
         const float xl = x - T - 0.1f * hn;
         gExtent.minX = std::min(gExtent.minX, xl - w);
-        if (gDrawing) SYMBOR(xl, yl, h, View(text, d), 0.0f, d);
+        if (gDrawing) SYMBOR(xl, middle(index), h, View(text, d), 0.0f, d);
       } else {
         const float xl = x - T + hn;
         gExtent.maxX = std::max(gExtent.maxX, xl + w);
-        if (gDrawing) SYMBOL(xl, yl, h, View(text, d), 0.0f, d);
+        if (gDrawing) SYMBOL(xl, middle(index) - 0.5f * h, h, View(text, d), 0.0f, d);
       }
     } else {
       // Right-aligned to the numbers' edge on a left axis, left-aligned on
-      // a right one; the top-most power is lowered so that its exponent
-      // stays beside the frame.
+      // a right one.
       const float w = PowerWidth(e, hn);
       const float xb = T > 0.0f ? x - T - 0.1f * hn - w : x - T + hn;
-      const bool topMost = (len > 0.0f && index == int64_t{n} + 1) || (len < 0.0f && index == 1);
-      const bool bottomMost = (len > 0.0f && index == 1) || (len < 0.0f && index == int64_t{n} + 1);
-      const float yb = Y - 0.5f * h + (bottomMost ? 0.5f * h : 0.0f) - (topMost ? 0.75f * hn : 0.0f);
       gExtent.minX = std::min(gExtent.minX, xb);
       gExtent.maxX = std::max(gExtent.maxX, xb + w);
-      Power(xb, yb, hn, e);
+      Power(xb, middle(index) - 0.5f * h, hn, e);
     }
   }
 }

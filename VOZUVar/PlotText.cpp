@@ -90,11 +90,29 @@ const LeastCellHeights& CellHeightsOf(char c) {
   return kUnlistedCellHeights;
 }
 
+// The least cell height, in pixels, in which a digit's one-bit glyph on
+// the window differs from each other digit's at any offset from the pixel
+// grid and inks kLeastDigitInkPixels high: in a cell under
+// kWideCellAcrossPixels across, from there up to kReadingCellAcrossPixels,
+// and wider (where the ink's height alone asks for more than the shapes).
+struct LeastReadingHeights {
+  char digit;
+  float narrow, middle, wide;
+};
+constexpr LeastReadingHeights kLeastReadingHeights[] = {
+    {'0', kNever, 15.0f, 9.0f}, {'1', kNever, 10.0f, 9.0f}, {'2', kNever, 9.0f, 9.0f},  {'3', kNever, 14.0f, 9.0f},
+    {'4', 14.0f, 11.0f, 9.0f},  {'5', kNever, 14.0f, 9.0f}, {'6', kNever, 9.0f, 9.0f},  {'7', kNever, 9.0f, 9.0f},
+    {'8', kNever, 9.0f, 9.0f},  {'9', kNever, 15.0f, 9.0f},
+};
+
 // Whether the drawable the graphics state draws on now draws the text in
-// the placement's cell (paper and other drawables draw every size).
-bool DrawnIn(const Placement& p, std::string_view text) {
+// the placement's cell, or, `reading`, draws it so that it reads (paper and
+// other drawables draw every size).
+bool DrawnIn(const Placement& p, std::string_view text, bool reading = false) {
   const TextDrawable on = CurrentTextDrawable();
-  return !(on.heightPixels > 0.0f) || CellDrawsText(p.cw * on.widthPixels, p.ch * on.heightPixels, text);
+  if (!(on.heightPixels > 0.0f)) return true;
+  const float across = p.cw * on.widthPixels, high = p.ch * on.heightPixels;
+  return reading ? CellReadsText(across, high, text) : CellDrawsText(across, high, text);
 }
 
 void Output(const Placement& p, int32_t justify, float angle, std::string_view text, int32_t n) {
@@ -152,8 +170,18 @@ bool CellDrawsText(float across, float high, std::string_view text) {
   });
 }
 
-bool TextDrawn(float h, float widthFactor, std::string_view text) {
-  return DrawnIn(Place(0.0f, 0.0f, h, widthFactor), text);
+bool CellReadsText(float across, float high, std::string_view text) {
+  if (!CellDrawsText(across, high, text)) return false;
+  return std::all_of(text.begin(), text.end(), [&](char c) {
+    for (const LeastReadingHeights& k : kLeastReadingHeights)
+      if (k.digit == c)
+        return high >= (across > kReadingCellAcrossPixels ? k.wide : across >= kWideCellAcrossPixels ? k.middle : k.narrow);
+    return true;
+  });
+}
+
+bool TextReads(float h, float widthFactor, std::string_view text) {
+  return DrawnIn(Place(0.0f, 0.0f, h, widthFactor), text, true);
 }
 
 TextDrawable CurrentTextDrawable() {

@@ -52,12 +52,26 @@ inline constexpr float kWideCellAcrossPixels = 4.0f;
 // pixels: the cell at least kLeastCellAcrossPixels across, and high
 // enough for every character of the text (blanks ask nothing).
 bool CellDrawsText(float across, float high, std::string_view text);
+// Whether text the window draws in a cell `across` x `high` pixels also
+// reads there, as a label's must (a number that reads as another is worse
+// than none): it is drawn (CellDrawsText), and each of its digits' one-bit
+// glyphs differs from each other digit's, at any offset from the pixel
+// grid, and inks kLeastDigitInkPixels high at least. In a cell under
+// kWideCellAcrossPixels across most digits' glyphs are a pixel or two wide
+// and alike; up to kReadingCellAcrossPixels some still are, but in taller
+// cells (3 and 5, 0 and 9); the least heights per digit are in the table
+// in PlotText.cpp (tests/app/PageLeastCellTest.cpp measures them again).
+// The axes' numbers and the captions are drawn by CellDrawsText alone.
+inline constexpr float kReadingCellAcrossPixels = 5.0f;
+inline constexpr float kLeastDigitInkPixels = 5.0f;
+bool CellReadsText(float across, float high, std::string_view text);
 // Whether the drawable the graphics state draws on now draws the text h
-// plot inches high, its character cell 4 h widthFactor of the drawable
-// wide (kTextWidthFactor, kCentredTextWidthFactor, or that narrowed): what
-// the routines above decide before they draw. Paper and other drawables
-// draw every size.
-bool TextDrawn(float h, float widthFactor, std::string_view text);
+// plot inches high so that it reads (CellReadsText), its character cell 4
+// h widthFactor of the drawable wide (kTextWidthFactor,
+// kCentredTextWidthFactor, or that narrowed): a label asks before it is
+// drawn, and is left out whole where it would not read. Paper and other
+// drawables draw every size.
+bool TextReads(float h, float widthFactor, std::string_view text);
 
 // The character cell of plot text h plot inches high, in fractions of the
 // graphics area: 4 h kTextWidthFactor wide (4 h kCentredTextWidthFactor for

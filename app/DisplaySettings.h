@@ -183,6 +183,7 @@ struct LabelRecord {
   // otherwise its size is the block's, and wherever the user moves it the
   // screen raises it no higher than it draws the block (LabelFit.h).
   bool LabelSizedByUser = false;
+  bool operator==(const LabelRecord&) const = default;
 };
 struct LabelStoreRecord {
   int32_t LabelCount = 0;  // slots 1..LabelCount are in use, without gaps

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VOZUVar/Gngrid.h"
@@ -36,12 +37,28 @@ float Distance(float x1, float y1, float x2, float y2) {
   return std::sqrt(dx * dx + dy * dy + 1.0e-10f);
 }
 
+// A label's text as drawn: its characters checked, without trailing blanks.
+std::string DrawnText(const LabelRecord& l) {
+  std::string text = l.LabelText;
+  text.resize(kLabelTextLength, ' ');
+  CHR_CHK(text, static_cast<int32_t>(text.size()));
+  text.resize(static_cast<size_t>(std::max(INDSTR(text, static_cast<int32_t>(text.size())), 0)));
+  return text;
+}
+
+// Whether a label speaks of the suite's members' labels: the block's
+// heading and the row that says which members are labelled.
+bool AboutTheMembers(const LabelRecord& l) { return l.LabelType == 0 && l.LabelMember <= 0; }
+
 // Every label of `owner` as it is drawn and picked on the frame, one box
 // per slot (and, when `extra` is not a slot of the store, one for it last):
-// invalid for another owner's label and for a label not drawn, whose centre
-// a zoom or new axes put off the frame (its data out of view). The row that
-// says which members are labelled speaks of labels on the page: where a
-// zoom shows none of them, it goes too.
+// invalid for another owner's label and for a label not drawn: one whose
+// centre a zoom or new axes put off the frame (its data out of view), and
+// on a window one whose text would not read in its box (CellReadsText: a
+// label is drawn whole where it reads, or not at all, box and leader too).
+// The heading and the row that say which members are labelled speak of
+// the members' labels: where the owner has some and none of them is drawn,
+// they go too.
 std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const LabelRecord* extra = nullptr) {
   const LabelStoreRecord& s = LabelStore();
   std::vector<const LabelRecord*> labels;
@@ -52,22 +69,33 @@ std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const Labe
   const TextDrawable on = CurrentTextDrawable();
   // (a place on the frame's line, to rounding, is on the frame)
   constexpr float e = 0.002f;
-  bool memberShown = false;
+  bool members = false, memberOn = false;
   std::vector<FitLabel> fit(labels.size());
   for (size_t k = 0; k < labels.size(); ++k) {
     const LabelRecord& l = *labels[k];
     if (l.LabelOwner != owner) continue;
+    members = members || l.LabelMember > 0;
     const LabelBox page = PlottedBox(l, f);
     if (!page.valid || page.Cx() < frame.x1 - e || page.Cx() > frame.x2 + e || page.Cy() < frame.y1 - e ||
         page.Cy() > frame.y2 + e)
       continue;
     const LabelBox wanted = RaisedToLegible(page, TextUnits(l.LabelText), on.least);
     fit[k] = {wanted, l.LabelPlacedBy, l.LabelSizedByUser, page.Width() > 0.0f ? wanted.Width() / page.Width() : 1.0f};
-    memberShown = memberShown || l.LabelMember > 0;
+    memberOn = memberOn || l.LabelMember > 0;
   }
   for (size_t k = 0; k < labels.size(); ++k)
-    if (labels[k]->LabelMember == kLabelNoteRow && !memberShown) fit[k].wanted.valid = false;
-  return FitLabels(fit, room, CurveGraphTextBoxes(f, on));
+    if (AboutTheMembers(*labels[k]) && members && !memberOn) fit[k].wanted.valid = false;
+  std::vector<LabelBox> boxes = FitLabels(fit, room, CurveGraphTextBoxes(f, on));
+  bool memberDrawn = false;
+  for (size_t k = 0; k < labels.size(); ++k) {
+    LabelBox& b = boxes[k];
+    const LabelRecord& l = *labels[k];
+    b.valid = b.valid && TextReads(TextHeight(b, TextUnits(l.LabelText)), kCentredTextWidthFactor, DrawnText(l));
+    memberDrawn = memberDrawn || (b.valid && l.LabelMember > 0);
+  }
+  for (size_t k = 0; k < labels.size(); ++k)
+    if (AboutTheMembers(*labels[k]) && members && !memberDrawn) boxes[k].valid = false;
+  return boxes;
 }
 
 }  // namespace
@@ -106,36 +134,6 @@ bool LabelAtItsAnchor(const LabelRecord& l) {
 
 namespace {
 
-// A label's text as drawn: its characters checked, without trailing blanks.
-std::string DrawnText(const LabelRecord& l) {
-  std::string text = l.LabelText;
-  text.resize(kLabelTextLength, ' ');
-  CHR_CHK(text, static_cast<int32_t>(text.size()));
-  text.resize(static_cast<size_t>(std::max(INDSTR(text, static_cast<int32_t>(text.size())), 0)));
-  return text;
-}
-
-// Whether the drawable draws a label's text (as DrawnText gives it) in its
-// box: a label whose text is left out there (too small for the window)
-// gets neither its box nor its leader either.
-bool TextShownIn(const LabelBox& b, const LabelRecord& l, std::string_view text) {
-  return b.valid && TextDrawn(TextHeight(b, TextUnits(l.LabelText)), kCentredTextWidthFactor, text);
-}
-
-// The labels of `owner` as the drawable shows them, one box per slot:
-// invalid where LabelsDrawn has none or where the text is left out there
-// (the window cannot draw it to size), which the user does not see, so
-// neither picks nor puts another on.
-std::vector<LabelBox> LabelsSeen(int32_t owner, const GraphFrame& f) {
-  std::vector<LabelBox> boxes = LabelsDrawn(owner, f);
-  const LabelStoreRecord& s = LabelStore();
-  for (int32_t i = 1; i <= s.LabelCount; ++i) {
-    LabelBox& b = boxes[static_cast<size_t>(i - 1)];
-    b.valid = b.valid && TextShownIn(b, s.Slot(i), DrawnText(s.Slot(i)));
-  }
-  return boxes;
-}
-
 // A label's white box, in the pen colour kept.
 void PaintBox(const LabelBox& b) {
   int32_t colour = 0;
@@ -146,14 +144,14 @@ void PaintBox(const LabelBox& b) {
 }
 
 // Label i drawn with its box as drawn (DRAWLABEL): its white box unless
-// that was painted before (`boxPainted`), its text and its leader. A label
-// with no box is not drawn: one whose place a zoom or new axes put off its
-// graph would cover the other graph or the numbers (and one whose text the
-// drawable leaves out has no box as seen).
+// that was painted before (`boxPainted`), its text and its leader.
 void DrawOneLabel(int32_t i, const LabelBox& b, bool xorMode, GraphFrame& frame, bool boxPainted = false) {
   LabelRecord& l = LabelStore().Slot(i);
-  const std::string text = DrawnText(l);
+  // A label the drawable does not draw (LabelsDrawn: its place off its
+  // graph, where it would cover the other graph or the numbers, or its text
+  // too small to read) is left out whole.
   if (!b.valid) return;
+  const std::string text = DrawnText(l);
   const bool atAnchor = LabelAtItsAnchor(l);
   const float hText = TextHeight(b, TextUnits(l.LabelText));
 
@@ -187,12 +185,13 @@ void DRAWLABELS(int32_t owner, GraphFrame& frame) {
   SETPENCOLOR(DisplaySettings().LabelDefaultColour);
   for (int32_t i = 1; i <= s.LabelCount; ++i)
     if (s.Slot(i).LabelOwner == owner) s.Slot(i).LabelSizeY = std::fabs(s.Slot(i).LabelSizeY);
-  const std::vector<LabelBox> boxes = LabelsSeen(owner, frame);
+  const std::vector<LabelBox> boxes = LabelsDrawn(owner, frame);
   // The white boxes of the labels that keep apart come first, then the
-  // texts: a text's ink may reach a pixel or two past its box (the screen
-  // makes its font in whole pixels, a pixel high at least), and no
-  // neighbour's box is painted over it. A label the user put over another
-  // covers it, box and text, in slot order.
+  // texts: boxes that touch share the row or column of pixels where they
+  // meet as the screen fills them, and a text may ink its own box's last
+  // row (a descender), which a neighbour's box painted after it would
+  // cover. A label the user put over another covers it, box and text, in
+  // slot order.
   auto keptApart = [&](int32_t i) {
     const LabelRecord& l = s.Slot(i);
     return l.LabelOwner == owner && l.LabelPlacedBy != FitKind::kAsPut;
@@ -232,7 +231,7 @@ void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t point
   int32_t near = 0, nearMode = 0, body = 0;
   bool nearAnchor = false;
   float best = tolerance;
-  const std::vector<LabelBox> drawn = LabelsSeen(owner, frame);
+  const std::vector<LabelBox> drawn = LabelsDrawn(owner, frame);
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     const LabelRecord& l = s.Slot(i);
     if (l.LabelOwner != owner) continue;
@@ -312,26 +311,60 @@ LabelBox DrawnLabelBox(const LabelRecord& l, const GraphFrame& f) {
 }
 
 LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame) {
-  const std::vector<LabelBox> drawn = LabelsSeen(owner, frame);
+  const std::vector<LabelBox> drawn = LabelsDrawn(owner, frame);
   LabelBoxesShown out(drawn.size(), std::array<float, 4>{});
   for (size_t k = 0; k < drawn.size(); ++k)
     if (drawn[k].valid) out[k] = {drawn[k].x1, drawn[k].x2, drawn[k].y1, drawn[k].y2};
   return out;
 }
 
+namespace {
+
+// Whether two frames map user values to the same plot inches.
+bool SameScales(const GraphFrame& a, const GraphFrame& b) {
+  return a.XLog == b.XLog && a.XDivLength == b.XDivLength && a.XScale == b.XScale && a.XOffset == b.XOffset &&
+         a.YLog == b.YLog && a.YDivLength == b.YDivLength && a.YScale == b.YScale && a.YOffset == b.YOffset;
+}
+
+// What the last change of scales made of each label: the label as it was
+// on the scales where its size was last set otherwise (`was`, `scales`),
+// and the label that change made of it. Carried through other scales and
+// back, a size would come back a rounding off (a pixel, on the screen);
+// a label unchanged since that comes back to those scales takes its size
+// there back exactly.
+struct SizeCarried {
+  LabelRecord was;
+  GraphFrame scales;
+  LabelRecord made;
+};
+std::vector<SizeCarried> gCarried;
+
+}  // namespace
+
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after) {
   LabelStoreRecord& s = LabelStore();
+  std::vector<SizeCarried> carried;
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     LabelRecord& l = s.Slot(i);
     if (l.LabelOwner != owner) continue;
-    const LabelBox was = PlottedBox(l, before);
-    if (!was.valid) continue;
-    const float sx = SizeOfInches(was.Width(), after.XLog, after.XDivLength, after.XScale);
-    const float sy = SizeOfInches(was.Height(), after.YLog, after.YDivLength, after.YScale);
-    if (!std::isfinite(sx) || !(sx > 0.0f) || !std::isfinite(sy) || !(sy > 0.0f)) continue;
-    l.LabelSizeX = sx;
-    l.LabelSizeY = sy;
+    const auto since = std::find_if(gCarried.begin(), gCarried.end(), [&](const SizeCarried& c) { return c.made == l; });
+    SizeCarried c = since != gCarried.end() ? *since : SizeCarried{l, before, {}};
+    if (SameScales(c.scales, after)) {
+      l.LabelSizeX = c.was.LabelSizeX;
+      l.LabelSizeY = c.was.LabelSizeY;
+    } else {
+      const LabelBox was = PlottedBox(l, before);
+      const float sx = SizeOfInches(was.Width(), after.XLog, after.XDivLength, after.XScale);
+      const float sy = SizeOfInches(was.Height(), after.YLog, after.YDivLength, after.YScale);
+      if (was.valid && std::isfinite(sx) && sx > 0.0f && std::isfinite(sy) && sy > 0.0f) {
+        l.LabelSizeX = sx;
+        l.LabelSizeY = sy;
+      }
+    }
+    c.made = l;
+    carried.push_back(c);
   }
+  gCarried = std::move(carried);
 }
 
 // ---------------------------------------------------------------- not called

@@ -47,9 +47,10 @@ void DRAWLABELS(int32_t owner, GraphFrame& frame);
 // XOR. A label is drawn where its centre lies on the frame, at its data
 // values, its box as the fit gives it among the labels of its owner
 // (LabelFit.h); a label whose centre a zoom or new axes put off the frame
-// is not drawn, nor the row that says which members are labelled where no
-// member's label is. The plot origin must be the frame's origin for
-// normal drawing.
+// is not drawn, nor on a window one whose text would not read in its box
+// (CellReadsText, PlotText.h), nor the suite's heading and the row that
+// says which members are labelled where no member's label is drawn. The
+// plot origin must be the frame's origin for normal drawing.
 void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame);
 // The label part under the pointer (event units 0..9999): the nearest
 // edge, corner or anchor within the tolerance, else the body the pointer
@@ -80,7 +81,9 @@ LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame);
 // zoom spreads the labels without magnifying their text. How large they
 // are drawn is the fit's (LabelFit.h): new axes that bring the places
 // closer than their boxes draw them smaller, and the old axes bring them
-// back.
+// back: a label unchanged since it left scales the frame has again takes
+// back the very size it had there. `after` is the frame as the page lays
+// it out for its new scales.
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after);
 
 // Routines of the module that no command calls.

@@ -55,15 +55,17 @@ std::vector<std::string_view> CaptionLines(std::string_view text, float h, float
 // How far an axis caption's centre line stands out from the outer edge of
 // its axis's numbers: `share` of its height h, as the page places it, and
 // on a window at least half its character cell as the window draws it
-// there and kNumbersGapPixels. A turned caption's cell is as wide across
-// as the window is high (TextAcross), so on a tall window half its cell
-// reaches farther than the page's share: its descenders would meet the
-// numbers' widest. The gap leaves a pixel clear between the two inks, and
-// one for the font's cell, which the screen makes in whole pixels.
-constexpr float kNumbersGapPixels = 2.0f;
+// there. A turned caption's cell is as wide across as the window is high
+// (TextAcross), so on a tall window half its cell reaches farther than the
+// page's share: its descenders would meet the numbers' widest. Half the
+// cell is enough, with no gap beyond it: the screen makes the caption's
+// font 0.821 of its cell, so that its glyphs, descenders too, stand a
+// pixel or two inside the half, and the numbers' glyphs stand inside the
+// widths they are measured by (PageTextApartTest reads the two inks apart
+// on windows from the least to the whole screen; three pixels closer, they
+// meet).
 float CaptionOffNumbers(float share, float h, bool turned, const TextDrawable& on) {
-  const float pixel = turned ? CaptionGapX(on) / kCaptionGapPixels : CaptionGapY(on) / kCaptionGapPixels;
-  return std::max(share * h, 0.5f * TextAcross(h, turned, on) + kNumbersGapPixels * pixel);
+  return std::max(share * h, 0.5f * TextAcross(h, turned, on));
 }
 
 // A caption drawn narrower is drawn a little narrower than its longest

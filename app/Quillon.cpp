@@ -15,6 +15,7 @@
 #include "app/DisplaySettings.h"
 #include "app/DrawLabel.h"
 #include "app/IniFile.h"
+#include "app/QueueStatus.h"
 #include "app/Refresh1d.h"
 #include "app/ViewProperties.h"
 #include "app/plotModel.h"
@@ -26,6 +27,7 @@
 #include "engine/SuiteSettings.h"
 #include "platform/bars/StatusBar.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/paint/Look.h"
 #include "toolkit/core/CommonDialogs.h"
 #include "toolkit/core/ErrorReporter.h"
 #include "toolkit/core/Menus.h"
@@ -147,18 +149,19 @@ void UnZoom() {
   const int32_t display = DisplayedCode();
   if (display == 4 || display == 6) c.YExponentOrMinor += 1;
   FINDAS(c);
-  KeepLabelSizesOnPage(DisplaySettings().LabelPageOwner, before, c);
+  KeepLabelsThroughNewScales(Base().Primary, before);
   Redraw();
   m.PressButton = 0;
   m.ZoomBoxShown = m.LabelDragging = false;
   WCursorShape(0);
 }
 
-// The width in pixels of a text in the status bar's font; 0 when it cannot
-// be measured.
+// The width in pixels of a text in the font the status bar draws its parts
+// in; 0 when it cannot be measured.
 int32_t StatusTextWidth(const std::string& text) {
   const plat::Hdc dc = plat::createCompatibleDc(0);
   plat::Size s{};
+  if (dc) plat::selectObject(dc, plat::look::menuFont());
   const bool measured = dc && plat::getTextExtent(dc, text, s);
   if (dc) plat::deleteDc(dc);
   return measured ? s.cx : 0;
@@ -182,38 +185,44 @@ void LayOutStatusParts() {
   WindowStatusParts(5, m.StatusPartWidths);
 }
 
+// The first of `texts` that fits the status bar's first part (inside its
+// edges, with two pixels to spare), else the last; the first where the part
+// or the texts cannot be measured.
+std::string FirstFitting(const std::vector<std::string>& texts) {
+  if (texts.empty()) return {};
+  const plat::Hwnd bar = WindowTables().StatusBar[0];
+  const int room = bar ? plat::statusBarPartRect(bar, 0).width() - 10 : 0;
+  if (room <= 0 || StatusTextWidth(texts.front()) <= 0) return texts.front();
+  for (const std::string& t : texts)
+    if (StatusTextWidth(t) <= room) return t;
+  return texts.back();
+}
+
 // The status bar's first part naming a file: where the whole path does not
 // fit the part, its folders give way to "..." from the left, then the lead
 // goes; the file's name itself is cut only where the part has no room for
 // it.
 void StatusNamingFile(const std::string& lead, const std::string& path) {
-  const plat::Hwnd bar = WindowTables().StatusBar[0];
-  const int room = bar ? plat::statusBarPartRect(bar, 0).width() - 10 : 0;
-  const plat::Hdc dc = plat::createCompatibleDc(0);
-  auto fits = [dc, room](const std::string& t) {
-    plat::Size s{};
-    return plat::getTextExtent(dc, t, s) && s.cx <= room;
-  };
-  std::string text = lead + path;
-  if (dc && room > 0 && !fits(text)) {
-    // The folders from the left, then all of them, then the lead: what
-    // stays is the name, which only a part too narrow for it cuts.
-    const size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::vector<std::string> shorter;
-    for (size_t cut = path.find('/', 1); cut != std::string::npos && cut <= slash; cut = path.find('/', cut + 1))
-      shorter.push_back(lead + "..." + path.substr(cut));
-    shorter.push_back(lead + name);
-    shorter.push_back(name);
-    text = name;
-    for (const std::string& t : shorter)
-      if (fits(t)) {
-        text = t;
-        break;
-      }
-  }
-  if (dc) plat::deleteDc(dc);
-  StatusMessage(text);
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::vector<std::string> texts{lead + path};
+  for (size_t cut = path.find('/', 1); cut != std::string::npos && cut <= slash; cut = path.find('/', cut + 1))
+    texts.push_back(lead + "..." + path.substr(cut));
+  texts.push_back(lead + name);
+  texts.push_back(name);
+  StatusMessage(FirstFitting(texts));
+}
+
+// The status bar's first part telling where a print handed to a queue
+// stands: where its fullest wording does not fit the part, a shorter one
+// is taken, and the queue's name is cut short only where the part has no
+// room for the shortest wording with the whole name.
+void StatusNamingQueue(QueueStatus status, const QueuePrint& print) {
+  std::vector<std::string> texts = QueueStatusTexts(status, print, print.queue);
+  // (each name cut short is shorter than the whole: "..." takes three)
+  for (size_t keep = print.queue.size() - std::min<size_t>(print.queue.size(), 4); keep >= 2; --keep)
+    texts.push_back(QueueStatusTexts(status, print, NameCutShort(print.queue, keep)).back());
+  StatusMessage(FirstFitting(texts));
 }
 
 // Runs an export and names the file it wrote in the status bar (a failed
@@ -251,15 +260,7 @@ void ExportPrintout() {
 // A print queue's outcome that came after Print handed the page to lp: the
 // page went to the queue, a box has said why not, or lp has not answered in
 // its time and still has the page (its end is told when it comes).
-void PrintQueueTold(const std::string& queue, PrintQueueNews news) {
-  switch (news) {
-    case PrintQueueNews::kTaken: StatusMessage("Sent to the printer " + queue); break;
-    case PrintQueueNews::kNotPrinted: StatusMessage("Not printed on the printer " + queue); break;
-    case PrintQueueNews::kStillWithLp:
-      StatusMessage("No answer yet from the printer " + queue + ": lp still has the page");
-      break;
-  }
-}
+void PrintQueueTold(const QueuePrint& print, PrintQueueNews news) { StatusNamingQueue(QueueStatusOf(news), print); }
 
 void Print() {
   DisplaySettingsRecord& d = DisplaySettings();
@@ -287,11 +288,11 @@ void Print() {
   if (!LastHardcopyFile().empty()) {
     StatusNamingFile("Printed to ", LastHardcopyFile());
   } else if (!LastHardcopyPrinter().empty()) {
-    StatusMessage("Sent to the printer " + LastHardcopyPrinter());
+    StatusNamingQueue(QueueStatus::kSent, LastQueuePrint());
   } else if (!PrintQueueWatched().empty()) {
     // The queue's lp runs on while the program does: its outcome is told
     // when it ends.
-    StatusMessage("Sending the page to the printer " + PrintQueueWatched());
+    StatusNamingQueue(QueueStatus::kSending, LastQueuePrint());
   }
 }
 
@@ -511,7 +512,7 @@ void MouseUp(const EventRecord& r) {
       return;
     const GraphFrame before = f;
     ZOOMBOX(press[0], press[1], m.BoxCorner[0], m.BoxCorner[1], f);
-    if (&f == &CurveGraphFrame()[0]) KeepLabelSizesOnPage(DisplaySettings().LabelPageOwner, before, f);
+    if (&f == &CurveGraphFrame()[0]) KeepLabelsThroughNewScales(Base().Primary, before);
     Redraw();
   }
 }

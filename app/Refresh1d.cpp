@@ -97,7 +97,18 @@ void DrawFramesAndGrids(SoundingRecord& record, SoundingRecord& partner, std::ar
   DRAWGRID(models, d.LGRIDJM, modelMinor, modelMinor, false, modelPanels);
 }
 
+// The page laid out for the title its curve graph shows: the data's where
+// the page shows data, else the suite's base model's.
+void LayOutPage(const SoundingRecord& record) {
+  FitSuitePage((SuiteSettings().LDataDisplay ? record : SuiteBaseModel().Primary).Data.Title);
+}
+
 }  // namespace
+
+void KeepLabelsThroughNewScales(const SoundingRecord& record, const GraphFrame& before) {
+  LayOutPage(record);
+  KeepLabelSizesOnPage(DisplaySettings().LabelPageOwner, before, CurveGraphFrame()[0]);
+}
 
 void REFRESHSUITE(SoundingRecord& record, SoundingRecord& partner) {
   DisplaySettingsRecord& d = DisplaySettings();
@@ -112,8 +123,7 @@ void REFRESHSUITE(SoundingRecord& record, SoundingRecord& partner) {
   WindowFillArea();
   if (d.LPRINTING) PLOTXY(0.0f, 1.0f, 1, curves[0]);
   else PLOTXY(1.0f, 0.0f, 1, curves[0]);
-  // The page is laid out for the title its curve graph shows.
-  FitSuitePage((SuiteSettings().LDataDisplay ? record : base).Data.Title);
+  LayOutPage(record);
   const std::string savedCaption = c.CRVOLT;
   // The suite as it was computed; without results nothing is drawn. A
   // suite cancelled while it computed draws the members it computed.

@@ -19,6 +19,12 @@
 // through SuiteBaseModel from the stored results and the definition they
 // were computed with.
 void REFRESHSUITE(SoundingRecord& record, SoundingRecord& partner);
+// After the curve graph's scales changed from `before` (a zoom, Unzoom, new
+// axes): the page laid out for them as REFRESHSUITE(record, ...) lays it
+// out, and the labels kept at their sizes on that page (KeepLabelSizesOnPage:
+// the frames give way to their new numbers, so their lengths are known
+// only once laid out).
+void KeepLabelsThroughNewScales(const SoundingRecord& record, const GraphFrame& before);
 void REFRESH1D(SoundingRecord& record, SoundingRecord& partner, std::array<GraphFrame, 2>& curveFrame,
                std::array<GraphFrame, 2>& modelFrame, int32_t extra);
 

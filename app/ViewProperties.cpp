@@ -13,7 +13,6 @@
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/Strings.h"
 #include "app/DisplaySettings.h"
-#include "app/DrawLabel.h"
 #include "app/Refresh1d.h"
 #include "toolkit/core/ErrorReporter.h"
 #include "toolkit/core/Events.h"
@@ -547,7 +546,7 @@ void VIEWDLG1D(SoundingRecord& primary, SoundingRecord& partner, std::array<Grap
     // New ranges or counts change the scales: the labels keep the size they
     // were drawn at, as they do through a zoom.
     FINDAS(cf);
-    KeepLabelSizesOnPage(d.LabelPageOwner, before, cf);
+    KeepLabelsThroughNewScales(primary, before);
     // The page as OK leaves it: the whole suite, its labels and grids.
     REFRESHSUITE(primary, partner);
     WDialogSelect(kDialog);

@@ -136,7 +136,11 @@ function(quillon_test name)
   if(NOT QT_LIBS)
     set(QT_LIBS quillon_all)
   endif()
-  add_executable(${name} ${QT_SOURCES})
+  # Every test program starts with no print system of the machine's
+  # (compiled on its own, so that the programs' units stay as they are).
+  set(no_print_system ${PROJECT_SOURCE_DIR}/tests/support/NoPrintSystem.cpp)
+  set_source_files_properties(${no_print_system} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  add_executable(${name} ${QT_SOURCES} ${no_print_system})
   target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   quillon_test_code(${name})
   quillon_test_unity(${name})

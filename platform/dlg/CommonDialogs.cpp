@@ -351,10 +351,15 @@ bool pageSetupDialog(PageSetup& ps) {
     requireInputSource("page setup");
     ok = runPageSetupDialog(ps, p, metric);
   } else {
+    printerListForDialog();
+    const bool follows = followsDefaultPrinter(p);
     PageSetupAnswerEntry e = popAnswer(answers().pageSetups);
     whileModal(ps.owner, e.whileOpen);
     ok = e.answer.ok;
-    if (ok) applyPageSetupAnswer(ps, p, e.answer);
+    if (ok) {
+      settleOnPrinter(p, follows);
+      applyPageSetupAnswer(ps, p, e.answer);
+    }
   }
   record("page setup", shownDevice, "Page Setup", ps.flags, ok ? 1 : 0);
   answers().shown.back().output = shownOutput;

@@ -2,7 +2,8 @@
 // (from the printer catalogue; the PDF file printer with the file it will
 // write), the paper and copies, the orientation, and the margins in the
 // caller's unit (hundredths of a millimetre shown as millimetres,
-// thousandths of an inch as inches).
+// thousandths of an inch as inches). It opens at once, whatever the print
+// system has answered, and follows its answers while it is open.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -31,7 +32,12 @@ enum PageControl : int {
   kTopEdit = 1156,
   kRightEdit = 1157,
   kBottomEdit = 1158,
+  kAskingNote = 1082,
 };
+
+// The dialog's look at the print system's answers while some are out.
+constexpr uintptr_t kAnswersTimer = 1;
+constexpr uint32_t kAnswersMs = 100;
 
 constexpr int kMarginEdits[4] = {kLeftEdit, kTopEdit, kRightEdit, kBottomEdit};
 
@@ -100,6 +106,15 @@ struct PageContext {
   bool metric = true;
   bool updating = false;
   QueuedAnswerWatch* watch = nullptr;
+  // The printer shown is the default as far as the answers tell it, and
+  // moves with it until the user chooses one.
+  bool followsDefault = false;
+  // OK was pressed before the answers that the print needs were in: the
+  // dialog ends once they are.
+  bool closing = false;
+  bool paperChosen = false;  // the user chose a paper for the printer shown
+  unsigned shown = 0;        // the catalogue's state the list shows (printersChanged)
+  bool silentBefore = false; // the print system had not answered in time when the dialog opened
 };
 
 PageContext* contextOf(Hwnd dialog) { return reinterpret_cast<PageContext*>(getUserData(dialog)); }
@@ -182,24 +197,33 @@ void showPrinter(Hwnd dialog, PageContext& c) {
   showPicture(dialog, c);
 }
 
+// The settings of the printer `name` as the dialog starts them (as the
+// catalogue now tells them, when `told`, also for the printer the dialog
+// opened with), the orientation and copies chosen so far kept.
+bool takePrinter(PageContext& c, const std::string& name, bool told = false) {
+  PrinterSettings q;
+  if (name == c.start.device && !told) q = c.start;
+  else if (!printerSettingsFor(name, q)) return false;
+  q.orientation = c.printer.orientation;
+  q.copies = c.printer.copies;
+  c.printer = q;
+  return true;
+}
+
 void choosePrinter(Hwnd dialog, PageContext& c) {
   char name[512] = {};
   const LResult i = sendDlgItemMessage(dialog, kPrinterCombo, cb::GetCurSel);
   if (i < 0 || sendDlgItemMessage(dialog, kPrinterCombo, cb::GetLBTextLen, static_cast<WParam>(i)) >= 511) return;
   sendDlgItemMessage(dialog, kPrinterCombo, cb::GetLBText, static_cast<WParam>(i), reinterpret_cast<LParam>(name));
-  PrinterSettings q;
-  if (name == c.start.device) q = c.start;
-  else if (!printerSettingsFor(name, q)) return;
-  q.orientation = c.printer.orientation;
-  q.copies = c.printer.copies;
-  c.printer = q;
-  showPrinter(dialog, c);
+  c.followsDefault = false;
+  if (takePrinter(c, name)) showPrinter(dialog, c);
 }
 
 void choosePaper(Hwnd dialog, PageContext& c) {
   const LResult i = sendDlgItemMessage(dialog, kPaperCombo, cb::GetCurSel);
   if (i < 0) return;
   const int code = static_cast<int>(sendDlgItemMessage(dialog, kPaperCombo, cb::GetItemData, static_cast<WParam>(i)));
+  c.paperChosen = true;
   if (code == c.start.paperSize && c.start.device == c.printer.device) {
     c.printer.paperSize = c.start.paperSize;
     c.printer.paperWidth = c.start.paperWidth;
@@ -211,6 +235,69 @@ void choosePaper(Hwnd dialog, PageContext& c) {
     c.printer.paperLength = (sheet.length + 5) / 10;
   }
   showPicture(dialog, c);
+}
+
+// The list of printers from the catalogue, the one shown selected (one
+// that has left the catalogue is still the one set up).
+void fillPrinters(Hwnd dialog, PageContext& c, const std::vector<PrinterInfo>& printers) {
+  sendDlgItemMessage(dialog, kPrinterCombo, cb::ResetContent);
+  bool listed = false;
+  for (const PrinterInfo& info : printers) {
+    const LResult i =
+        sendDlgItemMessage(dialog, kPrinterCombo, cb::AddString, 0, reinterpret_cast<LParam>(info.name.c_str()));
+    if (info.name == c.printer.device) {
+      sendDlgItemMessage(dialog, kPrinterCombo, cb::SetCurSel, static_cast<WParam>(i));
+      listed = true;
+    }
+  }
+  if (!listed) {
+    sendDlgItemMessage(dialog, kPrinterCombo, cb::InsertString, 0, reinterpret_cast<LParam>(c.printer.device.c_str()));
+    sendDlgItemMessage(dialog, kPrinterCombo, cb::SetCurSel, 0);
+  }
+  c.shown = printersChanged();
+}
+
+// What the dialog says of the print system: that it is being asked (again,
+// after it did not answer in time; and that the print waits for it), that
+// it did not answer in time, or nothing once it has answered.
+std::string askingNote(PrintSystemState state, const PageContext& c, bool fileDefault) {
+  if (state == PrintSystemState::kAsking)
+    return c.closing        ? "Waiting for the print system's answer (at most " + std::to_string(kQuestionSeconds) + " s)..."
+           : c.silentBefore ? "The print system did not answer in time; it is being asked again..."
+                            : "Asking the print system for its printers...";
+  if (state == PrintSystemState::kSilent)
+    return fileDefault ? "The print system did not answer in time: the PDF file printer is offered."
+                       : "The print system did not answer every question in time.";
+  return {};
+}
+
+void done(Hwnd dialog, PageContext& c);
+
+// The answers that came since the dialog last looked: the list fills in,
+// the printer shown follows the default (or takes the paper its server
+// told, unless the user chose one), the note says where the asking stands,
+// and a pressed OK ends the dialog once the print has its answers.
+void followAnswers(Hwnd dialog, PageContext& c) {
+  const PrintSystemState state = printSystemState();
+  if (printersChanged() != c.shown) {
+    PrinterInfo shown;
+    const bool toldQueue = !c.followsDefault && !c.paperChosen && findPrinter(c.printer.device, shown) &&
+                           !shown.filePrinter && !shown.recording;
+    const std::string device = c.followsDefault ? defaultPrinterName() : toldQueue ? c.printer.device : std::string();
+    // (a queue is taken as the answers tell it: its paper may have come
+    // since the dialog opened with it)
+    PrinterInfo taken;
+    const bool queue = findPrinter(device, taken) && !taken.filePrinter && !taken.recording;
+    if (!device.empty() && takePrinter(c, device, queue)) showPrinter(dialog, c);
+    fillPrinters(dialog, c, printerList());
+  }
+  setDlgItemText(dialog, kAskingNote, askingNote(state, c, defaultPrinterName() == kFilePrinterName));
+  if (state != PrintSystemState::kAsking) killTimer(dialog, kAnswersTimer);
+  if (c.closing && printersKnownFor(c.followsDefault ? std::string() : c.printer.device)) done(dialog, c);
+}
+
+void answersTimer(Hwnd dialog, uint32_t, uintptr_t, uint32_t) {
+  if (PageContext* c = contextOf(dialog)) followAnswers(dialog, *c);
 }
 
 void refuse(Hwnd dialog, const std::string& text, int field) {
@@ -235,6 +322,13 @@ void done(Hwnd dialog, PageContext& c) {
   const Size paper = paperOf(c.printer, c.metric);
   if (m.left + m.right >= paper.cx || m.top + m.bottom >= paper.cy)
     return refuse(dialog, "The margins leave no room on the paper.", m.left + m.right >= paper.cx ? kLeftEdit : kTopEdit);
+  // A print goes where the answers say: it waits for those it needs.
+  if (!printersKnownFor(c.followsDefault ? std::string() : c.printer.device)) {
+    c.closing = true;
+    followAnswers(dialog, c);
+    return;
+  }
+  c.closing = false;
   if (c.printer.device == kFilePrinterName) {
     std::string out = getDlgItemText(dialog, kOutputEdit);
     const size_t a = out.find_first_not_of(' '), b = out.find_last_not_of(' ');
@@ -248,20 +342,10 @@ void done(Hwnd dialog, PageContext& c) {
 
 void init(Hwnd dialog, PageContext& c) {
   const PrinterSettings& p = c.printer;
-  bool listed = false;
-  for (const PrinterInfo& info : printerListForDialog()) {
-    const LResult i =
-        sendDlgItemMessage(dialog, kPrinterCombo, cb::AddString, 0, reinterpret_cast<LParam>(info.name.c_str()));
-    if (info.name == p.device) {
-      sendDlgItemMessage(dialog, kPrinterCombo, cb::SetCurSel, static_cast<WParam>(i));
-      listed = true;
-    }
-  }
-  if (!listed) {
-    // A printer that has left the catalogue is still the one set up.
-    sendDlgItemMessage(dialog, kPrinterCombo, cb::InsertString, 0, reinterpret_cast<LParam>(p.device.c_str()));
-    sendDlgItemMessage(dialog, kPrinterCombo, cb::SetCurSel, 0);
-  }
+  c.silentBefore = printSystemState() == PrintSystemState::kSilent;
+  fillPrinters(dialog, c, printerListForDialog());
+  c.followsDefault = followsDefaultPrinter(c.start);
+  if (printSystemState() == PrintSystemState::kAsking) setTimer(dialog, kAnswersTimer, kAnswersMs, answersTimer);
   const uint32_t flags = c.ps->flags;
   enableWindow(getDlgItem(dialog, kPrinterCombo), !(flags & psd::DisablePrinter));
   checkRadioButton(dialog, kPortraitRadio, kLandscapeRadio, p.orientation == kLandscape ? kLandscapeRadio : kPortraitRadio);
@@ -277,6 +361,7 @@ void init(Hwnd dialog, PageContext& c) {
   sendDlgItemMessage(dialog, kCopiesUpDown, udm::SetPos, 0, std::clamp(p.copies, 1, 9999));
   setDlgItemInt(dialog, kCopiesEdit, std::clamp(p.copies, 1, 9999));
   showPrinter(dialog, c);
+  followAnswers(dialog, c);
 }
 
 intptr_t pageProc(Hwnd dialog, uint32_t message, WParam wp, LParam lp) {
@@ -301,6 +386,8 @@ intptr_t pageProc(Hwnd dialog, uint32_t message, WParam wp, LParam lp) {
           if (code == bn::Clicked) endDialog(dialog, 2);
           return 1;
         case kPrinterCombo:
+          // (a printer picked from the list is the user's, also the one shown)
+          if (code == cbn::SelEndOk) c->followsDefault = false;
           if (code == cbn::SelChange) choosePrinter(dialog, *c);
           return 1;
         case kPaperCombo:
@@ -312,6 +399,10 @@ intptr_t pageProc(Hwnd dialog, uint32_t message, WParam wp, LParam lp) {
             c->printer.orientation = isDlgButtonChecked(dialog, kLandscapeRadio) == kBstChecked ? kLandscape : kPortrait;
             showPicture(dialog, *c);
           }
+          return 1;
+        case kOutputEdit:
+          // (a file named is the user's choice of the file printer)
+          if (code == en::Change && !c->updating) c->followsDefault = false;
           return 1;
         case kLeftEdit:
         case kTopEdit:
@@ -330,6 +421,7 @@ intptr_t pageProc(Hwnd dialog, uint32_t message, WParam wp, LParam lp) {
       if (e.whileOpen) e.whileOpen();
       if (e.answer.ok) {
         c->printer = c->start;
+        settleOnPrinter(c->printer, c->followsDefault);
         applyPageSetupAnswer(*c->ps, c->printer, e.answer);
       }
       endDialog(dialog, e.answer.ok ? 1 : 2);
@@ -341,6 +433,20 @@ intptr_t pageProc(Hwnd dialog, uint32_t message, WParam wp, LParam lp) {
 }
 
 }  // namespace
+
+bool followsDefaultPrinter(const PrinterSettings& printer) {
+  PrinterSettings known;
+  return printSystemState() == PrintSystemState::kAsking && defaultPrinter(known) && known.device == printer.device;
+}
+
+void settleOnPrinter(PrinterSettings& printer, bool follows) {
+  waitForPrinters(follows ? std::string() : printer.device);
+  PrinterSettings settled;
+  if (!follows || !printerSettingsFor(defaultPrinterName(), settled)) return;
+  settled.orientation = printer.orientation;
+  settled.copies = printer.copies;
+  printer = settled;
+}
 
 void registerPagePreviewClass() {
   registerControlClass(kPreviewClass, previewProc);

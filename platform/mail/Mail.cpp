@@ -196,7 +196,7 @@ uint32_t mapiSendMail(uintptr_t, uintptr_t, const MapiMessage* message, uint32_t
     // away, and is left to it (reaped later), never ended with the user's
     // writing in it.
     WatchedProcess composer;
-    status = SpawnWatched(argv, {}, composer);
+    status = SpawnWatched(argv, {}, composer, 0);
     if (status == 0) {
       if (ProcessEnded(composer, kComposerAnswerMs)) outcome = composer.outcome;
       ProcessForget(composer);

@@ -262,23 +262,33 @@ int SpawnWithInput(const std::vector<std::string>& argv, std::string_view input,
 // A program started to run beside this one, looked at later.
 struct WatchedProcess {
   int pid = -1;           // 0 once it has ended and been reaped (or ran through the spawn hook)
-  int output = -1;        // a file in memory holding its standard output and error
+  int output = -1;        // the reading end of the pipe of its standard output and error
+  size_t keep = 0;        // how much of what it writes is kept
+  std::string kept;       // the first `keep` bytes it wrote (the rest was read and dropped)
   SpawnOutcome outcome;   // how it ended, once it has
 };
 // Starts argv[0] as Spawn does, without waiting for it: its standard output
-// and error go to a file in memory (ProcessOutput), and the descriptors
-// `inherited` stay open in it, so that what they hold (a temporary's lock)
-// stays held while it runs, whatever becomes of this process. 0, or the
-// errno of the failure (nothing was started).
-int SpawnWatched(const std::vector<std::string>& argv, const std::vector<int>& inherited, WatchedProcess& process);
-// Whether it has ended, waiting for that at most `waitMs` (0: a look); its
-// outcome is then in `process.outcome`.
+// and error go to a pipe, of which this process keeps the first `keep`
+// bytes and reads and drops the rest whenever it looks at it
+// (ProcessEnded), so that nothing it writes takes memory past what is kept.
+// The descriptors `inherited` stay open in it, so that what they hold (a
+// temporary's lock) stays held while it runs, whatever becomes of this
+// process; so does the pipe's reading end, so that no write of its fails
+// for want of a reader once this process has gone. 0, or the errno of the
+// failure (nothing was started).
+int SpawnWatched(const std::vector<std::string>& argv, const std::vector<int>& inherited, WatchedProcess& process,
+                 size_t keep);
+// Whether it has ended, waiting for that at most `waitMs` (0: a look) and
+// reading what it writes meanwhile; its outcome is then in
+// `process.outcome`.
 bool ProcessEnded(WatchedProcess& process, int waitMs);
-// What it has written to its standard output and error: at most `limit`
-// bytes from the start.
+// What it has written to its standard output and error, as far as read:
+// at most `limit` bytes (and at most what is kept) from the start.
 std::string ProcessOutput(const WatchedProcess& process, size_t limit);
-// Forgets it: its output goes, and one still running is reaped once it
-// ends (at a later start of a process).
+// Forgets it. One still running is reaped once it ends (at a later start
+// of a process); what it (or what it started) still writes is read and
+// dropped to its end by a process of this program's own, made for that,
+// which ends with the output.
 void ProcessForget(WatchedProcess& process);
 
 // The path of a program found on PATH (a name holding "/" is taken as it
@@ -322,9 +332,11 @@ char DecimalSeparator();
 // TEMP, else TMP, else "/tmp/", always ending in "/".
 std::string TempDirectory();
 // Makes the temporary folder absolute for the rest of the run: the variable
-// TempDirectory() takes, when it holds a relative path, is set to its
-// absolute form from the current folder, so that a later change of folder
-// does not move the run's temporaries (nor the names it removes at its end).
+// TempDirectory() takes, when it holds a relative path, is set to the
+// current folder joined with it, its letters kept (".." after a link is
+// the link's target's parent, as the system resolves it), so that a later
+// change of folder does not move the run's temporaries (nor the names it
+// removes at its end).
 void FixTempDirectory();
 // Creates a new empty file `directory` + `prefix` + unique letters +
 // `extension`, exclusively (never an existing name, never through a

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -210,8 +209,62 @@ int SpawnWithInput(const std::vector<std::string>& argv, std::string_view input,
   return outcome.killed ? ETIME : 0;
 }
 
-int SpawnWatched(const std::vector<std::string>& argv, const std::vector<int>& inherited, WatchedProcess& process) {
+namespace {
+
+// What a watched process has written since it was last looked at: the kept
+// part appended, the rest read and dropped. Reads at most `most` bytes, so
+// that a process that writes without end never holds the looker. Whether
+// its output has ended (every writer gone), the pipe then closed.
+bool ReadOutput(WatchedProcess& process, size_t most = 1 << 20) {
+  if (process.output < 0) return true;
+  char buf[16384];
+  for (size_t taken = 0; taken < most;) {
+    const ssize_t n = ::read(process.output, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;   // (EAGAIN: nothing more for now)
+    if (n == 0) {
+      ::close(process.output);
+      process.output = -1;
+      return true;
+    }
+    if (process.kept.size() < process.keep)
+      process.kept.append(buf, std::min(static_cast<size_t>(n), process.keep - process.kept.size()));
+    taken += static_cast<size_t>(n);
+  }
+  return false;
+}
+
+// Reads `fd` to its end in a process of its own and drops what it reads;
+// `fd` is closed here. Between the fork and its end the drainer makes only
+// calls that are safe in the child of a process with threads.
+void DrainElsewhere(int fd) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // It holds nothing of this process's but the output: no lock of a
+    // temporary, no pipe a reader of this process's output waits on.
+    if (fd != 3) ::dup2(fd, 3);
+    const int none = ::open("/dev/null", O_RDWR);
+    if (none >= 0) {
+      for (int std = 0; std < 3; ++std) ::dup2(none, std);
+    }
+    ::close_range(4, ~0U, 0);
+    ::fcntl(3, F_SETFL, 0);
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(3, buf, sizeof buf);
+      if (n == 0 || (n < 0 && errno != EINTR)) ::_exit(0);
+    }
+  }
+  ::close(fd);
+  if (pid > 0) Detached().push_back(pid);
+}
+
+}  // namespace
+
+int SpawnWatched(const std::vector<std::string>& argv, const std::vector<int>& inherited, WatchedProcess& process,
+                 size_t keep) {
   process = WatchedProcess{};
+  process.keep = keep;
   if (Hook().run != nullptr) {
     const int err = Hook().run(argv, nullptr, true, process.outcome);
     if (err == 0) process.pid = 0;
@@ -220,24 +273,29 @@ int SpawnWatched(const std::vector<std::string>& argv, const std::vector<int>& i
   std::vector<char*> args;
   posix_spawnattr_t attr;
   if (const int err = PrepareStart(argv, args, attr); err != 0) return err;
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+    const int err = errno;
+    posix_spawnattr_destroy(&attr);
+    return err;
+  }
+  process.output = pipeFds[0];
+  ::fcntl(process.output, F_SETFL, O_NONBLOCK);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  // What it says is kept in memory, never in a file that could be left
-  // behind, nor in a pipe whose end would be gone (and it killed by
-  // SIGPIPE) once this process has ended.
-  process.output = ::memfd_create("words", MFD_CLOEXEC);
-  if (process.output >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, process.output, 1);
-    posix_spawn_file_actions_adddup2(&actions, process.output, 2);
-  }
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
   // A descriptor duplicated onto itself stays open across the start.
   for (int fd : inherited) posix_spawn_file_actions_adddup2(&actions, fd, fd);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[0], pipeFds[0]);
   pid_t pid = 0;
   const int err = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
+  ::close(pipeFds[1]);
   if (err != 0) {
-    ProcessForget(process);
+    ::close(process.output);
+    process = WatchedProcess{};
     return err;
   }
   process.pid = pid;
@@ -245,40 +303,40 @@ int SpawnWatched(const std::vector<std::string>& argv, const std::vector<int>& i
 }
 
 bool ProcessEnded(WatchedProcess& process, int waitMs) {
-  if (process.pid <= 0) return process.pid == 0;
+  if (process.pid <= 0) {
+    ReadOutput(process);
+    return process.pid == 0;
+  }
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
   for (;;) {
+    ReadOutput(process);
     const int r = Poll(process.pid, process.outcome);
     if (r != 0) {
       // (a wait that failed cannot be had again: taken as the end)
       if (r < 0) process.outcome.ended = true;
       process.pid = 0;
+      // What it wrote before its end is in the pipe now.
+      ReadOutput(process);
       return true;
     }
     const auto now = Clock::now();
     if (now >= deadline) return false;
-    std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(10)));
+    // Its output, or its end, whichever comes first: a look every 10 ms.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    pollfd readable{process.output, POLLIN, 0};
+    const int wait = static_cast<int>(std::min<long long>(left, 10));
+    if (process.output >= 0) ::poll(&readable, 1, wait);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(wait));
   }
 }
 
 std::string ProcessOutput(const WatchedProcess& process, size_t limit) {
-  std::string out;
-  if (process.output < 0) return out;
-  out.resize(limit);
-  size_t got = 0;
-  while (got < limit) {
-    const ssize_t n = ::pread(process.output, out.data() + got, limit - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  out.resize(got);
-  return out;
+  return process.kept.substr(0, std::min(limit, process.kept.size()));
 }
 
 void ProcessForget(WatchedProcess& process) {
-  if (process.output >= 0) ::close(process.output);
+  if (!ReadOutput(process)) DrainElsewhere(process.output);
   if (process.pid > 0) Detached().push_back(process.pid);
   process = WatchedProcess{};
 }

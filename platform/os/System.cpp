@@ -232,7 +232,9 @@ void FixTempDirectory() {
   for (const char* name : {"TEMP", "TMP"}) {
     std::string dir, full;
     if (!EnvGet(name, dir) || dir.empty()) continue;
-    if (dir.front() != '/' && FullPath(dir, full) == 0) EnvSet(name, full);
+    // The current folder joined as the system joins it: its links are
+    // the kernel's to follow, so "x/.." is where x's target's parent is.
+    if (dir.front() != '/' && DirGet(full) == 0) EnvSet(name, (full == "/" ? full : full + "/") + dir);
     return;
   }
 }

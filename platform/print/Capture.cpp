@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <thread>
 
 #include "platform/os/ChildSignals.h"
 #include "platform/os/Os.h"
@@ -17,17 +20,59 @@ extern char** environ;
 
 namespace plat::print {
 
-int runCapture(const std::vector<std::string>& argv, std::string& out, int timeoutSeconds, size_t limit) {
-  return runCaptureUntil(argv, out, std::chrono::steady_clock::now() + std::chrono::seconds(std::max(timeoutSeconds, 0)),
-                         limit);
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What it wrote since it was last looked at: kept up to the limit, the
+// rest read and dropped; at most a megabyte a look, so that a program that
+// writes without end never holds the looker.
+void readOutput(Capture& c) {
+  if (c.output < 0) return;
+  char buf[4096];
+  for (size_t taken = 0; taken < (1u << 20);) {
+    const ssize_t got = ::read(c.output, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return;  // nothing more for now
+    if (got == 0) {
+      ::close(c.output);
+      c.output = -1;
+      return;
+    }
+    if (c.out.size() < c.limit) c.out.append(buf, std::min(static_cast<size_t>(got), c.limit - c.out.size()));
+    taken += static_cast<size_t>(got);
+  }
 }
 
-int runCaptureUntil(const std::vector<std::string>& argv, std::string& out,
-                    std::chrono::steady_clock::time_point deadline, size_t limit) {
-  out.clear();
-  if (argv.empty()) return kCaptureNotRun;
+// Whether the program itself has ended, looked at without reaping it (so
+// that its process group keeps its id): its status then in `status`.
+bool ended(const Capture& c, int& status) {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(c.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+    if (errno == EINTR) return false;
+    status = kCaptureNotRun;  // (no such child: its end cannot be had)
+    return true;
+  }
+  if (info.si_pid == 0) return false;
+  status = info.si_code == CLD_EXITED ? info.si_status : kCaptureSignalled;
+  return true;
+}
+
+void closeOutput(Capture& c) {
+  if (c.output >= 0) ::close(c.output);
+  c.output = -1;
+}
+
+}  // namespace
+
+bool startCapture(const std::vector<std::string>& argv, Capture& c, Clock::time_point deadline, size_t limit) {
+  c = Capture{};
+  c.limit = limit;
+  c.deadline = deadline;
+  c.status = kCaptureNotRun;
+  if (argv.empty()) return false;
   posix_spawnattr_t attr;
-  if (ChildSignalAttributes(attr) != 0) return kCaptureNotRun;
+  if (ChildSignalAttributes(attr) != 0) return false;
   // A process group of its own: what it leaves running is ended with it.
   short flags = 0;
   posix_spawnattr_getflags(&attr, &flags);
@@ -36,7 +81,7 @@ int runCaptureUntil(const std::vector<std::string>& argv, std::string& out,
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     posix_spawnattr_destroy(&attr);
-    return kCaptureNotRun;
+    return false;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -53,31 +98,76 @@ int runCaptureUntil(const std::vector<std::string>& argv, std::string& out,
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);
-    return kCaptureNotRun;
+    return false;
   }
-  using Clock = std::chrono::steady_clock;
-  char buf[4096];
+  ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  c.pid = pid;
+  c.output = fds[0];
+  c.status = kCaptureRunning;
+  return true;
+}
+
+bool pollCapture(Capture& c, int waitMs) {
+  if (c.status != kCaptureRunning) return true;
+  const auto until = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
   for (;;) {
-    const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (leftMs <= 0) break;
-    pollfd p{fds[0], POLLIN, 0};
-    const int n = poll(&p, 1, static_cast<int>(std::min<long long>(leftMs, INT32_MAX)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    const ssize_t got = read(fds[0], buf, sizeof buf);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    if (out.size() < limit) out.append(buf, std::min(static_cast<size_t>(got), limit - out.size()));
+    readOutput(c);
+    if (int status = 0; ended(c, status)) {
+      // What it wrote before its end is in the pipe; what it left running
+      // goes with its group, before the group's id is let go.
+      readOutput(c);
+      ::kill(-c.pid, SIGKILL);
+      int st = 0;
+      while (::waitpid(c.pid, &st, 0) < 0 && errno == EINTR) {
+      }
+      closeOutput(c);
+      c.status = status;
+      return true;
+    }
+    const auto now = Clock::now();
+    if (now >= c.deadline) {
+      abandonCapture(c);
+      return true;
+    }
+    if (now >= until) return false;
+    // Its output or a look at its end every 10 ms, whichever comes first.
+    const auto next = std::min(until, c.deadline);
+    const int wait = static_cast<int>(
+        std::clamp<long long>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count(), 0, 10));
+    if (c.output >= 0) {
+      pollfd p{c.output, POLLIN, 0};
+      ::poll(&p, 1, wait);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    }
   }
-  close(fds[0]);
-  // Its output has ended, or its time has: what is left of the time is
-  // its end's (a program may close its output and live on).
-  SpawnOutcome ended;
-  const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  if (WaitChildWithin(pid, static_cast<int>(std::clamp<long long>(leftMs, 0, INT32_MAX)), ended) != 0)
-    return kCaptureNotRun;
-  if (ended.killed) return kCaptureKilled;
-  return ended.signal != 0 ? kCaptureSignalled : ended.exitStatus;
+}
+
+void abandonCapture(Capture& c) {
+  if (c.status == kCaptureRunning && c.pid > 0) {
+    // With its group (its id kept while the program is not reaped); the
+    // program reaped, or left to be reaped later.
+    ::kill(-c.pid, SIGKILL);
+    ::kill(c.pid, SIGKILL);
+    SpawnOutcome outcome;
+    WaitChildWithin(c.pid, 0, outcome);
+    c.status = kCaptureKilled;
+  }
+  closeOutput(c);
+}
+
+int runCapture(const std::vector<std::string>& argv, std::string& out, int timeoutSeconds, size_t limit) {
+  return runCaptureUntil(argv, out, Clock::now() + std::chrono::seconds(std::max(timeoutSeconds, 0)), limit);
+}
+
+int runCaptureUntil(const std::vector<std::string>& argv, std::string& out, Clock::time_point deadline,
+                    size_t limit) {
+  Capture c;
+  startCapture(argv, c, deadline, limit);
+  while (!pollCapture(c, INT_MAX)) {
+  }
+  out = std::move(c.out);
+  return c.status;
 }
 
 }  // namespace plat::print

@@ -1,10 +1,10 @@
 #include "platform/print/Printer.h"
 
 #include <cairo-pdf.h>
-#include <cups/cups.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -16,25 +16,39 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/dlg/CommonDialogs.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/os/Os.h"
-#include "platform/print/Capture.h"
+#include "platform/print/CupsPaper.h"
 #include "platform/print/PdfRender.h"
+#include "platform/print/PrintSystem.h"
 #include "platform/win/Backend.h"
 
 namespace plat {
 namespace {
 
-bool CupsMedia(const std::string& queue, PrinterMedia& media, bool& colour);
+// The paper of a queue as the CUPS server tells it, within the question's
+// time.
+bool CupsMedia(const std::string& queue, PrinterMedia& media, bool& colour) {
+  return print::askCupsPaper(queue, media, colour,
+                             std::chrono::steady_clock::now() + std::chrono::seconds(kQuestionSeconds));
+}
 
 struct Catalogue {
   bool loaded = false;
-  bool whole = true;  // lpstat answered within its time
+  // The print system's questions (none for a list a test set).
+  std::unique_ptr<print::PrintSystemAsk> ask;
+  bool withFilePrinter = true;
+  bool withRecorder = false;
+  std::vector<PrinterInfo> added;  // the tests' own, kept whatever the answers
   std::vector<PrinterInfo> printers;
   std::string defaultName;
+  PrintSystemState state = PrintSystemState::kAnswered;
+  unsigned changes = 0;
   std::string filePath;  // empty: the automatic names
   CupsMediaSource cupsMedia = CupsMedia;
   std::vector<std::vector<DrawCall>> recorded;
@@ -69,15 +83,6 @@ PrinterInfo recordingPrinter() {
   return p;
 }
 
-// A queue name as lpstat prints it: printable, no blanks.
-bool saneQueueName(const std::string& s) {
-  if (s.empty() || s.size() > 127) return false;
-  for (unsigned char ch : s) {
-    if (ch <= ' ' || ch == 127) return false;
-  }
-  return true;
-}
-
 // Sheets of the paper codes, upright, in hundredths of a millimetre.
 PrinterMedia paperMedia(int paper) {
   PrinterMedia m;
@@ -91,107 +96,84 @@ PrinterMedia paperMedia(int paper) {
   return m;
 }
 
-// Media values from a server are bounded: a sheet of at most ten metres,
-// edges that leave some of it printable.
-bool saneMedia(PrinterMedia& m) {
-  constexpr int kMax = 1000000;
-  if (m.width <= 0 || m.length <= 0 || m.width > kMax || m.length > kMax) return false;
-  for (int* edge : {&m.left, &m.top, &m.right, &m.bottom}) *edge = std::clamp(*edge, 0, kMax);
-  return m.left + m.right < m.width && m.top + m.bottom < m.length;
+PrinterMedia jobMedia(const PrinterInfo& p, const PrintSettings& s);
+std::string freeAutomaticName();
+
+// The page set-up's settings of a printer as it starts out.
+void settingsOf(const PrinterInfo& info, PrinterSettings& p) {
+  p = PrinterSettings{};
+  p.device = info.name;
+  p.driver = info.filePrinter ? "PDF file" : info.recording ? "recording" : "CUPS";
+  p.port = info.filePrinter ? (cat().filePath.empty() ? freeAutomaticName() : cat().filePath)
+           : info.recording ? "none"
+                            : "lp";
+  p.paperSize = info.paper;
+  const PrinterMedia m = jobMedia(info, PrintSettings{});
+  p.paperWidth = (m.width + 5) / 10;
+  p.paperLength = (m.length + 5) / 10;
+  p.printQuality = info.dpi;
+  p.yResolution = info.dpi;
+  p.color = info.colour ? 2 : 1;
+  p.colours = info.colour ? 16777216 : 2;
 }
 
-// The default sheet of a CUPS queue and its printable area, as the CUPS
-// server describes the queue.
-bool CupsMedia(const std::string& queue, PrinterMedia& media, bool& colour) {
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
-  if (dest == nullptr) return false;
-  bool found = false;
-  if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
-    cups_size_t size{};
-    if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) != 0) {
-      media = {size.width, size.length, size.left, size.top, size.right, size.bottom};
-      found = true;
-    }
-    cupsFreeDestInfo(info);
-  }
-  if (const char* type = cupsGetOption("printer-type", dest->num_options, dest->options)) {
-    colour = (std::strtol(type, nullptr, 10) & CUPS_PRINTER_COLOR) != 0;
-  }
-  cupsFreeDests(1, dest);
-  return found;
-}
-
-// A queue as the CUPS server describes it; one it cannot describe keeps
-// the usual A4 sheet with a quarter-inch unprintable edge.
-PrinterInfo cupsQueue(const std::string& name) {
-  PrinterInfo p;
-  p.name = name;
-  PrinterMedia m;
-  bool colour = true;
-  if (cat().cupsMedia(name, m, colour) && saneMedia(m)) {
-    p.media = m;
-    p.colour = colour;
-    p.paper = std::abs(m.width - 21590) < 100 && std::abs(m.length - 27940) < 100 ? kPaperLetter : kPaperA4;
-  } else {
-    p.media = paperMedia(kPaperA4);
-    p.media.left = p.media.top = p.media.right = p.media.bottom = 635;
-  }
-  return p;
-}
-
-// An lpstat ended for outliving its time is told on the standard error.
-void tellLpstatEnded(int seconds) {
-  std::fprintf(stderr, "%s: lpstat did not end within %d s and was ended: no print queue is listed\n",
-               program_invocation_short_name, seconds);
-  std::fflush(stderr);
-}
-
-// Reads the queues from lpstat, which has `seconds` in all to answer. An
-// lpstat that has not ended by then gives no queues (nor a default), and
-// the list is marked as not whole, to be asked for again when a print
-// dialog needs it.
-void loadCatalogue(int seconds) {
-  Catalogue& c = cat();
-  if (c.loaded) return;
-  c.loaded = true;
-  c.whole = true;
-  c.printers = {filePrinter()};
-  c.defaultName = kFilePrinterName;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  std::string out;
-  // lpstat asked, within what is left of the time; one that outlived it
-  // leaves the list not whole.
-  auto ask = [&](const char* option) {
-    const int status = print::runCaptureUntil({"lpstat", option}, out, deadline);
-    c.whole = status != print::kCaptureKilled;
-    if (!c.whole) tellLpstatEnded(seconds);
-    return status;
-  };
-  if (ask("-e") != 0) return;  // no CUPS here, or none that answers
-  size_t pos = 0;
-  while (pos < out.size() && c.printers.size() < 64) {
-    size_t end = out.find('\n', pos);
-    if (end == std::string::npos) end = out.size();
-    const std::string name = out.substr(pos, end - pos);
-    pos = end + 1;
-    if (!saneQueueName(name)) continue;
-    c.printers.push_back(cupsQueue(name));
-  }
-  const std::string prefix = "system default destination: ";
-  if (ask("-d") == 0 && out.rfind(prefix, 0) == 0) {
-    std::string name = out.substr(prefix.size());
-    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-    for (const PrinterInfo& p : c.printers) {
-      if (p.name == name) c.defaultName = name;
+bool listed(const std::string& name, PrinterInfo& out) {
+  for (const PrinterInfo& p : cat().printers) {
+    if (p.name == name) {
+      out = p;
+      return true;
     }
   }
+  return false;
 }
 
-void loadCatalogue() { loadCatalogue(kListSecondsFirst); }
+// The default printer as the page set-up starts from it.
+void publish() {
+  PrinterInfo info;
+  if (!listed(cat().defaultName, info)) {
+    clearDefaultPrinter();
+    return;
+  }
+  PrinterSettings p;
+  settingsOf(info, p);
+  setDefaultPrinter(p);
+}
 
-void markDefault() {
+// The list and its default as the answers so far make them, published to
+// the page set-up.
+void rebuild() {
   Catalogue& c = cat();
+  c.printers.clear();
+  if (c.withFilePrinter) c.printers.push_back(filePrinter());
+  if (c.withRecorder) c.printers.push_back(recordingPrinter());
+  std::string queueDefault;
+  c.state = PrintSystemState::kAnswered;
+  if (c.ask) {
+    const print::AnsweredCatalogue answered = print::catalogueOf(c.ask->answers());
+    c.printers.insert(c.printers.end(), answered.queues.begin(), answered.queues.end());
+    queueDefault = answered.defaultName;
+    c.state = answered.state;
+  }
+  c.printers.insert(c.printers.end(), c.added.begin(), c.added.end());
+  c.defaultName = !queueDefault.empty() ? queueDefault : c.printers.empty() ? std::string() : c.printers.front().name;
   for (PrinterInfo& p : c.printers) p.isDefault = p.name == c.defaultName;
+  ++c.changes;
+  publish();
+}
+
+// The catalogue as it stands: the asking started at the first look, the
+// answers that came since the last taken (waiting at most `waitMs` for
+// one).
+void lookAtCatalogue(int waitMs = 0) {
+  Catalogue& c = cat();
+  if (!c.loaded) {
+    c.loaded = true;
+    c.ask = std::make_unique<print::PrintSystemAsk>(c.cupsMedia);
+    c.ask->poll(0);
+    rebuild();
+  } else if (c.ask && !c.ask->over() && c.ask->poll(waitMs)) {
+    rebuild();
+  }
 }
 
 // ------------------------------------------------------------------- jobs
@@ -240,6 +222,7 @@ struct Job {
   bool docOpen = false;
   bool pageOpen = false;
   std::string docName;
+  int number = 0;  // the document's in the run (lastDocumentNumber)
   std::string finalPath;
   Spool spool;              // the copy spooled for a queue
   WholeFileWriter outputFile;  // the file printer's file
@@ -250,6 +233,11 @@ struct Job {
   std::vector<std::vector<DrawCall>> recorded;
   std::unique_ptr<print::FontFaces> faces;
 };
+
+int& documentsStarted() {
+  static int started = 0;
+  return started;
+}
 
 std::map<Hdc, Job>& jobs() {
   static std::map<Hdc, Job> j;
@@ -397,21 +385,30 @@ std::vector<QueueJob>& queueJobs() {
 }
 
 // What lp wrote, as a box shows it: Latin-1 (a character beyond it as
-// "?"), no control characters but the line ends, no blank lines at the
-// ends, at most about kWordsShown characters. Words longer than that are
-// cut at the end of a line, else at a blank, where that keeps most of them,
-// and end with kWordsCut, the mark that lp said more.
+// "?"), no control characters but the line ends, at most about kWordsShown
+// characters. Only lines with words count: a run of lines without any
+// (blank, or blanks, control characters and punctuation alone) stands as
+// one blank line between lines with words, and as nothing at the ends, so
+// that no amount of them keeps the reason out of the box. Words longer
+// than the box's share are cut at the end of a line, else at a blank,
+// where that keeps most of them, and end with kWordsCut, the mark that lp
+// said more.
 constexpr size_t kWordsRead = 4096;
 constexpr size_t kWordsShown = 1000;
 constexpr const char* kWordsCut = "\n[... lp said more]";
-std::string shownWords(const std::string& raw) {
+
+// One line of lp's (no line end) in Latin-1, and whether it holds a word: a
+// letter or a digit, a character beyond Latin-1 counting as one (the
+// letters of other scripts).
+std::pair<std::string, bool> latin1Line(std::string_view raw) {
   std::string out;
-  size_t i = 0;
-  for (; i < raw.size() && out.size() < kWordsShown; ++i) {
+  bool words = false;
+  for (size_t i = 0; i < raw.size(); ++i) {
     const auto c = static_cast<unsigned char>(raw[i]);
     if (c < 0x80) {
-      if (c == '\n' || c >= 0x20) out += c == 0x7F ? ' ' : static_cast<char>(c);
+      if (c >= 0x20) out += c == 0x7F ? ' ' : static_cast<char>(c);
       else if (c == '\t') out += ' ';
+      words = words || std::isalnum(c) != 0;
       continue;
     }
     // A UTF-8 sequence: its lead byte gives its length.
@@ -425,15 +422,42 @@ std::string shownWords(const std::string& raw) {
     }
     if (whole) i += length - 1;
     out += whole && code >= 0xA0 && code <= 0xFF ? static_cast<char>(code) : '?';
+    // Latin-1's letters: ª, µ, º and À to ÿ but × and ÷.
+    const bool letter = code == 0xAA || code == 0xB5 || code == 0xBA || (code >= 0xC0 && code != 0xD7 && code != 0xF7);
+    words = words || (whole && letter);
   }
-  // Cut where something shown is left out: what was read beyond the box's
-  // share, or what lp wrote beyond what was read.
-  const bool cut = raw.find_first_not_of(" \t\r\n", i) != std::string::npos || raw.size() > kWordsRead;
-  if (cut) {
-    const size_t line = out.rfind('\n');
-    const size_t blank = out.rfind(' ');
-    if (line != std::string::npos && line >= kWordsShown / 2) out.resize(line);
-    else if (blank != std::string::npos && blank >= kWordsShown / 2) out.resize(blank);
+  return {out, words};
+}
+
+std::string shownWords(const std::string& raw) {
+  std::string out;
+  bool gap = false;  // lines without words since the last one with words
+  // Something left out: lp wrote beyond what was read, or the box's share
+  // leaves out what was read.
+  bool cut = raw.size() > kWordsRead;
+  for (size_t start = 0; start < raw.size();) {
+    const size_t end = std::min(raw.find('\n', start), raw.size());
+    auto [line, words] = latin1Line(std::string_view(raw).substr(start, end - start));
+    start = end + 1;
+    if (!words) {
+      gap = !out.empty();
+      continue;
+    }
+    if (out.size() > kWordsShown) {
+      cut = true;
+      break;
+    }
+    if (!out.empty()) out += gap ? "\n\n" : "\n";
+    out += line;
+    gap = false;
+  }
+  if (out.size() > kWordsShown) {
+    cut = true;
+    const size_t line = out.rfind('\n', kWordsShown);
+    const size_t blank = out.rfind(' ', kWordsShown);
+    out.resize(line != std::string::npos && line >= kWordsShown / 2    ? line
+               : blank != std::string::npos && blank >= kWordsShown / 2 ? blank
+                                                                        : kWordsShown);
   }
   const size_t first = out.find_first_not_of(" \n");
   const size_t last = out.find_last_not_of(" \n");
@@ -461,6 +485,7 @@ QueueJob handToLp(Job& j) {
   QueueJob q;
   q.about.queue = j.printer.name;
   q.about.document = j.docName;
+  q.about.print = j.number;
   q.about.seconds = queueJobSeconds();
   q.spool = std::move(j.spool);
   j.spool = Spool{};
@@ -469,7 +494,7 @@ QueueJob handToLp(Job& j) {
                                          j.docName.empty() ? std::string("Quillon") : j.docName, "--",
                                          q.spool.path};
   q.deadline = Clock::now() + std::chrono::seconds(q.about.seconds);
-  if (const int err = SpawnWatched(argv, {q.spool.fd}, q.lp); err != 0) {
+  if (const int err = SpawnWatched(argv, {q.spool.fd}, q.lp, kWordsRead + 1); err != 0) {
     q.about.kind = QueueOutcome::kNotStarted;
     q.about.error = err;
     dropSpool(q.spool);
@@ -549,26 +574,51 @@ int submit(Job& j, bool watched) {
 }  // namespace
 
 const std::vector<PrinterInfo>& printerList() {
-  const bool first = !cat().loaded;
-  loadCatalogue();
-  markDefault();
-  if (first) publishDefaultPrinter();
+  lookAtCatalogue();
   return cat().printers;
 }
 
 void refreshPrinters() {
-  cat().loaded = false;
-  printerList();
+  Catalogue& c = cat();
+  c.ask.reset();
+  c.loaded = false;
+  lookAtCatalogue();
 }
 
 const std::vector<PrinterInfo>& printerListForDialog() {
-  if (cat().loaded && !cat().whole) {
-    cat().loaded = false;
-    loadCatalogue(kListSeconds);
-    markDefault();
-    publishDefaultPrinter();
+  lookAtCatalogue();
+  if (cat().ask && cat().state == PrintSystemState::kSilent) refreshPrinters();
+  return cat().printers;
+}
+
+PrintSystemState printSystemState() {
+  lookAtCatalogue();
+  return cat().state;
+}
+
+unsigned printersChanged() {
+  lookAtCatalogue();
+  return cat().changes;
+}
+
+bool printersKnownFor(const std::string& device) {
+  lookAtCatalogue();
+  const Catalogue& c = cat();
+  if (!c.ask || c.ask->over()) return true;
+  if (!device.empty()) {
+    for (const PrinterInfo& p : c.printers)
+      if (p.name == device && (p.filePrinter || p.recording)) return true;
   }
-  return printerList();
+  return print::answersEnoughFor(c.ask->answers(), device);
+}
+
+void waitForPrinters(const std::string& device) {
+  // (every question ends by its own time: the wait with it)
+  while (!printersKnownFor(device)) lookAtCatalogue(10);
+}
+
+void leavePrintSystem() {
+  if (cat().ask) cat().ask->leave();
 }
 
 PrinterMedia paperSheet(int paper) { return paperMedia(paper); }
@@ -576,44 +626,23 @@ PrinterMedia paperSheet(int paper) { return paperMedia(paper); }
 bool printerSettingsFor(const std::string& name, PrinterSettings& p) {
   PrinterInfo info;
   if (!findPrinter(name, info)) return false;
-  p = PrinterSettings{};
-  p.device = info.name;
-  p.driver = info.filePrinter ? "PDF file" : info.recording ? "recording" : "CUPS";
-  p.port = info.filePrinter ? filePrinterOutput() : info.recording ? "none" : "lp";
-  p.paperSize = info.paper;
-  const PrinterMedia m = jobMedia(info, PrintSettings{});
-  p.paperWidth = (m.width + 5) / 10;
-  p.paperLength = (m.length + 5) / 10;
-  p.printQuality = info.dpi;
-  p.yResolution = info.dpi;
-  p.color = info.colour ? 2 : 1;
-  p.colours = info.colour ? 16777216 : 2;
+  settingsOf(info, p);
   return true;
 }
 
 void publishDefaultPrinter() {
-  loadCatalogue();
-  PrinterSettings p;
-  if (!printerSettingsFor(cat().defaultName, p)) {
-    clearDefaultPrinter();
-    return;
-  }
-  setDefaultPrinter(p);
+  lookAtCatalogue();
+  publish();
 }
 
 std::string defaultPrinterName() {
-  loadCatalogue();
-  return cat().printers.empty() ? std::string() : cat().defaultName;
+  lookAtCatalogue();
+  return cat().defaultName;
 }
 
 bool findPrinter(const std::string& name, PrinterInfo& out) {
-  for (const PrinterInfo& p : printerList()) {
-    if (p.name == name) {
-      out = p;
-      return true;
-    }
-  }
-  return false;
+  lookAtCatalogue();
+  return listed(name, out);
 }
 
 Hdc createPrinterDc(const std::string& printer, const PrintSettings& settings) {
@@ -654,6 +683,7 @@ int startDoc(Hdc dc, const std::string& docName, const std::string& output) {
   if (!j) return fail("not a printer context");
   if (j->docOpen) return fail("a document is already open");
   j->docName = docName;
+  j->number = ++documentsStarted();
   j->pages = 0;
   j->recorded.clear();
   cat().lastTarget = j->printer.filePrinter ? std::string() : j->printer.name;
@@ -830,11 +860,12 @@ int lastPrintErrno() { return cat().lastErrno; }
 const std::string& lastPrintTarget() { return cat().lastTarget; }
 const std::string& lastPrintedFile() { return cat().lastFile; }
 const std::string& lastPrintedQueue() { return cat().lastQueue; }
+int lastDocumentNumber() { return documentsStarted(); }
 
 void setFilePrinterPath(const std::string& path) {
   cat().filePath = path;
   // The default printer's port shows the file printer's output.
-  if (cat().loaded) publishDefaultPrinter();
+  if (cat().loaded) publish();
 }
 
 std::string filePrinterOutput() { return cat().filePath.empty() ? freeAutomaticName() : cat().filePath; }
@@ -855,11 +886,11 @@ size_t openPrinterContexts() { return jobs().size(); }
 void setPrintersForTest(bool withFilePrinter, bool withRecorder) {
   Catalogue& c = cat();
   c.loaded = true;
-  c.printers.clear();
-  if (withFilePrinter) c.printers.push_back(filePrinter());
-  if (withRecorder) c.printers.push_back(recordingPrinter());
-  c.defaultName = c.printers.empty() ? std::string() : c.printers.front().name;
-  publishDefaultPrinter();
+  c.ask.reset();
+  c.withFilePrinter = withFilePrinter;
+  c.withRecorder = withRecorder;
+  c.added.clear();
+  rebuild();
 }
 
 const std::vector<std::vector<DrawCall>>& recordedPages() { return cat().recorded; }
@@ -872,8 +903,9 @@ void resetPrinters() {
 }
 
 void addPrinterForTest(const PrinterInfo& printer) {
-  loadCatalogue();
-  cat().printers.push_back(printer);
+  lookAtCatalogue();
+  cat().added.push_back(printer);
+  rebuild();
 }
 
 void setCupsMediaSourceForTest(CupsMediaSource source) { cat().cupsMedia = source ? source : CupsMedia; }

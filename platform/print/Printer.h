@@ -49,25 +49,48 @@ struct PrinterInfo {
   bool colour = true;
 };
 
-// The printers, the file printer first. CUPS queues are asked for once and
-// kept; refreshPrinters() asks again. lpstat has kListSecondsFirst to
-// answer the first time (the program's start waits for it) and kListSeconds
-// when asked again; one that has not ended in its time is ended, and the
-// list holds the file printer alone until it is asked for again.
-inline constexpr int kListSecondsFirst = 2;
-inline constexpr int kListSeconds = 10;
+// The printers, the file printer first, then the CUPS queues. The print
+// system is asked beside the program, never in its way: the first look at
+// the catalogue starts the asking and answers at once with what is known
+// (the file printer alone at first), and every later look takes the
+// answers that have come. lpstat -e (the queues) and lpstat -d (the
+// default) are asked at once, then each queue's paper of the CUPS server;
+// each question has kQuestionSeconds of its own, and one that has not been
+// answered by then is given up (an lpstat ended with what it started; the
+// queue keeps A4) and told once on the standard error. refreshPrinters()
+// asks again.
+inline constexpr int kQuestionSeconds = 10;
+enum class PrintSystemState {
+  kAsking,    // some answers are still to come
+  kAnswered,  // every question was answered (or refused: no print system here)
+  kSilent,    // some question's time ran out unanswered
+};
 const std::vector<PrinterInfo>& printerList();
 void refreshPrinters();
-// The list as a print dialog shows it: asked for again (kListSeconds) when
-// lpstat did not answer in its time when it was last asked.
+// The list as a print dialog shows it: asked for again (in the background)
+// when the print system did not answer every question last time.
 const std::vector<PrinterInfo>& printerListForDialog();
+// Where the asking stands (the answers that came taken first).
+PrintSystemState printSystemState();
+// A number that changes whenever the catalogue does (its list, default or
+// a queue's paper), for a dialog that follows the answers.
+unsigned printersChanged();
+// Whether the answers that a print on `device` needs are in: none for the
+// file printer; the queue's paper for a queue; with "" (the default) the
+// queues, the default queue and its paper. Waiting for them ends at the
+// latest when their questions' times do.
+bool printersKnownFor(const std::string& device);
+void waitForPrinters(const std::string& device);
+// The program ends: the questions still out are let go at once (lpstat
+// ended, nothing waited for).
+void leavePrintSystem();
 // The CUPS default queue when there is one, else the file printer; empty
 // when the catalogue is empty.
 std::string defaultPrinterName();
 bool findPrinter(const std::string& name, PrinterInfo& out);
 // Makes the default printer the one the page set-up dialog starts from (no
 // default there when the catalogue is empty). Done whenever the catalogue
-// is read, so asking for printerList() once at start-up is enough.
+// changes, so looking at printerList() is enough.
 void publishDefaultPrinter();
 // The page set-up's settings of a printer of the catalogue as it starts
 // out (its own sheet, portrait, one copy); false for an unknown name.
@@ -114,6 +137,10 @@ const std::string& lastPrintedFile();
 // The CUPS queue the last finished document was handed to; empty when it
 // went to a file, was empty or failed.
 const std::string& lastPrintedQueue();
+// The number of the last document started in the run: 1, 2, ... in the
+// order the documents were started, whatever their printer. A queue job's
+// outcome carries its document's number.
+int lastDocumentNumber();
 
 // ------------------------------------------------------------- queue jobs
 //
@@ -145,6 +172,7 @@ struct QueueOutcome {
   int error = 0;       // why lp could not be started
   int seconds = 0;     // the time lp had
   std::string words;   // what lp wrote, in Latin-1, its lines ended by '\n'
+  int print = 0;       // the document's number (lastDocumentNumber)
 };
 // The outcome of the last queue job endDoc waited for: kNone when the last
 // document went elsewhere, failed before it reached lp, or is watched.
@@ -178,7 +206,8 @@ std::string filePrinterOutput();
 bool isAutomaticPrintName(const std::string& path);
 
 // What a CUPS queue's media are: its default sheet and printable area as
-// the CUPS server describes it (libcups); false when it cannot tell.
+// the CUPS server describes it (libcups, within kQuestionSeconds); false
+// when it cannot tell. Called on a thread of its own.
 using CupsMediaSource = bool (*)(const std::string& queue, PrinterMedia& media, bool& colour);
 
 // ------------------------------------------------------------------ tests
@@ -194,7 +223,8 @@ const std::string& recordedDocName();
 size_t openPrinterContexts();
 // Forgets the catalogue and the recorded pages; jobs end with their contexts.
 void resetPrinters();
-// Puts a printer into the catalogue (a CUPS queue unless marked otherwise).
+// Puts a printer into the catalogue (a CUPS queue unless marked otherwise),
+// kept there whatever the print system answers.
 void addPrinterForTest(const PrinterInfo& printer);
 // Replaces how CUPS queues are described; nullptr restores libcups.
 void setCupsMediaSourceForTest(CupsMediaSource source);

@@ -41,6 +41,7 @@
 #include "platform/bars/Toolbar.h"
 #include "platform/menu/Menu.h"
 #include "platform/os/Os.h"
+#include "platform/paint/Look.h"
 #include "platform/print/Printer.h"
 #include "platform/test/Test.h"
 #include "platform/win/Window.h"
@@ -71,6 +72,7 @@
 #include "toolkit/hardcopy/BitImage.h"
 #include "toolkit/hardcopy/DumpPage.h"
 #include "toolkit/hardcopy/MemoryRaster.h"
+#include "toolkit/hardcopy/PrintManagerDriver.h"
 #include "toolkit/hardcopy/RasterPrinter.h"
 #include "toolkit/hardcopy/WmfDriver.h"
 
@@ -87,6 +89,16 @@ inline void CaptureNotice(std::string_view /*caption*/, std::string_view text) {
 
 // Texts of the boxes that tell the user a file could not be written, in
 // order (a test hooks ErrorReportHooksRecord().fileNotice to fill it).
+// The width of a text in the font the status bar draws its parts in.
+inline int StatusBarTextWidth(const std::string& text) {
+  const plat::Hdc dc = plat::createCompatibleDc(0);
+  plat::selectObject(dc, plat::look::menuFont());
+  plat::Size s{};
+  EXPECT_TRUE(plat::getTextExtent(dc, text, s));
+  plat::deleteDc(dc);
+  return s.cx;
+}
+
 inline std::vector<std::string>& FileNotices() {
   static std::vector<std::string> n;
   return n;
@@ -121,6 +133,7 @@ inline void FreshToolkit() {
   DumpPage() = DumpPageRecord{};
   ResetPrinterConfiguration();
   ResetRasterPrinterDriver();
+  ResetPrintManagerDriver();
   ResetBitImageDriver();
   ResetMetafileDriver();
   ResetRasteriser();

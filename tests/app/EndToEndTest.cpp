@@ -342,30 +342,41 @@ TEST_F(EndToEnd, TheWholeRoad) {
     EXPECT_EQ(ViewDialogState().ViewLastTab, 121);
     // A new axis keeps the labels' size on the page, as a zoom does; the
     // decade more brings the rows of the block closer, so the block's
-    // labels, the caption among them, are drawn smaller about their places,
-    // all alike: as much as the rows came closer, a little more where the
-    // lowest row's box, nearer the frame now, slides inside it (the label
-    // moved away keeps its size).
+    // labels that stand at their places, the caption among them, are drawn
+    // smaller about them, all alike, as much as the rows came closer. A box
+    // the frame slides (the lowest row's, nearer the frame now) is drawn
+    // smaller alone, where its slide brings it over the row above (the
+    // label moved away keeps its size).
     const float closer = static_cast<float>(decades) / static_cast<float>(decades + 1);
     int smaller = 0;
     float shared = 0.0f;
+    std::vector<float> slid;
     for (size_t i = 0; i < inchesBefore.size(); ++i) {
       const LabelRecord& l = LabelStore().Labels[i];
-      const std::array<float, 2> inches = LabelInches(l, CurveGraphFrame()[0]);
+      const GraphFrame& f = CurveGraphFrame()[0];
+      const std::array<float, 2> inches = LabelInches(l, f);
       EXPECT_NEAR(inches[0], inchesBefore[i][0], 1e-3f) << i;
       EXPECT_NEAR(inches[1], inchesBefore[i][1], 1e-3f) << i;
-      const std::array<float, 2> now = DrawnInches(l, CurveGraphFrame()[0]);
+      const std::array<float, 2> now = DrawnInches(l, f);
       const float kx = now[0] / drawnBefore[i][0], ky = now[1] / drawnBefore[i][1];
       EXPECT_NEAR(kx, ky, 1e-3f) << i;
       if (std::fabs(kx - 1.0f) < 1e-3f) continue;
+      std::array<float, 4> b{};
+      ASSERT_TRUE(LabelBoxDrawn(l, f, b));
+      if (std::fabs((b[0] + b[1]) / 2.0f - PLOFX(l.LabelX, f)) > 1e-4f ||
+          std::fabs((b[2] + b[3]) / 2.0f - PLOFY(l.LabelY, f)) > 1e-4f) {
+        slid.push_back(kx);
+        continue;
+      }
       // (boxes kTouch into each other only touch: the rows may stand that
       // much closer than their boxes)
       EXPECT_LE(kx, closer + kTouch / drawnBefore[i][1] + 1e-3f) << i;
-      EXPECT_GE(kx, 0.95f * closer) << i;
+      EXPECT_GE(kx, 0.99f * closer) << i;
       if (shared == 0.0f) shared = kx;
       EXPECT_NEAR(kx, shared, 1e-4f) << i;
       ++smaller;
     }
+    for (const float kx : slid) EXPECT_LE(kx, shared + 1e-4f);
     EXPECT_GE(smaller, 3);
     EXPECT_EQ(YYDialogNumber(125), -1);  // unloaded
     Menu(40018);

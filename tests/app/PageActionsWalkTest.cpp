@@ -479,9 +479,9 @@ class PageActionsWalk : public AppTest {
       EXPECT_LE(t.cell, cellPerInch * wanted.text * 1.01f + 0.05f)
           << "\"" << t.text << "\" is drawn with a cell of " << t.cell << " pixels, its size on the page asks "
           << cellPerInch * wanted.onPage << " (raised to the legible " << cellPerInch * wanted.text << ")";
-      // Drawn, its text is no smaller than the window draws, and its ink
+      // Drawn, its text reads at the size the window draws it, and its ink
       // stays inside its box.
-      EXPECT_TRUE(CellDrawsText(t.cellWidth, t.cell, t.text))
+      EXPECT_TRUE(CellReadsText(t.cellWidth, t.cell, t.text))
           << "\"" << t.text << "\" is drawn with a cell of " << t.cellWidth << " x " << t.cell << " pixels";
       EXPECT_TRUE(!t.ink.empty() && t.box.left <= t.ink.left && t.box.top <= t.ink.top && t.ink.right <= t.box.right &&
                   t.ink.bottom <= t.box.bottom)
@@ -499,9 +499,12 @@ class PageActionsWalk : public AppTest {
     }
     // A label of the program's block whose place lies on the frame and
     // that is not drawn is one whose text, at the block's size, asks for a
-    // character cell the window cannot draw it in (CellDrawsText; a cell is 4 h kCentredTextWidthFactor of the window's width
-    // wide and 4 h kTextHeightFactor of its height high). Its words on paper
-    // are not compared with the screen.
+    // character cell the window cannot draw it in so that it reads
+    // (CellReadsText; a cell is 4 h kCentredTextWidthFactor of the window's width
+    // wide and 4 h kTextHeightFactor of its height high), or one the frame
+    // slides (its box at the block's size, at its place, would cross the
+    // room), which is drawn smaller alone where its slide brings it over
+    // another. Its words on paper are not compared with the screen.
     leftOut_.clear();
     const Box frame = FrameBox();
     constexpr float e = 0.002f;
@@ -517,10 +520,15 @@ class PageActionsWalk : public AppTest {
       if (l.LabelMember == kLabelNoteRow || moved_.count(text) > 0 || !(blockFactor > 0.0f)) continue;
       // (judged at a little less than the block's size: text drawable so
       // is drawable at its size too)
-      const float h = 0.95f * blockFactor * WantedOn(l, f, on).text;
+      const Wanted wanted = WantedOn(l, f, on);
+      const float halfW = blockFactor * wanted.w / 2.0f, halfH = blockFactor * wanted.h / 2.0f;
+      if (x - halfW < r.x1 - kTouch || x + halfW > r.x2 + kTouch || y - halfH < r.y1 - kTouch ||
+          y + halfH > r.y2 + kTouch)
+        continue;
+      const float h = 0.95f * blockFactor * wanted.text;
       const float cellWidth = 4.0f * h * kCentredTextWidthFactor * on.widthPixels;
       const float cellHeight = 4.0f * h * kTextHeightFactor * on.heightPixels;
-      EXPECT_FALSE(CellDrawsText(cellWidth, cellHeight, text))
+      EXPECT_FALSE(CellReadsText(cellWidth, cellHeight, text))
           << "\"" << text << "\" is not drawn, though at the block's size (a factor " << blockFactor
           << ") its characters' cell would be " << cellWidth << " x " << cellHeight << " pixels";
     }

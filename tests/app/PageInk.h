@@ -488,6 +488,26 @@ inline std::vector<std::pair<int32_t, InchBox>> DrawnLabelBoxes() {
   return out;
 }
 
+// The same as the printed page draws them: the curve graph where the
+// paper holds it, each label's box as drawn there (measured while a
+// hardcopy is open, which draws the page's own sizes), in inches from its
+// origin.
+inline std::vector<std::pair<int32_t, InchBox>> DrawnLabelBoxesOnPaper() {
+  GraphFrame paper = CurveGraphFrame()[0];
+  PlaceFrame(paper, kCurveGraphPlace);
+  FINDAS(paper);
+  GraphicsStateRecord& g = GraphicsState();
+  const int32_t hardcopy = g.HardcopyActive;
+  g.HardcopyActive = 1;
+  std::vector<std::pair<int32_t, InchBox>> out;
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+    InchBox b{};
+    if (LabelBoxDrawn(LabelStore().Slot(i), paper, b)) out.emplace_back(i, b);
+  }
+  g.HardcopyActive = hardcopy;
+  return out;
+}
+
 inline bool BoxesMeet(const InchBox& a, const InchBox& b, float margin) {
   return a[0] < b[1] + margin && b[0] < a[1] + margin && a[2] < b[3] + margin && b[2] < a[3] + margin;
 }

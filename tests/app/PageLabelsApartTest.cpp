@@ -45,27 +45,14 @@ class LabelsApart : public AppTest {
     ExpectApartOnPaper();
     if (result.total_part_count() > parts) std::printf("%s: %s\n", what.c_str(), apptest::KeepPicture(page, "apart").c_str());
   }
-  // The labels as the printed page draws them: the curve graph where the
-  // paper holds it, each label's box as drawn there (measured while a
-  // hardcopy is open, which draws the page's own sizes).
+  // No two labels lie over one another as the printed page draws them.
   static void ExpectApartOnPaper() {
-    GraphFrame paper = CurveGraphFrame()[0];
-    PlaceFrame(paper, kCurveGraphPlace);
-    FINDAS(paper);
-    GraphicsStateRecord& g = GraphicsState();
-    const int32_t hardcopy = g.HardcopyActive;
-    g.HardcopyActive = 1;
-    std::vector<std::pair<std::string, InchBox>> boxes;
-    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
-      const LabelRecord& l = LabelStore().Slot(i);
-      InchBox b{};
-      if (LabelBoxDrawn(l, paper, b)) boxes.push_back({std::string(TrimTrailingBlanks(l.LabelText)), b});
-    }
-    g.HardcopyActive = hardcopy;
+    const std::vector<std::pair<int32_t, InchBox>> boxes = apptest::DrawnLabelBoxesOnPaper();
+    const auto text = [](int32_t slot) { return TrimTrailingBlanks(LabelStore().Slot(slot).LabelText); };
     for (size_t a = 0; a < boxes.size(); ++a)
       for (size_t b = a + 1; b < boxes.size(); ++b)
         EXPECT_FALSE(apptest::BoxesMeet(boxes[a].second, boxes[b].second, -2e-3f))
-            << "on paper \"" << boxes[a].first << "\" lies over \"" << boxes[b].first << "\"";
+            << "on paper \"" << text(boxes[a].first) << "\" lies over \"" << text(boxes[b].first) << "\"";
   }
   // An axis's decades typed into its View Properties page, then OK.
   void Decades(int32_t page, int32_t field, int value) {

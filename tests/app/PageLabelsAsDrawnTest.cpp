@@ -154,11 +154,19 @@ TEST_F(LabelsAsDrawn, SuitesOnAnyWindowStayApartInsideTheirGraph) {
         return;
       }
     }
-  // Placed on the largest window, then the window made small.
+  // Placed on the largest window, then the window made small: the members'
+  // places 0.3 inch apart there, where their digits would ink two pixels,
+  // the labels are left out whole, and those drawn stay apart and inside.
   plat::test::dragFrameSize(Frame(), {400, 320});
   Drain();
   SCOPED_TRACE("1280x1000 made 400x320");
-  ExpectApartAndInside(DrawnLabels());
+  std::vector<Drawn> drawn;
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+    Drawn d{};
+    d.text = TrimTrailingBlanks(LabelStore().Slot(i).LabelText);
+    if (LabelBoxDrawn(LabelStore().Slot(i), CurveGraphFrame()[0], d.box)) drawn.push_back(d);
+  }
+  ExpectApartAndInside(drawn);
 }
 
 // On a 512 x 384 window the caption label, moved by 0.1 inch or made wider

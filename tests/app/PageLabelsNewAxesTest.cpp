@@ -29,11 +29,13 @@ namespace {
 using apptest::AppTest;
 using apptest::DrawnText;
 
-// A label as the window shows it: its text's ink.
+// A label as the window shows it: its text's ink, and its box as drawn
+// (inches from the curve graph's origin: left, right, bottom, top).
 struct InkOfLabel {
   std::string text;
   int32_t member = 0;
   plat::Rect ink;
+  std::array<float, 4> box{};
 };
 
 class LabelsThroughNewAxes : public AppTest {
@@ -42,9 +44,18 @@ class LabelsThroughNewAxes : public AppTest {
   std::map<std::string, InkOfLabel> LabelsInk(plat::Surface& page) {
     std::map<std::string, InkOfLabel> out;
     for (const DrawnText& t : apptest::PageTexts(Client(), page))
-      if (apptest::IsLabel(t) && !t.ink.empty())
-        out[t.text] = {t.text, LabelStore().Slot(t.label).LabelMember, t.ink};
+      if (apptest::IsLabel(t) && !t.ink.empty()) {
+        const LabelRecord& l = LabelStore().Slot(t.label);
+        out[t.text] = {t.text, l.LabelMember, t.ink, {}};
+        EXPECT_TRUE(LabelBoxDrawn(l, CurveGraphFrame()[0], out[t.text].box)) << t.text;
+      }
     return out;
+  }
+  // The label with this text.
+  static const LabelRecord* Label(const std::string& text) {
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
+      if (TrimTrailingBlanks(LabelStore().Slot(i).LabelText) == text) return &LabelStore().Slot(i);
+    return nullptr;
   }
   void Decades(int32_t page, int32_t field, int value) {
     Steps({ViewPropertiesValue(page, field, std::to_string(value))});
@@ -173,33 +184,61 @@ TEST_F(LabelsThroughNewAxes, MoreDecadesNeverDrawALabelLargerOrAwayFromItsPlace)
 // Fewer decades move the places apart: the start suite on 400 x 320 with
 // Rho-A decades 3 (the digits dropped from 6 to 3-5 pixels and the heading
 // became a smear), and Time decades 3 there and with 200 members on
-// 512 x 384. No label's text is drawn smaller than before, and each stands
-// at its place.
+// 512 x 384; and Rho-A decades 7 to 5 on 480 x 400 and 512 x 384, where
+// label "2" comes to the frame's top line and its box, slid down 14 pixels
+// onto "3", drew the whole block at 0.63 of its size (digits of 9 pixels
+// at 6, and of 10 at 7). Each label stands at its place, and none is drawn
+// smaller than before but one the frame slides (its box as drawn before
+// would cross the frame at its place now by more than a pixel), which is
+// drawn smaller alone where its slide brings it over another: so small, it
+// may not be drawn at all. Any other label not drawn afterwards is one
+// whose place the new axes leave off the graph.
 TEST_F(LabelsThroughNewAxes, FewerDecadesNeverDrawALabelSmaller) {
   const NewAxes cases[] = {{400, 320, "", false, 3}, {400, 320, "", true, 3}, {512, 384, "200", false, 3},
-                           {512, 384, "200", true, 3}};
+                           {512, 384, "200", true, 3}, {480, 400, "", false, 5}, {512, 384, "", false, 5}};
+  int judged = 0;
   for (const NewAxes& c : cases) {
     SCOPED_TRACE(c.Name());
     std::map<std::string, InkOfLabel> before, after;
     plat::Surface page;
     Through(c, before, after, page);
+    const GraphFrame& f = CurveGraphFrame()[0];
+    const LabelRoomBox frame = FrameBox(f), room = LabelRoom(f);
+    const float pixel = std::max(10.0f / static_cast<float>(page.width), 8.0f / static_cast<float>(page.height));
     for (const auto& [text, was] : before) {
+      const LabelRecord* l = Label(text);
+      ASSERT_NE(l, nullptr) << text;
+      const float px = PLOFX(l->LabelX, f), py = PLOFY(l->LabelY, f);
+      const float w = was.box[1] - was.box[0] - 2.0f * pixel, h = was.box[3] - was.box[2] - 2.0f * pixel;
+      const bool slid =
+          px - w / 2.0f < room.x1 || px + w / 2.0f > room.x2 || py - h / 2.0f < room.y1 || py + h / 2.0f > room.y2;
       const auto seen = after.find(text);
       if (seen == after.end()) {
-        // A place the new axes leave off the graph is not drawn.
+        constexpr float e = 0.002f;
+        EXPECT_TRUE(slid || px < frame.x1 - e || px > frame.x2 + e || py < frame.y1 - e || py > frame.y2 + e)
+            << "\"" << text << "\" is not drawn, though its place " << px << "," << py << " lies on the graph";
         continue;
       }
-      EXPECT_GE(seen->second.ink.height(), was.ink.height()) << "\"" << text << "\" is drawn smaller than before";
+      if (slid) continue;
+      ++judged;
+      // (the page gives way to the new numbers, so the frame and the places
+      // across it may come a little closer)
+      const std::array<float, 4>& b = seen->second.box;
+      EXPECT_GE(b[1] - b[0], (was.box[1] - was.box[0]) * 0.99f) << "\"" << text << "\" is drawn smaller than before";
+      // (a box slid by less than a pixel may ink a pixel less)
+      EXPECT_GE(seen->second.ink.height(), was.ink.height() - 1) << "\"" << text << "\" is drawn smaller than before";
     }
     Keep(c, page);
   }
+  EXPECT_GE(judged, 12);
 }
 
 // Fifteen decades in the height of two squeeze the places 7.5-fold: Ex's
 // field on 520 x 454 (its value axis spans 2 decades), Rho-A decades 15.
 // The labels are drawn as small as their places leave them, too small to
-// read (a text a pixel high may leave no ink), each at its place; the old
-// axes bring them back as they were.
+// read (a text a pixel high may leave no ink), each at its place, or left
+// out, and then not picked by the pointer either (one left out was picked
+// and sized); the old axes bring them back as they were.
 TEST_F(LabelsThroughNewAxes, AxesSqueezedPastReadingDrawTheLabelsThatSmallAndTheOldAxesBringThemBack) {
   const NewAxes c{520, 454, "", false, 15, true};
   SCOPED_TRACE(c.Name());
@@ -209,6 +248,20 @@ TEST_F(LabelsThroughNewAxes, AxesSqueezedPastReadingDrawTheLabelsThatSmallAndThe
   ASSERT_EQ(decadesBefore_, 2);
   for (const auto& [text, seen] : after)
     EXPECT_LE(seen.ink.height(), 3) << "\"" << text << "\" is drawn larger than its places leave it";
+  // A label the window leaves out is not there to pick either: the pointer
+  // at its place (where its box would stand, centred) picks no label.
+  int leftOut = 0;
+  const GraphFrame& f = CurveGraphFrame()[0];
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+    const std::string text(TrimTrailingBlanks(LabelStore().Slot(i).LabelText));
+    const LabelBox b = PlottedBox(LabelStore().Slot(i), f);
+    if (after.count(text) > 0 || !b.valid) continue;
+    ++leftOut;
+    Pointer(f.OriginX + b.Cx(), f.OriginY + b.Cy());
+    EXPECT_EQ(MainState().PickedLabel, 0) << "\"" << text << "\", left out, is picked";
+    Pointer(0.1f, 0.1f);
+  }
+  EXPECT_GE(leftOut, 1);
   Decades(c, decadesBefore_);
   ASSERT_EQ(CurveGraphFrame()[0].YDivisions, decadesBefore_);
   const std::map<std::string, InkOfLabel> back = LabelsInk(page);
@@ -308,7 +361,7 @@ TEST_F(LabelsThroughNewAxes, AZoomAgainstTheFrameSlidesOnlyTheBoxesThatCrossIt) 
   } cases[] = {{1278, 827, "250", false, 1.512f, 5.994f, 0.734f, 1.417f, false},
                {767, 393, "", true, 0.112f, 0.740f, 4.203f, 3.728f, false},
                {572, 414, "", false, 0.431f, 0.780f, 4.100f, 3.096f, true},
-               {648, 582, "200", false, 1.362f, 4.752f, 0.341f, 0.770f, false}};
+               {648, 582, "200", false, 1.362f, 4.752f, 0.341f, 0.15f, false}};
   for (const Zoom& z : cases) {
     const std::string what = std::to_string(z.w) + "x" + std::to_string(z.h);
     SCOPED_TRACE(what);

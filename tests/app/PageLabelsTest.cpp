@@ -352,45 +352,6 @@ TEST_F(PageLabels, ADroppedLabelKeepsItsSizeOnThePage) {
   EXPECT_NEAR(printed.Height(), asPage.Height(), 1e-4f);
 }
 
-// A label whose text the window leaves out (Hz's three resistivities on
-// 699 x 506 after Time decades 13 draw the block's heading too small to
-// read) is not there for the pointer: a press on its place picks nothing,
-// and a drag from there draws a zoom box and zooms, the label as it was.
-TEST_F(PageLabels, ALabelTheWindowLeavesOutIsNotPicked) {
-  Steps({ComponentAndDisplay(1008, 1070), Press(kNext), Press(kNext), Press(kNext)});
-  StartWithOuterWindow(699, 506);
-  Steps({ViewPropertiesValue(122, 1112, "13")});
-  Menu(40021);
-  ASSERT_TRUE(StepsDone());
-  plat::Surface page;
-  const std::vector<apptest::DrawnText> shown = LabelsRead(page);
-  const GraphFrame& f = CurveGraphFrame()[0];
-  int32_t left = 0;
-  for (int32_t i = 1; i <= LabelStore().LabelCount && left == 0; ++i) {
-    const std::string text(TrimTrailingBlanks(LabelStore().Slot(i).LabelText));
-    if (DrawnLabelBox(LabelStore().Slot(i), f).valid && Read(shown, text) == nullptr) left = i;
-  }
-  ASSERT_NE(left, 0) << "every label is drawn";
-  const LabelRecord was = LabelStore().Slot(left);
-  const LabelBox b = DrawnLabelBox(was, f);
-  const float x = f.OriginX + b.Cx(), y = f.OriginY + b.Cy();
-  EXPECT_EQ(PickedAt(x, y), "");
-  const GraphFrame before = f;
-  ASSERT_TRUE(Checked(40024));  // the pointer zooms
-  Drag(x, y, f.OriginX + 0.05f, f.OriginY + 0.05f);
-  EXPECT_TRUE(f.XDivisions != before.XDivisions || f.YDivisions != before.YDivisions ||
-              f.XExponentOrMinor != before.XExponentOrMinor || f.YExponentOrMinor != before.YExponentOrMinor)
-      << "the drag zoomed nothing";
-  int32_t now = 0;
-  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
-    if (LabelStore().Slot(i).LabelText == was.LabelText) now = i;
-  ASSERT_NE(now, 0);
-  const LabelRecord& l = LabelStore().Slot(now);
-  EXPECT_EQ(l.LabelPlacedBy, was.LabelPlacedBy);
-  EXPECT_EQ(l.LabelX, was.LabelX);
-  EXPECT_EQ(l.LabelY, was.LabelY);
-}
-
 // A zoom that leaves a label's place out of view hides it (neither drawn
 // nor picked, even after Labels off and on); Unzoom brings it back where it
 // was, as large as it was. A label whose place a zoom keeps in view but
@@ -444,6 +405,55 @@ TEST_F(PageLabels, ALabelAZoomHidesComesBackAtUnzoom) {
   Menu(40018);
   ASSERT_TRUE(Drawn(text, back));
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(back[k], b[k], 2e-3f) << k;
+}
+
+// A zoom keeps each label's size on the page, and Unzoom after zooms gives
+// back the page as it was, pixel for pixel: at 440 x 360 two zooms into the
+// graph's middle and Unzoom drew the heading's box 2 pixels wider and its
+// text a pixel to the left (each zoom kept the sizes for the frame before
+// the page gave way to its new numbers, which made it 3 % longer, and the
+// sizes carried through the zooms' scales and back came back a rounding
+// off).
+TEST_F(PageLabels, AZoomKeepsTheLabelsSizesAndUnzoomGivesBackThePageAsItWas) {
+  StartWithOuterWindow(440, 360);
+  const plat::Surface before = Picture();
+  auto sizes = [] {
+    std::vector<std::array<float, 2>> out;
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+      const LabelBox b = PlottedBox(LabelStore().Slot(i), CurveGraphFrame()[0]);
+      out.push_back({b.Width(), b.Height()});
+    }
+    return out;
+  };
+  const std::vector<std::array<float, 2>> onPage = sizes();
+  for (int zoom = 0; zoom < 2; ++zoom) {
+    const std::array<float, 4> g = GraphBox();
+    const float cx = (g[0] + g[1]) / 2.0f, cy = (g[2] + g[3]) / 2.0f, w = g[1] - g[0], h = g[3] - g[2];
+    ASSERT_EQ(PickedAt(cx - 0.15f * w, cy - 0.15f * h), "") << "the zoom would move a label";
+    const GraphFrame was = CurveGraphFrame()[0];
+    Drag(cx - 0.15f * w, cy - 0.15f * h, cx + 0.15f * w, cy + 0.15f * h);
+    const GraphFrame& z = CurveGraphFrame()[0];
+    ASSERT_TRUE(z.XExponentOrMinor != was.XExponentOrMinor || z.XDivisions != was.XDivisions ||
+                z.YExponentOrMinor != was.YExponentOrMinor || z.YDivisions != was.YDivisions)
+        << "zoom " << zoom + 1 << " zoomed nothing";
+    const std::vector<std::array<float, 2>> zoomed = sizes();
+    for (size_t i = 0; i < onPage.size(); ++i)
+      for (int k = 0; k < 2; ++k) EXPECT_NEAR(zoomed[i][k], onPage[i][k], 1e-4f) << "label " << i + 1;
+  }
+  Menu(40018);  // UnZoom
+  const plat::Surface after = Picture();
+  ASSERT_EQ(after.width, before.width);
+  ASSERT_EQ(after.height, before.height);
+  int differ = 0;
+  plat::Rect where{after.width, after.height, -1, -1};
+  for (int y = 0; y < after.height; ++y)
+    for (int x = 0; x < after.width; ++x)
+      if ((after.at(x, y) & 0xFFFFFF) != (before.at(x, y) & 0xFFFFFF)) {
+        ++differ;
+        where = {std::min(where.left, x), std::min(where.top, y), std::max(where.right, x), std::max(where.bottom, y)};
+      }
+  EXPECT_EQ(differ, 0) << "pixels differ in " << where.left << "," << where.top << ".." << where.right << ","
+                       << where.bottom;
 }
 
 // The outline of the label under the pointer goes when the pointer leaves

@@ -5,6 +5,7 @@
 // numbers' widest.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -124,6 +125,73 @@ TEST_F(PageTextApart, WindowsFromTheLeastToTheWholeScreenKeepTheirTextsApart) {
     }
     EndRun();
   }
+}
+
+// The axes' numbers after new axes and zooms, where an end's number stands
+// inside the frame's corner beside a power of ten whose exponent is raised
+// towards it: each number's ink, the exponent's too, keeps a pixel clear of
+// every other text's. The pages a user found first (a zoom box on the start
+// suite at 440x360; fifteen decades of 200 members at 300x240), then
+// Rho-A axes whose end is a plain number beside a power ("0.001" over
+// "10^-4", "0.01" over "10^-4" every second decade) or a power beside a
+// plain number, on windows 8 pixels apart in height from 240 to 480, where
+// the numbers' least height on the screen is a large share of a decade.
+TEST_F(PageTextApart, AxisNumbersStandClearAfterZoomsAndNewAxes) {
+  const auto expectNumbersClear = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    plat::Surface page;
+    const std::vector<DrawnText> texts = apptest::PageTexts(Client(), page);
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int parts = result.total_part_count();
+    for (const auto& [a, b] : apptest::TextsMeeting(texts, page.width, page.height))
+      if (texts[a].kind == apptest::TextKind::kNumber || texts[b].kind == apptest::TextKind::kNumber)
+        ADD_FAILURE() << "\"" << texts[a].text << "\" (ink " << texts[a].ink.left << "," << texts[a].ink.top << ".."
+                      << texts[a].ink.right << "," << texts[a].ink.bottom << ") and \"" << texts[b].text << "\" (ink "
+                      << texts[b].ink.left << "," << texts[b].ink.top << ".." << texts[b].ink.right << ","
+                      << texts[b].ink.bottom << ") come closer than a pixel";
+    if (result.total_part_count() > parts)
+      std::printf("%s: %s\n", what.c_str(), apptest::KeepPicture(page, what).c_str());
+    return result.total_part_count() == parts;
+  };
+  const auto rhoA = [&](int first, int decades) {
+    Steps({ViewPropertiesValue(121, 1082, std::to_string(first))});
+    Menu(40021);
+    ASSERT_TRUE(StepsDone());
+    Steps({ViewPropertiesValue(121, 1081, std::to_string(decades))});
+    Menu(40021);
+    ASSERT_TRUE(StepsDone());
+    ASSERT_EQ(CurveGraphFrame()[0].YDivisions, decades);
+  };
+
+  StartOn(Suites()[0], 440, 360);
+  const GraphFrame& c = CurveGraphFrame()[0];
+  Drag(c.OriginX + 4.58f, c.OriginY + 1.23f, c.OriginX + 0.01f, c.OriginY + 4.66f);
+  expectNumbersClear("start suite, 440x360, zoomed");
+  EndRun();
+  StartOn(Suites()[1], 300, 240);
+  rhoA(CurveGraphFrame()[0].YExponentOrMinor, 15);
+  expectNumbersClear("200 members, 300x240, Rho-A decades 15");
+  EndRun();
+
+  struct Axes {
+    int first, decades;
+  };
+  StartOn(Suites()[0], 600, 500);
+  DisplaySettings().LLABELS = false;
+  for (const Axes a : {Axes{-7, 4}, Axes{-6, 4}, Axes{-8, 5}, Axes{-10, 7}, Axes{-9, 7}, Axes{-7, 10}, Axes{-7, 15},
+                       Axes{-12, 15}, Axes{3, 4}, Axes{-4, 7}}) {
+    rhoA(a.first, a.decades);
+    int failing = 0;
+    for (int h = 240; h <= 480 && failing < 3; h += 8) {
+      plat::test::dragFrameSize(Frame(), {400, h});
+      Drain();
+      failing += expectNumbersClear("Rho-A " + std::to_string(a.first) + " + " + std::to_string(a.decades) +
+                                    " decades, 400x" + std::to_string(h))
+                     ? 0
+                     : 1;
+    }
+  }
+  EndRun();
 }
 
 }  // namespace

@@ -41,9 +41,11 @@ class PageWindowSizes : public AppTest {
   // frame is not drawn). On a window smaller than the README's least
   // (`roomy` false) a caption may be left out and an axis may show a single
   // number, but no text is drawn over another or cut at the window's edge.
+  // Where new axes squeezed the labels' places (`squeezed`), a label too
+  // small to read is left out.
   // A page whose checks fail is kept for a look, in a folder made for it
   // (every page, in the folder QUILLON_KEEP_PAGES names).
-  void ExpectReadable(const std::string& what, bool roomy) {
+  void ExpectReadable(const std::string& what, bool roomy, bool squeezed) {
     plat::Surface page;
     const std::vector<DrawnText> texts = apptest::PageTexts(Client(), page);
     const char* keepAll = std::getenv("QUILLON_KEEP_PAGES");
@@ -64,10 +66,10 @@ class PageWindowSizes : public AppTest {
     for (const DrawnText& t : texts)
       if (t.text.find_first_not_of(' ') != std::string::npos) checked.push_back(&t);
     // Whole inside the window: inked, and no ink on its edge. (Below the
-    // least window a label that new axes made smaller may be too small to
-    // show.)
+    // least window, or after new axes, a label that new axes made smaller
+    // may be too small to show.)
     auto mayVanish = [&](const std::string& text) {
-      if (roomy) return false;
+      if (roomy && !squeezed) return false;
       for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
         if (TrimTrailingBlanks(LabelStore().Slot(i).LabelText) == text) return true;
       return false;
@@ -108,8 +110,8 @@ class PageWindowSizes : public AppTest {
       }
     }
     // Every label whose place lies on the curve graph's frame is drawn, in
-    // its box, inside the graph; the row that says which members are
-    // labelled wherever a member's label is.
+    // its box, inside the graph; the heading and the row that says which
+    // members are labelled wherever a member's label is.
     apptest::ExpectLabelsInsideTheirGraph(texts, page);
     const GraphFrame& f = CurveGraphFrame()[0];
     const float w = static_cast<float>(f.XDivisions) * f.XDivLength, h = static_cast<float>(f.YDivisions) * f.YDivLength;
@@ -122,7 +124,7 @@ class PageWindowSizes : public AppTest {
       memberOn = memberOn || (LabelStore().Slot(i).LabelMember > 0 && onFrame(LabelStore().Slot(i)));
     for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
       const LabelRecord& l = LabelStore().Slot(i);
-      if (!onFrame(l) || (l.LabelMember == kLabelNoteRow && !memberOn)) continue;
+      if (!onFrame(l) || (l.LabelMember <= 0 && !memberOn)) continue;
       const std::string text(TrimTrailingBlanks(l.LabelText));
       const auto it = std::find_if(texts.begin(), texts.end(),
                                    [&](const DrawnText& t) { return apptest::IsLabel(t) && t.text == text; });
@@ -142,6 +144,7 @@ TEST_F(PageWindowSizes, EveryTextOfThePageReadsWholeAndApart) {
     const char* name;
     std::function<void()> define;  // the suite pages, as a user passes them
     std::function<void()> then;    // what the user does on the page
+    bool squeezes = false;         // new axes bring the labels' places closer
   };
   const std::vector<Suite> suites = {
       {"first start", nullptr, nullptr},
@@ -154,7 +157,8 @@ TEST_F(PageWindowSizes, EveryTextOfThePageReadsWholeAndApart) {
          Menu(40021);
          ASSERT_TRUE(StepsDone());
          ASSERT_EQ(CurveGraphFrame()[0].YDivisions, 12);
-       }},
+       },
+       true},
       {"zoomed",
        nullptr,
        [this] {
@@ -198,7 +202,7 @@ TEST_F(PageWindowSizes, EveryTextOfThePageReadsWholeAndApart) {
       StartWithOuterWindow(size.w, size.h);
       ASSERT_TRUE(SuiteResults().Snapshot.Valid);
       if (s.then) s.then();
-      ExpectReadable(what, size.roomy);
+      ExpectReadable(what, size.roomy, s.squeezes);
       EndRun();
     }
 }

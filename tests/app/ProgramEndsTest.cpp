@@ -142,6 +142,30 @@ TEST_F(ProgramEnds, AStartRemovesWhatAKilledRunLeftNeverWhatARunningOneHolds) {
   EXPECT_EQ(RunFiles(temp), std::set<std::string>{});
 }
 
+// The print system's programs still asked when the run ends go with it,
+// and so does what they started: an lpstat -e that ends at once but leaves
+// a process that holds its output open, and an lpstat -d that lives on.
+TEST_F(ProgramEnds, NoProgramOfThePrintSystemOutlivesIt) {
+  const std::string left = dir_ / "reports/left.pid", lives = dir_ / "reports/lives.pid";
+  ProgramRunFolder::WithPrintQueue("#!/bin/sh\nexit 0\n",
+                                   "#!/bin/sh\ncase \"$1\" in\n"
+                                   "  -e) echo office\n"
+                                   "      sh -c 'echo $$ > " + left + "; " + testsupport::ShellLivingWithTest() + "' &\n"
+                                   "      while [ ! -s " + left + " ]; do sleep 0.01; done\n"
+                                   "      exit 0 ;;\n"
+                                   "  -d) echo $$ > " + lives + "\n" + testsupport::ShellLivingWithTest() + ";;\n"
+                                   "esac\n");
+  const Ended e = Run(kExitScript);
+  EXPECT_EQ(e.status, 0) << e.output;
+  for (const std::string& file : {left, lives}) {
+    SCOPED_TRACE(file);
+    const std::string pid = testsupport::ReadFile(file);
+    ASSERT_FALSE(pid.empty()) << "it did not run";
+    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(std::stoi(pid)); }, testsupport::kGonePatience))
+        << "it outlived the run";
+  }
+}
+
 // The queue's programs (lpstat asked for the printers, lp given the page)
 // find SIGPIPE and SIGXFSZ at their default, whether the program was
 // started with them ignored or at their default.

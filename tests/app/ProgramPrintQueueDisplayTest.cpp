@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/print/Printer.h"
 #include "tests/app/KeptPicture.h"
 #include "tests/app/ProgramOnOwnScreen.h"
 #include "tests/platform/display/Desktops.h"
@@ -76,9 +77,7 @@ class PrintQueueOnTheDesktop : public ::testing::Test {
     SKIP_WHEN_SANITIZED();
     if (!HaveProgram("Xvfb") || !HaveProgram("xdotool") || !HaveProgram("xwd")) GTEST_SKIP() << "needs Xvfb, xdotool, xwd";
     for (const char* sub : {"bin", "temp", "reports"}) fs::create_directories(work_ / sub);
-    testsupport::WriteFile(work_ / "bin/lpstat",
-                           "#!/bin/sh\n"
-                           "case \"$1\" in -e) echo office ;; -d) echo 'system default destination: office' ;; esac\n");
+    testsupport::WriteFile(work_ / "bin/lpstat", lpstat_);
     // lp takes the page and keeps it as long as the test lives, telling its
     // process id first
     testsupport::WriteFile(work_ / "bin/lp", "#!/bin/sh\necho $$ > \"$QUILLON_TEST_REPORTS/lp.new\"\n"
@@ -147,6 +146,9 @@ class PrintQueueOnTheDesktop : public ::testing::Test {
     ASSERT_GT(lp_, 0) << "the page did not reach lp";
   }
 
+  // The print system's lpstat: one queue, "office", the default.
+  std::string lpstat_ = "#!/bin/sh\n"
+                        "case \"$1\" in -e) echo office ;; -d) echo 'system default destination: office' ;; esac\n";
   testsupport::ScratchDir work_;
   std::optional<EnvVar> path_, temp_, reports_;
   std::unique_ptr<ProgramOnOwnScreen> run_;
@@ -238,6 +240,61 @@ TEST_F(LateOutcomeOnTheDesktop, ALateRefusalIsToldAfterTheNoAnswer) {
   EXPECT_TRUE(RunUntil([&] { return VisibleNamed("Not Printed").empty(); }));
   EXPECT_TRUE(testsupport::PollUntil([&] { return SpooledCopies().empty(); })) << "the copy stays after lp ended";
   lp_ = -1;
+}
+
+}  // namespace
+
+namespace {
+
+// A print system that does not answer: an lpstat that names its queue,
+// closes its output and lives on (as long as the test does).
+class StuckPrintSystemOnTheDesktop : public PrintQueueOnTheDesktop {
+ protected:
+  StuckPrintSystemOnTheDesktop() {
+    lpstat_ = "#!/bin/sh\necho office\nexec >&-\n" + testsupport::ShellLivingWithTest();
+  }
+  // The window's page settles at three quarters of its size and back: it
+  // repaints whatever the print system does.
+  void ExpectRepaints(const plat::Surface& before, const char* when) {
+    const int smallW = before.width * 3 / 4, smallH = before.height * 3 / 4;
+    Xdotool({"windowsize", main_, std::to_string(smallW), std::to_string(smallH)});
+    EXPECT_TRUE(SettledPage(main_, smallW, smallH))
+        << "the page was not repainted at its new size " << when << "; "
+        << apptest::KeepPicture(WindowPicture(main_), "print-system-stuck");
+    Xdotool({"windowsize", main_, std::to_string(before.width), std::to_string(before.height)});
+    EXPECT_TRUE(SettledPage(main_, before.width, before.height))
+        << "the page was not repainted " << when << "; " << apptest::KeepPicture(WindowPicture(main_), "print-system-stuck");
+  }
+};
+
+// File > Print shows the page set-up at once, far within the time a page
+// set-up that waited for lpstat would take (the question's), and the
+// window repaints meanwhile; its OK waits for the answers no longer than
+// that time, the window repainting, and the page then goes to a file.
+TEST_F(StuckPrintSystemOnTheDesktop, ThePageSetupOpensAtOnceAndTheWindowRepaintsWhileItIsAsked) {
+  const plat::Surface first = WindowPicture(main_);
+  const std::optional<plat::Surface> before = SettledPage(main_, first.width, first.height);
+  ASSERT_TRUE(before) << "no page in the window; " << apptest::KeepPicture(WindowPicture(main_), "print-system-stuck");
+  Xdotool({"mousemove", "--window", main_, "100", std::to_string(before->height - 8), "click", "1"});
+  EXPECT_TRUE(FocusIs(main_));
+  Xdotool({"mousemove", "1020", "760"});
+  const auto asked = std::chrono::steady_clock::now();
+  Xdotool({"key", "F10", "Down", "Up", "Up", "Return"});
+  std::string setup;
+  RunUntil([&] { return !(setup = VisibleNamed("Page Setup")).empty(); });
+  ASSERT_FALSE(setup.empty()) << "no page set-up; " << apptest::KeepPicture(WindowPicture(main_), "print-system-stuck");
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count(), plat::kQuestionSeconds / 2)
+      << "the page set-up waited for lpstat before it showed";
+  // (the two side by side, so that the window's page shows whole)
+  Xdotool({"windowmove", main_, "0", "0"});
+  Xdotool({"windowmove", setup, std::to_string(before->width + 40), "0"});
+  ExpectRepaints(*before, "while the page set-up is open");
+  EXPECT_TRUE(FocusIs(setup));
+  Xdotool({"key", "Return"});
+  ExpectRepaints(*before, "while OK waits for the print system");
+  EXPECT_TRUE(RunUntil([&] { return VisibleNamed("Page Setup").empty(); })) << "the page set-up stays";
+  EXPECT_TRUE(RunUntil([&] { return fs::exists(run_->dir / "quillon-print-1.pdf"); }))
+      << "the page did not go to a file; " << apptest::KeepPicture(WindowPicture(main_), "print-system-stuck");
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -26,6 +28,7 @@
 #include "tests/platform/os/HeldFiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SilentPrintServer.h"
 
 namespace {
 
@@ -101,6 +104,9 @@ TEST_F(ProgramPrintQueue, ARefusalIsToldWithTheQueueLpsStatusAndItsWords) {
        "The printer office refused the page:\rlp ended with status 4:\r"
        "lp: Zugriff verweigert \xFC"
        "ber ?office?\r\rrequest refused"},
+      // lp's reason after lines with no words in them
+      {"#!/bin/sh\ni=0; while [ $i -lt 999 ]; do echo; i=$((i+1)); done\necho 'lp: Out of paper' >&2\nexit 1\n",
+       "The printer office refused the page:\rlp ended with status 1:\rlp: Out of paper"},
       {"#!/bin/sh\nexit 2\n", "The printer office refused the page:\rlp ended with status 2 and said nothing"},
       {"#!/bin/sh\nkill -9 $$\n", "The printer office refused the page:\rlp was ended by signal 9 and said nothing"},
   };
@@ -158,33 +164,95 @@ TEST_F(ProgramPrintQueue, TheCopyOfAKilledPrintGoesWithALaterStartOnceLpHasEnded
   EXPECT_EQ(Entries(Temp()), std::set<std::string>{});
 }
 
-// An lpstat that names a queue, closes its output and lives on: the start
-// reads the queue list no longer than its time, says that lpstat was ended
-// and goes on with the file printer alone; the page is printed to a file.
+// An lpstat that names a queue, closes its output and lives on: the print
+// waits for the print system's answers no longer than a question's time,
+// the run says that lpstat was ended, and the page is printed to a file.
 // The lpstat ends with the test whatever happens.
-TEST_F(ProgramPrintQueue, AnLpstatThatLivesOnHoldsNeitherTheStartNorThePrint) {
+TEST_F(ProgramPrintQueue, AnLpstatThatLivesOnHoldsThePrintNoLongerThanItsTime) {
   WithPrintQueue("#!/bin/sh\nexit 0\n", "#!/bin/sh\necho office\nexec >&-\n" + testsupport::ShellLivingWithTest());
   const Ended e = FinishWithin(Start(kPrintScript), "the program waited for lpstat without a limit");
   EXPECT_EQ(e.status, 0) << e.output;
-  EXPECT_NE(e.output.find("lpstat did not end within " + std::to_string(plat::kListSecondsFirst) + " s and was ended"),
+  EXPECT_NE(e.output.find("lpstat -e did not end within " + std::to_string(plat::kQuestionSeconds) + " s and was ended"),
             std::string::npos)
       << e.output;
   EXPECT_TRUE(fs::exists(dir_ / "run/quillon-print-1.pdf")) << "the page did not go to the file printer\n" << e.output;
 }
 
-// TEMP a relative path, and the settings' last folder another: the run's
-// files and a page's copy for the queue are made in TEMP as it named a
-// folder at the start, and go from there at the run's end.
-TEST_F(ProgramPrintQueue, ARelativeTempNamesItsFolderAsAtTheStart) {
-  WithPrintQueue("#!/bin/sh\nexit 0\n");
-  fs::create_directories(dir_ / "run/tt");
-  fs::create_directories(dir_ / "elsewhere");
-  testsupport::WriteFile(dir_ / "run/quillon.INI", "[Directories]\nLastDir=" + (dir_ / "elsewhere") + "\n");
-  testsupport::EnvOverride relative("TEMP", "tt");
+// The start waits for no print system. A start and exit beside a slow one
+// (lpstat answers each question after 3 s), a stuck one (lpstat names its
+// queue, closes its output and lives on) and a silent one (lpstat names its
+// queue at once; the print server, asked for its paper, takes the
+// connection and never answers) takes as long as with none at all: the
+// best of two runs each within 1.5 s of the best of two without one, a
+// margin that a loaded machine keeps and that a start waiting for any of
+// them exceeds.
+TEST_F(ProgramPrintQueue, TheStartWaitsForNoPrintSystem) {
+  const std::string stuck = "#!/bin/sh\necho office\nexec >&-\n" + testsupport::ShellLivingWithTest();
+  const std::string slow = "#!/bin/sh\nsleep 3\n" + std::string(kOneQueueLpstat).substr(10);
+  auto best = [&](const std::string& lpstat) {
+    WithPrintQueue("#!/bin/sh\nexit 0\n", lpstat);
+    double least = 1e9;
+    for (int run = 0; run < 2; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      const Ended e = FinishWithin(Start(kExitScript), "the start waited for the print system without a limit");
+      EXPECT_EQ(e.status, 0) << e.output;
+      least = std::min(least, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return least;
+  };
+  const double none = best("#!/bin/sh\nexit 1\n");
+  EXPECT_LT(best(slow), none + 1.5) << "the start waited for a slow print system";
+  EXPECT_LT(best(stuck), none + 1.5) << "the start waited for an lpstat that lives on";
+  testsupport::SilentPrintServer silent;
+  ASSERT_TRUE(silent.listening());
+  EXPECT_LT(best(kOneQueueLpstat), none + 1.5) << "the start waited for a print server that does not answer";
+}
+
+// A print system that answers slowly (lpstat takes 1.2 s a question): its
+// default queue is where the page set-up's OK sends the page, once the
+// answers are in.
+TEST_F(ProgramPrintQueue, ASlowPrintSystemKeepsItsDefaultQueue) {
+  WithPrintQueue("#!/bin/sh\necho \"$@\" > \"$QUILLON_TEST_REPORTS/lp-args\"\n",
+                 "#!/bin/sh\nsleep 1.2\n" + std::string(kOneQueueLpstat).substr(10));
   const Ended e = Run(kPrintScript);
   EXPECT_EQ(e.status, 0) << e.output;
-  EXPECT_EQ(Entries(dir_ / "run/tt"), std::set<std::string>{}) << "the run left its files in TEMP";
-  EXPECT_FALSE(fs::exists(dir_ / "elsewhere/tt")) << "TEMP was taken from the settings' folder";
+  EXPECT_EQ(Report("lp-args").rfind("-d office ", 0), 0u) << "the page did not reach the default queue's lp\n"
+                                                          << e.output;
+  EXPECT_FALSE(fs::exists(dir_ / "run/quillon-print-1.pdf")) << "the page went to a file";
+  EXPECT_EQ(e.output.find("did not end"), std::string::npos) << e.output;
+}
+
+// TEMP a relative path, and the settings' last folder another: the run's
+// files and a page's copy for the queue are made in TEMP as it named a
+// folder at the start, as the system resolves it (".." after a link is the
+// link's target's parent), and go from there at the run's end.
+TEST_F(ProgramPrintQueue, ARelativeTempNamesItsFolderAsAtTheStart) {
+  WithPrintQueue("#!/bin/sh\neval last=\\${$#}\necho \"$last\" > \"$QUILLON_TEST_REPORTS/lp-file\"\n");
+  fs::create_directories(dir_ / "elsewhere");
+  fs::create_directories(dir_ / "far/away");
+  fs::create_directories(dir_ / "far/tmp");
+  fs::create_directories(dir_ / "run/tt");
+  fs::create_directories(dir_ / "run/tmp");
+  fs::create_directory_symlink(dir_ / "far/away", dir_ / "run/x");
+  testsupport::WriteFile(dir_ / "run/quillon.INI", "[Directories]\nLastDir=" + (dir_ / "elsewhere") + "\n");
+  struct Case {
+    const char* temp;
+    std::string folder;
+  } cases[] = {{"tt", dir_ / "run/tt"}, {"./x/../tmp", dir_ / "far/tmp"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.temp);
+    testsupport::EnvOverride relative("TEMP", c.temp);
+    const Ended e = Run(kPrintScript);
+    EXPECT_EQ(e.status, 0) << e.output;
+    std::string copy = Report("lp-file");
+    while (!copy.empty() && copy.back() == '\n') copy.pop_back();
+    ASSERT_FALSE(copy.empty()) << "the page did not reach lp\n" << e.output;
+    EXPECT_EQ(fs::canonical(fs::path(copy).parent_path()), fs::canonical(c.folder)) << copy;
+    EXPECT_EQ(Entries(c.folder), std::set<std::string>{}) << "the run left its files in TEMP";
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere/tt")) << "TEMP was taken from the settings' folder";
+    EXPECT_EQ(Entries(dir_ / "run/tmp"), std::set<std::string>{});
+    fs::remove(dir_ / "reports/lp-file");
+  }
 }
 
 // ---------------------------------------------------------------- namespaces

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <regex>
 #include <string>
 
 #include "VOZUVar/Gngrid.h"
@@ -26,7 +28,36 @@ namespace {
 using apptest::AppTest;
 using apptest::FileNotices;
 
-class ProgramTest : public AppTest {};
+class ProgramTest : public AppTest {
+ protected:
+  void TearDown() override {
+    plat::setCupsMediaSourceForTest(nullptr);
+    AppTest::TearDown();
+  }
+  // A print queue `queue`, the system's default as CUPS's own tools list it,
+  // on A4 paper, whose lp is a shell script of `lp` (stand-ins for lpstat
+  // and lp first on the PATH: no real printer is needed).
+  void WithQueue(const std::string& queue, const std::string& lp) {
+    const std::string bin = dir_ / "bin";
+    std::filesystem::create_directories(bin);
+    testsupport::WriteFile(bin + "/lpstat", "#!/bin/sh\ncase \"$1\" in -e) echo '" + queue +
+                                                "';; -d) echo 'system default destination: " + queue + "';; esac\n");
+    testsupport::WriteFile(bin + "/lp", "#!/bin/sh\n" + lp);
+    ::chmod((bin + "/lpstat").c_str(), 0755);
+    ::chmod((bin + "/lp").c_str(), 0755);
+    path_.emplace("PATH", (bin + ":" + std::string(std::getenv("PATH"))).c_str());
+    plat::resetPrinters();
+    plat::setCupsMediaSourceForTest([](const std::string&, plat::PrinterMedia& media, bool& colour) {
+      media = plat::paperSheet(plat::kPaperA4);
+      colour = true;
+      return true;
+    });
+    plat::publishDefaultPrinter();
+    // (asked beside the program: its answers in)
+    plat::waitForPrinters("");
+  }
+  std::optional<testsupport::EnvOverride> path_;
+};
 
 TEST_F(ProgramTest, StartUpOpensTheWindowWithItsChecksAndAPage) {
   Start();
@@ -115,23 +146,8 @@ TEST_F(ProgramTest, APrintThatCannotBeWrittenIsToldWithTheSystemsReason) {
 // as CUPS's own tools list it (stand-ins for lpstat and lp on the PATH: no
 // real printer is needed); the page reaches lp as a PDF.
 TEST_F(ProgramTest, APrintToAQueueNamesTheQueueInTheStatusBar) {
-  const std::string bin = dir_ / "bin";
-  std::filesystem::create_directories(bin);
   const std::string spooled = dir_ / "spooled.pdf";
-  testsupport::WriteFile(bin + "/lpstat",
-                         "#!/bin/sh\n"
-                         "case \"$1\" in -e) echo office;; -d) echo 'system default destination: office';; esac\n");
-  testsupport::WriteFile(bin + "/lp", "#!/bin/sh\neval last=\\${$#}\ncp \"$last\" '" + spooled + "'\n");
-  ::chmod((bin + "/lpstat").c_str(), 0755);
-  ::chmod((bin + "/lp").c_str(), 0755);
-  testsupport::EnvOverride path("PATH", (bin + ":" + std::string(std::getenv("PATH"))).c_str());
-  plat::resetPrinters();
-  plat::setCupsMediaSourceForTest([](const std::string&, plat::PrinterMedia& media, bool& colour) {
-    media = plat::paperSheet(plat::kPaperA4);
-    colour = true;
-    return true;
-  });
-  plat::publishDefaultPrinter();
+  WithQueue("office", "eval last=\\${$#}\ncp \"$last\" '" + spooled + "'\n");
   ASSERT_EQ(plat::defaultPrinterName(), "office");
   Start();
   plat::test::answerPageSetup({true, 2, 0, false, {}});
@@ -142,7 +158,7 @@ TEST_F(ProgramTest, APrintToAQueueNamesTheQueueInTheStatusBar) {
 
   // A queue that refuses the job is told, and the status bar no longer
   // names the queue of the print before.
-  testsupport::WriteFile(bin + "/lp", "#!/bin/sh\nexit 1\n");
+  testsupport::WriteFile(dir_ / "bin/lp", "#!/bin/sh\nexit 1\n");
   FileNotices().clear();
   ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view) {
     FileNotices().emplace_back(text);
@@ -153,7 +169,149 @@ TEST_F(ProgramTest, APrintToAQueueNamesTheQueueInTheStatusBar) {
   ASSERT_EQ(FileNotices().size(), 1u);
   EXPECT_NE(FileNotices()[0].find("office"), std::string::npos) << FileNotices()[0];
   EXPECT_EQ(Status(1), "");
-  plat::setCupsMediaSourceForTest(nullptr);
+}
+
+// Prints to one queue on the first start's window (520 pixels wide on a
+// 1024 x 768 screen), the queue named briefly or at a length such names
+// have: the first runs past its time, the second is handed to lp meanwhile
+// and runs past its time too, then the first is taken and the second
+// refused; a third alone is taken at once. From the second on, the status
+// bar and the boxes name each print that is out beside another by its
+// number, so that the first's end does not read as the second's outcome;
+// every message stands whole in the bar's message part.
+class PrintsToOneQueue : public ProgramTest {
+ protected:
+  void TearDown() override {
+    plat::displayInfo() = saved_;
+    plat::setQueueJobsWatchableForTest(-1);
+    ErrorReportHooksRecord().fileNotice = nullptr;
+    ProgramTest::TearDown();
+  }
+  // The message part shows its text whole: the text is narrower than the
+  // part less its edges, and its ink as drawn ends where the whole text
+  // ends, short of the part's edge.
+  void ExpectWholeInStatus() {
+    Drain();
+    const std::string shown = Status(1);
+    const plat::Rect part = plat::statusBarPartRect(StatusBar(), 0);
+    EXPECT_LE(apptest::StatusBarTextWidth(shown), part.width() - 8) << shown;
+    plat::Surface bar;
+    ASSERT_TRUE(plat::test::windowPicture(StatusBar(), false, bar));
+    int left = bar.width, right = -1;
+    for (int y = part.top + 2; y < std::min(part.bottom - 2, bar.height); ++y)
+      for (int x = part.left + 2; x < std::min(part.right - 2, bar.width); ++x) {
+        const uint32_t p = bar.at(x, y);
+        if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    EXPECT_LT(right, part.right - 4) << "\"" << shown << "\" is drawn up to the part's edge";
+    EXPECT_GE(right - left + 3, apptest::StatusBarTextWidth(shown)) << "\"" << shown << "\" is not drawn whole";
+  }
+  // The queue's name as the bar shows it: whole, or its start and its end
+  // (two characters at least each) about "...".
+  static bool NamesQueue(const std::string& shown, const std::string& queue) {
+    if (shown.find(queue) != std::string::npos) return true;
+    const size_t dots = shown.find("...");
+    if (dots == std::string::npos) return false;
+    const size_t from = shown.rfind(' ', dots) + 1, to = std::min(shown.find(' ', dots), shown.size());
+    const std::string head = shown.substr(from, dots - from), tail = shown.substr(dots + 3, to - dots - 3);
+    return head.size() >= 2 && tail.size() >= 2 && queue.starts_with(head) && queue.ends_with(tail);
+  }
+  plat::DisplayInfo saved_ = plat::displayInfo();
+};
+
+TEST_F(PrintsToOneQueue, SayWhichPrintTheyMeanWholeOnTheFirstWindow) {
+  for (const std::string queue : {"office", "HP_LaserJet_Pro_MFP_M428fdw_5C3A9B"}) {
+    SCOPED_TRACE(queue);
+    if (started_) EndRun();
+    BeginRun();
+    plat::SetProgramPathForTest(program_);
+    plat::displayInfo().width = 1024;
+    plat::displayInfo().height = 768;
+    const std::string go = dir_ / "go";
+    for (const char* f : {"go1", "go2", "started1", "started2", "started3"}) std::filesystem::remove(dir_ / f);
+    // The n-th lp takes the page once "go<n>" is there (the third at once);
+    // the second refuses it.
+    WithQueue(queue, "n=1; while [ -e '" + dir_.path() + "/started'$n ]; do n=$((n+1)); done\n"
+                     "touch '" + dir_.path() + "/started'$n\n"
+                     "while [ $n -lt 3 ] && [ ! -e '" + go + "'$n ] && kill -0 " + std::to_string(::getpid()) +
+                     " 2>/dev/null; do sleep 0.05; done\n"
+                     "[ $n = 2 ] && { echo 'lp: Forbidden' >&2; exit 1; }\nexit 0\n");
+    // (a second for the two that run past it, a minute for the third)
+    auto seconds = std::make_optional<testsupport::EnvOverride>("QUILLON_TEST_QUEUE_SECONDS", "1");
+    plat::setQueueJobsWatchableForTest(1);
+    std::filesystem::remove(program_ + ".INI");
+    Start();
+    plat::Rect window;
+    plat::getWindowRect(Frame(), window);
+    ASSERT_EQ(window.width(), 520);
+    FileNotices().clear();
+    ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view) {
+      FileNotices().emplace_back(text);
+    };
+    // The status bar once it shows what `told` looks for, the watch's
+    // timer run as the event loop runs it.
+    auto statusOnce = [&](const std::function<bool(const std::string&)>& told) {
+      return testsupport::PollUntil([&] {
+        plat::test::advance(100);
+        plat::test::pump();
+        Drain();
+        return told(Status(1));
+      }, std::chrono::seconds(60));
+    };
+    auto print = [&] {
+      plat::test::answerPageSetup({true, 2, 0, false, {}});
+      Menu(40023);
+      return LastQueuePrint().number;
+    };
+    auto has = [](const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; };
+    auto numbered = [](const std::string& text) { return std::regex_search(text, std::regex("[Pp]rint [0-9]")); };
+
+    const std::string first = std::to_string(print());
+    EXPECT_TRUE(Status(1).starts_with("Sending ") && !numbered(Status(1))) << Status(1);
+    EXPECT_TRUE(NamesQueue(Status(1), queue)) << Status(1);
+    ExpectWholeInStatus();
+    ASSERT_TRUE(statusOnce([&](const std::string& s) { return s.starts_with("No answer yet"); })) << Status(1);
+    EXPECT_FALSE(numbered(Status(1))) << Status(1);
+    EXPECT_TRUE(NamesQueue(Status(1), queue)) << Status(1);
+    ExpectWholeInStatus();
+
+    const std::string second = std::to_string(print());
+    EXPECT_TRUE(has(Status(1), "print " + second) && Status(1).starts_with("Sending ")) << Status(1);
+    EXPECT_TRUE(NamesQueue(Status(1), queue)) << Status(1);
+    ExpectWholeInStatus();
+    ASSERT_TRUE(statusOnce([&](const std::string& s) { return has(s, "o answer yet"); })) << Status(1);
+    EXPECT_TRUE(has(Status(1), "rint " + second)) << Status(1);
+    EXPECT_TRUE(NamesQueue(Status(1), queue)) << Status(1);
+    ExpectWholeInStatus();
+
+    testsupport::WriteFile(go + "1", "go");
+    ASSERT_TRUE(statusOnce([&](const std::string& s) { return has(s, " sent to "); })) << Status(1);
+    EXPECT_TRUE(Status(1).starts_with("Print " + first + " sent to ")) << "the first's end: " << Status(1);
+    EXPECT_TRUE(NamesQueue(Status(1), queue)) << Status(1);
+    ExpectWholeInStatus();
+    testsupport::WriteFile(go + "2", "go");
+    ASSERT_TRUE(statusOnce([&](const std::string& s) { return has(s, "not printed"); })) << Status(1);
+    EXPECT_TRUE(Status(1).starts_with("Print " + second + " not printed on ")) << Status(1);
+    EXPECT_TRUE(NamesQueue(Status(1), queue)) << Status(1);
+    ExpectWholeInStatus();
+
+    seconds.emplace("QUILLON_TEST_QUEUE_SECONDS", "60");
+    print();
+    ASSERT_TRUE(statusOnce([&](const std::string& s) { return s.starts_with("Sent to "); })) << Status(1);
+    EXPECT_FALSE(numbered(Status(1))) << "a print alone: " << Status(1);
+    ExpectWholeInStatus();
+    EXPECT_EQ(FileNotices(),
+              (std::vector<std::string>{
+                  "The printer " + queue + " did not answer within 1 s:\rlp still has the page and may yet print it.",
+                  "The printer " + queue + " did not answer within 1 s:\rlp still has print " + second +
+                      " and may yet print it.",
+                  "The printer " + queue + " refused print " + second + ":\rlp ended with status 1:\rlp: Forbidden"}));
+    ErrorReportHooksRecord().fileNotice = nullptr;
+    EndRun();
+  }
 }
 
 TEST_F(ProgramTest, GridCommandsKeepAMinorGridWithItsMajor) {

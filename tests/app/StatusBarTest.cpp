@@ -14,21 +14,15 @@ using apptest::AppTest;
 
 class StatusBarNames : public AppTest {
  protected:
-  // The width of a text in the bar's font.
-  static int Width(const std::string& text) {
-    const plat::Hdc dc = plat::createCompatibleDc(0);
-    plat::Size s{};
-    EXPECT_TRUE(plat::getTextExtent(dc, text, s));
-    plat::deleteDc(dc);
-    return s.cx;
-  }
+  static int Width(const std::string& text) { return apptest::StatusBarTextWidth(text); }
   // The bar's first part names `name` whole: after `lead` and as many of
-  // its folders as fit, or alone; and the text fits the part.
+  // its folders as fit, or alone; and the text fits the part inside its
+  // edges.
   void ExpectNamed(const std::string& lead, const std::string& name) {
     const std::string shown = Status(1);
     EXPECT_TRUE(shown.rfind(lead, 0) == 0 || shown == name) << shown;
     EXPECT_TRUE(shown == name || shown.ends_with("/" + name) || shown == lead + name) << shown;
-    EXPECT_LE(Width(shown), plat::statusBarPartRect(StatusBar(), 0).width() - 4) << shown;
+    EXPECT_LE(Width(shown), plat::statusBarPartRect(StatusBar(), 0).width() - 8) << shown;
   }
   int PartWidth(int part) const { return plat::statusBarPartRect(StatusBar(), part).width(); }
 };

@@ -17,6 +17,7 @@
 #include "toolkit/core/WindowApi.h"
 #include "toolkit/dialogs/DialogServices.h"
 #include "toolkit/graphics/PrinterSettings.h"
+#include "toolkit/hardcopy/PrintManagerDriver.h"
 
 namespace {
 
@@ -243,6 +244,8 @@ void YYPageSetupDialog(int32_t& paperWidth, int32_t& paperHeight, int32_t& print
     ok = plat::pageSetupDialog(ps);
   });
   DialogManager().ActiveModeless = modeless;
+  // (the page set-up may have asked the print system again)
+  YYWatchPrintSystem();
   if (!ok) return;
   s.Printer = ps.printer;
   // Kept in the orientation kept with it, as the next call expects.

@@ -19,7 +19,7 @@ ErrorStateRecord gErrorState;
 // sees names it.
 std::string gReportDetail;
 
-// Toolkit codes and their texts, by code. Codes of 1..66 and 1001..1105
+// Toolkit codes and their texts, by code. Codes of 1..66 and 1001..1106
 // that are not listed have no text.
 constexpr std::pair<int32_t, const char*> kToolkitTexts[] = {
     {1, "Error opening file or device"},
@@ -159,6 +159,7 @@ constexpr std::pair<int32_t, const char*> kToolkitTexts[] = {
     {1103, "3D model vertex number invalid"},
     {1104, "Part definitions not contiguous in 3D DXF file"},
     {1105, "3D model facet number invalid"},
+    {1106, "Timer identifier reserved by the toolkit"},
 };
 
 constexpr std::pair<int32_t, const char*> kZlibTexts[] = {

@@ -7,6 +7,7 @@
 #include "platform/win/Window.h"
 #include "toolkit/core/ChildWindows.h"
 #include "toolkit/core/EditorWindow.h"
+#include "toolkit/core/ErrorReporter.h"
 #include "toolkit/core/EventStore.h"
 #include "toolkit/core/Events.h"
 #include "toolkit/core/RootWindow.h"
@@ -644,7 +645,10 @@ void WEventPoll(int32_t& type, EventRecord& record) {
 void YYTimerSet(int32_t period, int32_t identifier, int32_t place) {
   const plat::Hwnd client = WindowTables().Client[0];
   const plat::Hwnd frame = WindowTables().Frame[0];
-  if (IsToolkitTimer(static_cast<uintptr_t>(identifier))) return;
+  if (IsToolkitTimer(static_cast<uintptr_t>(identifier))) {
+    YYERRREP(kReservedTimerError, "YYTimerSet");
+    return;
+  }
   if (period > 0) {
     plat::setTimer(place == 1 ? client : frame, static_cast<uintptr_t>(identifier), static_cast<uint32_t>(period));
   } else {

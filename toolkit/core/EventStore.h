@@ -13,11 +13,17 @@
 inline constexpr int kPendingSlots = 51;  // window numbers 0..50
 
 // The timers the toolkit sets itself on the root window, apart from an
-// application's (YYTimerSet neither starts nor stops them): YYWaitTicks's
-// timer, and the watch of the print queues' jobs on the frame.
+// application's (YYTimerSet refuses their identifiers): YYWaitTicks's
+// timer, the watch of the print queues' jobs on the frame, and the watch of
+// the print system's answers on the frame while it is asked.
 inline constexpr uintptr_t kWaitTimer = 999;
 inline constexpr uintptr_t kQueueWatchTimer = 0x7151;
-inline constexpr bool IsToolkitTimer(uintptr_t id) { return id == kWaitTimer || id == kQueueWatchTimer; }
+inline constexpr uintptr_t kPrintSystemTimer = 0x7152;
+inline constexpr bool IsToolkitTimer(uintptr_t id) {
+  return id == kWaitTimer || id == kQueueWatchTimer || id == kPrintSystemTimer;
+}
+// The report of an application's timer given a toolkit timer's identifier.
+inline constexpr int32_t kReservedTimerError = 1106;
 
 // A repaint (7) or resize (8) kept for a window until the next fetch.
 struct PendingEventSlot {
@@ -70,7 +76,8 @@ int32_t YYMouseFlags(plat::WParam keyState);
 void YYOsTickCount(int32_t& ticks);
 
 // A timer on the root window: on its client (place 1) or frame; a period
-// of 0 or less stops it on both.
+// of 0 or less stops it on both. An identifier of the toolkit's own timers
+// is refused (kReservedTimerError): neither started nor stopped.
 void YYTimerSet(int32_t period, int32_t identifier, int32_t place);
 // Lets n hundredths of a second pass while messages are dispatched.
 void YYWaitTicks(int32_t n);

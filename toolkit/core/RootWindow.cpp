@@ -31,6 +31,7 @@
 #include "toolkit/core/WindowHooks.h"
 #include "toolkit/core/WindowProcs.h"
 #include "toolkit/dialogs/DialogServices.h"
+#include "toolkit/hardcopy/PrintManagerDriver.h"
 #include "toolkit/graphics/Colour.h"
 #include "toolkit/graphics/GraphicsState.h"
 #include "toolkit/graphics/MemoryBitmaps.h"
@@ -425,6 +426,9 @@ void YYRootWindowOpen(int32_t x, int32_t y, int32_t& width, int32_t& height, int
   t.Frame[0] = frame;
   if (!frame) WindowSystemFailure(kCreateFailed);
   YYWindowFatalHook(true);
+  // The print system's answers, asked since the start, are taken beside
+  // the window from now on.
+  YYWatchPrintSystem();
 
   if (menu) {
     t.Menu[0] = menu;

@@ -474,6 +474,7 @@ void WShutdown() {
   // of pages still with a print queue's lp stay with it.
   YYTempFilesRemove();
   plat::leaveQueueJobs();
+  plat::leavePrintSystem();
 }
 
 int32_t WInfoDisplay(int32_t item) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -196,6 +197,26 @@ constexpr uint32_t kQueueWatchMs = 100;
 std::string gQueueWatched;
 PrintQueueNotice gQueueNotice = nullptr;
 bool gTelling = false;
+// The prints handed to a queue's lp whose end is not yet told, oldest
+// first, and the last print handed over.
+std::vector<QueuePrint> gOut;
+QueuePrint gLast;
+
+// A print handed to a queue's lp, `out` while lp runs on with it: where
+// another is out beside it, each of them is named by its number from then
+// on.
+void HandedToLp(const std::string& queue, int number, bool out) {
+  gLast = {queue, number, !gOut.empty()};
+  for (QueuePrint& p : gOut) p.named = true;
+  if (out) gOut.push_back(gLast);
+}
+
+// The print of that number as its messages speak of it now.
+QueuePrint PrintNumbered(int number, const std::string& queue) {
+  for (const QueuePrint& p : gOut)
+    if (p.number == number) return p;
+  return gLast.number == number ? gLast : QueuePrint{queue, number, false};
+}
 
 // What the application is told of an outcome.
 PrintQueueNews NewsOf(plat::QueueOutcome::Kind kind) {
@@ -208,14 +229,17 @@ PrintQueueNews NewsOf(plat::QueueOutcome::Kind kind) {
 
 // A queue's outcome told: the page taken, or a box saying why not or that
 // lp has not answered (the application, when it is to be told, first, so
-// that its window says so under the box).
+// that its window says so under the box). An ended print is no longer out.
 void TellQueueOutcome(const plat::QueueOutcome& o, bool toApplication) {
   const bool taken = o.kind == plat::QueueOutcome::kTaken;
-  if (toApplication && gQueueNotice != nullptr) gQueueNotice(o.queue, NewsOf(o.kind));
+  const QueuePrint print = PrintNumbered(o.print, o.queue);
+  if (o.kind != plat::QueueOutcome::kNoAnswer)
+    std::erase_if(gOut, [&](const QueuePrint& p) { return p.number == o.print; });
+  if (toApplication && gQueueNotice != nullptr) gQueueNotice(print, NewsOf(o.kind));
   if (taken) {
     LastHardcopyPrinter() = o.queue;
   } else {
-    const PrintQueueBox box = PrintQueueBoxOf(o);
+    const PrintQueueBox box = PrintQueueBoxOf(o, print.named);
     if (ErrorReportHooks& hooks = ErrorReportHooksRecord(); hooks.fileNotice != nullptr) {
       hooks.fileNotice(box.text, box.caption);
     } else {
@@ -237,6 +261,13 @@ void WatchQueues(plat::Hwnd w, uint32_t, uintptr_t id, uint32_t) {
   if (plat::queueJobsRunning() == 0) plat::killTimer(w, id);
 }
 
+// The print system's watch: the answers taken until none is out.
+constexpr uint32_t kPrintSystemWatchMs = 100;
+
+void WatchPrintSystem(plat::Hwnd w, uint32_t, uintptr_t id, uint32_t) {
+  if (plat::printSystemState() != plat::PrintSystemState::kAsking) plat::killTimer(w, id);
+}
+
 void EndOfPage() {
   DriverParams().PageOpen = 0;
   if (gP.dc != 0 && !gP.pagePending) YYPrnEndPage();
@@ -254,9 +285,11 @@ void EndOutput() {
       // script's): its later end is not told there, since a box at a
       // moment of lp's choosing would take the script's lines meant for
       // something else.
+      HandedToLp(o.queue, o.print, true);
       TellQueueOutcome(o, true);
     } else if (o.kind != plat::QueueOutcome::kNone) {
       // lp refused the job or could not be started.
+      HandedToLp(o.queue, o.print, false);
       TellQueueOutcome(o, false);
     } else {
       // The pages were drawn but could not be delivered (the file or the
@@ -266,8 +299,10 @@ void EndOutput() {
   } else if (!plat::lastPrintedFile().empty()) {
     LastHardcopyFile() = plat::lastPrintedFile();
   } else if (!plat::lastPrintedQueue().empty()) {
+    HandedToLp(plat::lastPrintedQueue(), plat::lastQueueOutcome().print, false);
     TellQueueOutcome(plat::lastQueueOutcome(), false);
   } else if (!plat::lastWatchedQueue().empty()) {
+    HandedToLp(plat::lastWatchedQueue(), plat::lastDocumentNumber(), true);
     gQueueWatched = plat::lastWatchedQueue();
     plat::setTimer(frame, kQueueWatchTimer, kQueueWatchMs, WatchQueues);
   }
@@ -856,6 +891,12 @@ void YYPrnGradientTriangles(const int32_t* x, const int32_t* y, const int32_t* c
   failed = YYGradientTrianglesOn(gP.dc, x, y, colour, triangles, n, count) ? 0 : 1;
 }
 
+void YYWatchPrintSystem() {
+  const plat::Hwnd frame = WindowTables().Frame[0];
+  if (frame && plat::printSystemState() == plat::PrintSystemState::kAsking)
+    plat::setTimer(frame, kPrintSystemTimer, kPrintSystemWatchMs, WatchPrintSystem);
+}
+
 plat::Hdc PrintManagerDc() { return gP.dc; }
 plat::HRgn PrintManagerClip() { return gP.clip; }
 
@@ -869,30 +910,36 @@ void ResetPrintManagerDriver() {
   if (gP.font != 0) plat::deleteObject(gP.font);
   if (gP.clip != 0) plat::deleteObject(gP.clip);
   gP = PrinterDriverState{};
+  gOut.clear();
+  gLast = QueuePrint{};
 }
 
 std::string& PrintQueueWatched() { return gQueueWatched; }
 
+QueuePrint LastQueuePrint() { return PrintNumbered(gLast.number, gLast.queue); }
+
 void YYPrintQueueNotice(PrintQueueNotice notice) { gQueueNotice = notice; }
 
-PrintQueueBox PrintQueueBoxOf(const plat::QueueOutcome& o) {
+PrintQueueBox PrintQueueBoxOf(const plat::QueueOutcome& o, bool named) {
   using Q = plat::QueueOutcome;
+  const std::string print = named ? "print " + std::to_string(o.print) : "the page";
   // lp's words line by line as the box breaks its lines.
   std::string words = o.words;
   std::replace(words.begin(), words.end(), '\n', '\r');
   switch (o.kind) {
     case Q::kRefused:
-      return {"Not Printed", "The printer " + o.queue + " refused the page:\r" +
+      return {"Not Printed", "The printer " + o.queue + " refused " + print + ":\r" +
                                  (o.signal != 0 ? "lp was ended by signal " + std::to_string(o.signal)
                                                 : "lp ended with status " + std::to_string(o.status)) +
                                  (words.empty() ? std::string(" and said nothing") : ":\r" + words)};
     case Q::kNotStarted:
-      return {"Not Printed", "The page could not be handed to the printer " + o.queue +
+      return {"Not Printed", static_cast<char>(std::toupper(print[0])) + print.substr(1) +
+                                 " could not be handed to the printer " + o.queue +
                                  ":\rlp could not be started: " + std::strerror(o.error)};
     case Q::kNoAnswer:
       return {"Printer Not Answering", "The printer " + o.queue + " did not answer within " +
-                                           std::to_string(o.seconds) +
-                                           " s:\rlp still has the page and may yet print it."};
+                                           std::to_string(o.seconds) + " s:\rlp still has " + print +
+                                           " and may yet print it."};
     case Q::kTaken:
     case Q::kNone: break;
   }

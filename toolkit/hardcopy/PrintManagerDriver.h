@@ -75,6 +75,18 @@ void ResetPrintManagerDriver();
 // The queue of the last print whose outcome is still to come (watched);
 // the application clears it before a print.
 std::string& PrintQueueWatched();
+// A print handed to a queue's lp as its messages speak of it: its queue,
+// and its number in the run (prints are counted in the order they are
+// made, whatever their printer), which they name where it is `named`:
+// where another print was out beside it (handed to lp, its end not yet
+// told), so that no message leaves it unclear which print it means.
+struct QueuePrint {
+  std::string queue;
+  int number = 0;
+  bool named = false;
+};
+// The last print handed to a queue's lp, as its messages speak of it now.
+QueuePrint LastQueuePrint();
 // What the application is told of a watched job when lp's outcome comes,
 // and of any job whose lp did not end within its time.
 enum class PrintQueueNews {
@@ -82,11 +94,22 @@ enum class PrintQueueNews {
   kNotPrinted,   // lp refused it (a box has said why)
   kStillWithLp,  // lp did not end within its time and runs on with the page (a box has said so)
 };
-using PrintQueueNotice = void (*)(const std::string& queue, PrintQueueNews news);
+using PrintQueueNotice = void (*)(const QueuePrint& print, PrintQueueNews news);
 void YYPrintQueueNotice(PrintQueueNotice notice);
-// The box text of a queue's outcome that is no success, with its caption.
+// The box text of a queue's outcome that is no success, with its caption;
+// the print named by its number where `named`.
 struct PrintQueueBox {
   std::string caption;
   std::string text;
 };
-PrintQueueBox PrintQueueBoxOf(const plat::QueueOutcome& outcome);
+PrintQueueBox PrintQueueBoxOf(const plat::QueueOutcome& outcome, bool named = false);
+
+// ---- the print system ------------------------------------------------------------
+//
+// The print system's answers (its queues, its default queue, their paper)
+// come in beside the program: while they are out, the main window's frame
+// carries a timer that takes them about ten times a second, so that the
+// default printer follows them and an lpstat whose time has run out is
+// ended in its time. Started with the frame (and whenever asking begins
+// anew), ended once every answer is in.
+void YYWatchPrintSystem();

@@ -192,6 +192,28 @@ TEST(GraphZoom, BoxGivesNiceRangesAtTheSameSize) {
   EXPECT_EQ(l.XDivisions, 2);
   EXPECT_FLOAT_EQ(l.XDivLength, 3.0f);
   EXPECT_FLOAT_EQ(l.XOffset, 6.0f);
+
+  // A box whose ends lie on the axis's end lines, as a box drawn to the
+  // frame's sides has them, keeps those decades: 1e-3..1e2 stays 5 decades
+  // of 1.2 inches (an end read back as 100 opened the decade to 1000, and
+  // 1e-3 the one from 1e-4). A box up to a decade's line inside ends there.
+  for (const int32_t first : {-3, 1}) {
+    SCOPED_TRACE(first);
+    GraphFrame m;
+    m.XLog = true;
+    m.XDivLength = 1.2f;
+    m.XExponentOrMinor = first;
+    m.XDivisions = 5;
+    FINDASX(m);
+    GraphFrame whole = m;
+    ZOOMBOXX(Wx(6.0f), Wx(0.0f), whole);
+    EXPECT_EQ(whole.XExponentOrMinor, first);
+    EXPECT_EQ(whole.XDivisions, 5);
+    EXPECT_FLOAT_EQ(whole.XDivLength, 1.2f);
+    ZOOMBOXX(Wx(1.2f), Wx(4.8f), m);
+    EXPECT_EQ(m.XExponentOrMinor, first + 1);
+    EXPECT_EQ(m.XDivisions, 3);
+  }
 }
 
 TEST_F(PlotTest, GraphCursorIsAnExclusiveOrCross) {

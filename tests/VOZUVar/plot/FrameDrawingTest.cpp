@@ -328,10 +328,13 @@ TEST_F(PlotTest, CrowdedDecadesAreThinned) {
   }
 }
 
-// Each of the four axis routines numbers its two ends where its stride
-// would number fewer than two ticks and the ends' numbers stand apart, and
-// only then: numbers 0.15 inch high (the smallest), each axis once with
-// room for its two end numbers and once a little shorter.
+// Each of the four axis routines numbers its two ends where their numbers'
+// inks stand apart, and only then: the two ends where its stride would
+// number fewer than two ticks, or the ends its stride numbers, which on a
+// vertical axis stand inward of their ticks, inside the frame's corners
+// (too close, the last gives way to the first). Numbers 0.15 inch high (the
+// smallest), each axis once with room for its two end numbers and once a
+// little shorter.
 TEST_F(PlotTest, AnAxisWithRoomForTwoNumbersShowsItsTwoEnds) {
   const float hn = 0.15f;
   struct Case {
@@ -342,12 +345,14 @@ TEST_F(PlotTest, AnAxisWithRoomForTwoNumbersShowsItsTwoEnds) {
     float room, short_;  // division lengths with and without room for both ends
     Strings ends, one;
   };
-  const float linearAcross = 1.5f * hn;  // "10" and "20", two characters each, fill the axis
+  // (the inks of "10" and "20", 0.225 inch high, a character and a half
+  // wide each, meet on 0.18 inch; "0" and "2" at the ends of a vertical
+  // axis, each 0.14 inch inward, on 0.46 inch; "0.01" and "100", on 0.44)
   const std::vector<Case> cases = {
-      {"linear across", true, false, 2, linearAcross, 0.9f * linearAcross, {"10", "20"}, {"10"}},
-      {"linear up", false, false, 2, 0.2f, 0.1f, {"0", "2"}, {"0"}},
+      {"linear across", true, false, 2, 0.1f, 0.085f, {"10", "20"}, {"10"}},
+      {"linear up", false, false, 2, 0.24f, 0.2f, {"0", "2"}, {"0"}},
       {"decades across", true, true, 3, 0.25f, 0.15f, {"0.01", "10."}, {"1."}},
-      {"decades up", false, true, 3, 0.1f, 0.07f, {"0.01", "10"}, {"1"}},
+      {"decades up", false, true, 4, 0.115f, 0.105f, {"0.01", "100"}, {"1"}},
   };
   for (const Case& c : cases)
     for (const bool room : {true, false}) {
@@ -368,6 +373,33 @@ TEST_F(PlotTest, AnAxisWithRoomForTwoNumbersShowsItsTwoEnds) {
       ASSERT_EQ(AxisNumberHeight(f), hn);
       EXPECT_EQ(Texts(), room ? c.ends : c.one);
     }
+}
+
+// An end's number of a vertical axis stands inward of its tick, inside
+// the frame's corner, and a power's exponent stands raised above its base:
+// of four decades from 10^-7, numbers 0.15 inch high, the top end's
+// "0.001" and the power 10^-4 beneath it, whose exponent reaches up
+// towards it, and the bottom end's power 10^-7, raised with its exponent
+// towards 10^-6, keep their inks apart, or the neighbour is left out.
+TEST_F(PlotTest, AnEndsNumberKeepsClearOfItsNeighboursRaisedExponent) {
+  struct Case {
+    float len;
+    Strings texts;  // an exponent before its base
+  };
+  const Case cases[] = {
+      {0.42f, {"7", "10", "6", "10", "5", "10", "4", "10", "0.001"}},
+      {0.36f, {"7", "10", "5", "10", "0.001"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.len);
+    GraphFrame v = LinearFrame(1.5f, 1.5f, 4, 1.5f, 4, c.len);
+    v.YStep = 0.0f;
+    v.YExponentOrMinor = -7;
+    v.NumberLeft = true;
+    Draw(v);
+    ASSERT_EQ(AxisNumberHeight(v), 0.15f);
+    EXPECT_EQ(Texts(), c.texts);
+  }
 }
 
 TEST_F(PlotTest, ValuesThatAreNotNumbersAreNotDrawn) {

@@ -3,13 +3,22 @@
 // paper choice; its golden (QUILLON_UPDATE_GOLDENS=1 writes it again).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
 #include "platform/ctl/Controls.h"
 #include "platform/dlg/CommonDialogs.h"
 #include "platform/print/Printer.h"
 #include "platform/test/Test.h"
 #include "platform/win/Window.h"
 #include "tests/platform/dlg/DialogDriver.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/GoldenPicture.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/SilentPrintServer.h"
 
 namespace plat {
 namespace {
@@ -21,7 +30,7 @@ using testing::retype;
 using testing::typeInto;
 
 constexpr int kPrinters = 1136, kOutput = 1159, kPaper = 1137, kCopies = 1160, kPortraitRadio = 1056, kLandscapeRadio = 1057,
-              kLeft = 1155, kTop = 1156, kRight = 1157, kBottom = 1158;
+              kLeft = 1155, kTop = 1156, kRight = 1157, kBottom = 1158, kAskingNote = 1082;
 
 // Chooses an entry of a drop-down list by its first letter.
 void chooseByKey(int combo, char first) {
@@ -189,6 +198,186 @@ TEST_F(PageSetupTest, ThePrinterListTheOutputFileAndThePaper) {
   EXPECT_EQ(ps.printer.orientation, kLandscape);
   EXPECT_EQ(ps.printer.paperSize, kPaperA4);
   EXPECT_EQ(ps.paper, (Size{29700, 21000}));
+}
+
+// The names of the printer list of the active dialog, and the one selected.
+std::vector<std::string> listedPrinters(std::string& selected) {
+  std::vector<std::string> names;
+  Hwnd list = getDlgItem(activeDialog(), kPrinters);
+  const LResult chosen = sendMessage(list, cb::GetCurSel);
+  for (int i = 0; i < sendMessage(list, cb::GetCount); ++i) {
+    char name[128] = {};
+    sendMessage(list, cb::GetLBText, static_cast<WParam>(i), reinterpret_cast<LParam>(name));
+    names.emplace_back(name);
+    if (i == chosen) selected = name;
+  }
+  return names;
+}
+
+// A page set-up opened while the print system is still being asked (an
+// lpstat that answers once the test lets it: the queue "office", the
+// default, whose server tells Letter paper) opens with the file printer
+// and says that the print system is being asked. It follows the answers:
+// the list fills in and the selection moves to the default queue, unless
+// the user chose a printer; an OK pressed before the answers waits for them
+// (the dialog open, saying so) and then takes the default queue.
+TEST_F(PageSetupTest, ItFollowsThePrintSystemsAnswers) {
+  testsupport::ScratchDir dir;
+  std::filesystem::create_directories(dir / "bin");
+  testsupport::WriteFile(dir / "bin/lpstat", "#!/bin/sh\n" + testsupport::ShellWaitingFor(dir / "go") +
+                                                 "case \"$1\" in -e) echo office ;; "
+                                                 "-d) echo 'system default destination: office' ;; esac\n");
+  ::chmod((dir / "bin/lpstat").c_str(), 0755);
+  testsupport::EnvOverride path("PATH", (dir / "bin:" + std::string(std::getenv("PATH"))).c_str());
+  const std::string asking = "Asking the print system for its printers...";
+  const std::string waiting = "Waiting for the print system's answer (at most " + std::to_string(kQuestionSeconds) + " s)...";
+  struct Case {
+    const char* name;
+    std::function<void()> first;  // what the user does while the print system is asked
+    bool okFirst;                 // that is pressing OK
+    const char* device;
+    const char* port;
+  } cases[] = {
+      {"left to follow", [] {}, false, "office", "lp"},
+      {"OK before the answers", [] { clickItem(kIdOk); }, true, "office", "lp"},
+      {"the file printer chosen", [] { chooseByKey(kPrinters, 'Q'); }, false, kFilePrinterName, "quillon-print-1.pdf"},
+      {"a file named", [] { typeInto(kOutput, "/tmp/named.pdf"); }, false, kFilePrinterName, "/tmp/named.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir / "go");
+    resetPrinters();
+    setCupsMediaSourceForTest([](const std::string&, PrinterMedia& media, bool& colour) {
+      media = {21590, 27940, 635, 635, 635, 635};
+      colour = true;
+      return true;
+    });
+    publishDefaultPrinter();
+    PageSetup ps = request(psd::InHundredthsOfMillimeters);
+    std::vector<std::string> before, after;
+    std::string selectedBefore, selectedAfter, noteBefore, noteWaiting, noteAfter;
+    bool openWhileWaiting = false;
+    DialogDriver d;
+    d.then([&] {
+      before = listedPrinters(selectedBefore);
+      noteBefore = getDlgItemText(activeDialog(), kAskingNote);
+      c.first();
+    });
+    d.then([&] {
+      openWhileWaiting = getDlgItemText(activeDialog(), kAskingNote) == waiting;
+      noteWaiting = getDlgItemText(activeDialog(), kAskingNote);
+      testsupport::WriteFile(dir / "go", "go");
+      waitForPrinters("");
+      if (c.okFirst) return;   // the dialog ends by itself at its next look
+      d.then([&] {
+        after = listedPrinters(selectedAfter);
+        noteAfter = getDlgItemText(activeDialog(), kAskingNote);
+        clickItem(kIdOk);
+      });
+    });
+    d.install();
+    ASSERT_TRUE(pageSetupDialog(ps));
+    EXPECT_EQ(d.done(), d.size());
+    EXPECT_EQ(before, std::vector<std::string>{kFilePrinterName});
+    EXPECT_EQ(selectedBefore, kFilePrinterName);
+    EXPECT_EQ(noteBefore, asking);
+    if (c.okFirst) {
+      EXPECT_TRUE(openWhileWaiting) << noteWaiting;
+    } else {
+      EXPECT_EQ(after, (std::vector<std::string>{kFilePrinterName, "office"}));
+      EXPECT_EQ(selectedAfter, c.device);
+      EXPECT_EQ(noteAfter, "");
+    }
+    EXPECT_EQ(ps.printer.device, c.device);
+    EXPECT_EQ(ps.printer.port, c.port);
+    EXPECT_EQ(ps.printer.paperSize, std::string(c.device) == "office" ? kPaperLetter : kPaperA4);
+  }
+  resetPrinters();
+}
+
+// The queue's paper told only once the page set-up has opened on the
+// default queue (its list and default already answered): the paper shown
+// moves from the A4 the queue has meanwhile to the Letter its server
+// tells, and the print takes it.
+std::atomic<bool> gPaperMayBeTold{false};
+
+TEST_F(PageSetupTest, TheDefaultQueuesPaperToldWhileItIsOpenIsShown) {
+  testsupport::ScratchDir dir;
+  std::filesystem::create_directories(dir / "bin");
+  testsupport::WriteFile(dir / "bin/lpstat", "#!/bin/sh\ncase \"$1\" in -e) echo office ;; "
+                                             "-d) echo 'system default destination: office' ;; esac\n");
+  ::chmod((dir / "bin/lpstat").c_str(), 0755);
+  testsupport::EnvOverride path("PATH", (dir / "bin:" + std::string(std::getenv("PATH"))).c_str());
+  gPaperMayBeTold = false;
+  resetPrinters();
+  setCupsMediaSourceForTest([](const std::string&, PrinterMedia& media, bool& colour) {
+    testsupport::PollUntil([] { return gPaperMayBeTold.load(); });
+    media = {21590, 27940, 635, 635, 635, 635};
+    colour = true;
+    return true;
+  });
+  ASSERT_TRUE(testsupport::PollUntil([] { return defaultPrinterName() == "office"; }));
+  PageSetup ps = request(psd::InHundredthsOfMillimeters);
+  const auto paper = [] {
+    char name[128] = {};
+    Hwnd list = getDlgItem(activeDialog(), kPaper);
+    sendMessage(list, cb::GetLBText, static_cast<WParam>(sendMessage(list, cb::GetCurSel)), reinterpret_cast<LParam>(name));
+    return std::string(name);
+  };
+  std::string before, after;
+  DialogDriver d;
+  d.then([&] {
+     before = paper();
+     gPaperMayBeTold = true;
+     waitForPrinters("office");
+   }).then([&] {
+    after = paper();
+    clickItem(kIdOk);
+  });
+  d.install();
+  ASSERT_TRUE(pageSetupDialog(ps));
+  EXPECT_EQ(before, "A4 (210 x 297 mm)");
+  EXPECT_EQ(after, "Letter (8.5 x 11 in)");
+  EXPECT_EQ(ps.printer.device, "office");
+  EXPECT_EQ(ps.printer.paperSize, kPaperLetter);
+  resetPrinters();
+}
+
+// A print server that takes the question for a queue's paper and never
+// answers. Once the question's time has run out, a page set-up says that
+// the print system did not answer and that it asks again; when that asking
+// runs out too, it says that the print system did not answer and offers
+// the file printer, which its OK takes.
+TEST_F(PageSetupTest, APrintSystemThatDoesNotAnswerIsSaidNotToHaveAnswered) {
+  testsupport::ScratchDir dir;
+  std::filesystem::create_directories(dir / "bin");
+  testsupport::WriteFile(dir / "bin/lpstat", "#!/bin/sh\ncase \"$1\" in -e) echo office ;; "
+                                             "-d) echo 'system default destination: office' ;; esac\n");
+  ::chmod((dir / "bin/lpstat").c_str(), 0755);
+  testsupport::EnvOverride path("PATH", (dir / "bin:" + std::string(std::getenv("PATH"))).c_str());
+  testsupport::SilentPrintServer silent;
+  ASSERT_TRUE(silent.listening());
+  resetPrinters();
+  waitForPrinters("");
+  ASSERT_EQ(printSystemState(), PrintSystemState::kSilent);
+  PageSetup ps = request(psd::InHundredthsOfMillimeters);
+  std::string again, notAnswered, selectedAfter;
+  DialogDriver d;
+  d.then([&] {
+     again = getDlgItemText(activeDialog(), kAskingNote);
+     waitForPrinters("");
+   }).then([&] {
+    notAnswered = getDlgItemText(activeDialog(), kAskingNote);
+    listedPrinters(selectedAfter);
+    clickItem(kIdOk);
+  });
+  d.install();
+  ASSERT_TRUE(pageSetupDialog(ps));
+  EXPECT_EQ(again, "The print system did not answer in time; it is being asked again...");
+  EXPECT_EQ(notAnswered, "The print system did not answer in time: the PDF file printer is offered.");
+  EXPECT_EQ(selectedAfter, kFilePrinterName);
+  EXPECT_EQ(ps.printer.device, kFilePrinterName);
+  resetPrinters();
 }
 
 TEST_F(PageSetupTest, LooksLikeItsGolden) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <set>
@@ -65,7 +66,7 @@ TEST(OsTemp, ARelativeFolderIsMadeAbsoluteOnce) {
     std::string fixed;
   } cases[] = {
       {"tt", "/other", dir / "tt/"},
-      {nullptr, "a/../tt", dir / "tt/"},
+      {nullptr, "a/../tt", dir / "a/../tt/"},
       {"/var/x", "tt", "/var/x/"},
       {nullptr, nullptr, "/tmp/"},
   };
@@ -77,6 +78,25 @@ TEST(OsTemp, ARelativeFolderIsMadeAbsoluteOnce) {
     EXPECT_EQ(plat::TempDirectory(), c.fixed);
     ASSERT_EQ(plat::DirSet(dir.path()), 0);
   }
+}
+
+// ".." after a link is the link's target's parent, as the system resolves
+// it: the folder's letters are kept, not collapsed.
+TEST(OsTemp, ARelativeFolderThroughALinkIsWhereTheSystemFindsIt) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkdir((dir / "far").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dir / "far/away").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dir / "far/tmp").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((dir / "tmp").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink((dir / "far/away").c_str(), (dir / "x").c_str()), 0);
+  ASSERT_EQ(plat::DirSet(dir.path()), 0);
+  EnvOverride t("TEMP", "./x/../tmp");
+  plat::FixTempDirectory();
+  ASSERT_EQ(plat::DirSet("/"), 0);
+  std::string path;
+  ASSERT_EQ(plat::CreateTempFile(plat::TempDirectory(), "qvz", ".plt", path), 0) << plat::TempDirectory();
+  EXPECT_TRUE(plat::PathExists(dir / ("far/tmp/" + path.substr(path.rfind('/') + 1)))) << path;
+  ASSERT_EQ(plat::DirSet(dir.path()), 0);
 }
 
 TEST(OsTemp, FilesAreNewAndKeepPrefixAndExtension) {

@@ -226,7 +226,7 @@ TEST(OsTemporaries, AProgramStartedWithAHeldFileHoldsItPastItsMaker) {
     int fd = -1;
     plat::WatchedProcess program;
     if (plat::CreateOwnTemporary(".", "qpr", ".pdf", path, fd, 0600) != 0 ||
-        plat::SpawnWatched({"sleep", "600"}, {fd}, program) != 0)
+        plat::SpawnWatched({"sleep", "600"}, {fd}, program, 0) != 0)
       return 1;
     const pid_t pid = program.pid;
     if (::write(told[1], &pid, sizeof pid) != sizeof pid) return 2;
@@ -249,12 +249,38 @@ TEST(OsTemporaries, AProgramStartedWithAHeldFileHoldsItPastItsMaker) {
   EXPECT_EQ(Files(), std::vector<std::string>{});
 
   plat::WatchedProcess talker;
-  ASSERT_EQ(plat::SpawnWatched({"sh", "-c", "echo out; echo err >&2; exit 3"}, {}, talker), 0);
+  ASSERT_EQ(plat::SpawnWatched({"sh", "-c", "echo out; echo err >&2; exit 3"}, {}, talker, 100), 0);
   ASSERT_TRUE(plat::ProcessEnded(talker, 60000));
   EXPECT_EQ(talker.outcome.exitStatus, 3);
   EXPECT_EQ(plat::ProcessOutput(talker, 100), "out\nerr\n");
   EXPECT_EQ(plat::ProcessOutput(talker, 5), "out\ne");
   plat::ProcessForget(talker);
+}
+
+// What a watched program writes past what is kept is read and dropped, in
+// this process while it looks at the program and by a process of its own
+// once it is forgotten: a program that writes 64 MB writes it all (no
+// write of its fails, none is held for ever) into a pipe, never into a
+// file that keeps it, and only what is kept is kept.
+TEST(OsTemporaries, AWatchedProgramsOutputPastWhatIsKeptIsReadAndDropped) {
+  ScratchDir dir;
+  const std::string flood = "head -c 67108864 /dev/zero | tr '\\0' x && echo written > ";
+  plat::WatchedProcess watched;
+  ASSERT_EQ(plat::SpawnWatched({"sh", "-c", flood + "watched"}, {}, watched, 100), 0);
+  char target[256] = {};
+  EXPECT_GT(::readlink(("/proc/" + std::to_string(watched.pid) + "/fd/1").c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(std::string(target).rfind("pipe:", 0), 0u) << target;
+  ASSERT_TRUE(plat::ProcessEnded(watched, 120000));
+  EXPECT_EQ(watched.outcome.exitStatus, 0);
+  EXPECT_EQ(plat::ProcessOutput(watched, 1000), std::string(100, 'x'));
+  EXPECT_EQ(ReadFile("watched"), "written\n");
+  plat::ProcessForget(watched);
+
+  plat::WatchedProcess forgotten;
+  ASSERT_EQ(plat::SpawnWatched({"sh", "-c", "sleep 0.2; " + flood + "forgotten"}, {}, forgotten, 100), 0);
+  plat::ProcessForget(forgotten);
+  EXPECT_TRUE(testsupport::PollUntil([] { return ReadFile("forgotten") == "written\n"; }))
+      << "a forgotten program's writes were held";
 }
 
 }  // namespace

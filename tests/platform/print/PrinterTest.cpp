@@ -13,16 +13,24 @@
 #include "platform/dlg/CommonDialogs.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/print/Capture.h"
+#include "platform/print/PrintSystem.h"
 #include "platform/print/Printer.h"
 #include "platform/test/Test.h"
 #include "tests/platform/os/HeldFiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SilentPrintServer.h"
 
 namespace plat {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Until every question to the print system is over (no lpstat left, so
+// that a test's look at this process's children sees only its lp).
+void WaitForEveryAnswer() {
+  EXPECT_TRUE(testsupport::PollUntil([] { return printSystemState() != PrintSystemState::kAsking; }));
+}
 
 class PrinterTest : public ::testing::Test {
  protected:
@@ -97,6 +105,8 @@ class PrinterTest : public ::testing::Test {
 TEST_F(PrinterTest, CatalogueHasTheFilePrinterFirst) {
   fakeTool("lpstat", "exit 1\n");  // no CUPS
   refreshPrinters();
+  waitForPrinters("");
+  EXPECT_EQ(printSystemState(), PrintSystemState::kAnswered);
   ASSERT_EQ(printerList().size(), 1u);
   EXPECT_EQ(printerList()[0].name, kFilePrinterName);
   EXPECT_TRUE(printerList()[0].isDefault);
@@ -110,6 +120,7 @@ TEST_F(PrinterTest, CupsQueuesAndTheirDefaultComeFromLpstat) {
            "  -d) echo 'system default destination: lab_colour' ;;\n"
            "esac\n");
   refreshPrinters();
+  waitForPrinters("");
   const std::vector<PrinterInfo>& list = printerList();
   ASSERT_EQ(list.size(), 3u);  // the name with a blank is not a queue name
   EXPECT_EQ(list[1].name, "office");
@@ -119,38 +130,126 @@ TEST_F(PrinterTest, CupsQueuesAndTheirDefaultComeFromLpstat) {
   EXPECT_FALSE(list[0].isDefault);
 }
 
+// The catalogue the print system's answers make as they come in, and
+// whether a print on the default or on "office" has the answers it needs.
+TEST(PrintSystemAnswersTest, TheCatalogueAndWhatAPrintWaitsFor) {
+  using print::Asked;
+  const PrinterMedia letter{21590, 27940, 318, 423, 318, 1270};
+  auto paper = [&](Asked asked, PrinterMedia m = {}) { return print::PaperAnswer{asked, m, false}; };
+  const auto kAsking = PrintSystemState::kAsking, kAnswered = PrintSystemState::kAnswered,
+             kSilent = PrintSystemState::kSilent;
+  struct Case {
+    const char* name;
+    print::PrintSystemAnswers answers;
+    size_t queues;
+    std::string defaultName;  // "" the file printer
+    PrintSystemState state;
+    bool enoughForDefault, enoughForOffice;
+    int officeWidth;  // the sheet office is given (0: not listed)
+  } cases[] = {
+      {"nothing answered yet", {}, 0, "", kAsking, false, false, 0},
+      {"the default named, the list out", {Asked::kOut, {}, Asked::kAnswered, "office", {}}, 0, "", kAsking, false,
+       false, 0},
+      {"the list in, the default out",
+       {Asked::kAnswered, {"office", "lab"}, Asked::kOut, "", {{"office", paper(Asked::kOut)}, {"lab", paper(Asked::kOut)}}},
+       2, "", kAsking, false, false, 21000},
+      {"both in, the default's paper out",
+       {Asked::kAnswered, {"office", "lab"}, Asked::kAnswered, "office",
+        {{"office", paper(Asked::kOut)}, {"lab", paper(Asked::kAnswered, letter)}}},
+       2, "office", kAsking, false, false, 21000},
+      {"the default's paper in, another's out",
+       {Asked::kAnswered, {"office", "lab"}, Asked::kAnswered, "office",
+        {{"office", paper(Asked::kAnswered, letter)}, {"lab", paper(Asked::kOut)}}},
+       2, "office", kAsking, true, true, 21590},
+      {"everything in",
+       {Asked::kAnswered, {"office", "lab"}, Asked::kAnswered, "office",
+        {{"office", paper(Asked::kAnswered, letter)}, {"lab", paper(Asked::kRefused)}}},
+       2, "office", kAnswered, true, true, 21590},
+      {"no print system", {Asked::kRefused, {}, Asked::kRefused, "", {}}, 0, "", kAnswered, true, true, 0},
+      {"no default", {Asked::kAnswered, {"office"}, Asked::kAnswered, "", {{"office", paper(Asked::kAnswered, letter)}}},
+       1, "", kAnswered, true, true, 21590},
+      {"the default not listed",
+       {Asked::kAnswered, {"lab"}, Asked::kAnswered, "office", {{"lab", paper(Asked::kAnswered, letter)}}}, 1, "",
+       kAnswered, true, true, 0},
+      {"the list silent", {Asked::kSilent, {}, Asked::kAnswered, "office", {}}, 0, "", kSilent, true, true, 0},
+      {"the default silent", {Asked::kAnswered, {"office"}, Asked::kSilent, "", {{"office", paper(Asked::kRefused)}}}, 1,
+       "", kSilent, true, true, 21000},
+      {"the default's paper silent",
+       {Asked::kAnswered, {"office"}, Asked::kAnswered, "office", {{"office", paper(Asked::kSilent)}}}, 1, "", kSilent,
+       true, true, 21000},
+      {"a paper beyond reason",
+       {Asked::kAnswered, {"office"}, Asked::kAnswered, "office", {{"office", paper(Asked::kAnswered, {-5, 27940})}}},
+       1, "office", kAnswered, true, true, 21000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const print::AnsweredCatalogue made = print::catalogueOf(c.answers);
+    EXPECT_EQ(made.queues.size(), c.queues);
+    EXPECT_EQ(made.defaultName, c.defaultName);
+    EXPECT_EQ(made.state, c.state);
+    EXPECT_EQ(print::answersEnoughFor(c.answers, ""), c.enoughForDefault);
+    EXPECT_EQ(print::answersEnoughFor(c.answers, "office"), c.enoughForOffice);
+    int width = 0;
+    for (const PrinterInfo& q : made.queues) {
+      if (q.name != "office") continue;
+      width = q.media.width;
+      EXPECT_EQ(q.paper, width == 21590 ? kPaperLetter : kPaperA4);
+      EXPECT_EQ(q.media.left, width == 21590 ? 318 : 635);
+    }
+    EXPECT_EQ(width, c.officeWidth);
+  }
+}
+
+// Seconds since `start`.
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // An lpstat that does not end: one that names a queue, closes its output
-// and lives on, and one that says nothing and lives on. Reading the list
-// ends it (with what it started) within its time, and the list holds the
-// file printer alone; a print dialog asks for it again, and finds the
-// queues of an lpstat that answers then.
+// and lives on, and one that says nothing and lives on. A look at the
+// catalogue waits for neither; each question is given up in its own time
+// (lpstat ended with what it started), the list holds the file printer
+// alone and says that the print system did not answer; a print dialog asks
+// again, and finds the queues of an lpstat that answers then.
 TEST_F(PrinterTest, AnLpstatThatDoesNotEndIsEndedInItsTime) {
-  const std::string pidFile = (dir_ / "lpstat.pid").string();
+  const std::string pids = (dir_ / "lpstat").string();
   struct Case {
     const char* name;
     std::string lpstat;
   } cases[] = {
-      {"closes its output and lives on", "echo $$ > '" + pidFile + "'\necho office\nexec >&-\n" +
+      {"closes its output and lives on", "echo $$ > '" + pids + "'.\"$1\"\necho office\nexec >&-\n" +
                                              testsupport::ShellLivingWithTest()},
-      {"says nothing and lives on", "echo $$ > '" + pidFile + "'\n" + testsupport::ShellLivingWithTest()},
+      {"says nothing and lives on", "echo $$ > '" + pids + "'.\"$1\"\n" + testsupport::ShellLivingWithTest()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fakeTool("lpstat", c.lpstat);
     const pid_t child = testsupport::ForkChild([&]() -> int {
+      const auto start = std::chrono::steady_clock::now();
       refreshPrinters();
       EXPECT_EQ(printerList().size(), 1u);
       EXPECT_EQ(defaultPrinterName(), kFilePrinterName);
-      const std::string pid = testsupport::ReadFile(pidFile);
-      EXPECT_FALSE(pid.empty()) << "lpstat did not run";
-      if (!pid.empty()) {
-        EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(std::stoi(pid)); },
-                                           testsupport::kGonePatience))
-            << "lpstat lives on";
+      EXPECT_EQ(printSystemState(), PrintSystemState::kAsking);
+      EXPECT_LT(SecondsSince(start), kQuestionSeconds / 2) << "the look at the catalogue waited for lpstat";
+      waitForPrinters("");
+      EXPECT_GE(SecondsSince(start), kQuestionSeconds - 1) << "lpstat was given up before its time";
+      EXPECT_EQ(printSystemState(), PrintSystemState::kSilent);
+      EXPECT_EQ(printerList().size(), 1u);
+      EXPECT_EQ(defaultPrinterName(), kFilePrinterName);
+      for (const char* question : {"-e", "-d"}) {
+        const std::string pid = testsupport::ReadFile(pids + "." + question);
+        EXPECT_FALSE(pid.empty()) << "lpstat " << question << " did not run";
+        if (!pid.empty()) {
+          EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(std::stoi(pid)); },
+                                             testsupport::kGonePatience))
+              << "lpstat " << question << " lives on";
+        }
       }
       fakeTool("lpstat", "case \"$1\" in -e) echo office ;; -d) echo 'system default destination: office' ;; esac\n");
       EXPECT_EQ(printerList().size(), 1u) << "asked again outside a print dialog";
-      if (printerListForDialog().size() != 2u) {
+      printerListForDialog();
+      waitForPrinters("");
+      if (printerList().size() != 2u) {
         ADD_FAILURE() << "a print dialog did not ask again";
         return 1;
       }
@@ -158,10 +257,65 @@ TEST_F(PrinterTest, AnLpstatThatDoesNotEndIsEndedInItsTime) {
       EXPECT_EQ(defaultPrinterName(), "office");
       return 0;
     });
-    EXPECT_TRUE(testsupport::ExitedWith(testsupport::WaitChild(child, std::chrono::seconds(60)), 0))
-        << "the list was still being read after a minute: lpstat's end was waited for without a limit";
-    fs::remove(pidFile);
+    EXPECT_TRUE(testsupport::ExitedWith(testsupport::WaitChild(child, std::chrono::seconds(90)), 0))
+        << "the list was still being read after a minute and a half: lpstat's end was waited for without a limit";
   }
+}
+
+// An lpstat -e that names its queue and ends at once, leaving a process
+// that holds its output open: its answer is what it wrote until its end,
+// taken then (not at the end of its time, nor keeping lpstat -d from its
+// own), and what it left running goes with it.
+TEST_F(PrinterTest, AnLpstatThatLeavesAProcessHoldingItsOutputIsAnsweredAtItsEnd) {
+  const std::string left = (dir_ / "left.pid").string();
+  fakeTool("lpstat", "case \"$1\" in\n"
+                     "  -e) echo office\n"
+                     "      sh -c 'echo $$ > \"" + left + "\"; " + testsupport::ShellLivingWithTest() + "' &\n"
+                     "      while [ ! -s '" + left + "' ]; do sleep 0.01; done\n"
+                     "      exit 0 ;;\n"
+                     "  -d) sleep 1; echo 'system default destination: office' ;;\n"
+                     "esac\n");
+  const pid_t child = testsupport::ForkChild([&]() -> int {
+    const auto start = std::chrono::steady_clock::now();
+    refreshPrinters();
+    waitForPrinters("");
+    EXPECT_LT(SecondsSince(start), kQuestionSeconds / 2) << "the list waited for what lpstat left running";
+    EXPECT_EQ(printSystemState(), PrintSystemState::kAnswered);
+    EXPECT_EQ(printerList().size(), 2u);
+    EXPECT_EQ(defaultPrinterName(), "office");
+    const std::string pid = testsupport::ReadFile(left);
+    EXPECT_FALSE(pid.empty()) << "lpstat left nothing running";
+    if (!pid.empty()) {
+      EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(std::stoi(pid)); },
+                                         testsupport::kGonePatience))
+          << "what lpstat left running lives on";
+    }
+    return 0;
+  });
+  EXPECT_TRUE(testsupport::ExitedWith(testsupport::WaitChild(child, std::chrono::seconds(90)), 0));
+}
+
+// A print server that takes the question for a queue's paper and never
+// answers: the look at the catalogue waits for it no more than for lpstat;
+// the question is given up in its time (the queue listed with A4), the
+// default falls to the file printer and the print system is said not to
+// have answered.
+TEST_F(PrinterTest, APrintServerThatDoesNotAnswerIsGivenUpInItsTime) {
+  testsupport::SilentPrintServer silent;
+  ASSERT_TRUE(silent.listening());
+  fakeTool("lpstat", "case \"$1\" in -e) echo office ;; -d) echo 'system default destination: office' ;; esac\n");
+  const auto start = std::chrono::steady_clock::now();
+  refreshPrinters();
+  EXPECT_EQ(printSystemState(), PrintSystemState::kAsking);
+  EXPECT_LT(SecondsSince(start), kQuestionSeconds / 2) << "the look at the catalogue waited for the print server";
+  waitForPrinters("");
+  EXPECT_GE(SecondsSince(start), kQuestionSeconds - 1) << "the paper was given up before its time";
+  EXPECT_LT(SecondsSince(start), 3 * kQuestionSeconds) << "the paper was waited for past its time";
+  EXPECT_EQ(printSystemState(), PrintSystemState::kSilent);
+  EXPECT_EQ(defaultPrinterName(), kFilePrinterName);
+  ASSERT_EQ(printerList().size(), 2u);
+  EXPECT_EQ(printerList()[1].name, "office");
+  EXPECT_EQ(printerList()[1].media.width, 21000);
 }
 
 TEST_F(PrinterTest, PrinterContextReportsItsPage) {
@@ -383,6 +537,7 @@ TEST_F(PrinterTest, CupsJobsAreHandedToLpWithAnArgumentVector) {
   fakeTool("lp", "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log.string() + "'; done\n"
                  "test -s \"$8\" || exit 3\n");
   refreshPrinters();
+  WaitForEveryAnswer();
   PrintSettings s;
   s.copies = 2;
   Hdc dc = createPrinterDc("office", s);
@@ -450,6 +605,7 @@ class QueueJobTest : public PrinterTest {
   Hdc Job(const std::string& lp) {
     fakeTool("lp", lp);
     refreshPrinters();
+    WaitForEveryAnswer();
     Hdc dc = createPrinterDc("office", PrintSettings{});
     EXPECT_NE(dc, 0u);
     EXPECT_GT(startDoc(dc, "Suite"), 0);
@@ -632,6 +788,35 @@ TEST_F(QueueJobTest, LongWordsAreCutWithAMark) {
   }
 }
 
+// Lines without words give way to those with words, whatever their number:
+// a run of them stands as one blank line between two lines with words, and
+// as nothing before the first or after the last.
+TEST_F(QueueJobTest, LinesWithoutWordsGiveWayToTheReason) {
+  struct Case {
+    const char* name;
+    std::string lp;
+    std::string words;
+  } cases[] = {
+      {"999 blank lines first",
+       "i=0; while [ $i -lt 999 ]; do echo; i=$((i+1)); done\necho 'lp: The printer is out of paper' >&2\nexit 1\n",
+       "lp: The printer is out of paper"},
+      {"blanks, tabs, returns and rules between",
+       "echo 'lp: Forbidden'\ni=0; while [ $i -lt 300 ]; do printf ' \\t \\r\\n-----\\n\\n'; i=$((i+1)); done\n"
+       "echo 'Ask the office (room 2)'\nprintf '***\\n\\n'\nexit 1\n",
+       "lp: Forbidden\n\nAsk the office (room 2)"},
+      // a letter of Latin-1, and letters beyond it (told as "?"), are words
+      {"letters of other scripts", "printf '\\n\\303\\251\\n...\\n\\343\\202\\250\\343\\203\\251\\n' >&2\nexit 1\n",
+       "\xE9\n\n??"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hdc dc = Job(c.lp);
+    EXPECT_LE(endDoc(dc), 0);
+    deleteDc(dc);
+    EXPECT_EQ(lastQueueOutcome().words, c.words);
+  }
+}
+
 // The file printer's automatic output names take the first free number of
 // the current directory, and never replace a file, even one that appears
 // while the document is being drawn.
@@ -745,6 +930,7 @@ TEST_F(PrinterTest, CupsQueuesTellTheirSheetAndPrintableArea) {
   fakeTool("lpstat", "[ \"$1\" = -e ] && printf 'letter_mono\\nunknown\\nbroken\\n'\nexit 0\n");
   setCupsMediaSourceForTest(FakeCupsMedia);
   refreshPrinters();
+  WaitForEveryAnswer();
   struct Case {
     const char* queue;
     int orientation;

@@ -28,11 +28,11 @@ TEST(PlotTextTest, JustificationAndCount) {
   EXPECT_EQ(ops[0].substr(0, 12), "22 n=3 'abc'");
 }
 
-// Whether text of a height is drawn on the window is one answer: the
-// routines that draw it and the callers that ask beforehand (a label's
-// box is painted only where its text will be) agree at every height, on
-// both sides of the least cell the window draws.
-TEST(PlotTextTest, TextDrawnAgreesWithWhatIsDrawn) {
+// Whether a label's text reads on the window is asked before it is drawn
+// (its box is painted only where its text will be): text that reads is
+// drawn by the routines that draw it, at every height, and the window
+// draws some text too small to read, as an axis's numbers are drawn.
+TEST(PlotTextTest, TextThatReadsIsDrawn) {
   GraphicsTestSetUp(401, 301);
   IGrUnits(0, 0, 400.99f, 300.99f);
   ASSERT_GT(CurrentTextDrawable().heightPixels, 0.0f);
@@ -49,15 +49,17 @@ TEST(PlotTextTest, TextDrawnAgreesWithWhatIsDrawn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    int drawn = 0, left = 0;
+    int reads = 0, drawnOnly = 0, left = 0;
     for (float h = 0.01f; h < 0.6f; h *= 1.03f) {
       Recording().clear();
       c.draw(h);
       const bool shown = !OpsOf(Recording().screen, kOpText).empty();
-      EXPECT_EQ(TextDrawn(h, c.widthFactor, "37"), shown) << h << " in high";
-      (shown ? drawn : left) += 1;
+      const bool read = TextReads(h, c.widthFactor, "37");
+      EXPECT_TRUE(shown || !read) << h << " in high reads but is not drawn";
+      (read ? reads : shown ? drawnOnly : left) += 1;
     }
-    EXPECT_GT(drawn, 0);
+    EXPECT_GT(reads, 0);
+    EXPECT_GT(drawnOnly, 0);
     EXPECT_GT(left, 0);
   }
 }

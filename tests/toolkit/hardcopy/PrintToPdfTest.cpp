@@ -3,11 +3,14 @@
 // pdfinfo, rendered by pdftoppm and compared with the screen's picture.
 // A stand-in lp first on PATH takes the jobs of a CUPS queue.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "VOZUVar/Strings.h"
@@ -181,6 +184,7 @@ class PrintToPdfTest : public wmtest::ToolkitTest {
   }
   void TearDown() override {
     ResetScreenDriver();
+    ResetPrintManagerDriver();
     ToolkitTest::TearDown();
     plat::resetPrinters();
     WindowsPrinterSettings() = WindowsPrinterSettingsRecord{};
@@ -347,10 +351,28 @@ std::vector<std::string>& Told() {
 }
 
 // What the application is told, as the test keeps it.
-void KeepNews(const std::string& queue, PrintQueueNews news) {
-  Told().push_back(queue + (news == PrintQueueNews::kTaken        ? " took it"
-                            : news == PrintQueueNews::kNotPrinted ? " did not"
-                                                                  : " still has it"));
+void KeepNews(const QueuePrint& print, PrintQueueNews news) {
+  Told().push_back(print.queue + (print.named ? " (print " + std::to_string(print.number) + ")" : std::string()) +
+                   (news == PrintQueueNews::kTaken        ? " took it"
+                    : news == PrintQueueNews::kNotPrinted ? " did not"
+                                                          : " still has it"));
+}
+
+// The boxes kept with what the application is told, as they come.
+void KeepBoxes() {
+  ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view caption) {
+    Told().push_back(std::string(caption) + ": " + std::string(text));
+  };
+}
+
+// The watch's timer looked at as the event loop looks at it, until `count`
+// things are told or (a fault) far longer than lp's time has passed.
+bool ToldWithin(size_t count) {
+  return testsupport::PollUntil([&] {
+    plat::test::advance(100);
+    plat::test::pump();
+    return Told().size() >= count;
+  }, std::chrono::seconds(60));
 }
 
 TEST_F(PrintToPdfTest, AWatchedQueuesOutcomeIsToldWhenLpEnds) {
@@ -358,9 +380,7 @@ TEST_F(PrintToPdfTest, AWatchedQueuesOutcomeIsToldWhenLpEnds) {
   UseStandInQueue(testsupport::ShellWaitingFor(go) + "echo 'lp: Forbidden' >&2\nexit 1\n");
   plat::setQueueJobsWatchableForTest(1);
   Told().clear();
-  ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view caption) {
-    Told().push_back(std::string(caption) + ": " + std::string(text));
-  };
+  KeepBoxes();
   YYPrintQueueNotice(KeepNews);
   PrintQueueWatched().clear();
 
@@ -369,11 +389,7 @@ TEST_F(PrintToPdfTest, AWatchedQueuesOutcomeIsToldWhenLpEnds) {
   EXPECT_TRUE(Told().empty()) << "lp still waits: nothing to tell";
   EXPECT_EQ(plat::queueJobsRunning(), 1u);
   std::ofstream(go) << "go";
-  const bool told = testsupport::PollUntil([] {
-    plat::test::advance(100);
-    plat::test::pump();
-    return !Told().empty();
-  }, std::chrono::seconds(60));
+  const bool told = ToldWithin(1);
   for (int i = 0; i < 5; ++i) {
     plat::test::advance(100);
     plat::test::pump();
@@ -410,19 +426,8 @@ TEST_F(PrintToPdfTest, AJobToldAsNotAnsweringIsToldAgainWhenLpEnds) {
       {"waited for, refused later", 0, "echo $$ > lp.pid\nexit 3\n", {"office still has it", noAnswer}},
   };
   testsupport::EnvOverride seconds("QUILLON_TEST_QUEUE_SECONDS", "1");
-  ErrorReportHooksRecord().fileNotice = [](std::string_view text, std::string_view caption) {
-    Told().push_back(std::string(caption) + ": " + std::string(text));
-  };
+  KeepBoxes();
   YYPrintQueueNotice(KeepNews);
-  // The watch's timer looked at as the event loop looks at it, until `count`
-  // things are told or (a fault) far longer than lp's second has passed.
-  auto toldWithin = [](size_t count) {
-    return testsupport::PollUntil([&] {
-      plat::test::advance(100);
-      plat::test::pump();
-      return Told().size() >= count;
-    }, std::chrono::seconds(60));
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string go = fs::current_path().string() + "/go";
@@ -432,10 +437,16 @@ TEST_F(PrintToPdfTest, AJobToldAsNotAnsweringIsToldAgainWhenLpEnds) {
     plat::setQueueJobsWatchableForTest(c.watched);
     Told().clear();
     Print();
-    // (an application's timer of that id, set and stopped)
+    // An application's timer of that id, set and stopped, is refused: the
+    // watch goes on.
+    Reports().clear();
     YYTimerSet(100, static_cast<int32_t>(kQueueWatchTimer), 0);
     YYTimerSet(0, static_cast<int32_t>(kQueueWatchTimer), 0);
-    EXPECT_TRUE(toldWithin(2)) << "lp's time ran out and nothing was told";
+    ASSERT_EQ(Reports().size(), 2u);
+    EXPECT_NE(Reports()[1].find("YYTimerSet"), std::string::npos) << Reports()[1];
+    EXPECT_NE(Reports()[1].find("Timer identifier reserved by the toolkit"), std::string::npos) << Reports()[1];
+    Reports().clear();
+    EXPECT_TRUE(ToldWithin(2)) << "lp's time ran out and nothing was told";
     EXPECT_EQ(Told(), std::vector<std::string>(c.told.begin(), c.told.begin() + 2));
     std::ofstream(go) << "go";
     if (c.watched == 0) {
@@ -453,13 +464,107 @@ TEST_F(PrintToPdfTest, AJobToldAsNotAnsweringIsToldAgainWhenLpEnds) {
       EXPECT_EQ(later[0].kind, plat::QueueOutcome::kRefused) << "the platform keeps lp's end";
       continue;
     }
-    EXPECT_TRUE(toldWithin(c.told.size())) << "lp ended after its time and its end was never told";
+    EXPECT_TRUE(ToldWithin(c.told.size())) << "lp ended after its time and its end was never told";
     EXPECT_EQ(Told(), c.told);
     EXPECT_EQ(plat::queueJobsRunning(), 0u);
   }
   ErrorReportHooksRecord().fileNotice = nullptr;
   YYPrintQueueNotice(nullptr);
   EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+// Two prints out at once (the first past its time, the second handed to lp
+// meanwhile): from then on each is named by its number, by the application
+// and in the boxes, so that the first's end does not read as the second's;
+// a print alone again is not numbered. A headless run, which waits for lp,
+// names them alike.
+TEST_F(PrintToPdfTest, PrintsOutAtOnceAreToldByTheirNumbers) {
+  const std::string go = fs::current_path().string() + "/go";
+  // The n-th lp takes the page once "go<n>" is there; the second refuses it.
+  UseStandInQueue("n=1; while [ -e started$n ]; do n=$((n+1)); done; touch started$n\n"
+                  "while [ ! -e '" + go + "'$n ] && kill -0 " + std::to_string(::getpid()) +
+                  " 2>/dev/null; do sleep 0.05; done\n"
+                  "[ $n = 2 ] && { echo 'lp: Forbidden' >&2; exit 1; }\nexit 0\n");
+  KeepBoxes();
+  YYPrintQueueNotice(KeepNews);
+  auto seconds = std::make_optional<testsupport::EnvOverride>("QUILLON_TEST_QUEUE_SECONDS", "1");
+  const std::string noAnswer =
+      "Printer Not Answering: The printer office did not answer within 1 s:\rlp still has the page and may yet print it.";
+
+  plat::setQueueJobsWatchableForTest(1);
+  Told().clear();
+  Print();
+  const int first = LastQueuePrint().number;
+  ASSERT_TRUE(ToldWithin(2));
+  EXPECT_EQ(Told(), (std::vector<std::string>{"office still has it", noAnswer})) << "alone, it is not numbered";
+  seconds.emplace("QUILLON_TEST_QUEUE_SECONDS", "60");
+  Print();
+  const QueuePrint second = LastQueuePrint();
+  EXPECT_EQ(second.number, first + 1);
+  EXPECT_TRUE(second.named);
+  std::ofstream(go + "1") << "go";
+  ASSERT_TRUE(ToldWithin(3));
+  std::ofstream(go + "2") << "go";
+  ASSERT_TRUE(ToldWithin(5));
+  std::ofstream(go + "3") << "go";
+  Print();
+  EXPECT_FALSE(LastQueuePrint().named) << "a print alone again";
+  ASSERT_TRUE(ToldWithin(6));
+  const std::string n1 = std::to_string(first), n2 = std::to_string(first + 1);
+  EXPECT_EQ(Told(), (std::vector<std::string>{"office still has it", noAnswer, "office (print " + n1 + ") took it",
+                                              "office (print " + n2 + ") did not",
+                                              "Not Printed: The printer office refused print " + n2 +
+                                                  ":\rlp ended with status 1:\rlp: Forbidden",
+                                              "office took it"}));
+
+  // Headless: the first waited for past its time, the second refused
+  // within its own.
+  for (const char* f : {"started1", "started2", "started3", "go1", "go2", "go3"}) fs::remove(f);
+  plat::setQueueJobsWatchableForTest(0);
+  seconds.emplace("QUILLON_TEST_QUEUE_SECONDS", "1");
+  Told().clear();
+  Print();
+  const int third = LastQueuePrint().number;
+  std::ofstream(go + "2") << "go";
+  seconds.emplace("QUILLON_TEST_QUEUE_SECONDS", "60");
+  Print();
+  const std::string n4 = std::to_string(third + 1);
+  EXPECT_EQ(Told(), (std::vector<std::string>{"office still has it", noAnswer,
+                                              "Not Printed: The printer office refused print " + n4 +
+                                                  ":\rlp ended with status 1:\rlp: Forbidden"}));
+  std::ofstream(go + "1") << "go";
+  ErrorReportHooksRecord().fileNotice = nullptr;
+  YYPrintQueueNotice(nullptr);
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+// A box names the print by its number where it is named, else "the page".
+TEST(PrintQueueBoxes, NameThePrintByItsNumberWhereItIsNamed) {
+  using Q = plat::QueueOutcome;
+  struct Case {
+    Q::Kind kind;
+    bool named;
+    const char* text;
+  } cases[] = {
+      {Q::kRefused, false, "The printer office refused the page:\rlp ended with status 1:\rlp: Forbidden"},
+      {Q::kRefused, true, "The printer office refused print 3:\rlp ended with status 1:\rlp: Forbidden"},
+      {Q::kNotStarted, false,
+       "The page could not be handed to the printer office:\rlp could not be started: No such file or directory"},
+      {Q::kNotStarted, true,
+       "Print 3 could not be handed to the printer office:\rlp could not be started: No such file or directory"},
+      {Q::kNoAnswer, true, "The printer office did not answer within 120 s:\rlp still has print 3 and may yet print it."},
+  };
+  for (const Case& c : cases) {
+    Q o;
+    o.kind = c.kind;
+    o.queue = "office";
+    o.status = 1;
+    o.words = "lp: Forbidden";
+    o.error = ENOENT;
+    o.seconds = 120;
+    o.print = 3;
+    EXPECT_EQ(PrintQueueBoxOf(o, c.named).text, c.text);
+  }
 }
 
 // A caption may hold any byte (the settings file keeps what it is given).

@@ -217,11 +217,11 @@ TEST(ErrorTexts, TableSelectorsAndPadding) {
   for (int c = -10; c <= 2000; ++c) {
     if (ErrorMessageText(c).empty()) continue;
     if (c >= 1 && c <= 66) ++low;
-    else if (c >= 1001 && c <= 1105) ++high;
+    else if (c >= 1001 && c <= 1106) ++high;
     else ADD_FAILURE() << "unexpected text for " << c;
   }
   EXPECT_EQ(low, 32);
-  EXPECT_EQ(high, 105);
+  EXPECT_EQ(high, 106);
 }
 
 TEST(AbnormalExit, ShowsTheMessageThenEndsWithTheCode) {

@@ -4,6 +4,8 @@
 
 #include "platform/win/Keys.h"
 #include "platform/win/PaintHooks.h"
+#include "toolkit/core/ErrorReporter.h"
+#include "toolkit/core/EventStore.h"
 #include "toolkit/core/WindowProcs.h"
 #include "toolkit/dialogs/DialogServices.h"
 
@@ -190,6 +192,31 @@ TEST_F(EventStoreTest, FrameTimersFireOnceClientTimersRepeat) {
   YYOsTickCount(after);
   EXPECT_GE(after - before, 50);
   EXPECT_EQ(PollType(), kNoEvent);
+}
+
+// The identifiers of the toolkit's own timers are refused with a report
+// naming the refusal: an application's timer of such an identifier is
+// neither started nor does its stop end the toolkit's timer.
+TEST_F(EventStoreTest, TheToolkitsOwnTimerIdentifiersAreRefused) {
+  static int fired = 0;
+  for (const uintptr_t id : {kWaitTimer, kQueueWatchTimer, kPrintSystemTimer}) {
+    SCOPED_TRACE(id);
+    const plat::Hwnd frame = WindowTables().Frame[0];
+    fired = 0;
+    plat::setTimer(frame, id, 10, [](plat::Hwnd, uint32_t, uintptr_t, uint32_t) { ++fired; });
+    ErrorState().LastErrorCode = 0;
+    YYTimerSet(0, static_cast<int32_t>(id), 0);
+    EXPECT_EQ(LastErrorCode(), kReservedTimerError);
+    ErrorState().LastErrorCode = 0;
+    YYTimerSet(100, static_cast<int32_t>(id), 1);
+    EXPECT_EQ(LastErrorCode(), kReservedTimerError);
+    EXPECT_EQ(ErrorMessageText(kReservedTimerError), "Timer identifier reserved by the toolkit");
+    plat::test::advance(20);
+    plat::test::pump();
+    EXPECT_GT(fired, 0) << "the toolkit's timer was stopped";
+    EXPECT_EQ(PollType(), kNoEvent) << "an application's timer was started";
+    plat::killTimer(frame, id);
+  }
 }
 
 // With timer events switched off, a repeating timer is all that keeps a

@@ -1,0 +1,242 @@
+#include "platform/print/PrintSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace plat::print {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A queue name as lpstat prints it: printable, no blanks.
+bool saneQueueName(const std::string& s) {
+  if (s.empty() || s.size() > 127) return false;
+  for (unsigned char ch : s) {
+    if (ch <= ' ' || ch == 127) return false;
+  }
+  return true;
+}
+
+// Media values from a server are bounded: a sheet of at most ten metres,
+// edges that leave some of it printable.
+bool saneMedia(PrinterMedia& m) {
+  constexpr int kMax = 1000000;
+  if (m.width <= 0 || m.length <= 0 || m.width > kMax || m.length > kMax) return false;
+  for (int* edge : {&m.left, &m.top, &m.right, &m.bottom}) *edge = std::clamp(*edge, 0, kMax);
+  return m.left + m.right < m.width && m.top + m.bottom < m.length;
+}
+
+// A queue as its answer describes it; one its server did not describe
+// keeps the usual A4 sheet with a quarter-inch unprintable edge.
+PrinterInfo queueOf(const std::string& name, const PaperAnswer* paper) {
+  PrinterInfo p;
+  p.name = name;
+  PrinterMedia m = paper != nullptr ? paper->media : PrinterMedia{};
+  if (paper != nullptr && paper->asked == Asked::kAnswered && saneMedia(m)) {
+    p.media = m;
+    p.colour = paper->colour;
+    p.paper = std::abs(m.width - 21590) < 100 && std::abs(m.length - 27940) < 100 ? kPaperLetter : kPaperA4;
+  } else {
+    p.media = paperSheet(kPaperA4);
+    p.media.left = p.media.top = p.media.right = p.media.bottom = 635;
+  }
+  return p;
+}
+
+// A question whose time ran out is told on the standard error, once a run
+// for each kind of question.
+void tellSilent(const std::string& what, bool& told) {
+  if (told) return;
+  told = true;
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
+  std::fflush(stderr);
+}
+bool gToldList = false, gToldDefault = false, gToldPaper = false;
+
+const std::string kSeconds = std::to_string(kQuestionSeconds) + " s";
+
+}  // namespace
+
+AnsweredCatalogue catalogueOf(const PrintSystemAnswers& a) {
+  AnsweredCatalogue c;
+  bool out = a.list == Asked::kOut || a.defaultQueue == Asked::kOut;
+  bool silent = a.list == Asked::kSilent || a.defaultQueue == Asked::kSilent;
+  for (const std::string& name : a.queues) {
+    const auto paper = a.papers.find(name);
+    c.queues.push_back(queueOf(name, paper != a.papers.end() ? &paper->second : nullptr));
+  }
+  for (const auto& [name, paper] : a.papers) {
+    out = out || paper.asked == Asked::kOut;
+    silent = silent || paper.asked == Asked::kSilent;
+  }
+  const bool listed = std::find(a.queues.begin(), a.queues.end(), a.defaultName) != a.queues.end();
+  const auto paper = a.papers.find(a.defaultName);
+  if (a.defaultQueue == Asked::kAnswered && listed && (paper == a.papers.end() || paper->second.asked != Asked::kSilent))
+    c.defaultName = a.defaultName;
+  c.state = out ? PrintSystemState::kAsking : silent ? PrintSystemState::kSilent : PrintSystemState::kAnswered;
+  return c;
+}
+
+bool answersEnoughFor(const PrintSystemAnswers& a, const std::string& queue) {
+  if (a.list == Asked::kOut) return false;
+  std::string name = queue;
+  if (name.empty()) {
+    if (a.defaultQueue == Asked::kOut) return false;
+    name = catalogueOf(a).defaultName;
+  }
+  const auto paper = a.papers.find(name);
+  return paper == a.papers.end() || paper->second.asked != Asked::kOut;
+}
+
+// ------------------------------------------------------------------ asking
+
+// A queue's paper asked on a thread of its own, which fills this in; the
+// poller takes it under the lock, or lets it go when its time has run out.
+// An answer that came at or after the deadline (the server kept the thread
+// waiting until its time-out) did not come in time.
+struct PrintSystemAsk::Paper {
+  std::mutex lock;
+  bool done = false;
+  bool found = false;
+  PrinterMedia media;
+  bool colour = true;
+  Clock::time_point doneAt;
+  Clock::time_point deadline;
+};
+
+PrintSystemAsk::PrintSystemAsk(CupsMediaSource paper) : source_(paper) {
+  const auto deadline = Clock::now() + std::chrono::seconds(kQuestionSeconds);
+  if (!startCapture({"lpstat", "-e"}, list_, deadline)) answers_.list = Asked::kRefused;
+  if (!startCapture({"lpstat", "-d"}, default_, deadline)) answers_.defaultQueue = Asked::kRefused;
+}
+
+PrintSystemAsk::~PrintSystemAsk() { leave(); }
+
+bool PrintSystemAsk::over() const { return catalogueOf(answers_).state != PrintSystemState::kAsking; }
+
+void PrintSystemAsk::leave() {
+  abandonCapture(list_);
+  abandonCapture(default_);
+  papers_.clear();
+}
+
+bool PrintSystemAsk::takeList() {
+  if (answers_.list != Asked::kOut || !pollCapture(list_, 0)) return false;
+  if (list_.status == kCaptureKilled) {
+    answers_.list = Asked::kSilent;
+    tellSilent("lpstat -e did not end within " + kSeconds + " and was ended: no print queue is listed", gToldList);
+    return true;
+  }
+  if (list_.status != 0) {
+    answers_.list = Asked::kRefused;  // no CUPS here, or none that answers
+    return true;
+  }
+  answers_.list = Asked::kAnswered;
+  const std::string& out = list_.out;
+  for (size_t pos = 0; pos < out.size() && answers_.queues.size() < kMostQueues;) {
+    size_t end = out.find('\n', pos);
+    if (end == std::string::npos) end = out.size();
+    std::string name = out.substr(pos, end - pos);
+    pos = end + 1;
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    if (saneQueueName(name) && answers_.papers.count(name) == 0) {
+      answers_.queues.push_back(name);
+      answers_.papers[name] = PaperAnswer{};
+    }
+  }
+  startPapers();
+  return true;
+}
+
+bool PrintSystemAsk::takeDefault() {
+  if (answers_.defaultQueue != Asked::kOut || !pollCapture(default_, 0)) return false;
+  if (default_.status == kCaptureKilled) {
+    answers_.defaultQueue = Asked::kSilent;
+    tellSilent("lpstat -d did not end within " + kSeconds + " and was ended: the default print queue is not known",
+               gToldDefault);
+    return true;
+  }
+  answers_.defaultQueue = default_.status == 0 ? Asked::kAnswered : Asked::kRefused;
+  // "system default destination: office", in the user's language: the
+  // name follows the last ": " of the first line ("no system default
+  // destination" names none).
+  const std::string line = default_.out.substr(0, default_.out.find('\n'));
+  const size_t colon = line.rfind(": ");
+  std::string name = colon == std::string::npos ? std::string() : line.substr(colon + 2);
+  while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
+  if (answers_.defaultQueue == Asked::kAnswered && saneQueueName(name)) answers_.defaultName = name;
+  return true;
+}
+
+void PrintSystemAsk::startPapers() {
+  for (const std::string& name : answers_.queues) {
+    auto q = std::make_shared<Paper>();
+    q->deadline = Clock::now() + std::chrono::seconds(kQuestionSeconds);
+    try {
+      std::thread([q, name, source = source_] {
+        PrinterMedia media;
+        bool colour = true;
+        const bool found = source(name, media, colour);
+        std::lock_guard<std::mutex> hold(q->lock);
+        q->found = found;
+        q->media = media;
+        q->colour = colour;
+        q->doneAt = Clock::now();
+        q->done = true;
+      }).detach();
+      papers_[name] = std::move(q);
+    } catch (const std::system_error&) {
+      answers_.papers[name].asked = Asked::kRefused;  // (no thread to ask on)
+    }
+  }
+}
+
+bool PrintSystemAsk::takePapers() {
+  bool changed = false;
+  const auto now = Clock::now();
+  for (auto it = papers_.begin(); it != papers_.end();) {
+    PaperAnswer& answer = answers_.papers[it->first];
+    Paper& q = *it->second;
+    {
+      std::lock_guard<std::mutex> hold(q.lock);
+      if (q.done && q.doneAt < q.deadline) {
+        answer.asked = q.found ? Asked::kAnswered : Asked::kRefused;
+        answer.media = q.media;
+        answer.colour = q.colour;
+      }
+    }
+    if (answer.asked == Asked::kOut && now >= q.deadline) {
+      answer.asked = Asked::kSilent;
+      tellSilent("the print server did not tell the paper of the queue " + it->first + " within " + kSeconds +
+                     ": A4 is taken",
+                 gToldPaper);
+    }
+    if (answer.asked == Asked::kOut) {
+      ++it;
+      continue;
+    }
+    changed = true;
+    it = papers_.erase(it);
+  }
+  return changed;
+}
+
+bool PrintSystemAsk::poll(int waitMs) {
+  const auto until = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+  for (;;) {
+    bool changed = takeList();
+    changed = takeDefault() || changed;
+    changed = takePapers() || changed;
+    if (changed || over() || Clock::now() >= until) return changed;
+    // The lpstats' output or ends, the papers' answers: a look every 10 ms.
+    std::this_thread::sleep_for(std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds(10)));
+  }
+}
+
+}  // namespace plat::print

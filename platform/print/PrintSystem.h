@@ -1,0 +1,97 @@
+// The print system asked beside the program: which queues there are
+// (`lpstat -e`), which is the default (`lpstat -d`), both at once, and,
+// once the queues are known, each queue's paper (of the CUPS server, each
+// on a thread of its own). Every question has kQuestionSeconds of its own;
+// nothing here waits unless asked to. Internal to the printer catalogue
+// (and its tests).
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/print/Capture.h"
+#include "platform/print/Printer.h"
+
+namespace plat::print {
+
+// The most queues taken from lpstat's list.
+inline constexpr size_t kMostQueues = 63;
+
+// Where one question stands.
+enum class Asked {
+  kOut,       // asked, its answer still to come
+  kAnswered,  // answered within its time
+  kRefused,   // ended within its time without an answer (no print system, an unknown queue)
+  kSilent,    // its time ran out unanswered
+};
+
+struct PaperAnswer {
+  Asked asked = Asked::kOut;
+  PrinterMedia media;
+  bool colour = true;
+};
+
+// What the print system has answered so far.
+struct PrintSystemAnswers {
+  Asked list = Asked::kOut;  // lpstat -e
+  std::vector<std::string> queues;
+  Asked defaultQueue = Asked::kOut;  // lpstat -d
+  std::string defaultName;           // the queue it named ("" none)
+  std::map<std::string, PaperAnswer> papers;  // each queue's, once the list is in
+};
+
+// The catalogue the answers make: the queues with their paper (where the
+// server did not tell it, or has not yet, A4 with a quarter-inch edge), the
+// default queue ("" the file printer: while the answers are out, or when
+// the default is not listed or its server did not answer in time), and
+// where the asking stands.
+struct AnsweredCatalogue {
+  std::vector<PrinterInfo> queues;
+  std::string defaultName;
+  PrintSystemState state = PrintSystemState::kAsking;
+};
+AnsweredCatalogue catalogueOf(const PrintSystemAnswers& answers);
+// Whether the answers that a print on the queue `queue` needs are in (its
+// paper), or with "" those of a print on the default (the list, the
+// default queue and its paper).
+bool answersEnoughFor(const PrintSystemAnswers& answers, const std::string& queue);
+
+// The questions of one asking.
+class PrintSystemAsk {
+ public:
+  // Asks lpstat -e and lpstat -d at once; each queue's paper is asked of
+  // `paper` once the queues are known.
+  explicit PrintSystemAsk(CupsMediaSource paper);
+  ~PrintSystemAsk();  // leave()
+  PrintSystemAsk(const PrintSystemAsk&) = delete;
+  PrintSystemAsk& operator=(const PrintSystemAsk&) = delete;
+
+  // Takes the answers that came and ends the questions whose time ran
+  // out, waiting at most `waitMs` for something to change; whether the
+  // answers changed.
+  bool poll(int waitMs);
+  const PrintSystemAnswers& answers() const { return answers_; }
+  // Every question answered, refused or silent.
+  bool over() const;
+  // Lets the questions go at once: lpstat ended with what it started, the
+  // paper questions' threads left to end by themselves (nothing waits for
+  // them; the program's end ends them).
+  void leave();
+
+ private:
+  struct Paper;
+  void startPapers();
+  bool takeList();
+  bool takeDefault();
+  bool takePapers();
+
+  CupsMediaSource source_;
+  Capture list_, default_;
+  std::map<std::string, std::shared_ptr<Paper>> papers_;
+  PrintSystemAnswers answers_;
+};
+
+}  // namespace plat::print

@@ -1,0 +1,210 @@
+// The program printing through a real print scheduler, the test's own
+// (tests/platform/print/PrintScheduler.h), with the system's lp and lpstat:
+// the queue lpstat lists, the default queue, the paper the server gives
+// the queue and lp, as on a user's machine. The page set-up offers the
+// server's paper, and the page the queue's device file receives is read
+// back with poppler's tools. The same scheduler stopped is a server that
+// never answers: it holds neither the start, nor the page set-up, nor the
+// exit.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dlg/Dialog.h"
+#include "tests/app/AppFixture.h"
+#include "tests/platform/print/PrintScheduler.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+using apptest::AppTest;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPrinterCombo = 1136, kPaperCombo = 1137, kAskingNote = 1082;
+
+// The chosen entry of a drop-down list of the dialog the user faces.
+std::string Chosen(int combo) {
+  const plat::Hwnd list = plat::getDlgItem(plat::getActiveWindow(), combo);
+  const plat::LResult i = plat::sendMessage(list, plat::cb::GetCurSel);
+  if (i < 0) return "(nothing chosen)";
+  char text[256] = {};
+  if (plat::sendMessage(list, plat::cb::GetLBTextLen, static_cast<plat::WParam>(i)) >= 255) return "(too long)";
+  plat::sendMessage(list, plat::cb::GetLBText, static_cast<plat::WParam>(i), reinterpret_cast<plat::LParam>(text));
+  return text;
+}
+
+// What the page set-up says of the print system ("" once it has answered).
+std::string Note() { return plat::getDlgItemText(plat::getActiveWindow(), kAskingNote); }
+
+// The children of this process named lpstat that still run.
+int LpstatsRunning() {
+  int running = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc", ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;   // no process
+    const std::string stat = testsupport::ReadFile(it->path() / "stat");
+    const size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (stat.substr(open + 1, close - open - 1) == "lpstat" && parent == ::getpid() && state != 'Z' && state != 'X')
+      ++running;
+  }
+  return running;
+}
+
+class ProgramPrintServer : public AppTest {
+ protected:
+  ProgramPrintServer() : scheduler_(dir_ / "cups"), server_("CUPS_SERVER", scheduler_.Server().c_str()) {}
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_EQ(scheduler_.Problem(), "");
+    ASSERT_EQ(scheduler_.AddLetterQueue("office", Printed()), "");
+    FreshCatalogue();
+  }
+  // The catalogue as a fresh process finds it: not yet asked for.
+  void FreshCatalogue() { plat::resetPrinters(); }
+  // The file the queue's device writes.
+  std::string Printed() const { return dir_ / "cups/office.pdf"; }
+  std::string Output(const std::string& command) { return testsupport::RunShell(command).output; }
+
+  // A step of the open page set-up that looks again until `settled` holds
+  // (the dialog's timer given its time, the print system a moment of the
+  // real clock between looks), at most a minute, and then runs `then`.
+  // `longest` takes the longest the dialog went between two looks.
+  void Await(std::function<bool()> settled, std::function<void()> then, Clock::duration& longest,
+             Clock::time_point until = Clock::now() + std::chrono::minutes(1), Clock::time_point last = Clock::now()) {
+    steps_->push_back([=, this, &longest] {
+      const Clock::time_point now = Clock::now();
+      longest = std::max(longest, now - last);
+      if (settled() || now >= until) return then();
+      plat::test::advance(100);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      Await(settled, then, longest, until, Clock::now());
+    });
+  }
+
+  testsupport::PrintScheduler scheduler_;
+  testsupport::EnvOverride server_;
+};
+
+// The start lists the queue and takes it as the default; the page set-up,
+// once the answers are in, preselects it with the paper the server gives it
+// (Letter, not the A4 the program takes for a queue the server does not
+// describe); the page goes to lp, and the scheduler writes it to the
+// queue's device file: one Letter page with the page's texts.
+TEST_F(ProgramPrintServer, ThePagePrintsOnTheQueuesOwnPaperThroughLp) {
+  Start();
+  std::string note = "(not looked at)", printer, paper;
+  Clock::duration longest{};
+  int32_t confirmed = 0;
+  Await([] { return Note().empty(); },
+        [&] {
+          note = Note();
+          printer = Chosen(kPrinterCombo);
+          paper = Chosen(kPaperCombo);
+          ClickOk(confirmed)();
+        },
+        longest);
+  InstallSteps();
+  Menu(40023);
+  EXPECT_TRUE(StepsDone());
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(note, "") << "the print system's answers did not come";
+  EXPECT_EQ(printer, "office");
+  EXPECT_EQ(paper, "Letter (8.5 x 11 in)");
+  EXPECT_EQ(Status(1), "Sent to the printer office");
+  ASSERT_TRUE(scheduler_.JobsEnded(1)) << "the job did not end\n" << scheduler_.Log();
+
+  const std::string info = Output("pdfinfo '" + Printed() + "' 2>&1");
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info << scheduler_.Log();
+  // (a Letter sheet, turned: the page is printed in landscape)
+  EXPECT_NE(info.find("Page size:       792 x 612 pts (letter)"), std::string::npos) << info;
+  // The page's texts, as pdftotext reads them (it breaks the stroke
+  // font's spaced glyphs into words where it will: the blanks go).
+  std::string words;
+  for (const char c : Output("pdftotext '" + Printed() + "' - 2>&1"))
+    if (c != ' ' && c != '\n') words += c;
+  for (const char* text : {"NewQuillon*", "ApparentResistivity(Ohm-m)", "Time(Sec)", "Depth(m)", "Resistivity(Ohm-m)",
+                           "Resistivityoflayer1"})
+    EXPECT_NE(words.find(text), std::string::npos) << text << " is not on the page: " << words;
+
+  // The paper as the program took it from the server: Letter, and the
+  // queue's own edges.
+  plat::PrinterInfo office;
+  ASSERT_TRUE(plat::findPrinter("office", office));
+  const plat::PrinterMedia& m = office.media;
+  EXPECT_EQ((std::vector<int>{m.width, m.length, m.left, m.top, m.right, m.bottom}),
+            (std::vector<int>{testsupport::kSchedulerSheet[0], testsupport::kSchedulerSheet[1],
+                              testsupport::kSchedulerEdges[0], testsupport::kSchedulerEdges[1],
+                              testsupport::kSchedulerEdges[2], testsupport::kSchedulerEdges[3]}));
+}
+
+// The same scheduler stopped (SIGSTOP): a print server that holds its
+// socket and never answers. An exit right after the start leaves at once,
+// with no question left running. The start does not wait for it either:
+// the page set-up, opened at once, says that the print system is being
+// asked, goes on drawing and taking input while the questions are out
+// (each is given up in its own time), then says that the print system did
+// not answer and offers the file printer, to which the page goes. The
+// stopped scheduler is killed at the end.
+TEST_F(ProgramPrintServer, AServerThatNeverAnswersHoldsNeitherTheStartNorThePageSetUpNorTheExit) {
+  ASSERT_TRUE(scheduler_.Stop());
+  const auto wait = std::chrono::seconds(plat::kQuestionSeconds) / 2;   // far less than a question's time
+
+  // (a start that waited would find the questions given up)
+  Start();
+  EXPECT_EQ(plat::printSystemState(), plat::PrintSystemState::kAsking) << "the start waited for the print system";
+  const Clock::time_point exit = Clock::now();
+  EndRun();
+  EXPECT_LT(Clock::now() - exit, wait) << "the exit waited for the print system";
+  EXPECT_TRUE(testsupport::PollUntil([] { return LpstatsRunning() == 0; }, testsupport::kGonePatience))
+      << "the exit left lpstat running";
+
+  BeginRun();
+  FreshCatalogue();
+  Start();
+  EXPECT_EQ(plat::printSystemState(), plat::PrintSystemState::kAsking) << "the start waited for the print system";
+  std::string first = "(not looked at)", last = "(not looked at)", printer;
+  Clock::duration longest{};
+  int32_t confirmed = 0;
+  const std::string silent = "The print system did not answer in time: the PDF file printer is offered.";
+  Steps({[&] { first = Note(); }});
+  Await([&] { return Note() == silent; },
+        [&] {
+          last = Note();
+          printer = Chosen(kPrinterCombo);
+          ClickOk(confirmed)();
+        },
+        longest);
+  Menu(40023);
+  EXPECT_TRUE(StepsDone());
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(first, "Asking the print system for its printers...");
+  EXPECT_EQ(last, silent);
+  EXPECT_LT(longest, wait) << "the page set-up stood still while the print system was asked";
+  EXPECT_EQ(printer, plat::kFilePrinterName);
+  EXPECT_TRUE(Exists("quillon-print-1.pdf")) << Status(1);
+  EXPECT_EQ(Status(1).rfind("Printed to ", 0), 0u) << Status(1);
+
+  EndRun();
+  const pid_t stopped = scheduler_.Pid();
+  EXPECT_EQ(testsupport::ProcessState(stopped), 'T') << "the scheduler was not stopped throughout";
+  EXPECT_TRUE(scheduler_.Kill()) << "the stopped scheduler lives on";
+}
+
+}  // namespace
