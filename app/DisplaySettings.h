@@ -179,6 +179,10 @@ struct LabelRecord {
   // Who put the label where it stands: the program, as one of a suite's
   // block; the user, in a place of its own; or the user, over another label.
   FitKind LabelPlacedBy = FitKind::kBlock;
+  // Whether the user gave the label its size (by a side or a corner);
+  // otherwise its size is the block's, and wherever the user moves it the
+  // screen raises it no higher than it draws the block (LabelFit.h).
+  bool LabelSizedByUser = false;
   bool operator==(const LabelRecord&) const = default;
 };
 struct LabelStoreRecord {

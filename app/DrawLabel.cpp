@@ -79,7 +79,8 @@ std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const Labe
     if (!page.valid || page.Cx() < frame.x1 - e || page.Cx() > frame.x2 + e || page.Cy() < frame.y1 - e ||
         page.Cy() > frame.y2 + e)
       continue;
-    fit[k] = {RaisedToLegible(page, TextUnits(l.LabelText), on.least), l.LabelPlacedBy};
+    const LabelBox wanted = RaisedToLegible(page, TextUnits(l.LabelText), on.least);
+    fit[k] = {wanted, l.LabelPlacedBy, l.LabelSizedByUser, page.Width() > 0.0f ? wanted.Width() / page.Width() : 1.0f};
     memberOn = memberOn || l.LabelMember > 0;
   }
   for (size_t k = 0; k < labels.size(); ++k)
@@ -242,7 +243,7 @@ void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t point
     }
     said = false;
     const LabelBox& b = drawn[static_cast<size_t>(i - 1)];
-    if (!b.valid) continue;  // not drawn, so not picked
+    if (!b.valid) continue;  // not drawn (or its text left out), so not picked
     // Edges and corners within the tolerance, but never deeper than a
     // quarter of the box: a small label keeps its middle for moving it.
     const float t = std::min(tolerance, 0.25f * std::min(b.Width(), b.Height()));

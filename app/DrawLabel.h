@@ -57,8 +57,9 @@ void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame);
 // is in; label 0 when none; anchorPicked for the anchor point; handle 0
 // body or anchor, 2 left or right edge, -2 lower or upper edge, 1 or -1 a
 // corner. The caller sets label to 0 and tolerance to the pick distance in
-// inches. Labels not drawn are not picked; a label whose position is not a
-// number is skipped and said once.
+// inches. Labels not drawn (nor those whose text the window leaves out) are
+// not picked; a label whose position is not a number is skipped and said
+// once.
 void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t pointerY, const GraphFrame& frame,
                GraphFrame& frameCopy, bool& anchorPicked, int32_t& handle, int32_t owner);
 

@@ -14,22 +14,15 @@ namespace {
 constexpr float kEdgeClear = 0.04f;
 constexpr float kScreenPixelsPerInch = 64.0f;
 
-// The two plotted ends of a label's extent along one axis: v -/+ size / 2
-// on a linear axis, v / sqrt(size) and v * sqrt(size) on a logarithmic
-// one (a size below 1 gives the ends in the other order).
-void Ends(float v, float size, bool log, float (*plot)(float, const GraphFrame&), const GraphFrame& f, float& lo,
-          float& hi) {
-  float a = 0.0f, b = 0.0f;
-  if (log) {
-    const float r = std::sqrt(std::fabs(size));
-    a = plot(v / r, f);
-    b = plot(v * r, f);
-  } else {
-    a = plot(v - size / 2.0f, f);
-    b = plot(v + size / 2.0f, f);
-  }
-  lo = std::min(a, b);
-  hi = std::max(a, b);
+// The length in inches, along an axis of the frame, of a label's extent of
+// `size` user terms: on a logarithmic axis the size is a factor (the
+// extent reaches from v / sqrt(size) to v * sqrt(size)). It is the same
+// wherever the label stands, so that a label moved keeps its size to the
+// last bit (the screen makes its font in whole pixels: a size a hair
+// smaller draws it a pixel smaller).
+float InchesOfSize(float size, bool log, float divLength, float scale) {
+  if (log) return std::fabs(std::log10(std::fabs(size)) * divLength * (scale > 0.0f ? scale : 1.0f));
+  return std::fabs(size * scale);
 }
 
 }  // namespace
@@ -70,20 +63,26 @@ bool Overlapping(const LabelBox& a, const LabelBox& b) {
   return a.x1 < b.x2 - kTouch && b.x1 < a.x2 - kTouch && a.y1 < b.y2 - kTouch && b.y1 < a.y2 - kTouch;
 }
 
+bool CoversMiddle(const LabelBox& box, const LabelBox& of) {
+  return box.x1 < of.Cx() && of.Cx() < box.x2 && box.y1 < of.Cy() && of.Cy() < box.y2;
+}
+
+bool LiesOn(const LabelBox& over, const LabelBox& under) {
+  return CoversMiddle(over, under) || CoversMiddle(under, over);
+}
+
 LabelBox PlottedBox(const LabelRecord& l, const GraphFrame& f) {
-  LabelBox b;
-  Ends(l.LabelX, l.LabelSizeX, f.XLog, PLOFX, f, b.x1, b.x2);
-  Ends(l.LabelY, l.LabelSizeY, f.YLog, PLOFY, f, b.y1, b.y2);
   // The centre is the place itself (on a logarithmic axis the middle of
   // the ends' plotted points).
   const float cx = PLOFX(l.LabelX, f), cy = PLOFY(l.LabelY, f);
-  b.valid = std::isfinite(b.x1) && std::isfinite(b.x2) && std::isfinite(b.y1) && std::isfinite(b.y2) &&
-            std::isfinite(cx) && std::isfinite(cy);
+  LabelBox b = LabelBox::Around(cx, cy, InchesOfSize(l.LabelSizeX, f.XLog, f.XDivLength, f.XScale),
+                                InchesOfSize(l.LabelSizeY, f.YLog, f.YDivLength, f.YScale));
+  b.valid = std::isfinite(b.x1) && std::isfinite(b.x2) && std::isfinite(b.y1) && std::isfinite(b.y2);
   return b;
 }
 
 float SizeOfInches(float inches, bool log, float divLength, float scale) {
-  if (log) return std::pow(10.0f, inches / std::fabs(divLength));
+  if (log) return std::pow(10.0f, inches / std::fabs(divLength * (scale > 0.0f ? scale : 1.0f)));
   return inches / std::fabs(scale);
 }
 
@@ -95,9 +94,15 @@ void StoreBox(LabelRecord& l, const LabelBox& b, const GraphFrame& f) {
 }
 
 LabelBox RaisedToLegible(const LabelBox& page, float units, float least) {
-  const float text = TextHeight(page, units);
-  if (!(least > text) || !(text > 0.0f)) return page;
-  return page.Scaled(least / text);
+  // The screen makes its font in whole pixels, cutting the height asked
+  // for, and the legible height is a whole cell, which a box's text height,
+  // as the arithmetic on the label's place gives it, may miss by a
+  // rounding: raised a hair past it, every label of one size is drawn
+  // alike wherever it stands.
+  constexpr float kHair = 1.0e-4f;
+  const float text = TextHeight(page, units), raised = least * (1.0f + kHair);
+  if (!(raised > text) || !(text > 0.0f)) return page;
+  return page.Scaled(raised / text);
 }
 
 float LabelTextMinimum(const GraphFrame& frame) {

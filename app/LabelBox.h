@@ -68,6 +68,11 @@ inline float TextHeight(const LabelBox& b, float units) { return TextHeight(b.Wi
 
 // Whether two boxes lie over one another (more than touching).
 bool Overlapping(const LabelBox& a, const LabelBox& b);
+// Whether a box covers the middle of another.
+bool CoversMiddle(const LabelBox& box, const LabelBox& of);
+// Whether a label's box put over another's lies on it: it covers the
+// other's middle, or its own middle lies on the other.
+bool LiesOn(const LabelBox& over, const LabelBox& under);
 
 // A label's box at its place on a frame, at the size its record holds (on
 // a logarithmic axis the size is a factor: the box reaches from

@@ -5,9 +5,7 @@
 // drawable (its size on the page, raised on the screen to the legible
 // text height). It is drawn at that size times a fit factor of at most 1.
 // The labels the program placed as a block share one factor, so that they
-// stay alike; a label the user moved or sized has a factor of its own; one
-// the user put over another keeps its size and place (it is only held
-// inside the room) and neither it nor the others give way to each other.
+// stay alike; a label the user moved or sized has a factor of its own.
 //
 // A factor is the largest at which the boxes of its labels, centred at
 // their places and held to the room (each taken as far as it lies inside
@@ -25,6 +23,23 @@
 // smaller than it would stand inside the room at its place (two slid boxes
 // that meet give way alike): the frame's slide never draws the rest of a
 // block smaller.
+//
+// A label whose size is the block's, which the user moved or put over
+// another, is drawn no larger than the block's factor or its size on the
+// page, whichever is larger (its ceiling; a factor held lower leaves the
+// others as they are): moved out of a block the window squeezes, it keeps
+// the size the user saw, and where the window draws the block larger, so
+// is it.
+//
+// A label the user put over others lies over the one it was dropped on:
+// of the labels before it whose box holds its middle, the nearest (and
+// those that one lies over); one the user sized, over those whose middle
+// its box covers or whose box holds its middle as well; each at its size
+// on the page, centred at its place. It keeps off all others and the
+// texts: its pair with each holds it as any pair holds its labels, but
+// holds no other label (no label gives way to it), so where one drawn
+// larger than their pair allows still meets it, it is drawn smaller alone,
+// as far as it must be, and not at all where it has no room.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +51,8 @@
 struct FitLabel {
   LabelBox wanted;  // centred at its place, at its wanted size; invalid: not drawn
   FitKind kind = FitKind::kBlock;
+  bool ownSize = false;  // its size is the user's, not the block's
+  float raised = 1.0f;   // `wanted` is its size on the page times this (the screen's raise)
 };
 
 // What a fit cost: the pairs of boxes it looked at.
@@ -49,7 +66,8 @@ struct FitCost {
 // inverted (x1 <= x2, y1 <= y2); any other is not (its box comes back
 // invalid), nor is any where the room is not of a finite size larger than
 // 0. A text that is not valid, finite and not inverted is passed over.
-// The boxes compared grow with the labels and texts that lie near one
-// another, not with the square of their number.
+// Labels put over others lie over those before them in `labels`. The
+// boxes compared grow with the labels and texts that lie near one another,
+// not with the square of their number.
 std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoomBox& room,
                                 std::span<const LabelBox> texts, FitCost* cost = nullptr);

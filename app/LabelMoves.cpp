@@ -26,10 +26,10 @@ LabelBox CentredInRoom(const LabelBox& b, float x, float y, const LabelRoomBox& 
   return out;
 }
 
-// Whether a box as drawn covers the middle of a label other than l as the
-// page showed them (`shown`, else as drawn now): the user put l on another
-// label. (A box that only reaches over another's edge is not put on it:
-// the two are kept apart.)
+// Whether a box as drawn lies on a label other than l as the page showed
+// them (`shown`, else as seen now): the user put l on another label. (A
+// box that only reaches over another's edge is not put on it: the two are
+// kept apart.)
 bool PutOnAnother(const LabelRecord& l, const LabelBox& target, const GraphFrame& f, const LabelBoxesShown* shown) {
   const LabelBoxesShown now = shown != nullptr ? LabelBoxesShown{} : LabelsShown(l.LabelOwner, f);
   const LabelBoxesShown& boxes = shown != nullptr ? *shown : now;
@@ -37,9 +37,7 @@ bool PutOnAnother(const LabelRecord& l, const LabelBox& target, const GraphFrame
   for (int32_t i = 1; i <= s.LabelCount && static_cast<size_t>(i) <= boxes.size(); ++i) {
     const std::array<float, 4>& d = boxes[static_cast<size_t>(i - 1)];
     const LabelBox b{d[0], d[1], d[2], d[3], true};
-    if (&s.Slot(i) != &l && b.Width() > 0.0f && b.Height() > 0.0f && target.x1 < b.Cx() && b.Cx() < target.x2 &&
-        target.y1 < b.Cy() && b.Cy() < target.y2)
-      return true;
+    if (&s.Slot(i) != &l && b.Width() > 0.0f && b.Height() > 0.0f && LiesOn(target, b)) return true;
   }
   return false;
 }
@@ -60,17 +58,16 @@ void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& fra
   const LabelBox page = PlottedBox(l, frame);
   const LabelRoomBox room = LabelRoom(frame);
   if (!page.valid || !RoomUsable(room) || !std::isfinite(pageX) || !std::isfinite(pageY)) return;
-  // The place follows the pointer as far as the box the drawable draws at
-  // the label's wanted size stays inside the room.
-  const LabelBox wanted = RaisedToLegible(page, TextUnits(l.LabelText), ScreenTextFloor());
-  const float px = pageX - frame.OriginX, py = pageY - frame.OriginY;
-  const LabelBox at = CentredInRoom(wanted, px, py, room);
+  // The user carries the label as the page showed it when the drag began:
+  // its middle follows the pointer as far as that box stays inside the
+  // room. Only its place changes (how large it is drawn there is the
+  // fit's).
   LabelBox drawn = DrawnLabelBox(l, frame);
-  if (!drawn.valid) drawn = wanted;
-  const LabelBox asked = CentredInRoom(ShownBox(l, shown, drawn), px, py, room);
-  const bool over = PutOnAnother(l, asked, frame, shown);
-  StoreBox(l, LabelBox::Around(at.Cx(), at.Cy(), page.Width(), page.Height()), frame);
-  l.LabelPlacedBy = over ? FitKind::kAsPut : FitKind::kOwn;
+  if (!drawn.valid) drawn = RaisedToLegible(page, TextUnits(l.LabelText), ScreenTextFloor());
+  const LabelBox carried = CentredInRoom(ShownBox(l, shown, drawn), pageX - frame.OriginX, pageY - frame.OriginY, room);
+  l.LabelX = XOFPL(carried.Cx() + frame.OriginX, frame);
+  l.LabelY = YOFPL(carried.Cy() + frame.OriginY, frame);
+  l.LabelPlacedBy = PutOnAnother(l, carried, frame, shown) ? FitKind::kAsPut : FitKind::kOwn;
 }
 
 void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
@@ -112,10 +109,13 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
       hi = std::min(z, std::max(hi, lo + least));
     }
   };
-  for (LabelBox* box : {&b, &asked}) {
-    if (sizeX) follow(box->x1, box->x2, sides[0], PLOFX(gx, frame), room.x1, room.x2, wMin);
-    if (sizeY) follow(box->y1, box->y2, sides[1], PLOFY(gy, frame), room.y1, room.y2, hMin);
-  }
+  if (sizeX) follow(b.x1, b.x2, sides[0], PLOFX(gx, frame), room.x1, room.x2, wMin);
+  if (sizeY) follow(b.y1, b.y2, sides[1], PLOFY(gy, frame), room.y1, room.y2, hMin);
+  // (the box asked for is where the pointer put its edges, however small:
+  // a box drawn larger than asked is not put on a label the user kept it
+  // off)
+  if (sizeX) follow(asked.x1, asked.x2, sides[0], PLOFX(gx, frame), room.x1, room.x2, 0.0f);
+  if (sizeY) follow(asked.y1, asked.y2, sides[1], PLOFY(gy, frame), room.y1, room.y2, 0.0f);
   const bool over = PutOnAnother(l, asked, frame, shown);
   // The box as sized is the label's box on the page. Where the drawable
   // draws its text at its least legible height, the page's text could be
@@ -134,6 +134,7 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
     if (std::isfinite(keep) && keep > 0.0f) StoreBox(l, b.Scaled(keep), frame);
   }
   l.LabelPlacedBy = over ? FitKind::kAsPut : FitKind::kOwn;
+  l.LabelSizedByUser = true;
 }
 
 std::array<int32_t, 2> LabelSidesAt(const LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {

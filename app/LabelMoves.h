@@ -1,8 +1,9 @@
 // What the user does to a label with the pointer: moving it by its body,
-// sizing it by a side or a corner, moving its anchor. A label moved or
-// sized stores its place and its size on the page, and from then on is
-// drawn with a fit factor of its own (LabelFit.h); one the user put over
-// another label is drawn where and as large as it was put.
+// sizing it by a side or a corner, moving its anchor. A label moved stores
+// its place (its size on the page stays), one sized its size as well; from
+// then on it is drawn with a fit factor of its own, no larger than the
+// block while its size is the block's, and one the user put over another
+// may lie over the labels it was put on (LabelFit.h).
 #pragma once
 
 #include <array>
@@ -16,11 +17,11 @@
 using LabelBoxesShown = std::vector<std::array<float, 4>>;
 
 // Moves a label so that the centre of its box follows the pointer's page
-// point (inches), as far as its box stays inside the label room: it stops
-// at the frame. Its size on the page stays. The user put it over another
-// label where its box as shown when the drag began, at the pointer, covers
-// the middle of another as shown then (`shown`, else as drawn now); a box
-// that only reaches over another's edge is kept apart from it.
+// point (inches), as far as its box as shown when the drag began (`shown`,
+// else as drawn now) stays inside the label room: it stops at the frame.
+// Only its place changes. The user put it over another label where that
+// box, at the pointer, lies on another as shown then (LiesOn); a box that
+// only reaches over another's edge is kept apart from it.
 void MoveLabelTo(LabelRecord& label, float pageX, float pageY, const GraphFrame& frame,
                  const LabelBoxesShown* shown = nullptr);
 // Moves a label's anchor to the pointer's page point, held on the frame.
@@ -35,6 +36,8 @@ void MoveAnchorTo(LabelRecord& label, float pageX, float pageY, const GraphFrame
 // except that a box whose text the screen draws at its least legible
 // height keeps the text the label printed with (the curve graph as
 // printed stands at kCurveGraphPlace): the screen draws it so either way.
+// Its size is the user's from then on. It is put over another label where
+// the box the pointer asks for (however small) lies on another.
 void SizeLabelTo(LabelRecord& label, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
                  const GraphFrame& frame, const LabelBoxesShown* shown = nullptr);
 // The sides of a label that a press at the page point (inches) picks: the

@@ -431,11 +431,24 @@ void MouseDown(const EventRecord& r) {
   m.PressPoint = {r[5], r[6]};
   m.PressButton = r[1];
   if ((r[1] == 1 || r[1] == 3) && m.PickedLabel != 0 && m.PickedLabel <= LabelStore().LabelCount) {
-    const LabelRecord& l = LabelStore().Slot(m.PickedLabel);
     m.LabelDragging = true;
-    m.LabelAtAnchor = LNLYEQ(l.LabelX, l.AnchorX) && LNLYEQ(l.LabelY, l.AnchorY);
-    m.SizeSides = LabelSidesAt(l, PageX(r[5]), PageY(r[6]), m.PickedFrame);
-    m.LabelsAtPress = LabelsShown(l.LabelOwner, m.PickedFrame);
+    {
+      const LabelRecord& l = LabelStore().Slot(m.PickedLabel);
+      m.LabelAtAnchor = LNLYEQ(l.LabelX, l.AnchorX) && LNLYEQ(l.LabelY, l.AnchorY);
+      m.SizeSides = LabelSidesAt(l, PageX(r[5]), PageY(r[6]), m.PickedFrame);
+      m.LabelsAtPress = LabelsShown(l.LabelOwner, m.PickedFrame);
+    }
+    // The label taken lies over any other it is put on from now on (the
+    // last label), so that its outline shows it as it is drawn when let go
+    // and it is picked there again; the page as shown keeps each box with
+    // its label.
+    HideOutline();
+    const int32_t taken = m.PickedLabel;
+    m.PickedLabel = RaiseLabel(taken);
+    if (static_cast<size_t>(m.PickedLabel) <= m.LabelsAtPress.size())
+      std::rotate(m.LabelsAtPress.begin() + (taken - 1), m.LabelsAtPress.begin() + taken,
+                  m.LabelsAtPress.begin() + m.PickedLabel);
+    ShowOutline(m.PickedLabel, m.PickedFrame);
   }
 }
 
@@ -485,9 +498,6 @@ void MouseUp(const EventRecord& r) {
   if (m.LabelDragging) {
     HideOutline();
     UpdateLabel(PageX(m.LastPointer[0]), PageY(m.LastPointer[1]));
-    // The label the user placed lies over any other it was put on, and is
-    // picked there again.
-    RaiseLabel(m.PickedLabel);
     Redraw();
     m.ZoomBoxShown = m.LabelDragging = false;
     m.PickedLabel = 0;

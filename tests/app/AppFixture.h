@@ -409,14 +409,16 @@ class AppTest : public ::testing::Test {
     plat::test::mouseMove(At(x, y));
     Drain();
   }
-  // A held drag of the left button from one page point to another.
-  void Drag(float x1, float y1, float x2, float y2) {
+  // A held drag of the left button from one page point to another;
+  // `held`, where given, is made at its end before the button is let go.
+  void Drag(float x1, float y1, float x2, float y2, const std::function<void()>& held = {}) {
     Pointer(x1, y1);
     plat::test::mouseDown(plat::test::Button::Left, At(x1, y1));
     Drain();
     plat::test::advance(400);
     Pointer((x1 + x2) / 2.0f, (y1 + y2) / 2.0f);
     Pointer(x2, y2);
+    if (held) held();
     plat::test::mouseUp(plat::test::Button::Left, At(x2, y2));
     Drain();
   }

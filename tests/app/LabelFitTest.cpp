@@ -1,9 +1,11 @@
 // How large the labels are drawn and where, on plain boxes: each centred at
 // its place, at its wanted size times the largest fit factor of at most 1
 // at which its box, held to the room, lies over no other label's box at the
-// same factor nor over another text; the block's labels share one factor;
-// a box slides inside the room, and one the slide brings over another is
-// drawn smaller alone.
+// same factor nor over another text; the block's labels share one factor,
+// and a label the user only moved is no larger than the block; a box
+// slides inside the room, and one the slide brings over another is drawn
+// smaller alone, as is one put over others, which covers the labels it was
+// put on and keeps off the rest.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,8 +21,11 @@ namespace {
 constexpr LabelRoomBox kRoom{0.0f, 10.0f, 0.0f, 10.0f};
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
 
-FitLabel At(float cx, float cy, float w, float h, FitKind kind = FitKind::kBlock) {
-  return {LabelBox::Around(cx, cy, w, h), kind};
+// A label at its place with its wanted size; `sized`: its size is the
+// user's; `raised`: the screen raised its size on the page so many times.
+FitLabel At(float cx, float cy, float w, float h, FitKind kind = FitKind::kBlock, bool sized = false,
+            float raised = 1.0f) {
+  return {LabelBox::Around(cx, cy, w, h), kind, sized, raised};
 }
 
 // A box as drawn, or none (`drawn` false).
@@ -57,7 +62,19 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        {At(2, 2, 2, 1), At(8, 8, 2, 1), At(3.5f, 2, 2, 1, FitKind::kOwn)},
        {},
        {{2, 2, 1.5f, 0.75f}, {8, 8, 1.5f, 0.75f}, {3.5f, 2, 1.5f, 0.75f}}},
-      {"a label of its own far from the others keeps its size while the block gives way",
+      {"a label the user sized, far from the others, keeps its size while the block gives way",
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn, true)},
+       {},
+       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {7, 7, 2, 1}}},
+      {"a label the user only moved, far from the others, the screen raises no higher than the block",
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn, false, 4)},
+       {},
+       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {7, 7, 1, 0.5f}}},
+      {"... nor makes smaller than its size on the page",
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn, false, 1.25f)},
+       {},
+       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {7, 7, 1.6f, 0.8f}}},
+      {"... and on paper, which raises nothing, it takes its own factor",
        {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn)},
        {},
        {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {7, 7, 2, 1}}},
@@ -68,10 +85,90 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        // The block's places hold it to 1/2; the own label's bottom, 2.6 - k / 2,
        // meets the block's tops, 2 + k / 2, at k = 0.6.
        {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {2.5f, 2.6f, 1.2f, 0.6f}}},
-      {"put over another: drawn where and as large as put, and the other not made smaller",
+      {"a label the user only moved, beside the block, stops with it",
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(2.5f, 2.6f, 2, 1, FitKind::kOwn, false, 4)},
+       {},
+       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {2.5f, 2.6f, 1, 0.5f}}},
+      {"put over another: drawn where put, and the other not made smaller",
        {At(2, 2, 2, 1), At(2.5f, 2.2f, 2, 1, FitKind::kAsPut)},
        {},
        {{2, 2, 2, 1}, {2.5f, 2.2f, 2, 1}}},
+      {"put on a label of a block the window squeezes: raised no higher than the block",
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(2, 2, 2, 1, FitKind::kAsPut, false, 4)},
+       {},
+       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {2, 2, 1, 0.5f}}},
+      {"put on the middle of a column's label: it covers that one only, as large as the column",
+       // (a column squeezed to 1/2; the label put on its middle one would
+       // reach over both neighbours at its wanted size)
+       {At(2, 2, 2, 1, FitKind::kBlock, false, 4), At(2, 2.5f, 2, 1, FitKind::kBlock, false, 4),
+        At(2, 3, 2, 1, FitKind::kBlock, false, 4), At(2.05f, 2.5f, 2, 1, FitKind::kAsPut, false, 4)},
+       {},
+       // Its bottom, 2.5 - k / 2, meets the lower label's top, 2.25, at
+       // k = 1/2, below the block's factor.
+       {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2.05f, 2.5f, 1, 0.5f}}},
+      {"put over another a little off its middle: it keeps off the neighbour it would reach over",
+       {At(2, 2, 2, 1, FitKind::kBlock, false, 4), At(2, 2.5f, 2, 1, FitKind::kBlock, false, 4),
+        At(2, 3, 2, 1, FitKind::kBlock, false, 4), At(2, 2.6f, 2, 1, FitKind::kAsPut, false, 4)},
+       {},
+       // Its top, 2.6 + k / 2, meets the upper label's bottom, 2.75.
+       {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2, 2.6f, 0.6f, 0.3f}}},
+      {"sized and put over others: as large as sized, over every label whose middle it covers",
+       {At(2, 2, 2, 1), At(2, 2.5f, 2, 1), At(2, 3, 2, 1), At(2, 2.5f, 3, 1.5f, FitKind::kAsPut, true)},
+       {},
+       {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2, 2.5f, 3, 1.5f}}},
+      {"put on a label: the labels it lies on are judged at their sizes on the page, not as the screen raised them",
+       // (raised, its box would reach the right one's middle; on the page
+       // it lies on the left one only, and keeps off the right one)
+       {At(2, 2, 2, 1), At(4, 2, 2, 1), At(2.9f, 2, 2.4f, 1, FitKind::kAsPut, false, 2)},
+       {},
+       // Its right side, 2.9 + 1.2 k, meets the right one's left, 3.
+       {{2, 2, 2, 1}, {4, 2, 2, 1}, {2.9f, 2, 0.2f, 0.0833f}}},
+      {"a wide label dropped on a narrow one: it lies over that one only, keeping off its neighbours",
+       // (its box would cover the right neighbour's middle too)
+       {At(2, 2, 1, 1), At(3, 2, 1, 1), At(2, 2, 4, 1, FitKind::kAsPut)},
+       {},
+       // Its right side, 2 + 2 k, meets the neighbour's left, 2.5.
+       {{2, 2, 1, 1}, {3, 2, 1, 1}, {2, 2, 1, 0.25f}}},
+      {"put off the middle of a wider label, its own middle on it: it lies over it",
+       {At(3, 2, 6, 1), At(0.5f, 2, 1, 0.5f, FitKind::kAsPut)},
+       {},
+       {{3, 2, 6, 1}, {0.5f, 2, 1, 0.5f}}},
+      {"put over another: it keeps off a text and no label gives way to it",
+       {At(2, 2, 2, 1), At(2.2f, 2.2f, 2, 1, FitKind::kAsPut)},
+       {{0, 10, 2.5f, 3, true}},
+       // Its top, 2.2 + k / 2, meets the text at 2.5; the label under it
+       // only touches the text.
+       {{2, 2, 2, 1}, {2.2f, 2.2f, 1.2f, 0.6f}}},
+      {"put over another, then slid by the room's side onto a third: it keeps off the third",
+       // (the label it was put on has left the graph; at its wanted size
+       // the box would slide down from the top onto the column's top)
+       {At(2, 9.1f, 2, 1), At(2, 9.95f, 2, 1, FitKind::kAsPut)},
+       {},
+       // Centred at its place it covers no middle; slid against the top at
+       // 10 it would cover the third's (9.1). Its bottom, 10 - k, meets the
+       // third's top, 9.6.
+       {{2, 9.1f, 2, 1}, {2, 9.8f, 0.8f, 0.4f}}},
+      {"put over a label put over another: it lies over both, the earlier keeping off it",
+       {At(2, 2, 2, 1), At(2.1f, 2, 2, 1, FitKind::kAsPut), At(2.2f, 2, 2, 1, FitKind::kAsPut), At(4, 2, 2, 1)},
+       {},
+       // The block touches at 1; those put over it keep off the right one.
+       {{2, 2, 2, 1}, {2.1f, 2, 1.8f, 0.9f}, {2.2f, 2, 1.6f, 0.8f}, {4, 2, 2, 1}}},
+      {"put on a block whose boxes on the page reach over one another: it lies over the nearest only",
+       // (its middle lies on the lower box too; the block stops at 1/2)
+       {At(2, 2, 2, 1), At(2, 2.5f, 2, 1), At(2, 3, 2, 1), At(2, 2.45f, 2, 1, FitKind::kAsPut)},
+       {},
+       // Risen alike with the lower one it stops at 0.45; that one drawn
+       // at 1/2 reaches up to 2.25, which its bottom, 2.45 - k / 2, meets at
+       // k = 0.4.
+       {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2, 2.45f, 0.8f, 0.4f}}},
+      {"put over another near a neighbour: held by the pair with it as though both rose alike, not by the "
+       "room a squeezed block leaves it, so that places moved apart never draw it smaller",
+       // (two labels far right hold the block to 1/4)
+       {At(2, 2, 2, 1), At(4, 2, 2, 1), At(8, 2, 2, 1), At(8.5f, 2, 2, 1), At(2.6f, 2, 2, 1, FitKind::kAsPut)},
+       {},
+       // Its right side, 2.6 + k, meets the neighbour's left, 4 - k, at
+       // k = 0.7; the neighbour drawn at 1/4 would leave it room up to 1.
+       {{2, 2, 0.5f, 0.25f}, {4, 2, 0.5f, 0.25f}, {8, 2, 0.5f, 0.25f}, {8.5f, 2, 0.5f, 0.25f}, {2.6f, 2, 1.4f, 0.7f}}},
       {"another text of the page: the label stops where it touches it",
        {At(5, 5, 4, 2)},
        {{0, 10, 5.5f, 6, true}},
@@ -145,13 +242,17 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
   }
 }
 
-TEST(LabelFit, ALabelNotDrawnTakesNoPart) {
+TEST(LabelFit, ALabelNotDrawnTakesNoPartAndOneWithoutRoomIsNotDrawn) {
   std::vector<FitLabel> labels{At(2, 2, 2, 1), At(2.5f, 2, 2, 1)};
   labels[1].wanted.valid = false;
   const std::vector<LabelBox> out = FitLabels(labels, kRoom, {});
   EXPECT_FALSE(out[1].valid);
   ASSERT_TRUE(out[0].valid);
   EXPECT_NEAR(out[0].Width(), 2.0f, 1e-4f);
+  // Put where a text stands: no room, not drawn.
+  const std::vector<FitLabel> put{At(2, 2, 2, 1), At(5, 5, 2, 1, FitKind::kAsPut)};
+  const std::vector<LabelBox> text{{4.0f, 6.0f, 4.5f, 5.5f, true}};
+  EXPECT_FALSE(FitLabels(put, kRoom, text)[1].valid);
   // No room: nothing is drawn.
   for (const LabelBox& b : FitLabels(labels, {0, 0, 0, 0}, {})) EXPECT_FALSE(b.valid);
 }
@@ -161,18 +262,27 @@ TEST(LabelFit, ALabelNotDrawnTakesNoPart) {
 // stood at its place before, where its box as drawn then stands inside the
 // room at its new place (else the room slides it); no
 // two drawn boxes overlap, and none is drawn larger than wanted: random
-// blocks with labels of their own among them, some near the room's sides.
+// blocks with labels of their own among them (sized, or only moved and
+// raised by the screen), some near the room's sides.
 TEST(LabelFit, PlacesMovedApartNeverDrawALabelSmaller) {
   std::mt19937 random(92);
   std::uniform_real_distribution<float> place(0.5f, 6.0f), size(0.3f, 1.5f), spread(1.0f, 2.5f), about(0.0f, 6.0f);
-  std::bernoulli_distribution own(0.2);
+  std::uniform_real_distribution<float> raise(1.0f, 3.0f);
+  std::bernoulli_distribution own(0.2), sized(0.5);
   int judged = 0;
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::vector<FitLabel> labels;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 12; ++i) {
       labels.push_back(At(place(random), place(random), size(random), 0.4f * size(random),
                           own(random) ? FitKind::kOwn : FitKind::kBlock));
+      // (of the labels of their own, some only moved, which the screen
+      // raised: the block's factor holds them)
+      if (labels.back().kind == FitKind::kOwn) {
+        labels.back().ownSize = sized(random);
+        labels.back().raised = raise(random);
+      }
+    }
     const float kx = spread(random), ky = spread(random), px = about(random), py = about(random);
     std::vector<FitLabel> apart = labels;
     for (FitLabel& l : apart)

@@ -56,8 +56,9 @@ struct DrawnText {
   float centreX = 0.0f, centreY = 0.0f;
   TextKind kind = TextKind::kCaption;
   // A label's white box as the screen filled it (of the boxes filled about
-  // its text, the smallest that holds its ink), and every box filled about
-  // its text, centred on it within a pixel or two.
+  // its text that hold its ink, the one whose middle is nearest its text's),
+  // and every box filled about its text, centred on it within a pixel or
+  // two.
   plat::Rect box;
   std::vector<plat::Rect> around;
   int32_t label = 0;  // a label's slot
@@ -263,9 +264,13 @@ inline std::vector<DrawnText> Told(Gathering& g, size_t labelsFrom) {
     out.push_back(std::move(t));
   }
   for (DrawnText& t : out) {
-    // The filled box its text stands in the middle of: of those, the
-    // smallest that holds its ink (boxes of labels put one over another
-    // share their middle), else the one whose middle is nearest.
+    // The filled box its text stands in the middle of: of those that hold
+    // its ink, the one whose middle is nearest its text's (a label stands
+    // in the middle of its box; the box of a label put over it, or under
+    // it, may hold its ink too, and where two such share their middle
+    // within half a pixel, the smaller); else the one whose middle is
+    // nearest.
+    bool held = false;
     float nearest = 1e30f;
     int64_t smallest = INT64_MAX;
     for (const plat::Rect& f : g.fills) {
@@ -277,10 +282,11 @@ inline std::vector<DrawnText> Told(Gathering& g, size_t labelsFrom) {
       if (std::fabs(fx - t.centreX) <= 2.0f && std::fabs(fy - t.centreY) <= 2.0f) t.around.push_back(f);
       const bool holds = !t.ink.empty() && f.left <= t.ink.left && f.top <= t.ink.top && f.right >= t.ink.right &&
                          f.bottom >= t.ink.bottom;
-      const int64_t area = holds ? int64_t{f.width()} * f.height() : INT64_MAX;
-      if (area < smallest || (area == smallest && smallest == INT64_MAX && d < nearest)) {
-        smallest = area;
+      const int64_t area = int64_t{f.width()} * f.height();
+      if (holds != held ? holds : d < nearest - 0.5f || (d <= nearest + 0.5f && area < smallest)) {
+        held = holds;
         nearest = d;
+        smallest = area;
         t.box = f;
       }
     }

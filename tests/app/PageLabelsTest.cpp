@@ -1,8 +1,9 @@
 // The page's labels as a user handles them with the pointer: moved by their
-// body across every edge of the curve graph, hidden by a zoom and back at
-// Unzoom, outlined under the pointer and no longer once it has gone; and the
-// labels of a suite too large to label every member. Each picture is the
-// program's own page, read back pixel by pixel.
+// body across every edge of the curve graph, dragged to a free place or
+// onto another and drawn as their outline showed them, hidden by a zoom and
+// back at Unzoom, outlined under the pointer and no longer once it has
+// gone; and the labels of a suite too large to label every member. Each
+// picture is the program's own page, read back pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +15,12 @@
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/Strings.h"
 #include "app/DrawLabel.h"
+#include "app/PageLayout.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/KeptPicture.h"
+#include "tests/app/PageInk.h"
 #include "tests/support/GoldenPicture.h"
+#include "toolkit/graphics/GraphicsState.h"
 
 namespace {
 
@@ -80,6 +85,35 @@ class PageLabels : public AppTest {
     const LabelRoomBox r = LabelRoom(f);
     return {r.x1 + f.OriginX, r.x2 + f.OriginX, r.y1 + f.OriginY, r.y2 + f.OriginY};
   }
+  // The labels as the window shows them, by their text.
+  std::vector<apptest::DrawnText> LabelsRead(plat::Surface& page) {
+    std::vector<apptest::DrawnText> labels;
+    for (apptest::DrawnText& t : apptest::PageTexts(Client(), page))
+      if (apptest::IsLabel(t)) labels.push_back(std::move(t));
+    return labels;
+  }
+  static const apptest::DrawnText* Read(const std::vector<apptest::DrawnText>& labels, const std::string& text) {
+    const auto t =
+        std::find_if(labels.begin(), labels.end(), [&](const apptest::DrawnText& l) { return l.text == text; });
+    return t == labels.end() ? nullptr : &*t;
+  }
+  // A held drag of a label by its middle to a page point, as Drag makes
+  // it, and the outline the window showed just before the button was let
+  // go: the pixels the drag changed on the page then (its outline, drawn
+  // over the page as it stood).
+  plat::Rect DragShowingOutline(float x1, float y1, float x2, float y2) {
+    Pointer(0.1f, 0.1f);
+    const plat::Surface before = Picture();
+    plat::Surface during;
+    Drag(x1, y1, x2, y2, [&] { during = Picture(); });
+    plat::Rect outline{during.width, during.height, -1, -1};
+    for (int y = 0; y < during.height; ++y)
+      for (int x = 0; x < during.width; ++x)
+        if ((before.at(x, y) & 0xFFFFFF) != (during.at(x, y) & 0xFFFFFF))
+          outline = {std::min(outline.left, x), std::min(outline.top, y), std::max(outline.right, x + 1),
+                     std::max(outline.bottom, y + 1)};
+    return outline;
+  }
   static std::array<float, 4> GraphBox() {
     const GraphFrame& f = CurveGraphFrame()[0];
     return {f.OriginX, f.OriginX + static_cast<float>(f.XDivisions) * f.XDivLength, f.OriginY,
@@ -92,11 +126,12 @@ class PageLabels : public AppTest {
 // the frame: it keeps its size, lies whole inside, is drawn, is picked at
 // its middle and survives View, Labels off and on; nothing is painted over
 // the frame's line, its ticks or anything else outside the labels' room.
+// Where its box at its size would lie over another label there (the wide
+// caption against the bottom edge, over the block's column), it keeps off
+// that one, drawn smaller. (Each label on a page of its own.)
 TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickable) {
   Start();
   ASSERT_TRUE(DisplaySettings().LLABELS);
-  const std::array<float, 4> frame = GraphBox(), room = Room();
-  const float px = InchPerPixel();
   const std::string caption = "Resistivity of layer 1";
   const std::string member = std::string(TrimTrailingBlanks(LabelStore().Slot(3).LabelText));
   ASSERT_NE(Slot(caption), 0);
@@ -114,7 +149,15 @@ TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickab
       {"top-right corner", 1, 1, 40, true},        {"bottom-left corner", -1, -1, 7, false},
       {"bottom-right corner", 1, -1, 7, false},    {"top-left corner", -1, 1, 500, true},
   };
-  for (const std::string& text : {member, caption})
+  for (const std::string& text : {member, caption}) {
+    EndRun();
+    BeginRun();
+    Start();
+    const std::array<float, 4> frame = GraphBox(), room = Room();
+    const float px = InchPerPixel();
+    std::array<float, 4> first{};
+    ASSERT_TRUE(Drawn(text, first));
+    const float w0 = first[1] - first[0], h0 = first[3] - first[2];
     for (const Case& c : cases) {
       SCOPED_TRACE(text + ": " + c.what);
       std::array<float, 4> b{};
@@ -133,24 +176,49 @@ TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickab
       std::array<float, 4> a{};
       ASSERT_TRUE(Drawn(text, a)) << "the label is no longer drawn";
       constexpr float e = 2e-3f;
-      // As large as before, whole inside the room, against the edge it was
-      // moved across; the other way it went with the pointer.
-      EXPECT_NEAR(a[1] - a[0], 2.0f * hw, e);
-      EXPECT_NEAR(a[3] - a[2], 2.0f * hh, e);
-      EXPECT_GE(a[0], room[0] - e);
-      EXPECT_LE(a[1], room[1] + e);
-      EXPECT_GE(a[2], room[2] - e);
-      EXPECT_LE(a[3], room[3] + e);
-      const float ex = c.sx > 0 ? room[1] : c.sx < 0 ? room[0] : cx;
-      const float gotX = c.sx > 0 ? a[1] : c.sx < 0 ? a[0] : (a[0] + a[1]) / 2.0f;
-      const float ey = c.sy > 0 ? room[3] : c.sy < 0 ? room[2] : cy;
-      const float gotY = c.sy > 0 ? a[3] : c.sy < 0 ? a[2] : (a[2] + a[3]) / 2.0f;
-      EXPECT_NEAR(gotX, ex, c.sx == 0 ? 0.02f : e);
-      EXPECT_NEAR(gotY, ey, c.sy == 0 ? 0.02f : e);
+      // Its middle went with the pointer, as far as the box the user
+      // carried (as shown when the drag began) stays inside the room: it
+      // stops at the frame. There it is as large as it first was, slid
+      // whole inside the room; where that box would lie over another label
+      // (but the one its middle lies on, which it was dropped on), smaller
+      // about its middle and clear of that one.
+      // (the other way the pointer kept the middle where it was)
+      auto middle = [&](int s, float lo, float hi, float half, float now) {
+        return s > 0 ? hi - half : s < 0 ? lo + half : now;
+      };
+      const float mx = middle(c.sx, room[0], room[1], hw, cx), my = middle(c.sy, room[2], room[3], hh, cy);
+      auto inside = [](float m, float size, float lo, float hi) {
+        const float x = std::clamp(m - size / 2.0f, lo, hi - size);
+        return std::array<float, 2>{x, x + size};
+      };
+      const std::array<float, 2> fx = inside(mx, w0, room[0], room[1]), fy = inside(my, h0, room[2], room[3]);
+      const std::array<float, 4> full{fx[0], fx[1], fy[0], fy[1]};
+      std::vector<std::array<float, 4>> others;
+      for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+        const std::string o(TrimTrailingBlanks(LabelStore().Slot(i).LabelText));
+        std::array<float, 4> d{};
+        if (o != text && Drawn(o, d) && !(d[0] < mx && mx < d[1] && d[2] < my && my < d[3])) others.push_back(d);
+      }
+      auto over = [&](const std::array<float, 4>& x) {
+        return std::any_of(others.begin(), others.end(), [&](const std::array<float, 4>& d) {
+          return x[0] < d[1] - e && d[0] < x[1] - e && x[2] < d[3] - e && d[2] < x[3] - e;
+        });
+      };
+      if (over(full)) {
+        // (its box slid inside the room, as far as it must)
+        const std::array<float, 2> sx = inside(mx, a[1] - a[0], room[0], room[1]),
+                                   sy = inside(my, a[3] - a[2], room[2], room[3]);
+        EXPECT_LT(a[1] - a[0], w0 - e);
+        EXPECT_FALSE(over(a)) << "drawn over another label";
+        EXPECT_NEAR(a[0], sx[0], c.sx == 0 ? 0.02f : e);
+        EXPECT_NEAR(a[2], sy[0], c.sy == 0 ? 0.02f : e);
+      } else {
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(a[k], full[k], (k < 2 ? c.sx : c.sy) == 0 ? 0.02f : e) << k;
+      }
       EXPECT_TRUE(LabelAtItsAnchor(LabelStore().Slot(Slot(text))));
       // Picked at its middle (it lies over any label it was put on).
-      const float mx = (a[0] + a[1]) / 2.0f, my = (a[2] + a[3]) / 2.0f;
-      EXPECT_EQ(PickedAt(mx, my), text);
+      const float ax = (a[0] + a[1]) / 2.0f, ay = (a[2] + a[3]) / 2.0f;
+      EXPECT_EQ(PickedAt(ax, ay), text);
       // Drawn: the page with labels differs from the page without them in
       // its box, and nowhere outside the labels' room, the frame's line and
       // ticks included.
@@ -163,8 +231,125 @@ TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickab
       EXPECT_EQ(Differ(with, without, Pixels(room[0], room[1], room[2], room[3], 1), true), 0);
       // Labels off and on: the same page, the label picked where it was.
       EXPECT_EQ(Picture().pixels, with.pixels);
-      EXPECT_EQ(PickedAt(mx, my), text);
+      EXPECT_EQ(PickedAt(ax, ay), text);
     }
+  }
+}
+
+// A label dragged by its middle is drawn, when let go, as its outline
+// showed it at the end of the drag, and as large as the user saw it before
+// (a label moved out of the program's block is no larger than the block):
+// from the block a 400 x 320 window squeezes below the legible size onto
+// the middle of its neighbour, where it covers that one only, or to free
+// places; and from the block a 512 x 384 window draws at its full size to
+// free places, where it keeps its size to the pixel (its size a hair
+// smaller once drew it a pixel smaller, with thinner strokes). On 800 x 600
+// a label dropped on the block's heading beside one dropped there before
+// keeps off that one while it is dragged as when let go.
+TEST_F(PageLabels, ADraggedLabelIsDrawnAsItsOutlineShowedItAndAsLargeAsTheUserSawIt) {
+  struct Case {
+    int w, h;
+    const char* label;
+    const char* onto;  // "" a free place
+    float x, y;        // the free place, inches from the curve graph's origin (onto a label: from its middle)
+    const char* first = "";  // a label dropped on `onto` before, this far across from its middle
+    float firstX = 0.0f;
+  };
+  const Case cases[] = {
+      {400, 320, "1", "2", 0, 0},     {400, 320, "3", "", 1.5f, 1.5f}, {400, 320, "3", "", 2.5f, 3.0f},
+      {400, 320, "3", "", 0.6f, 0.6f}, {512, 384, "4", "", 1.0f, 2.0f}, {512, 384, "4", "", 2.0f, 1.3f},
+      {512, 384, "4", "", 1.7f, 3.3f}, {512, 384, "4", "", 0.5f, 0.5f},
+      {800, 600, "2", "Resistivity of layer 1", -0.04f, 0, "1", 0.15f},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + ", \"" + c.label + "\" " +
+                             (*c.onto ? std::string("onto \"") + c.onto + "\"" : "to a free place");
+    SCOPED_TRACE(what);
+    BeginRun();
+    StartWithOuterWindow(c.w, c.h);
+    const GraphFrame& f = CurveGraphFrame()[0];
+    std::array<float, 4> b{}, o{};
+    if (*c.first) {
+      ASSERT_TRUE(Drawn(c.first, b) && Drawn(c.onto, o));
+      Drag((b[0] + b[1]) / 2.0f, (b[2] + b[3]) / 2.0f, (o[0] + o[1]) / 2.0f + c.firstX, (o[2] + o[3]) / 2.0f);
+    }
+    plat::Surface page;
+    const std::vector<apptest::DrawnText> before = LabelsRead(page);
+    const apptest::DrawnText* was = Read(before, c.label);
+    ASSERT_TRUE(was != nullptr && Drawn(c.label, b));
+    float tx = f.OriginX + c.x, ty = f.OriginY + c.y;
+    if (*c.onto) {
+      ASSERT_TRUE(Drawn(c.onto, o));
+      tx = (o[0] + o[1]) / 2.0f + c.x;
+      ty = (o[2] + o[3]) / 2.0f + c.y;
+    }
+    const plat::Rect outline = DragShowingOutline((b[0] + b[1]) / 2.0f, (b[2] + b[3]) / 2.0f, tx, ty);
+    const std::vector<apptest::DrawnText> after = LabelsRead(page);
+    const apptest::DrawnText* now = Read(after, c.label);
+    ASSERT_TRUE(now != nullptr) << "not drawn once let go";
+    // As the outline showed it: a box filled about its text is the
+    // outline's rectangle (within a pixel, the outline's lines and the
+    // box's filling rounding alike or not).
+    EXPECT_TRUE(std::any_of(now->around.begin(), now->around.end(), [&](const plat::Rect& r) {
+      return std::abs(r.left - outline.left) <= 1 && std::abs(r.right - outline.right) <= 1 &&
+             std::abs(r.top - outline.top) <= 1 && std::abs(r.bottom - outline.bottom) <= 1;
+    })) << "the outline " << outline.left << "," << outline.top << ".." << outline.right << "," << outline.bottom
+        << ", the box drawn " << now->box.left << "," << now->box.top << ".." << now->box.right << ","
+        << now->box.bottom;
+    // As large as the user saw it: no larger, and where it went to a free
+    // place as large, to the pixel.
+    EXPECT_LE(now->cell, was->cell * 1.001f) << "drawn larger than it was";
+    EXPECT_LE(now->ink.height(), was->ink.height()) << "drawn larger than it was";
+    if (!*c.onto) {
+      EXPECT_NEAR(now->cell, was->cell, 1e-3f * was->cell) << "not drawn as large as it was";
+      EXPECT_EQ(now->ink.height(), was->ink.height()) << "drawn a pixel smaller";
+      EXPECT_EQ(now->pixels.size(), was->pixels.size()) << "drawn with thinner strokes";
+    }
+    // Over the label it was put on only: every other text's ink shows.
+    for (const apptest::DrawnText& t : after) {
+      if (t.text == c.label || t.text == c.onto) continue;
+      int lost = 0;
+      for (const auto& [at, colour] : t.pixels) lost += page.pixels[static_cast<size_t>(at)] != colour;
+      EXPECT_EQ(lost, 0) << "\"" << t.text << "\" lost ink under the label";
+    }
+    if (HasFailure()) std::printf("%s\n", apptest::KeepPicture(page, "dragged").c_str());
+    EndRun();
+  }
+}
+
+// A label dropped on another keeps its size on the page: on a 400 x 320
+// window, where it is drawn as small as the block the window squeezes, its
+// record holds the size it had; a larger window draws it as large as the
+// block there, and paper at its size on the page.
+TEST_F(PageLabels, ADroppedLabelKeepsItsSizeOnThePage) {
+  StartWithOuterWindow(400, 320);
+  const LabelRecord kept = LabelStore().Slot(Slot("1"));
+  std::array<float, 4> b{}, o{};
+  ASSERT_TRUE(Drawn("1", b) && Drawn("2", o));
+  Drag((b[0] + b[1]) / 2.0f, (b[2] + b[3]) / 2.0f, (o[0] + o[1]) / 2.0f, (o[2] + o[3]) / 2.0f);
+  const LabelRecord& dropped = LabelStore().Slot(Slot("1"));
+  ASSERT_EQ(dropped.LabelPlacedBy, FitKind::kAsPut) << "not dropped on \"2\"";
+  EXPECT_EQ(dropped.LabelSizeX, kept.LabelSizeX);
+  EXPECT_EQ(dropped.LabelSizeY, kept.LabelSizeY);
+  plat::test::dragFrameSize(Frame(), {1280, 1024});
+  Drain();
+  plat::Surface page;
+  const std::vector<apptest::DrawnText> large = LabelsRead(page);
+  const apptest::DrawnText *one = Read(large, "1"), *three = Read(large, "3");
+  ASSERT_TRUE(one != nullptr && three != nullptr);
+  EXPECT_NEAR(one->cell, three->cell, 1e-3f * three->cell) << "not as large as the block";
+  // On paper: the curve graph where the printed page draws it, measured
+  // while a hardcopy is open.
+  GraphFrame paper = CurveGraphFrame()[0];
+  PlaceFrame(paper, kCurveGraphPlace);
+  GraphicsStateRecord& g = GraphicsState();
+  const int32_t hardcopy = g.HardcopyActive;
+  g.HardcopyActive = 1;
+  const LabelBox printed = DrawnLabelBox(dropped, paper), asPage = PlottedBox(dropped, paper);
+  g.HardcopyActive = hardcopy;
+  ASSERT_TRUE(printed.valid);
+  EXPECT_NEAR(printed.Width(), asPage.Width(), 1e-4f);
+  EXPECT_NEAR(printed.Height(), asPage.Height(), 1e-4f);
 }
 
 // A zoom that leaves a label's place out of view hides it (neither drawn
