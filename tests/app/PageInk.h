@@ -71,14 +71,15 @@ constexpr uint32_t kBlank = 0x00010203;
 
 // The texts the screen draws while the page is drawn: each glyph's pixels
 // are those it inks drawn alone (then it is drawn on the page as ever), and
-// a text's glyphs are those drawn one after another towards one end point.
+// a text's glyphs are those drawn one after another towards one end point,
+// each starting nearer it than the one before.
 // The filled shapes are kept by their pixels as well: the labels' white
 // boxes among them.
 struct Gathering {
   plat::Hwnd client;
   bool inked = true;  // false: the texts only, without their pixels
   std::vector<DrawnText> texts;
-  float lastEndX = 0.0f, lastEndY = 0.0f;
+  float lastEndX = 0.0f, lastEndY = 0.0f, lastToEnd = 0.0f;
   std::vector<plat::Rect> fills;
   std::vector<size_t> fillsAfter;  // how many texts were drawn before each fill
 };
@@ -183,7 +184,11 @@ inline void GatheringScreenDriver(int32_t op) {
   if (g->inked) ink = InkAlone(*s, op);
   else YYGAPI(op);
   std::vector<DrawnText>& t = g->texts;
-  if (t.empty() || endX != g->lastEndX || endY != g->lastEndY) {
+  // (a glyph of the text before starts nearer their end point than the
+  // glyph before it; one that does not begins a text of its own, as where
+  // two labels stand on one point)
+  const float toEnd = std::hypot(endX - startX, endY - startY);
+  if (t.empty() || endX != g->lastEndX || endY != g->lastEndY || !(toEnd < g->lastToEnd)) {
     DrawnText& d = t.emplace_back();
     d.cell = cell;
     d.cellWidth = cellWidth;
@@ -192,6 +197,7 @@ inline void GatheringScreenDriver(int32_t op) {
   }
   g->lastEndX = endX;
   g->lastEndY = endY;
+  g->lastToEnd = toEnd;
   DrawnText& d = t.back();
   d.text += glyphs;
   d.ink = Around(ink, width, d.ink);
@@ -228,7 +234,7 @@ namespace pageink {
 // The page redrawn as a repaint draws it: the texts it draws, one after
 // another, their pixels gathered where `inked`, and the boxes it fills.
 inline Gathering Redrawn(plat::Hwnd client, bool inked) {
-  Gathering g{client, inked, {}, 0.0f, 0.0f, {}, {}};
+  Gathering g{client, inked, {}, 0.0f, 0.0f, 0.0f, {}, {}};
   Current() = &g;
   ScreenRouteDriver() = GatheringScreenDriver;
   REFRESHSUITE(SuiteBaseModel().Primary, SuiteBaseModel().Partner);
