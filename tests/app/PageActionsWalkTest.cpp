@@ -790,7 +790,11 @@ class PageActionsWalk : public AppTest {
     ComputeSuite(s.suite);
     log_ += " on a window " + std::to_string(s.w) + "x" + std::to_string(s.h);
     StartWithOuterWindow(s.w, s.h);
-    ASSERT_TRUE(SuiteResults().Snapshot.Valid);
+    if (!SuiteResults().Snapshot.Valid) {
+      ADD_FAILURE() << "the suite is not computed";
+      EndRun();
+      return;
+    }
     Check();
     const bool drawn = given.actions.empty();
     for (size_t k = 0; k < (drawn ? static_cast<size_t>(kActions) : s.actions.size()) && !Failed(); ++k) {
@@ -827,7 +831,10 @@ TEST_F(PageActionsWalk, EveryTextShowsAndEveryLabelStaysInsideWhateverTheUserDoe
   const char* countText = std::getenv("QUILLON_WALK_SEQUENCES");
   const uint32_t first = seedText ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 10)) : kFirstSeed;
   const int sequences = countText ? std::max(1, std::atoi(countText)) : kSequences;
-  for (int k = 0; k < sequences && !HasFailure(); ++k) {
+  // Every sequence is walked, whichever fail; each that fails is told with
+  // its actions as it fails, and all of them again at the end.
+  std::string failing;
+  for (int k = 0; k < sequences; ++k) {
     const uint32_t seed = first + static_cast<uint32_t>(k);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QUILLON_WALK_SEED=" + std::to_string(seed) +
                  " QUILLON_WALK_SEQUENCES=1 repeats it)");
@@ -835,9 +842,15 @@ TEST_F(PageActionsWalk, EveryTextShowsAndEveryLabelStaysInsideWhateverTheUserDoe
       Walk({seed, 0, 0, 0, {}});
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what();
+      // (the program ended as a run ends, for the next sequence's start)
+      EndRun();
     }
-    if (Failed()) std::printf("seed %u: %s\n", seed, log_.c_str());
+    if (Failed()) {
+      std::printf("seed %u: %s\n", seed, log_.c_str());
+      failing += "\n  seed " + std::to_string(seed) + ": " + log_;
+    }
   }
+  if (!failing.empty()) std::printf("the sequences that fail:%s\n", failing.c_str());
 }
 
 // Sequences that found a fault once, kept as the actions the walk drew
