@@ -49,6 +49,9 @@ struct DrawnText {
   // give it, whatever lies beneath: a glyph over ink of its own colour
   // counts too.
   std::vector<std::pair<int32_t, uint32_t>> pixels;
+  // Each piece of its text as the screen drew it (a glyph at a time, as the
+  // window draws spaced text) and the pixels that piece inked alone.
+  std::vector<std::pair<std::string, plat::Rect>> pieces;
   // The height and width of its characters' cell as the screen is asked
   // for them, and the middle of its line (the point between its start and
   // its end as the screen places them), in the window's pixels.
@@ -200,6 +203,7 @@ inline void GatheringScreenDriver(int32_t op) {
   g->lastToEnd = toEnd;
   DrawnText& d = t.back();
   d.text += glyphs;
+  d.pieces.emplace_back(glyphs, Around(ink, width));
   d.ink = Around(ink, width, d.ink);
   d.pixels.insert(d.pixels.end(), ink.begin(), ink.end());
 }
@@ -263,6 +267,7 @@ inline std::vector<DrawnText> Told(Gathering& g, size_t labelsFrom) {
         exponent.text = "10^" + exponent.text;
         exponent.ink = {t.ink.left, exponent.ink.top, exponent.ink.right, std::max(t.ink.bottom, exponent.ink.bottom)};
         exponent.pixels.insert(exponent.pixels.end(), t.pixels.begin(), t.pixels.end());
+        exponent.pieces.insert(exponent.pieces.begin(), t.pieces.begin(), t.pieces.end());
         continue;
       }
     }
