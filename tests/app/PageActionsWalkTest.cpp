@@ -127,7 +127,10 @@ struct Shown {
   std::string text;
   Box box{};
   float cell = 0.0f, cellWidth = 0.0f;
-  bool slid = false;  // by the frame, more than a pixel from its place
+  // Slid by the frame: more than a pixel from its place, or its box,
+  // centred at its place, would reach within half a pixel of the room's
+  // side (a slide of less than a pixel shows in its box, not in its text).
+  bool slid = false;
   float factor = 1.0f;  // the share of its wanted size it is drawn at
 };
 
@@ -420,8 +423,7 @@ class PageActionsWalk : public AppTest {
         const int value = static_cast<int>(a.b);
         const int32_t page = time ? 122 : 121;
         const int32_t field = time ? (a.kind == kFirstDecade ? 1113 : 1112) : (a.kind == kFirstDecade ? 1082 : 1081);
-        const int decades = std::abs(time ? Curves().XDivisions : Curves().YDivisions);
-        apart_ = a.kind == kDecades && value < decades;
+        apart_ = a.kind == kDecades && value < std::abs(time ? Curves().XDivisions : Curves().YDivisions);
         Steps({ViewPropertiesValue(page, field, std::to_string(value))});
         Menu(40021);
         ASSERT_TRUE(StepsDone());
@@ -524,6 +526,13 @@ class PageActionsWalk : public AppTest {
     // height factor of the drawable's height).
     const float cellPerInch = 4.0f * kTextHeightFactor * on.heightPixels;
     constexpr float kPixel = 1.0f, kEdge = 2.5f;
+    // Whether a box centred at (x, y) reaches within half a pixel of the
+    // room's side.
+    const auto atTheRoom = [&](const plat::Rect& b, float x, float y) {
+      const float halfW = static_cast<float>(b.width()) / 2.0f, halfH = static_cast<float>(b.height()) / 2.0f;
+      return x - halfW < left + 0.5f || x + halfW > right - 0.5f || y - halfH < top + 0.5f ||
+             y + halfH > bottom - 0.5f;
+    };
     std::vector<Shown> now;
     for (const DrawnText& t : texts) {
       if (!apptest::IsLabel(t)) continue;
@@ -559,32 +568,31 @@ class PageActionsWalk : public AppTest {
                         << " pixels high (at " << ink.left << "," << ink.top << ")";
       }
       const float w = static_cast<float>(page.width), h = static_cast<float>(page.height);
+      const bool slid = std::fabs(dx) > kPixel || std::fabs(dy) > kPixel || atTheRoom(t.box, px, py);
       now.push_back({t.label, t.text,
                      {static_cast<float>(t.box.left) / w * 10.0f - f.OriginX,
                       static_cast<float>(t.box.right) / w * 10.0f - f.OriginX,
                       8.0f - static_cast<float>(t.box.bottom) / h * 8.0f - f.OriginY,
                       8.0f - static_cast<float>(t.box.top) / h * 8.0f - f.OriginY},
-                     t.cell, t.cellWidth, std::fabs(dx) > kPixel || std::fabs(dy) > kPixel,
+                     t.cell, t.cellWidth, slid,
                      wanted.text > 0.0f ? t.cell / (cellPerInch * wanted.text) : 1.0f});
     }
     // The block's labels (those the program placed: the heading, the
     // members and the note row) are drawn at one factor of their wanted
-    // sizes, but those the frame slides (a slid label may be drawn smaller
-    // alone).
+    // sizes, but those the frame slides, which may be drawn smaller alone
+    // (never larger).
     const auto inBlock = [&](const Shown& n) { return moved_.count(n.text) == 0; };
-    const Shown* block = nullptr;
+    auto block = std::find_if(now.begin(), now.end(), [&](const Shown& n) { return inBlock(n) && !n.slid; });
     for (const Shown& n : now) {
-      if (!inBlock(n) || n.slid) continue;
-      if (block == nullptr) block = &n;
-      if (std::fabs(n.factor / block->factor - 1.0f) > kFactorSpread)
-        ADD_FAILURE() << "\"" << n.text << "\" is drawn at " << n.factor << " of its wanted size, \"" << block->text
-                      << "\" of the same block at " << block->factor;
+      if (block == now.end() || !inBlock(n)) continue;
+      const float share = n.factor / block->factor;
+      if (share > 1.0f + kFactorSpread || (!n.slid && share < 1.0f - kFactorSpread))
+        ADD_FAILURE() << "\"" << n.text << "\"" << (n.slid ? ", slid by the frame," : "") << " is drawn at "
+                      << n.factor << " of its wanted size, \"" << block->text << "\" of the same block at "
+                      << block->factor;
     }
-    if (block == nullptr) {
-      const auto any = std::find_if(now.begin(), now.end(), inBlock);
-      if (any != now.end()) block = &*any;
-    }
-    const float blockFactor = block != nullptr ? block->factor : 0.0f;  // 0: none drawn
+    if (block == now.end()) block = std::find_if(now.begin(), now.end(), inBlock);
+    const float blockFactor = block != now.end() ? block->factor : 0.0f;  // 0: none drawn
     // A label of the program's block whose place lies on the frame and
     // that is not drawn is one whose text, at the block's size, asks for a
     // character cell the window cannot draw it in (CellDrawsText; a cell is 4 h kCentredTextWidthFactor of the window's width
@@ -623,28 +631,20 @@ class PageActionsWalk : public AppTest {
     // After an action that moves the places apart, no label is smaller,
     // and after one that brings them closer, none of the block's is larger
     // (a label the user moved, held by the block, may grow where the
-    // squeezed block gives it room; the block may grow where a label the
-    // frame slid onto it no longer is): of those the frame slides neither
-    // before nor after it (slid boxes that come over one another make their
-    // factor fall), and whose block-mates (the labels the program placed,
-    // which share one factor; a label the user moved or sized has its own)
-    // it slides neither. Smaller: its cell
-    // smaller both ways; larger: larger both ways (the legible height on
-    // the screen is that at which characters are a few pixels wide and
-    // high enough to read: on a window of other proportions it may be fewer
-    // pixels high and the characters wider, or narrower and higher).
+    // squeezed block gives it room): of those the frame slides neither
+    // before nor after it (a slid label does not set its block's factor: it
+    // may be drawn smaller alone). Smaller: its cell smaller both ways;
+    // larger: larger both ways (the legible height on the screen is that at
+    // which characters are a few pixels wide and high enough to read: on a
+    // window of other proportions it may be fewer pixels high and the
+    // characters wider, or narrower and higher).
     if (apart_ || closer_) {
-      const auto slid = [&](const std::vector<Shown>& labels, bool blockOnly) {
-        return std::any_of(labels.begin(), labels.end(),
-                           [&](const Shown& l) { return l.slid && (!blockOnly || inBlock(l)); });
-      };
-      const bool blockMoved = slid(shown_, true) || slid(now, true), anySlid = slid(shown_, false) || slid(now, false);
       for (const Shown& n : now) {
         const auto was = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.text == n.text; });
-        if (was == shown_.end() || n.slid || was->slid || (inBlock(n) && blockMoved)) continue;
+        if (was == shown_.end() || n.slid || was->slid) continue;
         const bool smaller = n.cellWidth < was->cellWidth * 0.99f - 0.05f && n.cell < was->cell * 0.99f - 0.05f;
-        const bool larger = inBlock(n) && !anySlid && n.cellWidth > was->cellWidth * 1.01f + 0.05f &&
-                            n.cell > was->cell * 1.01f + 0.05f;
+        const bool larger =
+            inBlock(n) && n.cellWidth > was->cellWidth * 1.01f + 0.05f && n.cell > was->cell * 1.01f + 0.05f;
         if ((apart_ && smaller) || (closer_ && larger))
           ADD_FAILURE() << "\"" << n.text << "\" is drawn " << (smaller ? "smaller" : "larger")
                         << " than before the action: a cell of " << n.cellWidth << " x " << n.cell
