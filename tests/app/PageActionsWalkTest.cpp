@@ -1108,7 +1108,10 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
 //   14, the block's heading dragged onto label "1"; 4310: label "2" hidden
 //   whole);
 // - 51: Ex's field at 688x351 after Rho-A decades 11: the labels' cell was
-//   two pixels across and a few high, where some digits ink nothing.
+//   two pixels across and a few high, where some digits ink nothing;
+// - 1240 and 4027: two of Ex's labels dropped one after the other on one
+//   label's middle: the page's reading took the two, drawn on one point,
+//   for one text ("12", "21").
 TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
   const std::vector<Sequence> sequences = {
       {951u, 2, 642, 355,
@@ -1187,6 +1190,12 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
         {kMove, 4.14519405f, 4.07374954f, 3.85972667f, 4.06018543f},
         {kMove, 4.14519405f, 2.27975082f, 2.8012085f, 2.90368176f}, {kDecades, kRhoA, 13}, {kUnzoom}}},
       {51u, 3, 688, 351, {{kDecades, kRhoA, 11}}},
+      {1240u, 3, 1194, 409,
+       {{kDrop, 4.59317017f, 4.6293211f, 2.86045527f, 5.07948208f},
+        {kDrop, 4.59317017f, 4.17916059f, 2.86045527f, 5.07948208f}}},
+      {4027u, 3, 449, 483,
+       {{kDrop, 4.39119244f, 4.15670967f, 4.39119244f, 3.24242425f}, {kUnzoom},
+        {kDrop, 4.39119244f, 4.6138525f, 4.39119244f, 3.24242425f}}},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];
