@@ -15,16 +15,21 @@
 // every caption and the title have their ink on the window; every label
 // lies inside its graph, centred within a pixel of its place or slid from
 // it only as far as the frame needs, and no taller than its size on the
-// page (on the screen, raised to the legible text height); after an
-// action that moves the places apart (fewer decades, a zoom, a larger
-// window) no label is drawn smaller than before it. Now and then the page
-// is printed and read back: it draws the labels the screen draws, each at
-// its place.
+// page (on the screen, raised to the legible text height); the block's
+// labels (heading, members and note row) are drawn at one factor of their
+// wanted sizes, and a label drawn smaller than its wanted size is held
+// there by a neighbour; after an action that moves the places apart (fewer
+// decades, a zoom, a larger window) no label is drawn smaller than before
+// it, and after one that brings them closer (more decades, Unzoom, a
+// smaller window) none of the block's is drawn larger. Two labels drawn on
+// one point are read as two texts. Now and then the page is printed and
+// read back: it draws the labels the screen draws, each at its place.
 //
 // A failure names its seed and the actions that led to it;
 // QUILLON_WALK_SEED=<seed> QUILLON_WALK_SEQUENCES=1 repeats it, and
-// QUILLON_WALK_SEQUENCES=<n> walks more sequences (from QUILLON_WALK_SEED,
-// else the first seed).
+// QUILLON_WALK_SEQUENCES=<n> walks n sequences (from QUILLON_WALK_SEED,
+// else the first seed), every one of them, and ends by telling each that
+// failed, with its actions written as a kept sequence below writes them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +40,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <regex>
@@ -68,6 +74,18 @@ constexpr int kSequences = 16;
 constexpr size_t kKeptStride = 1;
 #endif
 constexpr int kActions = 10;  // per sequence
+// Labels drawn at one factor of their wanted sizes: their factors agree
+// within this share (a character cell is asked for in fractions of a
+// pixel).
+constexpr float kFactorSpread = 0.02f;
+// A label drawn smaller than its wanted size is held there: this many
+// pixels more on each side of its box, or this share of its size, brings
+// it over a neighbour (boxes are read as the screen fills them, in whole
+// pixels).
+constexpr float kHeldPixels = 3.0f, kHeldShare = 0.03f;
+// A label the window draws reads: each of its digits inks at least this
+// many pixels high.
+constexpr int kLeastDigitInk = 5;
 constexpr uint32_t kFirstSeed = 1;
 // A walk prints its page after about one action in this many (and a kept
 // sequence that found a fault on paper after its last), where poppler's
@@ -107,7 +125,11 @@ struct Shown {
   std::string text;
   Box box{};
   float cell = 0.0f, cellWidth = 0.0f;
-  bool slid = false;  // by the frame, more than a pixel from its place
+  // Slid by the frame: more than a pixel from its place, or its box,
+  // centred at its place, would reach within half a pixel of the room's
+  // side (a slide of less than a pixel shows in its box, not in its text).
+  bool slid = false;
+  float factor = 1.0f;  // the share of its wanted size it is drawn at
 };
 
 class PageActionsWalk : public AppTest {
@@ -337,8 +359,47 @@ class PageActionsWalk : public AppTest {
     }
     return where;
   }
+  // How far apart the curve graph puts the labels' places: the window's
+  // pixels per decade (per unit on a linear axis) across and up, and the
+  // labels whose places lie on its frame.
+  struct Spread {
+    float x = 0.0f, y = 0.0f;
+    std::set<std::string> onFrame;
+  };
+  Spread PlacesSpread() const {
+    const GraphFrame& f = Curves();
+    const Box frame = FrameBox();
+    const auto [pixelX, pixelY] = PixelInches();
+    Spread out{std::fabs(f.XLog ? f.XDivLength : f.XScale) / pixelX,
+               std::fabs(f.YLog ? f.YDivLength : f.YScale) / pixelY,
+               {}};
+    constexpr float e = 0.002f;
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+      const LabelRecord& l = LabelStore().Slot(i);
+      const float x = PLOFX(l.LabelX, f), y = PLOFY(l.LabelY, f);
+      if (x >= frame[0] - e && x <= frame[1] + e && y >= frame[2] - e && y <= frame[3] + e) out.onFrame.insert(Text(i));
+    }
+    return out;
+  }
+  // Whether the places are as close as `before` or closer: no farther
+  // apart either way, and each place on the frame before is on it still.
+  bool Closer(const Spread& before) const {
+    const Spread after = PlacesSpread();
+    return after.x <= before.x * 1.001f && after.y <= before.y * 1.001f &&
+           std::includes(after.onFrame.begin(), after.onFrame.end(), before.onFrame.begin(), before.onFrame.end());
+  }
+
+  // An action made, and whether it brought the places closer: of those
+  // that change the window or the axes (a label moved changes its own
+  // place).
   void Perform(const Action& a) {
-    apart_ = false;
+    apart_ = closer_ = false;
+    const Spread before = PlacesSpread();
+    PerformAction(a);
+    const bool axesOrWindow = a.kind != kMove && a.kind != kSize && a.kind != kDrop && a.kind != kLabelsOffOn;
+    closer_ = axesOrWindow && Closer(before);
+  }
+  void PerformAction(const Action& a) {
     switch (a.kind) {
       case kWindow: {
         plat::Rect was;
@@ -447,8 +508,12 @@ class PageActionsWalk : public AppTest {
   // Each label drawn stands centred within a pixel of its place, or slid
   // from it only as far as the frame needs: its box against the room's
   // side it was slid from; it is drawn no taller than its size on the page
-  // (raised on the screen to the legible height); after an action that
-  // moves the places apart, no smaller than before it (below).
+  // (raised on the screen to the legible height), its digits high enough
+  // to read; the block's labels are drawn at one factor of their wanted
+  // sizes, and a label drawn smaller than its wanted size is held there by
+  // a neighbour; after an action that moves the places apart, no label is
+  // smaller than before it, and after one that brings them closer, none is
+  // larger (below).
   void ExpectLabelsAsPlaced(const std::vector<DrawnText>& texts, const plat::Surface& page) {
     const GraphFrame& f = Curves();
     const TextDrawable on = CurrentTextDrawable();
@@ -459,8 +524,14 @@ class PageActionsWalk : public AppTest {
     // height factor of the drawable's height).
     const float cellPerInch = 4.0f * kTextHeightFactor * on.heightPixels;
     constexpr float kPixel = 1.0f, kEdge = 2.5f;
+    // Whether a box centred at (x, y) reaches within half a pixel of the
+    // room's side.
+    const auto atTheRoom = [&](const plat::Rect& b, float x, float y) {
+      const float halfW = static_cast<float>(b.width()) / 2.0f, halfH = static_cast<float>(b.height()) / 2.0f;
+      return x - halfW < left + 0.5f || x + halfW > right - 0.5f || y - halfH < top + 0.5f ||
+             y + halfH > bottom - 0.5f;
+    };
     std::vector<Shown> now;
-    float blockFactor = 0.0f;  // the factor the program's block is drawn at (0: none drawn)
     for (const DrawnText& t : texts) {
       if (!apptest::IsLabel(t)) continue;
       const LabelRecord& l = LabelStore().Slot(t.label);
@@ -488,15 +559,38 @@ class PageActionsWalk : public AppTest {
           << "\"" << t.text << "\" has its ink " << t.ink.left << "," << t.ink.top << ".." << t.ink.right << ","
           << t.ink.bottom << " outside its box " << t.box.left << "," << t.box.top << ".." << t.box.right << ","
           << t.box.bottom;
-      if (moved_.count(t.text) == 0 && wanted.text > 0.0f) blockFactor = t.cell / (cellPerInch * wanted.text);
+      for (const auto& [piece, ink] : t.pieces) {
+        const bool digit = piece.size() == 1 && piece[0] >= '0' && piece[0] <= '9';
+        if (digit && ink.height() < kLeastDigitInk)
+          ADD_FAILURE() << "\"" << t.text << "\" is drawn with its \"" << piece << "\" inking " << ink.height()
+                        << " pixels high (at " << ink.left << "," << ink.top << ")";
+      }
       const float w = static_cast<float>(page.width), h = static_cast<float>(page.height);
+      const bool slid = std::fabs(dx) > kPixel || std::fabs(dy) > kPixel || atTheRoom(t.box, px, py);
       now.push_back({t.label, t.text,
                      {static_cast<float>(t.box.left) / w * 10.0f - f.OriginX,
                       static_cast<float>(t.box.right) / w * 10.0f - f.OriginX,
                       8.0f - static_cast<float>(t.box.bottom) / h * 8.0f - f.OriginY,
                       8.0f - static_cast<float>(t.box.top) / h * 8.0f - f.OriginY},
-                     t.cell, t.cellWidth, std::fabs(dx) > kPixel || std::fabs(dy) > kPixel});
+                     t.cell, t.cellWidth, slid,
+                     wanted.text > 0.0f ? t.cell / (cellPerInch * wanted.text) : 1.0f});
     }
+    // The block's labels (those the program placed: the heading, the
+    // members and the note row) are drawn at one factor of their wanted
+    // sizes, but those the frame slides, which may be drawn smaller alone
+    // (never larger).
+    const auto inBlock = [&](const Shown& n) { return moved_.count(n.text) == 0; };
+    auto block = std::find_if(now.begin(), now.end(), [&](const Shown& n) { return inBlock(n) && !n.slid; });
+    for (const Shown& n : now) {
+      if (block == now.end() || !inBlock(n)) continue;
+      const float share = n.factor / block->factor;
+      if (share > 1.0f + kFactorSpread || (!n.slid && share < 1.0f - kFactorSpread))
+        ADD_FAILURE() << "\"" << n.text << "\"" << (n.slid ? ", slid by the frame," : "") << " is drawn at "
+                      << n.factor << " of its wanted size, \"" << block->text << "\" of the same block at "
+                      << block->factor;
+    }
+    if (block == now.end()) block = std::find_if(now.begin(), now.end(), inBlock);
+    const float blockFactor = block != now.end() ? block->factor : 0.0f;  // 0: none drawn
     // A label of the program's block whose place lies on the frame and
     // that is not drawn is one whose text, at the block's size, asks for a
     // character cell the window cannot draw it in so that it reads
@@ -506,6 +600,7 @@ class PageActionsWalk : public AppTest {
     // room), which is drawn smaller alone where its slide brings it over
     // another. Its words on paper are not compared with the screen.
     leftOut_.clear();
+    std::vector<Shown> unseen;  // the labels left out, at the size they would have
     const Box frame = FrameBox();
     constexpr float e = 0.002f;
     for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
@@ -516,47 +611,111 @@ class PageActionsWalk : public AppTest {
           std::any_of(now.begin(), now.end(), [&](const Shown& n) { return n.slot == i; }))
         continue;
       leftOut_.push_back(text);
+      // (a label the user moved at its whole wanted size, the largest it
+      // may be)
+      const Wanted wanted = WantedOn(l, f, on);
+      const float k = moved_.count(text) == 0 && blockFactor > 0.0f ? blockFactor : 1.0f;
+      unseen.push_back({i, text, InRoom({x - k * wanted.w / 2.0f, x + k * wanted.w / 2.0f, y - k * wanted.h / 2.0f,
+                                         y + k * wanted.h / 2.0f})});
       // (the row that says which members are labelled goes with them)
       if (l.LabelMember == kLabelNoteRow || moved_.count(text) > 0 || !(blockFactor > 0.0f)) continue;
       // (judged at a little less than the block's size: text drawable so
       // is drawable at its size too)
-      const Wanted wanted = WantedOn(l, f, on);
       const float halfW = blockFactor * wanted.w / 2.0f, halfH = blockFactor * wanted.h / 2.0f;
       if (x - halfW < r.x1 - kTouch || x + halfW > r.x2 + kTouch || y - halfH < r.y1 - kTouch ||
           y + halfH > r.y2 + kTouch)
         continue;
-      const float h = 0.95f * blockFactor * wanted.text;
-      const float cellWidth = 4.0f * h * kCentredTextWidthFactor * on.widthPixels;
-      const float cellHeight = 4.0f * h * kTextHeightFactor * on.heightPixels;
+      const float ht = 0.95f * blockFactor * wanted.text;
+      const float cellWidth = 4.0f * ht * kCentredTextWidthFactor * on.widthPixels;
+      const float cellHeight = 4.0f * ht * kTextHeightFactor * on.heightPixels;
       EXPECT_FALSE(CellReadsText(cellWidth, cellHeight, text))
           << "\"" << text << "\" is not drawn, though at the block's size (a factor " << blockFactor
           << ") its characters' cell would be " << cellWidth << " x " << cellHeight << " pixels";
     }
-    // After an action that moves the places apart, no label is smaller: of
-    // those the frame slides neither before nor after it (slid boxes that
-    // come over one another make their factor fall), and whose block-mates
-    // (the labels the program placed, which share one factor; a label the
-    // user moved or sized has its own) it slides neither. Smaller: its cell
-    // smaller both ways (the legible height on the screen is that at which
-    // characters are a few pixels wide and high enough to read: on a window
-    // of other proportions it may be fewer pixels high and the characters
-    // wider, or narrower and higher).
-    if (apart_) {
-      const auto blockSlid = [&](const std::vector<Shown>& labels) {
-        return std::any_of(labels.begin(), labels.end(),
-                           [&](const Shown& l) { return l.slid && moved_.count(l.text) == 0; });
-      };
-      const bool blockMoved = blockSlid(shown_) || blockSlid(now);
+    ExpectHeld(now, unseen, inBlock);
+    // After an action that moves the places apart, no label is smaller,
+    // and after one that brings them closer, none of the block's is larger
+    // (a label the user moved, held by the block, may grow where the
+    // squeezed block gives it room): of those the frame slides neither
+    // before nor after it (a slid label does not set its block's factor: it
+    // may be drawn smaller alone). Smaller: its cell smaller both ways;
+    // larger: larger both ways (the legible height on the screen is that at
+    // which characters are a few pixels wide and high enough to read: on a
+    // window of other proportions it may be fewer pixels high and the
+    // characters wider, or narrower and higher).
+    if (apart_ || closer_) {
       for (const Shown& n : now) {
         const auto was = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.text == n.text; });
-        if (was == shown_.end() || n.slid || was->slid || (moved_.count(n.text) == 0 && blockMoved)) continue;
-        EXPECT_TRUE(n.cellWidth >= was->cellWidth * 0.99f - 0.05f || n.cell >= was->cell * 0.99f - 0.05f)
-            << "\"" << n.text << "\" is drawn smaller than before the action: a cell of " << n.cellWidth << " x "
-            << n.cell << " pixels, before it " << was->cellWidth << " x " << was->cell << " (the legible height "
-            << cellPerInch * on.least << ")";
+        if (was == shown_.end() || n.slid || was->slid) continue;
+        const bool smaller = n.cellWidth < was->cellWidth * 0.99f - 0.05f && n.cell < was->cell * 0.99f - 0.05f;
+        const bool larger =
+            inBlock(n) && n.cellWidth > was->cellWidth * 1.01f + 0.05f && n.cell > was->cell * 1.01f + 0.05f;
+        if ((apart_ && smaller) || (closer_ && larger))
+          ADD_FAILURE() << "\"" << n.text << "\" is drawn " << (smaller ? "smaller" : "larger")
+                        << " than before the action: a cell of " << n.cellWidth << " x " << n.cell
+                        << " pixels, before it " << was->cellWidth << " x " << was->cell << " (the legible height "
+                        << cellPerInch * on.least << ")";
       }
     }
     shown_ = now;
+  }
+
+  // A box slid inside the labels' room as far as it must be (as the frame
+  // slides a label's box), where it fits there.
+  Box InRoom(Box b) const {
+    const Box room = RoomBox();
+    auto slide = [](float& lo, float& hi, float a, float z) {
+      const float d = lo < a ? a - lo : hi > z ? z - hi : 0.0f;
+      lo += d;
+      hi += d;
+    };
+    slide(b[0], b[1], room[0], room[1]);
+    slide(b[2], b[3], room[2], room[3]);
+    return b;
+  }
+  // A label drawn smaller than its wanted size (the block's labels share
+  // one factor; a label the user moved or sized has its own; one put over
+  // another keeps its size) is held there: its box, or one of the block's
+  // boxes, a few pixels larger on each side and slid inside the room as far
+  // as it must be, comes over another label's box (of those the screen
+  // leaves out, `unseen`, at the size they would have), or is larger than
+  // the room.
+  void ExpectHeld(const std::vector<Shown>& drawn, const std::vector<Shown>& unseen,
+                  const std::function<bool(const Shown&)>& inBlock) const {
+    const auto [pixelX, pixelY] = PixelInches();
+    const Box room = RoomBox();
+    std::vector<const Shown*> all;
+    for (const Shown& n : drawn) all.push_back(&n);
+    for (const Shown& n : unseen) all.push_back(&n);
+    const auto held = [&](const std::function<bool(const Shown&)>& judged) {
+      for (const Shown* n : all) {
+        if (!judged(*n)) continue;
+        const Box& b = n->box;
+        const float mx = std::max(kHeldPixels * pixelX, kHeldShare * (b[1] - b[0])),
+                    my = std::max(kHeldPixels * pixelY, kHeldShare * (b[3] - b[2]));
+        const Box grown = InRoom({b[0] - mx, b[1] + mx, b[2] - my, b[3] + my});
+        if (grown[1] - grown[0] > room[1] - room[0] || grown[3] - grown[2] > room[3] - room[2]) return true;
+        for (const Shown* o : all)
+          if (o != n && grown[0] < o->box[1] && o->box[0] < grown[1] && grown[2] < o->box[3] && o->box[2] < grown[3])
+            return true;
+      }
+      return false;
+    };
+    const auto drawnSmaller = [&](const Shown& n) { return n.factor < 1.0f - kFactorSpread; };
+    const auto blockSmaller = std::find_if(drawn.begin(), drawn.end(), [&](const Shown& n) {
+      return inBlock(n) && !n.slid && drawnSmaller(n);
+    });
+    if (blockSmaller != drawn.end() && !held(inBlock))
+      ADD_FAILURE() << "the block is drawn at " << blockSmaller->factor << " of its wanted size (\""
+                    << blockSmaller->text << "\"), though nothing holds it: its boxes " << kHeldPixels
+                    << " pixels larger meet no other label";
+    for (const Shown& n : drawn) {
+      const auto alone = [&](const Shown& o) { return &o == &n; };
+      if (!inBlock(n) && over_.count(n.text) == 0 && drawnSmaller(n) && !held(alone))
+        ADD_FAILURE() << "\"" << n.text << "\", moved by the user, is drawn at " << n.factor
+                      << " of its wanted size, though nothing holds it: its box " << kHeldPixels
+                      << " pixels larger meets no other label";
+    }
   }
 
   // ---- the page printed
@@ -786,31 +945,38 @@ class PageActionsWalk : public AppTest {
     moved_.clear();
     leftOut_.clear();
     shown_.clear();
-    apart_ = false;
+    apart_ = closer_ = false;
     Sequence s = given;
     if (s.actions.empty()) {
       s.suite = Integer(0, 4);
       s.w = Integer(400, 1280);
       s.h = Integer(320, 1024);
     }
+    walked_ = {s.seed, s.suite, s.w, s.h, {}, false};
     BeginRun();
     apptest::Notices().clear();
     ComputeSuite(s.suite);
     log_ += " on a window " + std::to_string(s.w) + "x" + std::to_string(s.h);
     StartWithOuterWindow(s.w, s.h);
-    ASSERT_TRUE(SuiteResults().Snapshot.Valid);
+    if (!SuiteResults().Snapshot.Valid) {
+      ADD_FAILURE() << "the suite is not computed";
+      EndRun();
+      return;
+    }
     Check();
     const bool drawn = given.actions.empty();
     for (size_t k = 0; k < (drawn ? static_cast<size_t>(kActions) : s.actions.size()) && !Failed(); ++k) {
       const std::optional<Action> a = drawn ? NextAction() : std::optional<Action>(s.actions[k]);
       if (!a) continue;
       log_ += "; " + Told(*a);
+      walked_.actions.push_back(*a);
       Perform(*a);
       Check();
       // (drawn whether or not poppler's tools are there, so that a seed
       // walks alike on every machine)
       const bool printed = drawn ? Integer(0, kPrintOneIn - 1) == 0 : s.print && k + 1 == s.actions.size();
-      if (print_ && printed && !Failed()) {
+      walked_.print = print_ && printed && !Failed();
+      if (walked_.print) {
         log_ += "; printed";
         ExpectPrintedAsShown();
       }
@@ -818,8 +984,46 @@ class PageActionsWalk : public AppTest {
     EndRun();
   }
 
+  // A sequence as the lists of kept sequences below write it: a seed that
+  // found a fault joins them so, once the fault is mended.
+  static std::string Written(const Sequence& s) {
+    static constexpr std::array<const char*, 9> kNames = {
+        "kWindow", "kZoom", "kUnzoom", "kDecades", "kFirstDecade", "kMove", "kSize", "kDrop", "kLabelsOffOn"};
+    auto number = [](float v) {
+      char text[40];
+      if (v == std::round(v)) std::snprintf(text, sizeof text, "%d", static_cast<int>(v));
+      else std::snprintf(text, sizeof text, "%.9gf", static_cast<double>(v));
+      return std::string(text);
+    };
+    std::string out = "{" + std::to_string(s.seed) + "u, " + std::to_string(s.suite) + ", " + std::to_string(s.w) +
+                      ", " + std::to_string(s.h) + ",\n {";
+    size_t line = out.size();
+    for (size_t k = 0; k < s.actions.size(); ++k) {
+      const Action& a = s.actions[k];
+      std::string one = std::string("{") + kNames[static_cast<size_t>(a.kind)];
+      switch (a.kind) {
+        case kUnzoom:
+        case kLabelsOffOn: break;
+        case kWindow: one += ", " + number(a.a) + ", " + number(a.b); break;
+        case kDecades:
+        case kFirstDecade: one += std::string(a.a == kTime ? ", kTime, " : ", kRhoA, ") + number(a.b); break;
+        default: one += ", " + number(a.a) + ", " + number(a.b) + ", " + number(a.c) + ", " + number(a.d); break;
+      }
+      one += "}";
+      // (lines of at most 110 characters)
+      if (k > 0) {
+        const bool wrap = out.size() - line + one.size() + 2 > 110;
+        out += wrap ? ",\n  " : ", ";
+        if (wrap) line = out.size() - 2;
+      }
+      out += one;
+    }
+    return out + "}" + (s.print ? ", true" : "") + "},";
+  }
+
   std::mt19937 rng_;
   uint32_t seed_ = 0;
+  Sequence walked_;              // the sequence walked: its actions made so far
   int partsBefore_ = 0;
   std::string log_;              // the actions so far, as a user would tell them
   std::vector<Shown> shown_;     // the labels as the page last showed them
@@ -827,6 +1031,7 @@ class PageActionsWalk : public AppTest {
   std::set<std::string> moved_;  // the labels the user moved or sized
   std::vector<std::string> leftOut_;  // the labels on the frame the screen does not draw
   bool apart_ = false;           // the last action moved the labels' places apart
+  bool closer_ = false;          // it brought them closer, or left them as close
   const bool print_ = testsupport::RunShell("command -v pdftoppm && command -v pdftotext").code() == 0;
 };
 
@@ -835,7 +1040,10 @@ TEST_F(PageActionsWalk, EveryTextShowsAndEveryLabelStaysInsideWhateverTheUserDoe
   const char* countText = std::getenv("QUILLON_WALK_SEQUENCES");
   const uint32_t first = seedText ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 10)) : kFirstSeed;
   const int sequences = countText ? std::max(1, std::atoi(countText)) : kSequences;
-  for (int k = 0; k < sequences && !HasFailure(); ++k) {
+  // Every sequence is walked, whichever fail; each that fails is told with
+  // its actions as it fails, and all of them again at the end.
+  std::string failing, kept;
+  for (int k = 0; k < sequences; ++k) {
     const uint32_t seed = first + static_cast<uint32_t>(k);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (QUILLON_WALK_SEED=" + std::to_string(seed) +
                  " QUILLON_WALK_SEQUENCES=1 repeats it)");
@@ -843,9 +1051,17 @@ TEST_F(PageActionsWalk, EveryTextShowsAndEveryLabelStaysInsideWhateverTheUserDoe
       Walk({seed, 0, 0, 0, {}});
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what();
+      // (the program ended as a run ends, for the next sequence's start)
+      EndRun();
     }
-    if (Failed()) std::printf("seed %u: %s\n", seed, log_.c_str());
+    if (Failed()) {
+      std::printf("seed %u: %s\n", seed, log_.c_str());
+      failing += "\n  seed " + std::to_string(seed) + ": " + log_;
+      kept += Written(walked_) + "\n";
+    }
   }
+  if (!failing.empty())
+    std::printf("the sequences that fail:%s\nas kept sequences, once mended:\n%s", failing.c_str(), kept.c_str());
 }
 
 // Sequences that found a fault once, kept as the actions the walk drew
@@ -897,7 +1113,10 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
 //   14, the block's heading dragged onto label "1"; 4310: label "2" hidden
 //   whole);
 // - 51: Ex's field at 688x351 after Rho-A decades 11: the labels' cell was
-//   two pixels across and a few high, where some digits ink nothing.
+//   two pixels across and a few high, where some digits ink nothing;
+// - 1240 and 4027: two of Ex's labels dropped one after the other on one
+//   label's middle: the page's reading took the two, drawn on one point,
+//   for one text ("12", "21").
 TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
   const std::vector<Sequence> sequences = {
       {951u, 2, 642, 355,
@@ -976,6 +1195,12 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
         {kMove, 4.14519405f, 4.07374954f, 3.85972667f, 4.06018543f},
         {kMove, 4.14519405f, 2.27975082f, 2.8012085f, 2.90368176f}, {kDecades, kRhoA, 13}, {kUnzoom}}},
       {51u, 3, 688, 351, {{kDecades, kRhoA, 11}}},
+      {1240u, 3, 1194, 409,
+       {{kDrop, 4.59317017f, 4.6293211f, 2.86045527f, 5.07948208f},
+        {kDrop, 4.59317017f, 4.17916059f, 2.86045527f, 5.07948208f}}},
+      {4027u, 3, 449, 483,
+       {{kDrop, 4.39119244f, 4.15670967f, 4.39119244f, 3.24242425f}, {kUnzoom},
+        {kDrop, 4.39119244f, 4.6138525f, 4.39119244f, 3.24242425f}}},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];

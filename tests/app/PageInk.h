@@ -49,6 +49,9 @@ struct DrawnText {
   // give it, whatever lies beneath: a glyph over ink of its own colour
   // counts too.
   std::vector<std::pair<int32_t, uint32_t>> pixels;
+  // Each piece of its text as the screen drew it (a glyph at a time, as the
+  // window draws spaced text) and the pixels that piece inked alone.
+  std::vector<std::pair<std::string, plat::Rect>> pieces;
   // The height and width of its characters' cell as the screen is asked
   // for them, and the middle of its line (the point between its start and
   // its end as the screen places them), in the window's pixels.
@@ -72,14 +75,15 @@ constexpr uint32_t kBlank = 0x00010203;
 
 // The texts the screen draws while the page is drawn: each glyph's pixels
 // are those it inks drawn alone (then it is drawn on the page as ever), and
-// a text's glyphs are those drawn one after another towards one end point.
+// a text's glyphs are those drawn one after another towards one end point,
+// each starting nearer it than the one before.
 // The filled shapes are kept by their pixels as well: the labels' white
 // boxes among them.
 struct Gathering {
   plat::Hwnd client;
   bool inked = true;  // false: the texts only, without their pixels
   std::vector<DrawnText> texts;
-  float lastEndX = 0.0f, lastEndY = 0.0f;
+  float lastEndX = 0.0f, lastEndY = 0.0f, lastToEnd = 0.0f;
   std::vector<plat::Rect> fills;
   std::vector<size_t> fillsAfter;  // how many texts were drawn before each fill
 };
@@ -184,7 +188,11 @@ inline void GatheringScreenDriver(int32_t op) {
   if (g->inked) ink = InkAlone(*s, op);
   else YYGAPI(op);
   std::vector<DrawnText>& t = g->texts;
-  if (t.empty() || endX != g->lastEndX || endY != g->lastEndY) {
+  // (a glyph of the text before starts nearer their end point than the
+  // glyph before it; one that does not begins a text of its own, as where
+  // two labels stand on one point)
+  const float toEnd = std::hypot(endX - startX, endY - startY);
+  if (t.empty() || endX != g->lastEndX || endY != g->lastEndY || !(toEnd < g->lastToEnd)) {
     DrawnText& d = t.emplace_back();
     d.cell = cell;
     d.cellWidth = cellWidth;
@@ -193,8 +201,10 @@ inline void GatheringScreenDriver(int32_t op) {
   }
   g->lastEndX = endX;
   g->lastEndY = endY;
+  g->lastToEnd = toEnd;
   DrawnText& d = t.back();
   d.text += glyphs;
+  d.pieces.emplace_back(glyphs, Around(ink, width));
   d.ink = Around(ink, width, d.ink);
   d.pixels.insert(d.pixels.end(), ink.begin(), ink.end());
 }
@@ -229,7 +239,7 @@ namespace pageink {
 // The page redrawn as a repaint draws it: the texts it draws, one after
 // another, their pixels gathered where `inked`, and the boxes it fills.
 inline Gathering Redrawn(plat::Hwnd client, bool inked) {
-  Gathering g{client, inked, {}, 0.0f, 0.0f, {}, {}};
+  Gathering g{client, inked, {}, 0.0f, 0.0f, 0.0f, {}, {}};
   Current() = &g;
   ScreenRouteDriver() = GatheringScreenDriver;
   REFRESHSUITE(SuiteBaseModel().Primary, SuiteBaseModel().Partner);
@@ -258,6 +268,7 @@ inline std::vector<DrawnText> Told(Gathering& g, size_t labelsFrom) {
         exponent.text = "10^" + exponent.text;
         exponent.ink = {t.ink.left, exponent.ink.top, exponent.ink.right, std::max(t.ink.bottom, exponent.ink.bottom)};
         exponent.pixels.insert(exponent.pixels.end(), t.pixels.begin(), t.pixels.end());
+        exponent.pieces.insert(exponent.pieces.begin(), t.pieces.begin(), t.pieces.end());
         continue;
       }
     }
