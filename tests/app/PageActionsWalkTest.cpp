@@ -130,6 +130,7 @@ struct Shown {
   // side (a slide of less than a pixel shows in its box, not in its text).
   bool slid = false;
   float factor = 1.0f;  // the share of its wanted size it is drawn at
+  float pageFactor = 1.0f;  // the share of its wanted size that is its size on the page
 };
 
 class PageActionsWalk : public AppTest {
@@ -439,6 +440,7 @@ class PageActionsWalk : public AppTest {
         DragInGraph(a.a, a.b, a.c, a.d);
         if (slot <= 0 || shown == shown_.end()) break;
         moved_.insert(shown->text);
+        if (handle != 0) sized_.insert(shown->text);
         Box put = shown->box;
         const float dx = a.c - a.a, dy = a.d - a.b;
         const bool left = a.a - put[0] < put[1] - a.a, low = a.b - put[2] < put[3] - a.b;
@@ -573,7 +575,8 @@ class PageActionsWalk : public AppTest {
                       8.0f - static_cast<float>(t.box.bottom) / h * 8.0f - f.OriginY,
                       8.0f - static_cast<float>(t.box.top) / h * 8.0f - f.OriginY},
                      t.cell, t.cellWidth, slid,
-                     wanted.text > 0.0f ? t.cell / (cellPerInch * wanted.text) : 1.0f});
+                     wanted.text > 0.0f ? t.cell / (cellPerInch * wanted.text) : 1.0f,
+                     wanted.text > 0.0f ? wanted.onPage / wanted.text : 1.0f});
     }
     // The block's labels (those the program placed: the heading, the
     // members and the note row) are drawn at one factor of their wanted
@@ -678,8 +681,11 @@ class PageActionsWalk : public AppTest {
   // another keeps its size) is held there: its box, or one of the block's
   // boxes, a few pixels larger on each side and slid inside the room as far
   // as it must be, comes over another label's box (of those the screen
-  // leaves out, `unseen`, at the size they would have), or is larger than
-  // the room.
+  // leaves out, `unseen`, at the size they would have), as drawn or as
+  // large as the grown box's factor would have it (two labels are held as
+  // if risen alike), or is larger than the room. A label the user only
+  // moved, whose size is still the block's, is held too at its ceiling:
+  // the block's factor or its size on the page, whichever is larger.
   void ExpectHeld(const std::vector<Shown>& drawn, const std::vector<Shown>& unseen,
                   const std::function<bool(const Shown&)>& inBlock) const {
     const auto [pixelX, pixelY] = PixelInches();
@@ -687,6 +693,15 @@ class PageActionsWalk : public AppTest {
     std::vector<const Shown*> all;
     for (const Shown& n : drawn) all.push_back(&n);
     for (const Shown& n : unseen) all.push_back(&n);
+    const auto meets = [](const Box& a, const Box& b) {
+      return a[0] < b[1] && b[0] < a[1] && a[2] < b[3] && b[2] < a[3];
+    };
+    // A box made k times as large about its middle.
+    const auto scaled = [](const Box& b, float k) {
+      const float cx = (b[0] + b[1]) / 2.0f, cy = (b[2] + b[3]) / 2.0f;
+      const float hw = k * (b[1] - b[0]) / 2.0f, hh = k * (b[3] - b[2]) / 2.0f;
+      return Box{cx - hw, cx + hw, cy - hh, cy + hh};
+    };
     const auto held = [&](const std::function<bool(const Shown&)>& judged) {
       for (const Shown* n : all) {
         if (!judged(*n)) continue;
@@ -695,26 +710,32 @@ class PageActionsWalk : public AppTest {
                     my = std::max(kHeldPixels * pixelY, kHeldShare * (b[3] - b[2]));
         const Box grown = InRoom({b[0] - mx, b[1] + mx, b[2] - my, b[3] + my});
         if (grown[1] - grown[0] > room[1] - room[0] || grown[3] - grown[2] > room[3] - room[2]) return true;
-        for (const Shown* o : all)
-          if (o != n && grown[0] < o->box[1] && o->box[0] < grown[1] && grown[2] < o->box[3] && o->box[2] < grown[3])
+        const float k = n->factor * std::max((grown[1] - grown[0]) / std::max(b[1] - b[0], 1e-6f),
+                                             (grown[3] - grown[2]) / std::max(b[3] - b[2], 1e-6f));
+        for (const Shown* o : all) {
+          if (o == n) continue;
+          if (meets(grown, o->box) || (o->factor > 0.0f && meets(grown, InRoom(scaled(o->box, k / o->factor)))))
             return true;
+        }
       }
       return false;
     };
     const auto drawnSmaller = [&](const Shown& n) { return n.factor < 1.0f - kFactorSpread; };
-    const auto blockSmaller = std::find_if(drawn.begin(), drawn.end(), [&](const Shown& n) {
-      return inBlock(n) && !n.slid && drawnSmaller(n);
-    });
-    if (blockSmaller != drawn.end() && !held(inBlock))
-      ADD_FAILURE() << "the block is drawn at " << blockSmaller->factor << " of its wanted size (\""
-                    << blockSmaller->text << "\"), though nothing holds it: its boxes " << kHeldPixels
+    const auto blockShown = std::find_if(drawn.begin(), drawn.end(), [&](const Shown& n) { return inBlock(n) && !n.slid; });
+    const float blockFactor = blockShown != drawn.end() ? blockShown->factor : 0.0f;
+    if (blockShown != drawn.end() && drawnSmaller(*blockShown) && !held(inBlock))
+      ADD_FAILURE() << "the block is drawn at " << blockShown->factor << " of its wanted size (\""
+                    << blockShown->text << "\"), though nothing holds it: its boxes " << kHeldPixels
                     << " pixels larger meet no other label";
     for (const Shown& n : drawn) {
       const auto alone = [&](const Shown& o) { return &o == &n; };
-      if (!inBlock(n) && over_.count(n.text) == 0 && drawnSmaller(n) && !held(alone))
+      const bool atCeiling =
+          sized_.count(n.text) == 0 && n.factor >= std::max(blockFactor, n.pageFactor) * (1.0f - kFactorSpread);
+      if (!inBlock(n) && over_.count(n.text) == 0 && drawnSmaller(n) && !atCeiling && !held(alone))
         ADD_FAILURE() << "\"" << n.text << "\", moved by the user, is drawn at " << n.factor
                       << " of its wanted size, though nothing holds it: its box " << kHeldPixels
-                      << " pixels larger meets no other label";
+                      << " pixels larger meets no other label (its ceiling "
+                      << std::max(blockFactor, n.pageFactor) << ")";
     }
   }
 
@@ -811,13 +832,22 @@ class PageActionsWalk : public AppTest {
     const Box frame = FrameBox();
     const FramePlace& place = kCurveGraphPlace;
     // (a label put over another, and those it lies on, are drawn on paper
-    // where they were put, over one another: their words mix)
+    // where they were put, over one another: their words mix; one the
+    // screen leaves out lies on paper over the label its place is in)
+    std::vector<std::pair<float, float>> putPlaces;
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+      const LabelRecord& l = LabelStore().Slot(i);
+      if (over_.count(std::string(TrimTrailingBlanks(l.LabelText))) > 0)
+        putPlaces.emplace_back(PLOFX(l.LabelX, f), PLOFY(l.LabelY, f));
+    }
     std::vector<const Shown*> labels;
     std::string mixed;
     for (const Shown& s : shown_) {
       bool over = over_.count(s.text) > 0;
       for (const Shown& o : shown_)
         over = over || (over_.count(o.text) > 0 && &o != &s && apptest::BoxesMeet(o.box, s.box, 0.0f));
+      for (const auto& [x, y] : putPlaces)
+        over = over || (x >= s.box[0] && x <= s.box[1] && y >= s.box[2] && y <= s.box[3]);
       if (!over) labels.push_back(&s);
       for (const char c : over ? s.text : std::string())
         if (c != ' ') mixed += c;
@@ -943,6 +973,7 @@ class PageActionsWalk : public AppTest {
     log_.clear();
     over_.clear();
     moved_.clear();
+    sized_.clear();
     leftOut_.clear();
     shown_.clear();
     apart_ = closer_ = false;
@@ -1029,6 +1060,7 @@ class PageActionsWalk : public AppTest {
   std::vector<Shown> shown_;     // the labels as the page last showed them
   std::set<std::string> over_;   // the labels the user put over another
   std::set<std::string> moved_;  // the labels the user moved or sized
+  std::set<std::string> sized_;  // of those, the ones the user sized
   std::vector<std::string> leftOut_;  // the labels on the frame the screen does not draw
   bool apart_ = false;           // the last action moved the labels' places apart
   bool closer_ = false;          // it brought them closer, or left them as close
