@@ -295,13 +295,6 @@ void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t point
   }
 }
 
-bool LabelBoxDrawn(const LabelRecord& label, const GraphFrame& frame, std::array<float, 4>& box) {
-  const LabelBox b = DrawnLabelBox(label, frame);
-  if (!b.valid) return false;
-  box = {b.x1, b.x2, b.y1, b.y2};
-  return true;
-}
-
 LabelBox DrawnLabelBox(const LabelRecord& l, const GraphFrame& f) {
   const std::vector<LabelBox> boxes = LabelsDrawn(l.LabelOwner, f, &l);
   const LabelStoreRecord& s = LabelStore();
@@ -310,13 +303,7 @@ LabelBox DrawnLabelBox(const LabelRecord& l, const GraphFrame& f) {
   return boxes.back();
 }
 
-LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame) {
-  const std::vector<LabelBox> drawn = LabelsDrawn(owner, frame);
-  LabelBoxesShown out(drawn.size(), std::array<float, 4>{});
-  for (size_t k = 0; k < drawn.size(); ++k)
-    if (drawn[k].valid) out[k] = {drawn[k].x1, drawn[k].x2, drawn[k].y1, drawn[k].y2};
-  return out;
-}
+LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame) { return LabelsDrawn(owner, frame); }
 
 namespace {
 

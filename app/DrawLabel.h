@@ -25,8 +25,6 @@
 #include "VOZUVar/GraphFrame.h"
 #include "app/DisplaySettings.h"
 #include "app/LabelBox.h"
-#include "app/LabelMoves.h"
-#include "app/SuiteLabelPlacement.h"
 
 // Adds a label in the next slot; a full store refuses it with "Too many
 // labels" and gives false.
@@ -63,16 +61,11 @@ void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame);
 void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t pointerY, const GraphFrame& frame,
                GraphFrame& frameCopy, bool& anchorPicked, int32_t& handle, int32_t owner);
 
-// A label's box as DRAWLABEL draws it (left, right, bottom, top, in inches
-// from the frame's origin); false when the label is not drawn on the frame.
-bool LabelBoxDrawn(const LabelRecord& label, const GraphFrame& frame, std::array<float, 4>& box);
-// The same as a box (invalid when not drawn). `label` need not be in the
-// store: it is then fitted among its owner's labels as one more.
+// A label's box as DRAWLABEL draws it (inches from the frame's origin;
+// invalid when the label is not drawn on the frame). `label` need not be in
+// the store: it is then fitted among its owner's labels as one more.
 LabelBox DrawnLabelBox(const LabelRecord& label, const GraphFrame& frame);
-// The boxes of `owner`'s labels as drawn, by slot (left, right, bottom,
-// top, in inches from the frame's origin; all 0 for a label not drawn): the
-// page as the user sees it when a drag begins.
-using LabelBoxesShown = std::vector<std::array<float, 4>>;
+// The boxes of `owner`'s labels as drawn, by slot.
 LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame);
 
 // After the frame's scales changed (a zoom, an unzoom, new axes), every

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "VOZUVar/GraphFrame.h"
 #include "VOZUVar/PlotText.h"
@@ -30,6 +31,10 @@ struct LabelBox {
     return b;
   }
 };
+
+// The boxes of a page's labels as shown, by slot (invalid for a label not
+// drawn): the page as the user saw it when a drag began.
+using LabelBoxesShown = std::vector<LabelBox>;
 
 // The rectangle of a frame that label boxes may take, in inches from the
 // frame's origin: inside the frame, clear of its line and of the ticks

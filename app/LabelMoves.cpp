@@ -35,9 +35,8 @@ bool PutOnAnother(const LabelRecord& l, const LabelBox& target, const GraphFrame
   const LabelBoxesShown& boxes = shown != nullptr ? *shown : now;
   const LabelStoreRecord& s = LabelStore();
   for (int32_t i = 1; i <= s.LabelCount && static_cast<size_t>(i) <= boxes.size(); ++i) {
-    const std::array<float, 4>& d = boxes[static_cast<size_t>(i - 1)];
-    const LabelBox b{d[0], d[1], d[2], d[3], true};
-    if (&s.Slot(i) != &l && b.Width() > 0.0f && b.Height() > 0.0f && LiesOn(target, b)) return true;
+    const LabelBox& b = boxes[static_cast<size_t>(i - 1)];
+    if (&s.Slot(i) != &l && b.valid && b.Width() > 0.0f && b.Height() > 0.0f && LiesOn(target, b)) return true;
   }
   return false;
 }
@@ -46,8 +45,8 @@ bool PutOnAnother(const LabelRecord& l, const LabelBox& target, const GraphFrame
 LabelBox ShownBox(const LabelRecord& l, const LabelBoxesShown* shown, const LabelBox& now) {
   const LabelStoreRecord& s = LabelStore();
   for (int32_t i = 1; shown != nullptr && i <= s.LabelCount && static_cast<size_t>(i) <= shown->size(); ++i) {
-    const std::array<float, 4>& d = (*shown)[static_cast<size_t>(i - 1)];
-    if (&s.Slot(i) == &l && d[1] > d[0] && d[3] > d[2]) return {d[0], d[1], d[2], d[3], true};
+    const LabelBox& d = (*shown)[static_cast<size_t>(i - 1)];
+    if (&s.Slot(i) == &l && d.valid && d.Width() > 0.0f && d.Height() > 0.0f) return d;
   }
   return now;
 }

@@ -8,13 +8,10 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "VOZUVar/GraphFrame.h"
 #include "app/DisplaySettings.h"
-
-// The boxes of a page's labels as shown when a drag began (DrawLabel.h).
-using LabelBoxesShown = std::vector<std::array<float, 4>>;
+#include "app/LabelBox.h"
 
 // Moves a label so that the centre of its box follows the pointer's page
 // point (inches), as far as its box as shown when the drag began (`shown`,

@@ -14,6 +14,7 @@
 #include "app/Dialogs.h"
 #include "app/DisplaySettings.h"
 #include "app/DrawLabel.h"
+#include "app/LabelMoves.h"
 #include "app/IniFile.h"
 #include "app/QueueStatus.h"
 #include "app/Refresh1d.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "VOZUVar/GraphFrame.h"
+#include "app/LabelBox.h"
 #include "engine/SoundingHandler.h"
 #include "toolkit/core/CommonDialogs.h"
 #include "toolkit/core/Events.h"
@@ -63,7 +64,7 @@ struct MainStateRecord {
   std::array<int32_t, 2> SizeSides{1, 1};
   // The labels as the page showed them when the drag began (a label put
   // where none of them was is kept off them).
-  std::vector<std::array<float, 4>> LabelsAtPress;
+  LabelBoxesShown LabelsAtPress;
   // The export's file name and comment keep their last values; the name
   // has room for any path the system takes.
   std::string ExportName = std::string(kFileNameRoom, ' ');

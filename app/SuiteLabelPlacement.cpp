@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/DrawLabel.h"
 #include "app/PageLayout.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "app/Dialogs.h"
 #include "app/DisplaySettings.h"
 #include "app/DrawLabel.h"
+#include "app/SuiteLabelPlacement.h"
 #include "app/Refresh1d.h"
 #include "app/plotModel.h"
 #include "app/plotRho.h"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,8 @@
 #include "engine/ForwardCommon.h"
 #include "engine/SoundingHandler.h"
 #include "app/DrawLabel.h"
+#include "app/LabelMoves.h"
+#include "app/SuiteLabelPlacement.h"
 #include "engine/SuiteResults.h"
 #include "engine/SuiteSettings.h"
 #include "platform/bars/StatusBar.h"
@@ -77,6 +80,14 @@
 #include "toolkit/hardcopy/WmfDriver.h"
 
 namespace apptest {
+
+// A label's box as the page draws it on `frame` (left, right, bottom, top,
+// inches from the frame's origin); false when the label is not drawn.
+inline bool DrawnBox(const LabelRecord& label, const GraphFrame& frame, std::array<float, 4>& box) {
+  const LabelBox b = DrawnLabelBox(label, frame);
+  if (b.valid) box = {b.x1, b.x2, b.y1, b.y2};
+  return b.valid;
+}
 
 // Messages of WINMSG and WINWRN, in order.
 inline std::vector<std::string>& Notices() {

@@ -49,7 +49,7 @@ std::array<float, 2> LabelInches(const LabelRecord& l, const GraphFrame& f) {
 // The width and height of a label's box as drawn on a frame, in inches.
 std::array<float, 2> DrawnInches(const LabelRecord& l, const GraphFrame& f) {
   std::array<float, 4> b{};
-  EXPECT_TRUE(LabelBoxDrawn(l, f, b));
+  EXPECT_TRUE(apptest::DrawnBox(l, f, b));
   return {b[1] - b[0], b[3] - b[2]};
 }
 
@@ -362,7 +362,7 @@ TEST_F(EndToEnd, TheWholeRoad) {
       EXPECT_NEAR(kx, ky, 1e-3f) << i;
       if (std::fabs(kx - 1.0f) < 1e-3f) continue;
       std::array<float, 4> b{};
-      ASSERT_TRUE(LabelBoxDrawn(l, f, b));
+      ASSERT_TRUE(apptest::DrawnBox(l, f, b));
       if (std::fabs((b[0] + b[1]) / 2.0f - PLOFX(l.LabelX, f)) > 1e-4f ||
           std::fabs((b[2] + b[3]) / 2.0f - PLOFY(l.LabelY, f)) > 1e-4f) {
         slid.push_back(kx);

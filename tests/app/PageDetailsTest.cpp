@@ -210,7 +210,7 @@ TEST_F(PageDetails, ALabelAZoomLeavesAcrossTheFramesEdgeIsDrawnWholeInside) {
     if (TrimTrailingBlanks(LabelStore().Slot(i).LabelText) == "5") slot = i;
   ASSERT_NE(slot, 0);
   auto drawn = [&](std::array<float, 4>& b) {
-    if (!LabelBoxDrawn(LabelStore().Slot(slot), f, b)) return false;
+    if (!apptest::DrawnBox(LabelStore().Slot(slot), f, b)) return false;
     b = {b[0] + f.OriginX, b[1] + f.OriginX, b[2] + f.OriginY, b[3] + f.OriginY};
     return true;
   };

@@ -33,6 +33,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/test/Test.h"
 #include "platform/win/Window.h"
+#include "tests/app/AppFixture.h"
 #include "toolkit/graphics/DriverProtocol.h"
 #include "toolkit/graphics/GraphicsState.h"
 #include "toolkit/graphics/ScreenDriver.h"
@@ -494,7 +495,7 @@ inline std::vector<std::pair<int32_t, InchBox>> DrawnLabelBoxes() {
   if (!DisplaySettings().LLABELS) return out;
   for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
     InchBox b{};
-    if (LabelBoxDrawn(LabelStore().Slot(i), CurveGraphFrame()[0], b)) out.emplace_back(i, b);
+    if (apptest::DrawnBox(LabelStore().Slot(i), CurveGraphFrame()[0], b)) out.emplace_back(i, b);
   }
   return out;
 }
@@ -513,7 +514,7 @@ inline std::vector<std::pair<int32_t, InchBox>> DrawnLabelBoxesOnPaper() {
   std::vector<std::pair<int32_t, InchBox>> out;
   for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
     InchBox b{};
-    if (LabelBoxDrawn(LabelStore().Slot(i), paper, b)) out.emplace_back(i, b);
+    if (apptest::DrawnBox(LabelStore().Slot(i), paper, b)) out.emplace_back(i, b);
   }
   g.HardcopyActive = hardcopy;
   return out;
@@ -538,7 +539,7 @@ inline bool FreeForLabel(const InchBox& b, int32_t except, float margin,
 // (x, y): its centre; false when there is none.
 inline bool FreePlaceNear(int32_t slot, float x, float y, float& cx, float& cy) {
   InchBox b{};
-  if (!LabelBoxDrawn(LabelStore().Slot(slot), CurveGraphFrame()[0], b)) return false;
+  if (!apptest::DrawnBox(LabelStore().Slot(slot), CurveGraphFrame()[0], b)) return false;
   const float hw = (b[1] - b[0]) / 2.0f, hh = (b[3] - b[2]) / 2.0f;
   const LabelRoomBox r = LabelRoom(CurveGraphFrame()[0]);
   const std::vector<std::pair<int32_t, InchBox>> drawn = DrawnLabelBoxes();

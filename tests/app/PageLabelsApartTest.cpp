@@ -71,13 +71,13 @@ class LabelsApart : public AppTest {
   void MoveOut(const std::string& text, float x, float y) {
     const int32_t slot = Slot(text);
     InchBox b{};
-    ASSERT_TRUE(slot != 0 && LabelBoxDrawn(LabelStore().Slot(slot), CurveGraphFrame()[0], b)) << text;
+    ASSERT_TRUE(slot != 0 && apptest::DrawnBox(LabelStore().Slot(slot), CurveGraphFrame()[0], b)) << text;
     float tx = 0.0f, ty = 0.0f;
     ASSERT_TRUE(apptest::FreePlaceNear(slot, x, y, tx, ty)) << "no free place for " << text;
     const GraphFrame& f = CurveGraphFrame()[0];
     Drag(f.OriginX + (b[0] + b[1]) / 2.0f, f.OriginY + (b[2] + b[3]) / 2.0f, f.OriginX + tx, f.OriginY + ty);
     InchBox moved{};
-    ASSERT_TRUE(LabelBoxDrawn(LabelStore().Slot(Slot(text)), f, moved));
+    ASSERT_TRUE(apptest::DrawnBox(LabelStore().Slot(Slot(text)), f, moved));
     ASSERT_NEAR((moved[0] + moved[1]) / 2.0f, tx, 0.02f) << text << " was not moved";
   }
   // The outline of the labels drawn.

@@ -76,7 +76,7 @@ class LabelsAsDrawn : public AppTest {
     for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
       Drawn d{};
       d.text = TrimTrailingBlanks(LabelStore().Slot(i).LabelText);
-      EXPECT_TRUE(LabelBoxDrawn(LabelStore().Slot(i), CurveGraphFrame()[0], d.box)) << d.text << " is not drawn";
+      EXPECT_TRUE(apptest::DrawnBox(LabelStore().Slot(i), CurveGraphFrame()[0], d.box)) << d.text << " is not drawn";
       out.push_back(d);
     }
     return out;
@@ -164,7 +164,7 @@ TEST_F(LabelsAsDrawn, SuitesOnAnyWindowStayApartInsideTheirGraph) {
   for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
     Drawn d{};
     d.text = TrimTrailingBlanks(LabelStore().Slot(i).LabelText);
-    if (LabelBoxDrawn(LabelStore().Slot(i), CurveGraphFrame()[0], d.box)) drawn.push_back(d);
+    if (apptest::DrawnBox(LabelStore().Slot(i), CurveGraphFrame()[0], d.box)) drawn.push_back(d);
   }
   ExpectApartAndInside(drawn);
 }
@@ -187,7 +187,7 @@ TEST_F(LabelsAsDrawn, ALabelMovedOrSizedOnASmallWindowPrintsAtItsSize) {
     for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
       if (LabelStore().Slot(i).LabelMember == 0) caption = i;
     std::array<float, 4> b{};
-    EXPECT_TRUE(caption != 0 && LabelBoxDrawn(LabelStore().Slot(caption), f, b));
+    EXPECT_TRUE(caption != 0 && apptest::DrawnBox(LabelStore().Slot(caption), f, b));
     const float cx = f.OriginX + (b[0] + b[1]) / 2.0f, cy = f.OriginY + (b[2] + b[3]) / 2.0f;
     if (touch == kMoved) Drag(cx, cy, cx + 0.1f, cy + 0.1f);
     if (touch == kWidened) Drag(f.OriginX + b[1], cy, f.OriginX + b[1] + 0.3f, cy);

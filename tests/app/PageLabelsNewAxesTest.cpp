@@ -47,7 +47,7 @@ class LabelsThroughNewAxes : public AppTest {
       if (apptest::IsLabel(t) && !t.ink.empty()) {
         const LabelRecord& l = LabelStore().Slot(t.label);
         out[t.text] = {t.text, l.LabelMember, t.ink, {}};
-        EXPECT_TRUE(LabelBoxDrawn(l, CurveGraphFrame()[0], out[t.text].box)) << t.text;
+        EXPECT_TRUE(apptest::DrawnBox(l, CurveGraphFrame()[0], out[t.text].box)) << t.text;
       }
     return out;
   }
@@ -88,7 +88,7 @@ class LabelsThroughNewAxes : public AppTest {
       };
       const std::array<float, 4> box = [&] {
         std::array<float, 4> b{};
-        LabelBoxDrawn(l, f, b);
+        apptest::DrawnBox(l, f, b);
         return b;
       }();
       const plat::Rect boxPixels =
@@ -386,7 +386,7 @@ TEST_F(LabelsThroughNewAxes, AZoomAgainstTheFrameSlidesOnlyTheBoxesThatCrossIt) 
     std::vector<std::array<float, 4>> drawn;
     for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
       std::array<float, 4> b{};
-      if (LabelBoxDrawn(LabelStore().Slot(i), CurveGraphFrame()[0], b)) drawn.push_back(b);
+      if (apptest::DrawnBox(LabelStore().Slot(i), CurveGraphFrame()[0], b)) drawn.push_back(b);
     }
     for (size_t i = 0; i < drawn.size(); ++i)
       for (size_t j = i + 1; j < drawn.size(); ++j)
@@ -404,7 +404,7 @@ TEST_F(LabelsThroughNewAxes, AZoomAgainstTheFrameSlidesOnlyTheBoxesThatCrossIt) 
     for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
       const LabelRecord& l = LabelStore().Slot(i);
       std::array<float, 4> b{};
-      if (!LabelBoxDrawn(l, paper, b)) continue;
+      if (!apptest::DrawnBox(l, paper, b)) continue;
       constexpr float e = 1e-3f;
       const bool slidX = b[0] <= room.x1 + e || b[1] >= room.x2 - e, slidY = b[2] <= room.y1 + e || b[3] >= room.y2 - e;
       EXPECT_TRUE(std::fabs((b[0] + b[1]) / 2.0f - PLOFX(l.LabelX, paper)) < e || slidX)

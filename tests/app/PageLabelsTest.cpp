@@ -39,7 +39,7 @@ class PageLabels : public AppTest {
   static bool Drawn(const std::string& text, std::array<float, 4>& box) {
     const int32_t i = Slot(text);
     const GraphFrame& f = CurveGraphFrame()[0];
-    if (i == 0 || !LabelBoxDrawn(LabelStore().Slot(i), f, box)) return false;
+    if (i == 0 || !apptest::DrawnBox(LabelStore().Slot(i), f, box)) return false;
     box = {box[0] + f.OriginX, box[1] + f.OriginX, box[2] + f.OriginY, box[3] + f.OriginY};
     return true;
   }
@@ -557,7 +557,7 @@ TEST_F(PageLabels, TwoHundredMembersLeaveTheCurvesReadable) {
   const GraphFrame& f = CurveGraphFrame()[0];
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     std::array<float, 4> b{};
-    EXPECT_TRUE(LabelBoxDrawn(s.Slot(i), f, b)) << i;
+    EXPECT_TRUE(apptest::DrawnBox(s.Slot(i), f, b)) << i;
   }
   testsupport::ExpectGoldenPicture(Picture(), "app/page_two_hundred_members.png");
   // The curves stay readable: the block hides no more of them than any

@@ -116,7 +116,7 @@ TEST_F(PageMembers, LabelsTellEveryMemberFromItsNeighboursAndFromZero) {
     const GraphFrame& f = CurveGraphFrame()[0];
     for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
       std::array<float, 4> box{};
-      EXPECT_TRUE(LabelBoxDrawn(LabelStore().Slot(i), f, box)) << i;
+      EXPECT_TRUE(apptest::DrawnBox(LabelStore().Slot(i), f, box)) << i;
     }
   }
 }
@@ -152,7 +152,7 @@ TEST_F(PageMembers, ACancelledSuiteShowsOnlyItsComputedMembersAndSaysHowMany) {
   std::array<std::array<float, 4>, 6> boxes{};
   for (int32_t i = 1; i <= 6; ++i) {
     EXPECT_EQ(LabelStore().Slot(i).LabelMember, i <= 2 ? (i == 1 ? 0 : kLabelNoteRow) : i - 2);
-    ASSERT_TRUE(LabelBoxDrawn(LabelStore().Slot(i), f, boxes[static_cast<size_t>(i - 1)])) << i;
+    ASSERT_TRUE(apptest::DrawnBox(LabelStore().Slot(i), f, boxes[static_cast<size_t>(i - 1)])) << i;
   }
   // The staircases across layer 2 (150 to 250 m), at 190 m: ink at the
   // four members' resistivities (1 to 4 ohm-m), none where the members
@@ -193,11 +193,11 @@ TEST_F(PageMembers, ACancelledSuiteShowsOnlyItsComputedMembersAndSaysHowMany) {
   ASSERT_EQ(zoomed.XExponentOrMinor, static_cast<int32_t>(std::lround(std::log10(decade))));
   ASSERT_GT(zoomed.XExponentOrMinor, decadesBefore);
   std::array<float, 4> b{};
-  for (int32_t i = 3; i <= 6; ++i) EXPECT_FALSE(LabelBoxDrawn(LabelStore().Slot(i), zoomed, b)) << texts[static_cast<size_t>(i - 1)];
-  EXPECT_FALSE(LabelBoxDrawn(LabelStore().Slot(2), zoomed, b)) << "the count's row with no member labelled";
+  for (int32_t i = 3; i <= 6; ++i) EXPECT_FALSE(apptest::DrawnBox(LabelStore().Slot(i), zoomed, b)) << texts[static_cast<size_t>(i - 1)];
+  EXPECT_FALSE(apptest::DrawnBox(LabelStore().Slot(2), zoomed, b)) << "the count's row with no member labelled";
   EXPECT_EQ(Status(1), "4 of 1000 computed");
   Menu(40018);  // UnZoom
-  for (int32_t i = 1; i <= 6; ++i) EXPECT_TRUE(LabelBoxDrawn(LabelStore().Slot(i), CurveGraphFrame()[0], b)) << i;
+  for (int32_t i = 1; i <= 6; ++i) EXPECT_TRUE(apptest::DrawnBox(LabelStore().Slot(i), CurveGraphFrame()[0], b)) << i;
 
   // The export's warning.
   apptest::Notices().clear();
@@ -299,7 +299,7 @@ TEST_F(PageMembers, EveryMemberColourReadsOnWhiteOnTheScreenAndInThePdf) {
       numbers.insert(number);
       // The label's text: its pixels inside the box, all of one colour.
       std::array<float, 4> b{};
-      ASSERT_TRUE(LabelBoxDrawn(l, f, b));
+      ASSERT_TRUE(apptest::DrawnBox(l, f, b));
       const plat::Point lo = PixelOf(page, f.OriginX + b[0], f.OriginY + b[3]);
       const plat::Point hi = PixelOf(page, f.OriginX + b[1], f.OriginY + b[2]);
       std::set<uint32_t> ink;

@@ -174,7 +174,7 @@ TEST_F(PageWindowSizes, EveryTextOfThePageReadsWholeAndApart) {
            constexpr float kBeside = 0.1f;  // more than the pick tolerance
            for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
              std::array<float, 4> b{};
-             if (LabelBoxDrawn(LabelStore().Slot(i), c, b) && x > b[0] - kBeside && x < b[1] + kBeside &&
+             if (apptest::DrawnBox(LabelStore().Slot(i), c, b) && x > b[0] - kBeside && x < b[1] + kBeside &&
                  y > b[2] - kBeside && y < b[3] + kBeside)
                return true;
            }

@@ -628,7 +628,7 @@ TEST_F(ProgramTest, AThousandMemberSuiteReachesItsPageWithOneClick) {
 // frame.
 std::array<float, 4> LabelOnPage(const LabelRecord& l, const GraphFrame& f) {
   std::array<float, 4> b{};
-  EXPECT_TRUE(LabelBoxDrawn(l, f, b));
+  EXPECT_TRUE(apptest::DrawnBox(l, f, b));
   return {b[0] + f.OriginX, b[1] + f.OriginX, b[2] + f.OriginY, b[3] + f.OriginY};
 }
 
