@@ -1148,7 +1148,22 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
 //   two pixels across and a few high, where some digits ink nothing;
 // - 1240 and 4027: two of Ex's labels dropped one after the other on one
 //   label's middle: the page's reading took the two, drawn on one point,
-//   for one text ("12", "21").
+//   for one text ("12", "21"); 1266 and 2448 likewise ("52", "54");
+// - 517, 887, 691, 2336 and 4400: after a zoom or new axes an axis number
+//   came within a pixel of the next power's raised exponent ("0.001" on
+//   the "-4" of "10^-4");
+// - 478, 1062, 1319 and 4020: a block's member left out though its digits
+//   read at the block's size, and its heading or note row drawn without
+//   it (1062: the note row full size over the curves);
+// - 665, 1115, 1209, 1354 and 1885: a label drawn smaller after a zoom or
+//   fewer decades, which move the places apart;
+// - 2017, 3211 and 4508: after drags and drops a label drawn off its
+//   place, not against the frame;
+// - 2406, 3015 and 3207: after drops a text's ink covered by a
+//   neighbour's box;
+// - 1255: a note row dropped on a member, left out on the screen and
+//   printed over that member, taken by the printed page's reading for a
+//   label of its own.
 TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
   const std::vector<Sequence> sequences = {
       {951u, 2, 642, 355,
@@ -1233,6 +1248,78 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
       {4027u, 3, 449, 483,
        {{kDrop, 4.39119244f, 4.15670967f, 4.39119244f, 3.24242425f}, {kUnzoom},
         {kDrop, 4.39119244f, 4.6138525f, 4.39119244f, 3.24242425f}}},
+      {1266u, 4, 901, 978,
+       {{kLabelsOffOn}, {kDrop, 0.183f, 1.105f, 0.183f, 0.205f}, {kDecades, kTime, 12}}},
+      {2448u, 0, 879, 952,
+       {{kDecades, kTime, 3}, {kZoom, 3.676f, 2.035f, 0, 0}, {kDrop, 0.306f, 0.478f, 0.306f, 2.567f},
+        {kDrop, 0.306f, 1.176f, 0.306f, 2.567f}}},
+      {517u, 2, 1197, 332,
+       {{kDecades, kTime, 6}, {kUnzoom}, {kZoom, 0, 1.604f, 4.425f, 0}}},
+      {887u, 0, 766, 349,
+       {{kUnzoom}, {kZoom, 4.425f, 4.564f, 0, 1.223f}}},
+      {691u, 0, 734, 701,
+       {{kLabelsOffOn}, {kZoom, 2.798f, 2.046f, 0, 0}, {kUnzoom}, {kZoom, 2.505f, 5.161f, 0.095f, 1.476f},
+        {kSize, 2.214f, 0.873f, 2.214f, 0.956f}, {kDrop, 0.300f, 0.634f, 0.300f, 0.289f},
+        {kZoom, 3.684f, 1.334f, 0, 0}, {kLabelsOffOn}, {kDecades, kRhoA, 15}}},
+      {2336u, 4, 469, 655,
+       {{kFirstDecade, kRhoA, -4}, {kDecades, kRhoA, 9}}},
+      {4400u, 4, 635, 966,
+       {{kMove, 1.433f, 1.828f, 2.169f, 3.763f}, {kUnzoom}, {kLabelsOffOn}, {kZoom, 3.745f, 4.113f, 0, 0},
+        {kDecades, kRhoA, 5}, {kWindow, 1050, 654}, {kWindow, 403, 827},
+        {kZoom, 3.100f, 2.989f, 1.935f, 1.277f}, {kDecades, kRhoA, 15}}},
+      {478u, 4, 537, 914,
+       {{kWindow, 800, 440}, {kWindow, 823, 349}, {kLabelsOffOn}, {kDecades, kTime, 11},
+        {kSize, 0.485f, 0.150f, 0.437f, 0.135f}, {kZoom, 1.005f, 0.543f, 0, 0}}},
+      {1062u, 2, 597, 581,
+       {{kDecades, kTime, 14}, {kZoom, 1.095f, 0.532f, 0, 0}}},
+      {1319u, 3, 776, 368,
+       {{kDecades, kRhoA, 9}, {kLabelsOffOn}, {kFirstDecade, kTime, -3},
+        {kSize, 4.296f, 0.549f, 4.374f, 0.510f}, {kZoom, 4.217f, 0.835f, 1.332f, 1.441f}}},
+      {4020u, 1, 400, 388,
+       {{kDecades, kTime, 11}, {kDecades, kRhoA, 9}, {kZoom, 0.909f, 0.799f, 0, 0}}},
+      {665u, 2, 402, 574,
+       {{kFirstDecade, kRhoA, -10}, {kWindow, 591, 430}, {kZoom, 0, 2.572f, 4.892f, 0.776f},
+        {kDecades, kRhoA, 3}, {kZoom, 5, 4.951f, 0, 2.169f}}},
+      {1115u, 2, 683, 787,
+       {{kZoom, 0, 1.379f, 3.167f, 0}, {kWindow, 717, 320}, {kMove, 1.069f, 1.297f, 3.606f, 2.584f},
+        {kLabelsOffOn}, {kUnzoom}, {kLabelsOffOn}, {kUnzoom}, {kMove, 1.311f, 0.774f, 2.578f, 2.054f},
+        {kDecades, kRhoA, 9}}},
+      {1209u, 1, 600, 987,
+       {{kWindow, 823, 447}, {kUnzoom}, {kSize, 1.075f, 0.110f, 1.075f, 0.207f},
+        {kZoom, 0, 1.531f, 4.115f, 0}, {kMove, 1.848f, 2.913f, 2.351f, 3.244f},
+        {kMove, 0.578f, 0.724f, 4.057f, 1.544f}, {kMove, 0.210f, 0.724f, 3.774f, 0.417f},
+        {kDecades, kTime, 4}, {kLabelsOffOn}, {kZoom, 0, 3.712f, 5, 0}}},
+      {1354u, 2, 1280, 859,
+       {{kMove, 0.204f, 0.421f, 4.619f, 3.246f}, {kLabelsOffOn}, {kSize, 1.006f, 1.152f, 0.906f, 1.152f},
+        {kZoom, 0, 3.604f, 5, 0}}},
+      {1885u, 1, 526, 651,
+       {{kFirstDecade, kTime, -1}, {kUnzoom}, {kZoom, 0, 1.385f, 4.108f, 0},
+        {kMove, 1.174f, 0.836f, 3.785f, 4.073f}, {kSize, 0.623f, 0.995f, 0.623f, 1.318f},
+        {kDecades, kRhoA, 11}, {kDecades, kRhoA, 5}}},
+      {2017u, 0, 1133, 860,
+       {{kMove, 0.181f, 0.204f, 0.727f, 4.389f}, {kZoom, 3.248f, 1.866f, 0.703f, 0.586f},
+        {kSize, 0.332f, 3.149f, 0.544f, 3.029f}, {kUnzoom}, {kUnzoom},
+        {kMove, 1.328f, 1.700f, 1.876f, 3.924f}, {kUnzoom}, {kDrop, 0.181f, 1.102f, 0.261f, 1.380f}}},
+      {3211u, 2, 929, 446,
+       {{kSize, 0.643f, 0.111f, 0.643f, 0.194f}, {kZoom, 4.291f, 0.657f, 1.812f, 5.126f},
+        {kSize, 0.078f, 0.674f, 0.295f, 0.674f}, {kZoom, 4.502f, 1.310f, 0, 0.038f}, {kUnzoom},
+        {kZoom, 0, 1.657f, 4.959f, 0}, {kZoom, 4.635f, 3.724f, 2.663f, 0.597f},
+        {kDrop, 1.941f, 3.910f, 2.066f, 2.427f}}},
+      {4508u, 1, 833, 436,
+       {{kSize, 1.238f, 0.116f, 1.238f, 0.251f}, {kLabelsOffOn}, {kLabelsOffOn},
+        {kDrop, 1.238f, 0.270f, 0.226f, 0.270f}, {kMove, 2.123f, 1.098f, 2.590f, 1.580f}, {kLabelsOffOn},
+        {kWindow, 958, 336}, {kDecades, kRhoA, 4}}},
+      {2406u, 3, 876, 522,
+       {{kWindow, 1029, 429}, {kDrop, 4.641f, 4.949f, 4.641f, 4.321f}, {kDecades, kRhoA, 14},
+        {kSize, 4.711f, 0.459f, 4.605f, 0.551f}, {kUnzoom}}},
+      {3015u, 4, 466, 829,
+       {{kSize, 3.964f, 3.197f, 3.912f, 3.197f}, {kMove, 3.833f, 4.521f, 1.163f, 3.816f},
+        {kDrop, 2.141f, 4.965f, 3.833f, 2.754f}, {kSize, 3.964f, 2.748f, 3.055f, 2.748f}}},
+      {3207u, 4, 699, 506,
+       {{kDecades, kTime, 13}, {kZoom, 0.457f, 1.140f, 0, 0}}},
+      {1255u, 1, 662, 486,
+       {{kWindow, 689, 872}, {kWindow, 495, 935}, {kDrop, 1.63027668f, 0.586251378f, 0.182638228f, 0.227828383f},
+        {kMove, 0.942391872f, 0.232607245f, 3.03253317f, 3.53947687f}}, true},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];
