@@ -618,8 +618,11 @@ class PageActionsWalk : public AppTest {
       // may be)
       const Wanted wanted = WantedOn(l, f, on);
       const float k = moved_.count(text) == 0 && blockFactor > 0.0f ? blockFactor : 1.0f;
-      unseen.push_back({i, text, InRoom({x - k * wanted.w / 2.0f, x + k * wanted.w / 2.0f, y - k * wanted.h / 2.0f,
-                                         y + k * wanted.h / 2.0f})});
+      Shown& u = unseen.emplace_back();
+      u.slot = i;
+      u.text = text;
+      u.box = InRoom({x - k * wanted.w / 2.0f, x + k * wanted.w / 2.0f, y - k * wanted.h / 2.0f, y + k * wanted.h / 2.0f});
+      u.factor = k;
       // (the row that says which members are labelled goes with them)
       if (l.LabelMember == kLabelNoteRow || moved_.count(text) > 0 || !(blockFactor > 0.0f)) continue;
       // (judged at a little less than the block's size: text drawable so
@@ -636,20 +639,21 @@ class PageActionsWalk : public AppTest {
           << ") its characters' cell would be " << cellWidth << " x " << cellHeight << " pixels";
     }
     ExpectHeld(now, unseen, inBlock);
-    // After an action that moves the places apart, no label is smaller,
-    // and after one that brings them closer, none of the block's is larger
-    // (a label the user moved, held by the block, may grow where the
-    // squeezed block gives it room): of those the frame slides neither
-    // before nor after it (a slid label does not set its block's factor: it
-    // may be drawn smaller alone). Smaller: its cell smaller both ways;
-    // larger: larger both ways (the legible height on the screen is that at
-    // which characters are a few pixels wide and high enough to read: on a
-    // window of other proportions it may be fewer pixels high and the
-    // characters wider, or narrower and higher).
+    // After an action that moves the places apart, no label is smaller, and
+    // after one that brings them closer, none of the block's is larger (a label
+    // the user moved, held by the block, may grow where the squeezed block
+    // gives it room): of those the frame slides neither before nor after it (a
+    // slid label does not set its block's factor: it may be drawn smaller
+    // alone), nor of those the user put over another (which give way to every
+    // other label, grown or not). Smaller: its cell smaller both ways; larger:
+    // larger both ways (the legible height on the screen is that at which
+    // characters are a few pixels wide and high enough to read: on a window of
+    // other proportions it may be fewer pixels high and the characters wider,
+    // or narrower and higher).
     if (apart_ || closer_) {
       for (const Shown& n : now) {
         const auto was = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.text == n.text; });
-        if (was == shown_.end() || n.slid || was->slid) continue;
+        if (was == shown_.end() || n.slid || was->slid || over_.count(n.text) > 0) continue;
         const bool smaller = n.cellWidth < was->cellWidth * 0.99f - 0.05f && n.cell < was->cell * 0.99f - 0.05f;
         const bool larger =
             inBlock(n) && n.cellWidth > was->cellWidth * 1.01f + 0.05f && n.cell > was->cell * 1.01f + 0.05f;
@@ -954,6 +958,14 @@ class PageActionsWalk : public AppTest {
         std::printf("  \"%s\" %g..%g x %g..%g; %g, %g\n", s.text.c_str(), s.box[0], s.box[1], s.box[2], s.box[3],
                     PLOFX(l.LabelX, Curves()), PLOFY(l.LabelY, Curves()));
       }
+      // (and those not drawn: their boxes on the page, at their places)
+      for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+        if (std::any_of(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.slot == i; })) continue;
+        const LabelRecord& l = LabelStore().Slot(i);
+        const Box b = OnPage(l, Curves());
+        std::printf("  \"%s\" not drawn; on the page %g..%g x %g..%g\n",
+                    std::string(TrimTrailingBlanks(l.LabelText)).c_str(), b[0], b[1], b[2], b[3]);
+      }
       std::printf("%s\n", apptest::KeepPicture(page, "walk-seed-" + std::to_string(seed_)).c_str());
     }
   }
@@ -1163,7 +1175,12 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
 //   neighbour's box;
 // - 1255: a note row dropped on a member, left out on the screen and
 //   printed over that member, taken by the printed page's reading for a
-//   label of its own.
+//   label of its own;
+// - 5550, 8622 and 9732: a moved label held by a neighbour that the screen
+//   leaves out, which the walk weighed at the wrong size;
+// - 5055, 9406 and 9576: a label dropped on another drawn smaller after a
+//   zoom, giving way to a neighbour grown: the walk judged it as if it
+//   were not put over another.
 TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
   const std::vector<Sequence> sequences = {
       {951u, 2, 642, 355,
@@ -1320,6 +1337,38 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
       {1255u, 1, 662, 486,
        {{kWindow, 689, 872}, {kWindow, 495, 935}, {kDrop, 1.63027668f, 0.586251378f, 0.182638228f, 0.227828383f},
         {kMove, 0.942391872f, 0.232607245f, 3.03253317f, 3.53947687f}}, true},
+      {5055u, 4, 532, 350,
+       {{kDecades, kRhoA, 5}, {kDrop, 4.01972342f, 4.19718027f, 3.97201347f, 3.76860881f}, {kFirstDecade, kTime, -3},
+        {kDecades, kRhoA, 6}, {kLabelsOffOn}, {kWindow, 1086, 677}, {kLabelsOffOn},
+        {kZoom, 4.20537329f, 5.93060589f, 4.83451509f, 2.30514526f},
+        {kMove, 2.69248629f, 0.974524975f, 1.50718641f, 2.64209652f}}},
+      {5550u, 3, 635, 996,
+       {{kZoom, 4.30773783f, 4.92765903f, 1.59294713f, 0.110917807f},
+        {kSize, 4.50757599f, 5.44042301f, 4.50757599f, 5.57008934f},
+        {kMove, 4.50757599f, 4.9771719f, 4.17385197f, 1.2153399f}, {kDecades, kRhoA, 13},
+        {kZoom, 3.60751915f, 1.68498063f, 0.823928416f, 0.278429449f}, {kLabelsOffOn}, {kDecades, kTime, 5},
+        {kZoom, 4.21556997f, 3.34639716f, 2.72621655f, 0},
+        {kMove, 2.70534277f, 3.10189319f, 1.17479861f, 0.340539038f}}},
+      {8622u, 2, 853, 567,
+       {{kZoom, 0, 1.66824126f, 3.45663667f, 0}, {kMove, 1.93934906f, 2.21268654f, 2.74009967f, 2.42857695f},
+        {kUnzoom}, {kMove, 0.241124272f, 0.199893475f, 3.40720344f, 2.94343901f}, {kWindow, 1209, 869},
+        {kMove, 1.95982516f, 0.20784688f, 1.90695262f, 2.36984897f}, {kZoom, 3.73334289f, 3.23293233f, 0, 0},
+        {kDrop, 0.298709393f, 0.928988218f, 4.27040005f, 5.39072609f}, {kUnzoom}, {kDecades, kTime, 15}}},
+      {9406u, 1, 472, 463,
+       {{kDrop, 1.99243343f, 0.307937384f, 2.22950268f, 1.16273189f}, {kWindow, 826, 645}, {kWindow, 488, 529},
+        {kZoom, 2.82532096f, 5.6226263f, 3.408427f, 1.12880564f}, {kDecades, kRhoA, 7}, {kLabelsOffOn},
+        {kZoom, 0.828377843f, 1.7686156f, 2.24498701f, 2.24532866f}, {kDecades, kRhoA, 6}}},
+      {9576u, 0, 471, 826,
+       {{kDrop, 3.93272805f, 4.49718714f, 3.93272805f, 2.74993443f},
+        {kDrop, 2.25886202f, 4.93674755f, 3.93272805f, 4.05762672f}, {kWindow, 427, 1022},
+        {kZoom, 0.495429337f, 4.32466269f, 3.57998395f, 2.30297637f}, {kLabelsOffOn}, {kLabelsOffOn},
+        {kDrop, 3.23475075f, 3.4393611f, 3.23475075f, 2.69044304f}, {kLabelsOffOn}}},
+      {9732u, 0, 706, 609,
+       {{kMove, 0.182664812f, 1.0983367f, 4.28239679f, 1.32288718f}, {kUnzoom},
+        {kMove, 0.182664812f, 0.205968618f, 2.57453942f, 4.34473276f}, {kWindow, 576, 1013},
+        {kMove, 4.00362539f, 1.2939086f, 2.47905684f, 2.13960195f}, {kDecades, kRhoA, 15},
+        {kMove, 2.48193502f, 0.992897868f, 3.27873683f, 5.24059391f},
+        {kSize, 3.20376587f, 5.1065588f, 3.09541035f, 4.88451433f}, {kLabelsOffOn}}},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];
