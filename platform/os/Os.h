@@ -259,6 +259,13 @@ int Spawn(const std::vector<std::string>& argv, bool wait, int timeoutSeconds,
 // else the errno of the failure.
 inline constexpr int kInputChildSeconds = 120;
 int SpawnWithInput(const std::vector<std::string>& argv, std::string_view input, SpawnOutcome& outcome);
+// Reads what a child's output (the reading end of a pipe, not blocking)
+// holds now, at most `most` bytes, so that a child that writes without end
+// never holds the reader: of all it reads, the first `keep` bytes are kept
+// in `kept`, the rest read and dropped. Whether the output has ended (every
+// writer gone): `fd` is then closed and set to -1 (a -1 has ended).
+bool ReadChildOutput(int& fd, std::string& kept, size_t keep, size_t most = 1 << 20);
+
 // A program started to run beside this one, looked at later.
 struct WatchedProcess {
   int pid = -1;           // 0 once it has ended and been reaped (or ran through the spawn hook)

@@ -209,30 +209,29 @@ int SpawnWithInput(const std::vector<std::string>& argv, std::string_view input,
   return outcome.killed ? ETIME : 0;
 }
 
-namespace {
-
-// What a watched process has written since it was last looked at: the kept
-// part appended, the rest read and dropped. Reads at most `most` bytes, so
-// that a process that writes without end never holds the looker. Whether
-// its output has ended (every writer gone), the pipe then closed.
-bool ReadOutput(WatchedProcess& process, size_t most = 1 << 20) {
-  if (process.output < 0) return true;
+bool ReadChildOutput(int& fd, std::string& kept, size_t keep, size_t most) {
+  if (fd < 0) return true;
   char buf[16384];
   for (size_t taken = 0; taken < most;) {
-    const ssize_t n = ::read(process.output, buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;   // (EAGAIN: nothing more for now)
+    if (n < 0) return false;  // (EAGAIN: nothing more for now)
     if (n == 0) {
-      ::close(process.output);
-      process.output = -1;
+      ::close(fd);
+      fd = -1;
       return true;
     }
-    if (process.kept.size() < process.keep)
-      process.kept.append(buf, std::min(static_cast<size_t>(n), process.keep - process.kept.size()));
+    if (kept.size() < keep) kept.append(buf, std::min(static_cast<size_t>(n), keep - kept.size()));
     taken += static_cast<size_t>(n);
   }
   return false;
 }
+
+namespace {
+
+// What a watched process has written since it was last looked at, as
+// ReadChildOutput takes it; whether its output has ended.
+bool ReadOutput(WatchedProcess& process) { return ReadChildOutput(process.output, process.kept, process.keep); }
 
 // Reads `fd` to its end in a process of its own and drops what it reads;
 // `fd` is closed here. Between the fork and its end the drainer makes only

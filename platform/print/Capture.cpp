@@ -24,25 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What it wrote since it was last looked at: kept up to the limit, the
-// rest read and dropped; at most a megabyte a look, so that a program that
-// writes without end never holds the looker.
-void readOutput(Capture& c) {
-  if (c.output < 0) return;
-  char buf[4096];
-  for (size_t taken = 0; taken < (1u << 20);) {
-    const ssize_t got = ::read(c.output, buf, sizeof buf);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return;  // nothing more for now
-    if (got == 0) {
-      ::close(c.output);
-      c.output = -1;
-      return;
-    }
-    if (c.out.size() < c.limit) c.out.append(buf, std::min(static_cast<size_t>(got), c.limit - c.out.size()));
-    taken += static_cast<size_t>(got);
-  }
-}
+// What it wrote since it was last looked at (ReadChildOutput: kept up to
+// the limit, the rest read and dropped).
+void readOutput(Capture& c) { ReadChildOutput(c.output, c.out, c.limit); }
 
 // Whether the program itself has ended, looked at without reaping it (so
 // that its process group keeps its id): its status then in `status`.

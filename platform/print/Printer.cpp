@@ -97,16 +97,13 @@ PrinterMedia paperMedia(int paper) {
 }
 
 PrinterMedia jobMedia(const PrinterInfo& p, const PrintSettings& s);
-std::string freeAutomaticName();
 
 // The page set-up's settings of a printer as it starts out.
 void settingsOf(const PrinterInfo& info, PrinterSettings& p) {
   p = PrinterSettings{};
   p.device = info.name;
   p.driver = info.filePrinter ? "PDF file" : info.recording ? "recording" : "CUPS";
-  p.port = info.filePrinter ? (cat().filePath.empty() ? freeAutomaticName() : cat().filePath)
-           : info.recording ? "none"
-                            : "lp";
+  p.port = info.filePrinter ? filePrinterOutput() : info.recording ? "none" : "lp";
   p.paperSize = info.paper;
   const PrinterMedia m = jobMedia(info, PrintSettings{});
   p.paperWidth = (m.width + 5) / 10;

@@ -697,9 +697,6 @@ class PageActionsWalk : public AppTest {
     std::vector<const Shown*> all;
     for (const Shown& n : drawn) all.push_back(&n);
     for (const Shown& n : unseen) all.push_back(&n);
-    const auto meets = [](const Box& a, const Box& b) {
-      return a[0] < b[1] && b[0] < a[1] && a[2] < b[3] && b[2] < a[3];
-    };
     // A box made k times as large about its middle.
     const auto scaled = [](const Box& b, float k) {
       const float cx = (b[0] + b[1]) / 2.0f, cy = (b[2] + b[3]) / 2.0f;
@@ -718,7 +715,8 @@ class PageActionsWalk : public AppTest {
                                              (grown[3] - grown[2]) / std::max(b[3] - b[2], 1e-6f));
         for (const Shown* o : all) {
           if (o == n) continue;
-          if (meets(grown, o->box) || (o->factor > 0.0f && meets(grown, InRoom(scaled(o->box, k / o->factor)))))
+          if (apptest::BoxesMeet(grown, o->box, 0.0f) ||
+              (o->factor > 0.0f && apptest::BoxesMeet(grown, InRoom(scaled(o->box, k / o->factor)), 0.0f)))
             return true;
         }
       }

@@ -102,16 +102,26 @@ class PrintQueueOnTheDesktop : public ::testing::Test {
     const std::string pid = testsupport::ReadFile(work_ / "reports/lp.pid");
     return pid.empty() ? -1 : std::stoi(pid);
   }
-  // File, Print by keys, once a click on the status bar of the window
-  // (`height` high) gave it the keyboard; the page set-up's OK. False
-  // (with a failure) where the page set-up did not come.
-  bool PrintByKeys(int height) {
+  // A click on the status bar of the window (`height` high) gives it the
+  // keyboard, the pointer then put aside.
+  void KeyboardToTheWindow(int height) {
     Xdotool({"mousemove", "--window", main_, "100", std::to_string(height - 8), "click", "1"});
     EXPECT_TRUE(FocusIs(main_));
     Xdotool({"mousemove", "1020", "760"});
+  }
+  // File, Print by keys: the page set-up once it shows; empty where it did
+  // not come.
+  std::string PageSetupByKeys() {
     Xdotool({"key", "F10", "Down", "Up", "Up", "Return"});
     std::string setup;
     RunUntil([&] { return !(setup = VisibleNamed("Page Setup")).empty(); });
+    return setup;
+  }
+  // File, Print by keys, once the window has the keyboard; the page
+  // set-up's OK. False (with a failure) where the page set-up did not come.
+  bool PrintByKeys(int height) {
+    KeyboardToTheWindow(height);
+    const std::string setup = PageSetupByKeys();
     if (setup.empty()) {
       ADD_FAILURE() << "no page set-up; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
       return false;
@@ -275,13 +285,9 @@ TEST_F(StuckPrintSystemOnTheDesktop, ThePageSetupOpensAtOnceAndTheWindowRepaints
   const plat::Surface first = WindowPicture(main_);
   const std::optional<plat::Surface> before = SettledPage(main_, first.width, first.height);
   ASSERT_TRUE(before) << "no page in the window; " << apptest::KeepPicture(WindowPicture(main_), "print-system-stuck");
-  Xdotool({"mousemove", "--window", main_, "100", std::to_string(before->height - 8), "click", "1"});
-  EXPECT_TRUE(FocusIs(main_));
-  Xdotool({"mousemove", "1020", "760"});
+  KeyboardToTheWindow(before->height);
   const auto asked = std::chrono::steady_clock::now();
-  Xdotool({"key", "F10", "Down", "Up", "Up", "Return"});
-  std::string setup;
-  RunUntil([&] { return !(setup = VisibleNamed("Page Setup")).empty(); });
+  const std::string setup = PageSetupByKeys();
   ASSERT_FALSE(setup.empty()) << "no page set-up; " << apptest::KeepPicture(WindowPicture(main_), "print-system-stuck");
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count(), plat::kQuestionSeconds / 2)
       << "the page set-up waited for lpstat before it showed";

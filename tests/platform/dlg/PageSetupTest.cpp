@@ -39,6 +39,28 @@ void chooseByKey(int combo, char first) {
   test::key(vk::Return);
 }
 
+// A stand-in lpstat first on PATH while it lives: it names the queue
+// "office" and makes it the default, once the file `go()` is there where
+// `waitForGo` (else at once).
+class OfficeLpstat {
+ public:
+  explicit OfficeLpstat(bool waitForGo = false) : path_("PATH", Bin(dir_, waitForGo).c_str()) {}
+  std::filesystem::path go() const { return dir_ / "go"; }
+
+ private:
+  static std::string Bin(const testsupport::ScratchDir& dir, bool waitForGo) {
+    std::filesystem::create_directories(dir / "bin");
+    testsupport::WriteFile(dir / "bin/lpstat", "#!/bin/sh\n" +
+                                                   (waitForGo ? testsupport::ShellWaitingFor(dir / "go") : "") +
+                                                   "case \"$1\" in -e) echo office ;; "
+                                                   "-d) echo 'system default destination: office' ;; esac\n");
+    ::chmod((dir / "bin/lpstat").c_str(), 0755);
+    return (dir / "bin") + ":" + std::getenv("PATH");
+  }
+  testsupport::ScratchDir dir_;
+  testsupport::EnvOverride path_;
+};
+
 class PageSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -222,13 +244,7 @@ std::vector<std::string> listedPrinters(std::string& selected) {
 // the user chose a printer; an OK pressed before the answers waits for them
 // (the dialog open, saying so) and then takes the default queue.
 TEST_F(PageSetupTest, ItFollowsThePrintSystemsAnswers) {
-  testsupport::ScratchDir dir;
-  std::filesystem::create_directories(dir / "bin");
-  testsupport::WriteFile(dir / "bin/lpstat", "#!/bin/sh\n" + testsupport::ShellWaitingFor(dir / "go") +
-                                                 "case \"$1\" in -e) echo office ;; "
-                                                 "-d) echo 'system default destination: office' ;; esac\n");
-  ::chmod((dir / "bin/lpstat").c_str(), 0755);
-  testsupport::EnvOverride path("PATH", (dir / "bin:" + std::string(std::getenv("PATH"))).c_str());
+  const OfficeLpstat lpstat(true);
   const std::string asking = "Asking the print system for its printers...";
   const std::string waiting = "Waiting for the print system's answer (at most " + std::to_string(kQuestionSeconds) + " s)...";
   struct Case {
@@ -245,7 +261,7 @@ TEST_F(PageSetupTest, ItFollowsThePrintSystemsAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(dir / "go");
+    std::filesystem::remove(lpstat.go());
     resetPrinters();
     setCupsMediaSourceForTest([](const std::string&, PrinterMedia& media, bool& colour) {
       media = {21590, 27940, 635, 635, 635, 635};
@@ -266,7 +282,7 @@ TEST_F(PageSetupTest, ItFollowsThePrintSystemsAnswers) {
     d.then([&] {
       openWhileWaiting = getDlgItemText(activeDialog(), kAskingNote) == waiting;
       noteWaiting = getDlgItemText(activeDialog(), kAskingNote);
-      testsupport::WriteFile(dir / "go", "go");
+      testsupport::WriteFile(lpstat.go(), "go");
       waitForPrinters("");
       if (c.okFirst) return;   // the dialog ends by itself at its next look
       d.then([&] {
@@ -302,12 +318,7 @@ TEST_F(PageSetupTest, ItFollowsThePrintSystemsAnswers) {
 std::atomic<bool> gPaperMayBeTold{false};
 
 TEST_F(PageSetupTest, TheDefaultQueuesPaperToldWhileItIsOpenIsShown) {
-  testsupport::ScratchDir dir;
-  std::filesystem::create_directories(dir / "bin");
-  testsupport::WriteFile(dir / "bin/lpstat", "#!/bin/sh\ncase \"$1\" in -e) echo office ;; "
-                                             "-d) echo 'system default destination: office' ;; esac\n");
-  ::chmod((dir / "bin/lpstat").c_str(), 0755);
-  testsupport::EnvOverride path("PATH", (dir / "bin:" + std::string(std::getenv("PATH"))).c_str());
+  const OfficeLpstat lpstat;
   gPaperMayBeTold = false;
   resetPrinters();
   setCupsMediaSourceForTest([](const std::string&, PrinterMedia& media, bool& colour) {
@@ -349,12 +360,7 @@ TEST_F(PageSetupTest, TheDefaultQueuesPaperToldWhileItIsOpenIsShown) {
 // runs out too, it says that the print system did not answer and offers
 // the file printer, which its OK takes.
 TEST_F(PageSetupTest, APrintSystemThatDoesNotAnswerIsSaidNotToHaveAnswered) {
-  testsupport::ScratchDir dir;
-  std::filesystem::create_directories(dir / "bin");
-  testsupport::WriteFile(dir / "bin/lpstat", "#!/bin/sh\ncase \"$1\" in -e) echo office ;; "
-                                             "-d) echo 'system default destination: office' ;; esac\n");
-  ::chmod((dir / "bin/lpstat").c_str(), 0755);
-  testsupport::EnvOverride path("PATH", (dir / "bin:" + std::string(std::getenv("PATH"))).c_str());
+  const OfficeLpstat lpstat;
   testsupport::SilentPrintServer silent;
   ASSERT_TRUE(silent.listening());
   resetPrinters();
