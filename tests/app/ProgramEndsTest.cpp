@@ -106,8 +106,8 @@ TEST_F(ProgramEnds, EveryEndItReachesLeavesTheTemporaryFolderAsItWas) {
       {"File, Exit", kExitScript, nullptr, "", 0},
       {"a script line that does not fit", "wait 100\n# the suite pages are open\nmenu 40023\n", nullptr, "", 1},
       {"the version asked for in the toolkit's settings", kExitScript, "PLOVINIT", dir_ / "version.ini", 0},
-#if !defined(__SANITIZE_ADDRESS__)
-      // (the address sanitizer's allocator ends a program out of memory its own way)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+      // (the sanitizers' allocators end a program out of memory their own way)
       {"memory running out", testsupport::ReadFile(QUILLON_SOURCE_DIR "/scripts/demo.qis"), "PLOVTESTMEMORY", "0", 3},
 #endif
   };
