@@ -192,6 +192,10 @@ void LayOutStatusParts() {
 std::string FirstFitting(const std::vector<std::string>& texts) {
   if (texts.empty()) return {};
   const plat::Hwnd bar = WindowTables().StatusBar[0];
+  // The bar draws a part's text 4 pixels in from its left side (its 2-pixel
+  // edge, then 2 pixels of gap) and clips it 2 pixels from its right: the
+  // same 4 kept on the right, so that a text fits as far from both sides,
+  // and 2 to spare, 10 in all.
   const int room = bar ? plat::statusBarPartRect(bar, 0).width() - 10 : 0;
   if (room <= 0 || StatusTextWidth(texts.front()) <= 0) return texts.front();
   for (const std::string& t : texts)

@@ -280,9 +280,8 @@ struct WatchedProcess {
 // (ProcessEnded), so that nothing it writes takes memory past what is kept.
 // The descriptors `inherited` stay open in it, so that what they hold (a
 // temporary's lock) stays held while it runs, whatever becomes of this
-// process; so does the pipe's reading end, so that no write of its fails
-// for want of a reader once this process has gone. 0, or the errno of the
-// failure (nothing was started).
+// process; the pipe's reading end does not (see ProcessForget). 0, or the
+// errno of the failure (nothing was started).
 int SpawnWatched(const std::vector<std::string>& argv, const std::vector<int>& inherited, WatchedProcess& process,
                  size_t keep);
 // Whether it has ended, waiting for that at most `waitMs` (0: a look) and
@@ -293,10 +292,16 @@ bool ProcessEnded(WatchedProcess& process, int waitMs);
 // at most `limit` bytes (and at most what is kept) from the start.
 std::string ProcessOutput(const WatchedProcess& process, size_t limit);
 // Forgets it. One still running is reaped once it ends (at a later start
-// of a process); what it (or what it started) still writes is read and
-// dropped to its end by a process of this program's own, made for that,
-// which ends with the output.
+// of a process). What it (or what it started) still writes is read and
+// dropped by a system program, `head -c kForgottenOutputBytes` (nothing of
+// this program's runs on for it), which ends with the output or once it has
+// read that much: a writer that goes on past it finds no reader and ends.
 void ProcessForget(WatchedProcess& process);
+// What a forgotten program may still write before its output is closed. A
+// real lp writes a line or two, a mail program its warnings: each far
+// less, so none is cut short however late it writes. A writer without end
+// is stopped after this much, a fraction of a second of reading.
+inline constexpr size_t kForgottenOutputBytes = size_t{128} << 20;
 
 // The path of a program found on PATH (a name holding "/" is taken as it
 // is when it can be run); empty when there is none.

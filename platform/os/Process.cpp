@@ -233,29 +233,37 @@ namespace {
 // ReadChildOutput takes it; whether its output has ended.
 bool ReadOutput(WatchedProcess& process) { return ReadChildOutput(process.output, process.kept, process.keep); }
 
-// Reads `fd` to its end in a process of its own and drops what it reads;
-// `fd` is closed here. Between the fork and its end the drainer makes only
-// calls that are safe in the child of a process with threads.
-void DrainElsewhere(int fd) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+// Hands what a forgotten child (or what it started) still writes on `fd`
+// to a system program that reads it and drops it, `head -c
+// kForgottenOutputBytes`, never to a copy of this program: nothing of the
+// program outlives it. The reader takes each line as it comes and ends when
+// the last writer has gone, or once it has read its bytes: a writer past
+// them meets a pipe without a reader and ends (SIGPIPE or EPIPE), as after a
+// shell's "| head". `fd` is closed here; with no such program to start,
+// nothing reads and a later write fails at once.
+void DropTheRest(int fd) {
+  // (the reader waits for what comes: its reads must block)
+  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  posix_spawnattr_t attr;
+  if (ChildSignalAttributes(attr) == 0) {
     // It holds nothing of this process's but the output: no lock of a
-    // temporary, no pipe a reader of this process's output waits on.
-    if (fd != 3) ::dup2(fd, 3);
-    const int none = ::open("/dev/null", O_RDWR);
-    if (none >= 0) {
-      for (int std = 0; std < 3; ++std) ::dup2(none, std);
-    }
-    ::close_range(4, ~0U, 0);
-    ::fcntl(3, F_SETFL, 0);
-    char buf[4096];
-    for (;;) {
-      const ssize_t n = ::read(3, buf, sizeof buf);
-      if (n == 0 || (n < 0 && errno != EINTR)) ::_exit(0);
-    }
+    // temporary, no pipe a reader of this process's output waits on, not
+    // even its folder.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fd, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawn_file_actions_addchdir_np(&actions, "/");
+    std::string head = "head", count = "-c" + std::to_string(kForgottenOutputBytes);
+    char* args[] = {head.data(), count.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, args[0], &actions, &attr, args, environ) == 0) Detached().push_back(pid);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
   }
   ::close(fd);
-  if (pid > 0) Detached().push_back(pid);
 }
 
 }  // namespace
@@ -284,9 +292,12 @@ int SpawnWatched(const std::vector<std::string>& argv, const std::vector<int>& i
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-  // A descriptor duplicated onto itself stays open across the start.
+  // A descriptor duplicated onto itself stays open across the start. The
+  // pipe's reading end is not among them: it is this process's alone (and,
+  // once the child is forgotten, its reader's), so that with no reader left
+  // a write of the child's fails and ends it rather than waits for ever in
+  // a full pipe.
   for (int fd : inherited) posix_spawn_file_actions_adddup2(&actions, fd, fd);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[0], pipeFds[0]);
   pid_t pid = 0;
   const int err = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -335,7 +346,7 @@ std::string ProcessOutput(const WatchedProcess& process, size_t limit) {
 }
 
 void ProcessForget(WatchedProcess& process) {
-  if (!ReadOutput(process)) DrainElsewhere(process.output);
+  if (!ReadOutput(process)) DropTheRest(process.output);
   if (process.pid > 0) Detached().push_back(process.pid);
   process = WatchedProcess{};
 }

@@ -69,6 +69,9 @@ bool askCupsPaper(const std::string& queue, PrinterMedia& media, bool& colour, C
       std::clamp<long long>(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count(), 1, INT_MAX));
   http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, connectMs, nullptr);
   if (http == nullptr) return false;
+  // libcups asks keepWaiting each time a wait for the server has gone this
+  // long without a byte: a quarter second ends the question within that of
+  // its deadline, for four wake-ups a second of a thread that only waits.
   httpSetTimeout(http, 0.25, keepWaiting, &deadline);
   const std::string name = queue.substr(0, queue.find('/'));
   char uri[HTTP_MAX_URI];

@@ -2,8 +2,9 @@
 // own, headless with an input script), for what it leaves behind when it
 // ends and what the processes it starts find: the temporary folder holds
 // nothing of a run that has ended, however it ended, and a later start
-// clears what a killed run left there, never what a running one holds; a
-// print queue's programs (stand-ins for lpstat and lp on the PATH, which
+// clears what a killed run left there, never what a running one holds;
+// nothing of the program runs on once it has ended, also beside an lp that
+// lives on; a print queue's programs (stand-ins for lpstat and lp on the PATH, which
 // write down what they find) start with SIGPIPE and SIGXFSZ at their
 // default, as from a shell, whatever the program was started with.
 #include <gtest/gtest.h>
@@ -63,6 +64,26 @@ constexpr const char* kLp =
 
 class ProgramEnds : public ProgramRunFolder {
  protected:
+  // The processes that run the program's image (its file, as /proc names
+  // what a process runs) with this test's environment (its TEMP): a run of
+  // this test, or a copy forked from one, never another test's.
+  std::vector<pid_t> ProgramsOfThisTest() {
+    struct stat program {};
+    EXPECT_EQ(::stat(QUILLON_PROGRAM, &program), 0);
+    const std::string nul(1, '\0'), mark = nul + "TEMP=" + Temp() + nul;
+    std::vector<pid_t> found;
+    for (const std::string& name : Entries("/proc")) {
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      struct stat image {};
+      if (::stat(("/proc/" + name + "/exe").c_str(), &image) != 0 || image.st_dev != program.st_dev ||
+          image.st_ino != program.st_ino)
+        continue;
+      const std::string environment = testsupport::ReadFile("/proc/" + name + "/environ");
+      if ((nul + environment).find(mark) != std::string::npos) found.push_back(std::stoi(name));
+    }
+    return found;
+  }
+
   // The stand-ins for lpstat and lp, which report what they find.
   void WithPrintQueue() { ProgramRunFolder::WithPrintQueue(kLp, kLpstat); }
   std::string Report(const std::string& program, pid_t pid) {
@@ -85,8 +106,8 @@ TEST_F(ProgramEnds, EveryEndItReachesLeavesTheTemporaryFolderAsItWas) {
       {"File, Exit", kExitScript, nullptr, "", 0},
       {"a script line that does not fit", "wait 100\n# the suite pages are open\nmenu 40023\n", nullptr, "", 1},
       {"the version asked for in the toolkit's settings", kExitScript, "PLOVINIT", dir_ / "version.ini", 0},
-#if !defined(__SANITIZE_ADDRESS__)
-      // (the address sanitizer's allocator ends a program out of memory its own way)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+      // (the sanitizers' allocators end a program out of memory their own way)
       {"memory running out", testsupport::ReadFile(QUILLON_SOURCE_DIR "/scripts/demo.qis"), "PLOVTESTMEMORY", "0", 3},
 #endif
   };
@@ -164,6 +185,39 @@ TEST_F(ProgramEnds, NoProgramOfThePrintSystemOutlivesIt) {
     EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(std::stoi(pid)); }, testsupport::kGonePatience))
         << "it outlived the run";
   }
+}
+
+// Nothing of the program runs on once it has ended, also beside an lp that
+// lives on after it (given a second, told as not answering): no process
+// runs the program's image (a copy of it, or it started again), at first
+// while lp is silent, and lp is neither held nor killed for what it writes
+// then: a line or two go through, and a writer without end is stopped.
+TEST_F(ProgramEnds, NothingOfItRunsOnBesideAnLpThatLivesOn) {
+  const std::string reports = dir_ / "reports";
+  ProgramRunFolder::WithPrintQueue(
+      "#!/bin/sh\n"
+      "echo $$ > " + reports + "/lp.pid\n" +
+      testsupport::ShellWaitingFor(reports + "/say") +
+      "(echo 'request id is office-1 (1 file(s))'; echo 'lp: a second line' >&2)\n"
+      "echo $? > " + reports + "/said\n" +
+      testsupport::ShellWaitingFor(reports + "/flood") +
+      "while kill -0 " + std::to_string(::getpid()) + " 2>/dev/null; do head -c 16777216 /dev/zero || break; done\n"
+      "echo cut > " + reports + "/flooded\n");
+  testsupport::EnvOverride seconds("QUILLON_TEST_QUEUE_SECONDS", "1");
+  const Ended e = Run("wait 100\nkey Escape\npagesetup ok\nmenu 40023\nmsgbox ok\nmenu 40001\n");
+  EXPECT_EQ(e.status, 0) << e.output;
+  const std::string lp = ProgramRunFolder::Report("lp.pid");
+  ASSERT_FALSE(lp.empty()) << "lp did not run: " << e.output;
+  EXPECT_FALSE(testsupport::ProcessGone(std::stoi(lp))) << "lp did not live on";
+  EXPECT_EQ(ProgramsOfThisTest(), std::vector<pid_t>{}) << "they run the program's image";
+
+  testsupport::WriteFile(reports + "/say", "");
+  EXPECT_TRUE(testsupport::PollUntil([&] { return !ProgramRunFolder::Report("said").empty(); }));
+  EXPECT_EQ(ProgramRunFolder::Report("said"), "0\n") << "lp's lines did not go through (141: killed by SIGPIPE)";
+  testsupport::WriteFile(reports + "/flood", "");
+  EXPECT_TRUE(testsupport::PollUntil([&] { return ProgramRunFolder::Report("flooded") == "cut\n"; })) << "lp's flood was read without end";
+  EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(std::stoi(lp)); }));
+  EXPECT_EQ(ProgramsOfThisTest(), std::vector<pid_t>{});
 }
 
 // The queue's programs (lpstat asked for the printers, lp given the page)

@@ -258,10 +258,11 @@ TEST(OsTemporaries, AProgramStartedWithAHeldFileHoldsItPastItsMaker) {
 }
 
 // What a watched program writes past what is kept is read and dropped, in
-// this process while it looks at the program and by a process of its own
-// once it is forgotten: a program that writes 64 MB writes it all (no
-// write of its fails, none is held for ever) into a pipe, never into a
-// file that keeps it, and only what is kept is kept.
+// this process while it looks at the program and by a system program once
+// it is forgotten: a program that writes 64 MB (well within what is read
+// of a forgotten one) writes it all (no write of its fails, none is held
+// for ever) into a pipe, never into a file that keeps it, and only what is
+// kept is kept.
 TEST(OsTemporaries, AWatchedProgramsOutputPastWhatIsKeptIsReadAndDropped) {
   ScratchDir dir;
   const std::string flood = "head -c 67108864 /dev/zero | tr '\\0' x && echo written > ";

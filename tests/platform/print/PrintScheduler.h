@@ -4,7 +4,8 @@
 // lpstat and libcups reach it through CUPS_SERVER. It runs with the
 // test's user, or as root with its usual user "lp" for the jobs' filters
 // (the folder is then opened to be passed through, as lp must reach the
-// filter). A queue's device is a file; its PPD gives Letter paper with
+// filter, and so is each folder above it that others could not pass
+// through, until the scheduler has gone: then that is taken back). A queue's device is a file; its PPD gives Letter paper with
 // margins, and its filter passes the PDF through as it came (no filter
 // package is needed).
 //
@@ -32,6 +33,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
@@ -63,8 +65,11 @@ class PrintScheduler {
       // folders above, and the filter's folder must be root's alone.
       fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec, ec);
-      for (fs::path p = fs::path(folder_).parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+      for (fs::path p = fs::path(folder_).parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        if ((fs::status(p, ec).permissions() & fs::perms::others_exec) != fs::perms::none || ec) continue;
         fs::permissions(p, fs::perms::others_exec, fs::perm_options::add, ec);
+        if (!ec) opened_.push_back(p);
+      }
     }
     WriteFile(folder_ + "/etc/cups-files.conf", FilesConf());
     WriteFile(folder_ + "/etc/cupsd.conf", SchedulerConf());
@@ -87,6 +92,14 @@ class PrintScheduler {
     const bool up = PollUntil([&] { return Answers() || Ended(); }, patience);
     if (!up || !Answers()) problem_ = std::string(up ? "the scheduler ended" : "the scheduler's socket did not answer") +
                                       " (its words: " + ReadFile(folder_ + "/log/output") + ")\n" + Log();
+  }
+  // The scheduler killed with all it started; the folders above opened for
+  // it closed to others again.
+  ~PrintScheduler() {
+    keeper_.reset();
+    std::error_code ec;
+    for (const std::filesystem::path& p : opened_)
+      std::filesystem::permissions(p, std::filesystem::perms::others_exec, std::filesystem::perm_options::remove, ec);
   }
   PrintScheduler(const PrintScheduler&) = delete;
   PrintScheduler& operator=(const PrintScheduler&) = delete;
@@ -208,6 +221,7 @@ class PrintScheduler {
   std::string socket_;
   std::string problem_;
   std::unique_ptr<BackgroundShell> keeper_;
+  std::vector<std::filesystem::path> opened_;   // folders above opened for "lp" to pass through
 };
 
 }  // namespace testsupport
