@@ -159,6 +159,15 @@ enum class FitKind {
   kAsPut,  // put by the user over another label: its own size
 };
 
+// A label's sizes and its home's (user terms) as set on a frame's scales.
+struct LabelSizesSet {
+  bool valid = false;
+  bool XLog = false, YLog = false;
+  float XDivLength = 0.0f, XScale = 0.0f, XOffset = 0.0f, YDivLength = 0.0f, YScale = 0.0f, YOffset = 0.0f;
+  float SizeX = 0.0f, SizeY = 0.0f, HomeSizeX = 0.0f, HomeSizeY = 0.0f;
+  bool operator==(const LabelSizesSet&) const = default;
+};
+
 // One label: a text in a box at a point of a graph, with an anchor point a
 // leader line runs to once the box has been moved away. Positions are user
 // values of the graph; on a logarithmic axis a size is a factor (the box
@@ -183,6 +192,20 @@ struct LabelRecord {
   // otherwise its size is the block's, and wherever the user moves it the
   // screen raises it no higher than it draws the block (LabelFit.h).
   bool LabelSizedByUser = false;
+  // A label the user moved or sized: the place and size the program gave
+  // it, where it still counts for the block (LabelFit.h).
+  float LabelHomeX = 0.0f, LabelHomeY = 0.0f, LabelHomeSizeX = 0.0f, LabelHomeSizeY = 0.0f;
+  // How the page drew it when the user last took a label: the factor, the
+  // page around it then, and whether the factor is only its ceiling
+  // (FitLabel::kept).
+  float LabelKeptFactor = 0.0f;
+  uint64_t LabelKeptAround = 0;
+  bool LabelKeptCeiling = false;
+  // Its sizes (and its home's) as last set other than by new scales, and
+  // the scales they were set on (KeepLabelSizesOnPage, DrawLabel.h).
+  LabelSizesSet SizesSet;
+  // A position that is not a number, said once (not at every pointer move).
+  bool LabelNanSaid = false;
   bool operator==(const LabelRecord&) const = default;
 };
 struct LabelStoreRecord {

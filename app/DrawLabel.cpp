@@ -22,10 +22,6 @@
 
 namespace {
 
-// Labels whose position is not a number, already said: the message comes
-// once per label, not at every pointer move.
-std::array<bool, kMaxLabels> gNanSaid{};
-
 // The pointer's page point in inches.
 void PointerInches(int32_t u, int32_t v, float& x, float& y) {
   x = 10.0f * static_cast<float>(u) / 10000.0f;
@@ -58,8 +54,9 @@ bool AboutTheMembers(const LabelRecord& l) { return l.LabelType == 0 && l.LabelM
 // label is drawn whole where it reads, or not at all, box and leader too).
 // The heading and the row that say which members are labelled speak of
 // the members' labels: where the owner has some and none of them is drawn,
-// they go too.
-std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const LabelRecord* extra = nullptr) {
+// they go too. With `kept`, how the fit drew each (LabelFit.h).
+std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const LabelRecord* extra = nullptr,
+                                  std::vector<FitKept>* kept = nullptr) {
   const LabelStoreRecord& s = LabelStore();
   std::vector<const LabelRecord*> labels;
   for (int32_t i = 1; i <= s.LabelCount; ++i) labels.push_back(&s.Slot(i));
@@ -69,23 +66,40 @@ std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const Labe
   const TextDrawable on = CurrentTextDrawable();
   // (a place on the frame's line, to rounding, is on the frame)
   constexpr float e = 0.002f;
+  auto onFrame = [&](const LabelBox& b) {
+    return b.valid && b.Cx() >= frame.x1 - e && b.Cx() <= frame.x2 + e && b.Cy() >= frame.y1 - e && b.Cy() <= frame.y2 + e;
+  };
   bool members = false, memberOn = false;
   std::vector<FitLabel> fit(labels.size());
   for (size_t k = 0; k < labels.size(); ++k) {
     const LabelRecord& l = *labels[k];
     if (l.LabelOwner != owner) continue;
     members = members || l.LabelMember > 0;
+    FitLabel& it = fit[k];
+    const float units = TextUnits(l.LabelText);
+    it.kind = l.LabelPlacedBy;
+    it.ownSize = l.LabelSizedByUser;
+    it.kept = l.LabelKeptFactor;
+    it.keptAround = l.LabelKeptAround;
+    it.keptCeiling = l.LabelKeptCeiling;
+    if (l.LabelPlacedBy != FitKind::kBlock) {
+      LabelRecord home = l;
+      home.LabelX = l.LabelHomeX;
+      home.LabelY = l.LabelHomeY;
+      home.LabelSizeX = l.LabelHomeSizeX;
+      home.LabelSizeY = l.LabelHomeSizeY;
+      const LabelBox page = PlottedBox(home, f);
+      if (onFrame(page)) it.home = RaisedToLegible(page, units, on.least);
+    }
     const LabelBox page = PlottedBox(l, f);
-    if (!page.valid || page.Cx() < frame.x1 - e || page.Cx() > frame.x2 + e || page.Cy() < frame.y1 - e ||
-        page.Cy() > frame.y2 + e)
-      continue;
-    const LabelBox wanted = RaisedToLegible(page, TextUnits(l.LabelText), on.least);
-    fit[k] = {wanted, l.LabelPlacedBy, l.LabelSizedByUser, page.Width() > 0.0f ? wanted.Width() / page.Width() : 1.0f};
+    if (!onFrame(page)) continue;
+    it.wanted = RaisedToLegible(page, units, on.least);
+    it.raised = page.Width() > 0.0f ? it.wanted.Width() / page.Width() : 1.0f;
     memberOn = memberOn || l.LabelMember > 0;
   }
   for (size_t k = 0; k < labels.size(); ++k)
-    if (AboutTheMembers(*labels[k]) && members && !memberOn) fit[k].wanted.valid = false;
-  std::vector<LabelBox> boxes = FitLabels(fit, room, CurveGraphTextBoxes(f, on));
+    if (AboutTheMembers(*labels[k]) && members && !memberOn) fit[k].wanted.valid = fit[k].home.valid = false;
+  std::vector<LabelBox> boxes = FitLabels(fit, room, CurveGraphTextBoxes(f, on), nullptr, kept);
   bool memberDrawn = false;
   for (size_t k = 0; k < labels.size(); ++k) {
     LabelBox& b = boxes[k];
@@ -124,7 +138,6 @@ int32_t RaiseLabel(int32_t i) {
   LabelStoreRecord& s = LabelStore();
   if (i < 1 || i >= s.LabelCount) return i;
   std::rotate(s.Labels.begin() + (i - 1), s.Labels.begin() + i, s.Labels.begin() + s.LabelCount);
-  std::rotate(gNanSaid.begin() + (i - 1), gNanSaid.begin() + i, gNanSaid.begin() + s.LabelCount);
   return s.LabelCount;
 }
 
@@ -220,7 +233,7 @@ void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame) {
 
 void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t pointerY, const GraphFrame& frame,
                GraphFrame& frameCopy, bool& anchorPicked, int32_t& handle, int32_t owner) {
-  const LabelStoreRecord& s = LabelStore();
+  LabelStoreRecord& s = LabelStore();
   if (!DisplaySettings().LLABELS || s.LabelCount <= 0) return;
   float px = 0.0f, py = 0.0f;
   PointerInches(pointerX, pointerY, px, py);
@@ -233,9 +246,9 @@ void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t point
   float best = tolerance;
   const std::vector<LabelBox> drawn = LabelsDrawn(owner, frame);
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
-    const LabelRecord& l = s.Slot(i);
+    LabelRecord& l = s.Slot(i);
     if (l.LabelOwner != owner) continue;
-    bool& said = gNanSaid[static_cast<size_t>(i - 1)];
+    bool& said = l.LabelNanSaid;
     if (std::isnan(l.LabelX) || std::isnan(l.LabelY) || !PlottedBox(l, frame).valid) {
       if (!said) WINMSG(std::isnan(l.LabelX) || std::isnan(l.LabelY) ? "nan in testlab 1" : "nan in testlab 2");
       said = true;
@@ -305,53 +318,71 @@ LabelBox DrawnLabelBox(const LabelRecord& l, const GraphFrame& f) {
 
 LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame) { return LabelsDrawn(owner, frame); }
 
-namespace {
-
-// Whether two frames map user values to the same plot inches.
-bool SameScales(const GraphFrame& a, const GraphFrame& b) {
-  return a.XLog == b.XLog && a.XDivLength == b.XDivLength && a.XScale == b.XScale && a.XOffset == b.XOffset &&
-         a.YLog == b.YLog && a.YDivLength == b.YDivLength && a.YScale == b.YScale && a.YOffset == b.YOffset;
+void KeepLabelsAsShown(int32_t owner, const GraphFrame& frame) {
+  std::vector<FitKept> kept;
+  LabelsDrawn(owner, frame, nullptr, &kept);
+  LabelStoreRecord& s = LabelStore();
+  for (int32_t i = 1; i <= s.LabelCount; ++i) {
+    LabelRecord& l = s.Slot(i);
+    if (l.LabelOwner != owner) continue;
+    l.LabelKeptFactor = kept[static_cast<size_t>(i - 1)].factor;
+    l.LabelKeptAround = kept[static_cast<size_t>(i - 1)].around;
+    l.LabelKeptCeiling = false;
+  }
 }
 
-// What the last change of scales made of each label: the label as it was
-// on the scales where its size was last set otherwise (`was`, `scales`),
-// and the label that change made of it. Carried through other scales and
-// back, a size would come back a rounding off (a pixel, on the screen);
-// a label unchanged since that comes back to those scales takes its size
-// there back exactly.
-struct SizeCarried {
-  LabelRecord was;
-  GraphFrame scales;
-  LabelRecord made;
-};
-std::vector<SizeCarried> gCarried;
+namespace {
+
+// Whether the sizes were set on scales that map user values to the same
+// plot inches as the frame's.
+bool SetOnTheseScales(const LabelSizesSet& set, const GraphFrame& f) {
+  return set.XLog == f.XLog && set.XDivLength == f.XDivLength && set.XScale == f.XScale && set.XOffset == f.XOffset &&
+         set.YLog == f.YLog && set.YDivLength == f.YDivLength && set.YScale == f.YScale && set.YOffset == f.YOffset;
+}
+
+// A size in user terms (x, y) of a label at (px, py) as large on the page
+// on `after` as on `before`; the same where that gives none.
+void SizeOnNewScales(float px, float py, float& x, float& y, const GraphFrame& before, const GraphFrame& after) {
+  LabelRecord l;
+  l.LabelX = px;
+  l.LabelY = py;
+  l.LabelSizeX = x;
+  l.LabelSizeY = y;
+  const LabelBox was = PlottedBox(l, before);
+  const float sx = SizeOfInches(was.Width(), after.XLog, after.XDivLength, after.XScale);
+  const float sy = SizeOfInches(was.Height(), after.YLog, after.YDivLength, after.YScale);
+  if (was.valid && std::isfinite(sx) && sx > 0.0f && std::isfinite(sy) && sy > 0.0f) {
+    x = sx;
+    y = sy;
+  }
+}
 
 }  // namespace
 
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after) {
   LabelStoreRecord& s = LabelStore();
-  std::vector<SizeCarried> carried;
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     LabelRecord& l = s.Slot(i);
     if (l.LabelOwner != owner) continue;
-    const auto since = std::find_if(gCarried.begin(), gCarried.end(), [&](const SizeCarried& c) { return c.made == l; });
-    SizeCarried c = since != gCarried.end() ? *since : SizeCarried{l, before, {}};
-    if (SameScales(c.scales, after)) {
-      l.LabelSizeX = c.was.LabelSizeX;
-      l.LabelSizeY = c.was.LabelSizeY;
+    // Carried through other scales and back, a size would come back a
+    // rounding off (a pixel, on the screen): the sizes as set on their
+    // scales are kept, and scales the label had then give them back.
+    LabelSizesSet& set = l.SizesSet;
+    if (!set.valid)
+      set = {true,          before.XLog,   before.YLog,   before.XDivLength, before.XScale,    before.XOffset,
+             before.YDivLength, before.YScale, before.YOffset, l.LabelSizeX,     l.LabelSizeY,     l.LabelHomeSizeX,
+             l.LabelHomeSizeY};
+    if (SetOnTheseScales(set, after)) {
+      l.LabelSizeX = set.SizeX;
+      l.LabelSizeY = set.SizeY;
+      l.LabelHomeSizeX = set.HomeSizeX;
+      l.LabelHomeSizeY = set.HomeSizeY;
     } else {
-      const LabelBox was = PlottedBox(l, before);
-      const float sx = SizeOfInches(was.Width(), after.XLog, after.XDivLength, after.XScale);
-      const float sy = SizeOfInches(was.Height(), after.YLog, after.YDivLength, after.YScale);
-      if (was.valid && std::isfinite(sx) && sx > 0.0f && std::isfinite(sy) && sy > 0.0f) {
-        l.LabelSizeX = sx;
-        l.LabelSizeY = sy;
-      }
+      SizeOnNewScales(l.LabelX, l.LabelY, l.LabelSizeX, l.LabelSizeY, before, after);
+      if (l.LabelPlacedBy != FitKind::kBlock)
+        SizeOnNewScales(l.LabelHomeX, l.LabelHomeY, l.LabelHomeSizeX, l.LabelHomeSizeY, before, after);
     }
-    c.made = l;
-    carried.push_back(c);
   }
-  gCarried = std::move(carried);
 }
 
 // ---------------------------------------------------------------- not called

@@ -67,6 +67,10 @@ void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t point
 LabelBox DrawnLabelBox(const LabelRecord& label, const GraphFrame& frame);
 // The boxes of `owner`'s labels as drawn, by slot.
 LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame);
+// Keeps in each of `owner`'s labels how the page draws it now (LabelFit.h,
+// "As the page left it"): when the user takes a label, the page as shown
+// stays, whatever the user does to that one.
+void KeepLabelsAsShown(int32_t owner, const GraphFrame& frame);
 
 // After the frame's scales changed (a zoom, an unzoom, new axes), every
 // label of `owner` keeps its size on the page: its place stays at its data
@@ -74,9 +78,9 @@ LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame);
 // zoom spreads the labels without magnifying their text. How large they
 // are drawn is the fit's (LabelFit.h): new axes that bring the places
 // closer than their boxes draw them smaller, and the old axes bring them
-// back: a label unchanged since it left scales the frame has again takes
-// back the very size it had there. `after` is the frame as the page lays
-// it out for its new scales.
+// back: a label whose size was not set since it left scales the frame has
+// again takes back the very size it had there (its home's too). `after` is
+// the frame as the page lays it out for its new scales.
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after);
 
 // Routines of the module that no command calls.

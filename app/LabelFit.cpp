@@ -1,6 +1,7 @@
 #include "app/LabelFit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -77,13 +78,12 @@ float RoomCap(const LabelBox& wanted, const LabelRoomBox& room) {
 // raises that to the legible height).
 float PageFactor(const FitLabel& l) { return l.raised > 1.0f ? 1.0f / l.raised : 1.0f; }
 
-// The largest factor a label may be drawn at, for the block's factor: a
-// label the user moved or dropped whose size is still the block's is
-// raised no higher than the block is drawn, nor held below its size on the
-// page; any other only by the room.
+// The largest factor a label the user acted on may be drawn at: the
+// room's, and for one whose size is still the block's, the block's factor
+// or its size on the page, whichever is larger.
 float Ceiling(const FitLabel& l, float block, const LabelRoomBox& room) {
   const float most = RoomCap(l.wanted, room);
-  if (l.kind == FitKind::kBlock || l.ownSize) return most;
+  if (l.ownSize) return most;
   return std::min(most, std::max(block, PageFactor(l)));
 }
 
@@ -97,15 +97,14 @@ float Reach(const LabelBox& box, float x, float y) {
   return std::max(along(std::fabs(x - box.Cx()), box.Width() / 2.0f), along(std::fabs(y - box.Cy()), box.Height() / 2.0f));
 }
 
-// Which of the labels before it (`before`, in the order of `labels`) label
-// `over`, put over others, lies over: of those whose box holds its middle,
-// the one nearest it (the one the user dropped it on, where the block's
-// boxes reach over one another) and those that one lies over (`onto`, by
-// label), and where the user sized it, those whose middle its box covers
-// or whose box holds its middle; each at its size on the page and centred
-// at its place (neither the window's raise nor the frame's slide puts it
-// on another). Nearest: whose box, grown about its middle, reaches it
-// first.
+// Which of the labels before it (`before`, drawn) label `over`, put over
+// others, lies over: of those whose box holds its middle, the one nearest
+// it (the one the user dropped it on, where the block's boxes reach over
+// one another) and those that one lies over (`onto`, by label), and where
+// the user sized it, those whose middle its box covers or whose box holds
+// its middle; each at its size on the page and centred at its place
+// (neither the window's raise nor the frame's slide puts it on another).
+// Nearest: whose box, grown about its middle, reaches it first.
 std::vector<size_t> PutOn(std::span<const FitLabel> labels, size_t over, std::span<const size_t> before,
                           std::span<const std::vector<size_t>> onto) {
   const LabelBox a = OnPage(labels[over]);
@@ -216,164 +215,237 @@ void OverlappingPairs(std::span<const LabelBox> boxes, size_t movable, size_t& c
     }
 }
 
-// The boxes as drawn, counted (a box far larger than the page may not come
-// back finite).
-void Finish(std::vector<LabelBox>& out, size_t compared, FitCost* cost) {
-  for (LabelBox& b : out) b.valid = b.valid && Usable(b);
+// What a page around a label holds as far as its fit goes, told in 64
+// bits: mixed so that boxes a hair apart tell apart, and summed so that the
+// order the labels come in does not count.
+uint64_t Mixed(uint64_t v) {
+  v += 0x9E3779B97F4A7C15ull;
+  v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+  v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+  return v ^ (v >> 31);
+}
+uint64_t Told(float v) { return Mixed(std::bit_cast<uint32_t>(v)); }
+uint64_t Told(const LabelBox& b) {
+  return Mixed(Told(b.x1) ^ Mixed(Told(b.x2) ^ Mixed(Told(b.y1) ^ Mixed(Told(b.y2)))));
+}
+
+// The block: each of `at` (a box at the place and size the program gave
+// its label; invalid for a label that is not of the block there) drawn at
+// the block's factor, the boxes the room slides smaller alone. Gives the
+// block's factor.
+float FitBlock(std::span<const LabelBox> at, const LabelRoomBox& room, std::span<const LabelBox> texts,
+               std::vector<LabelBox>& out, std::vector<float>& factors, size_t& compared) {
+  std::vector<size_t> block;
+  for (size_t i = 0; i < at.size(); ++i)
+    if (at[i].valid) block.push_back(i);
+  const size_t m = block.size();
+  float cap = 1.0f;
+  for (const size_t i : block) cap = std::min(cap, RoomCap(at[i], room));
+  // The factor: the largest at which none of the boxes, held to the room,
+  // meets another's at the same factor, nor a text.
+  float factor = cap;
+  std::vector<LabelBox> boxes;
+  for (const size_t i : block) boxes.push_back(Held(at[i], cap, room));
+  boxes.insert(boxes.end(), texts.begin(), texts.end());
+  auto held = [&](size_t i, float t) { return Held(at[i], std::min(t, cap), room); };
+  OverlappingPairs(boxes, m, compared, [&](size_t p, size_t q) {
+    const size_t a = block[p];
+    if (q >= m) {
+      const LabelBox& text = boxes[q];
+      factor = std::min(factor, LargestApart([&](float t) { return !Meet(held(a, t), text); }));
+    } else {
+      const size_t b = block[q];
+      factor = std::min(factor, LargestApart([&](float t) { return !Meet(held(a, t), held(b, t)); }));
+    }
+  });
+  // (the boxes held at that factor keep clear of one another and of the
+  // texts, so any box inside its held one does too)
+
+  // The boxes that cross the room's side at the factor slide inside and
+  // keep off the boxes that stay, the texts, and the other slid ones as
+  // they stand held at their places, drawn smaller alone as far as they
+  // must, never smaller than they would stand inside the room at their
+  // places (there they meet none of them); two slid ones whose slides
+  // still meet give way alike. (A box that crosses the room's side no
+  // further than boxes may reach into each other, by a rounding of the
+  // page's arithmetic, stays where it is.)
+  std::vector<size_t> slid;
+  std::vector<float> least(at.size(), 0.0f);
+  std::vector<LabelBox> staying;
+  for (const size_t i : block) {
+    const LabelBox b = at[i].Scaled(factor);
+    factors[i] = factor;
+    if (b.x1 < room.x1 - kTouch || b.x2 > room.x2 + kTouch || b.y1 < room.y1 - kTouch || b.y2 > room.y2 + kTouch) {
+      slid.push_back(i);
+      least[i] = StandsInside(at[i], factor, room);
+    } else {
+      out[i] = b;
+      staying.push_back(b);
+    }
+  }
+  if (slid.empty()) return factor;
+  // The boxes: the slid ones slid at the factor, the same held at their
+  // places, those that stay, the texts.
+  const size_t s = slid.size(), heldFrom = s;
+  boxes.clear();
+  for (const size_t i : slid) boxes.push_back(Slid(at[i], factor, room));
+  for (const size_t i : slid) boxes.push_back(Held(at[i], factor, room));
+  boxes.insert(boxes.end(), staying.begin(), staying.end());
+  boxes.insert(boxes.end(), texts.begin(), texts.end());
+  std::vector<std::vector<LabelBox>> keepOff(at.size());
+  std::vector<std::pair<size_t, size_t>> slidesMeet;
+  OverlappingPairs(boxes, s, compared, [&](size_t p, size_t q) {
+    if (q < s) slidesMeet.emplace_back(slid[p], slid[q]);
+    else if (q != heldFrom + p) keepOff[slid[p]].push_back(boxes[q]);
+  });
+  // (at t, from its least size at 0 to its largest at 1)
+  std::vector<float> most(at.size(), factor);
+  auto sized = [&](size_t i, float t) { return least[i] + t * (most[i] - least[i]); };
+  for (const size_t i : slid) {
+    float t = 1.0f;
+    for (const LabelBox& b : keepOff[i])
+      t = std::min(t, LargestApart([&](float u) { return !Meet(Slid(at[i], sized(i, u), room), b); }));
+    most[i] = sized(i, t);
+  }
+  std::vector<float> rise(at.size(), 1.0f);
+  for (const auto& [a, b] : slidesMeet) {
+    const float k = LargestApart(
+        [&](float t) { return !Meet(Slid(at[a], sized(a, t), room), Slid(at[b], sized(b, t), room)); });
+    rise[a] = std::min(rise[a], k);
+    rise[b] = std::min(rise[b], k);
+  }
+  for (const size_t i : slid) {
+    factors[i] = sized(i, rise[i]);
+    out[i] = Slid(at[i], factors[i], room);
+  }
+  return factor;
+}
+
+// The boxes as drawn (a box far larger than the page may not come back
+// finite), what the fit cost, and how each label was drawn.
+std::vector<LabelBox> Finish(std::vector<LabelBox>& out, std::span<const float> factors,
+                             std::span<const uint64_t> around, size_t compared, FitCost* cost,
+                             std::vector<FitKept>* kept) {
+  for (size_t i = 0; i < out.size(); ++i) {
+    out[i].valid = out[i].valid && Usable(out[i]);
+    if (kept != nullptr) (*kept)[i] = {out[i].valid ? factors[i] : 0.0f, around[i]};
+  }
   if (cost != nullptr) cost->pairsCompared += compared;
+  return std::move(out);
 }
 
 }  // namespace
 
 std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoomBox& room,
-                                std::span<const LabelBox> texts, FitCost* cost) {
+                                std::span<const LabelBox> texts, FitCost* cost, std::vector<FitKept>* kept) {
   const size_t n = labels.size();
   std::vector<LabelBox> out(n);
+  std::vector<float> factors(n, 0.0f);
+  if (kept != nullptr) kept->assign(n, FitKept{});
   if (!RoomUsable(room)) return out;
   size_t compared = 0;
-  // The labels drawn, each with its group: the block's labels share group
-  // 0, every other label has its own. Those the user put over others come
-  // last, in their order.
-  std::vector<size_t> drawn, group(n, 0);
-  size_t groups = 1, kept = 0;  // (the labels not put over others: the first `kept` drawn)
-  for (const bool over : {false, true}) {
-    for (size_t i = 0; i < n; ++i) {
-      if (!Usable(labels[i].wanted) || (labels[i].kind == FitKind::kAsPut) != over) continue;
-      drawn.push_back(i);
-      if (labels[i].kind != FitKind::kBlock) group[i] = groups++;
-    }
-    if (!over) kept = drawn.size();
-  }
-  const size_t m = drawn.size();
-  // The labels each label put over others lies over.
-  std::vector<std::vector<size_t>> onto(n);
-  for (size_t p = kept; p < m; ++p)
-    onto[drawn[p]] = PutOn(labels, drawn[p], std::span<const size_t>(drawn).first(p), onto);
-  auto putOn = [&](size_t over, size_t under) {
-    return std::find(onto[over].begin(), onto[over].end(), under) != onto[over].end();
-  };
-  std::vector<float> factor(groups, 1.0f);
-  for (const size_t i : drawn) factor[group[i]] = std::min(factor[group[i]], RoomCap(labels[i].wanted, room));
-  const std::vector<float> cap = factor;
   std::vector<LabelBox> fixed;
   for (const LabelBox& t : texts)
     if (Usable(t)) fixed.push_back(t);
 
-  // Each group's factor: the largest at which none of its boxes, held to
-  // the room, meets another label's box at the same factor, nor a text.
-  // A pair holds both its labels, but one with a label put over others:
-  // that holds the label put (the later, of two put), and none where it
-  // was put on the other.
-  std::vector<LabelBox> boxes;
-  for (const size_t i : drawn) boxes.push_back(Held(labels[i].wanted, cap[group[i]], room));
-  boxes.insert(boxes.end(), fixed.begin(), fixed.end());
-  auto held = [&](size_t i, float t) { return Held(labels[i].wanted, std::min(t, cap[group[i]]), room); };
-  OverlappingPairs(boxes, m, compared, [&](size_t p, size_t q) {
-    const size_t a = drawn[p];
-    if (q >= m) {
-      const LabelBox& text = boxes[q];
-      factor[group[a]] = std::min(factor[group[a]], LargestApart([&](float t) { return !Meet(held(a, t), text); }));
-      return;
-    }
-    const size_t b = drawn[q];
-    if (putOn(b, a)) return;
-    const float k = LargestApart([&](float t) { return !Meet(held(a, t), held(b, t)); });
-    if (q < kept) factor[group[a]] = std::min(factor[group[a]], k);
-    factor[group[b]] = std::min(factor[group[b]], k);
-  });
-  // (each label's factor is at most that of every pair that holds it, so
-  // any factor lower still keeps it clear: a label held by its ceiling
-  // leaves the others as they are)
-  const float block = factor[0];
-  std::vector<float> own(n, 0.0f), least(n, 0.0f);
-  for (const size_t i : drawn) own[i] = std::min(factor[group[i]], Ceiling(labels[i], block, room));
+  // The block, each of its labels at the place the program gave it (its
+  // home, for one the user acted on).
+  std::vector<LabelBox> home(n);
+  for (size_t i = 0; i < n; ++i) {
+    const FitLabel& l = labels[i];
+    const LabelBox& at = l.kind == FitKind::kBlock ? l.wanted : l.home;
+    if (Usable(at)) home[i] = at;
+  }
+  std::vector<LabelBox> blockDrawn(n);
+  const float block = FitBlock(home, room, fixed, blockDrawn, factors, compared);
+  for (size_t i = 0; i < n; ++i)
+    if (labels[i].kind == FitKind::kBlock) out[i] = blockDrawn[i];
+    else factors[i] = 0.0f;
 
-  // The labels drawn smaller alone, as far as they must, each keeping off
-  // the boxes around it as they are drawn and the texts: a box the room
-  // slides at its factor, where the slide brings it over a box that stays
-  // at its place, a text, or another slid label's box where that stands at
-  // its place (held to the room), never smaller than it would stand inside
-  // the room at its place (there it meets none of them: its box is held as
-  // in the factors above); and a label put over others, which no label
-  // gives way to, keeping off all but those it lies on (and those put after
-  // it), not drawn where even a point of it would lie over another. (A box
-  // that crosses the room's side no further than boxes may reach into each
-  // other, by a rounding of the page's arithmetic, stays where it is.)
-  std::vector<size_t> slid, stayer;
-  std::vector<LabelBox> stays;
-  for (size_t p = 0; p < kept; ++p) {
-    const size_t i = drawn[p];
-    out[i] = labels[i].wanted.Scaled(own[i]);
-    const LabelBox& at = out[i];
-    if (at.x1 < room.x1 - kTouch || at.x2 > room.x2 + kTouch || at.y1 < room.y1 - kTouch || at.y2 > room.y2 + kTouch) {
-      slid.push_back(i);
-      least[i] = StandsInside(labels[i].wanted, own[i], room);
-    } else {
-      stays.push_back(at);
-      stayer.push_back(i);
+  // The page around each label as far as its fit goes: what a factor kept
+  // in it holds for.
+  uint64_t around = Mixed(Told(room.x1) ^ Mixed(Told(room.x2) ^ Mixed(Told(room.y1) ^ Mixed(Told(room.y2)))));
+  for (const LabelBox& t : fixed) around += Told(t);
+  for (const LabelBox& b : home)
+    if (b.valid) around += Mixed(Told(b) + 1);
+  std::vector<uint64_t> aroundLabel(n);
+  for (size_t i = 0; i < n; ++i)
+    aroundLabel[i] = Mixed(around ^ Mixed(Told(labels[i].wanted.Width()) ^ Mixed(Told(labels[i].wanted.Height()))));
+
+  // The labels the user acted on, in order, each as large as its ceiling
+  // (or a factor kept) allows, slid inside the room: the largest each may
+  // be drawn.
+  std::vector<size_t> acted;
+  std::vector<float> ceiling(n, 0.0f);
+  std::vector<bool> asKept(n, false);
+  for (size_t i = 0; i < n; ++i) {
+    const FitLabel& l = labels[i];
+    if (l.kind == FitKind::kBlock || !Usable(l.wanted)) continue;
+    acted.push_back(i);
+    ceiling[i] = Ceiling(l, block, room);
+    if (l.keptAround != 0 && l.keptAround == aroundLabel[i]) {
+      asKept[i] = !l.keptCeiling;
+      ceiling[i] = l.keptCeiling ? std::min(ceiling[i], l.kept) : l.kept;
     }
   }
-  // The boxes: those that give way at their largest (slid, then put), the
-  // slid ones' held at their places, those that stay, the texts.
-  const size_t s = slid.size();
-  std::vector<size_t> giver = slid;
-  giver.insert(giver.end(), drawn.begin() + static_cast<std::ptrdiff_t>(kept), drawn.end());
-  const size_t alone = giver.size();
-  if (alone == 0) {
-    Finish(out, compared, cost);
-    return out;
-  }
-  boxes.clear();
-  for (const size_t i : giver) boxes.push_back(Slid(labels[i].wanted, own[i], room));
-  for (const size_t i : slid) boxes.push_back(Held(labels[i].wanted, own[i], room));
-  boxes.insert(boxes.end(), stays.begin(), stays.end());
+  const size_t m = acted.size();
+  if (m == 0) return Finish(out, factors, aroundLabel, compared, cost, kept);
+  // Which labels each may meet: those before it whose boxes as drawn lie
+  // within its largest box (a box that gives way shrinks inside it), and
+  // the texts there.
+  std::vector<LabelBox> boxes;
+  for (const size_t i : acted) boxes.push_back(Slid(labels[i].wanted, ceiling[i], room));
+  std::vector<size_t> blockLabels;
+  for (size_t i = 0; i < n; ++i)
+    if (out[i].valid) {
+      blockLabels.push_back(i);
+      boxes.push_back(out[i]);
+    }
+  const size_t textsFrom = boxes.size();
   boxes.insert(boxes.end(), fixed.begin(), fixed.end());
-  // What each keeps off: boxes that do not change, and labels whose boxes
-  // as drawn are known once theirs are (a box that gives way shrinks inside
-  // its largest, so these hold all it may come over).
-  std::vector<std::vector<LabelBox>> offBoxes(n);
-  std::vector<std::vector<size_t>> offLabels(n);
-  std::vector<std::pair<size_t, size_t>> slidesMeet;
-  const size_t held0 = alone, stays0 = alone + s, texts0 = stays0 + stays.size();
-  OverlappingPairs(boxes, alone, compared, [&](size_t p, size_t q) {
-    const size_t a = giver[p];
-    if (q < alone) {
-      const size_t b = giver[q];
-      if (q < s) slidesMeet.emplace_back(a, b);
-      else if (!putOn(b, a)) offLabels[b].push_back(a);
-    } else if (q < stays0) {  // (a slid box held at its place: the other slid ones keep off it)
-      if (p < s && q != held0 + p) offBoxes[a].push_back(boxes[q]);
-    } else if (q >= texts0 || p < s || !putOn(a, stayer[q - stays0])) {
-      offBoxes[a].push_back(boxes[q]);
-    }
+  std::vector<std::vector<size_t>> mayMeet(n);
+  std::vector<std::vector<LabelBox>> textsNear(n);
+  OverlappingPairs(boxes, m, compared, [&](size_t p, size_t q) {
+    if (q < m) mayMeet[acted[q]].push_back(acted[p]);  // (the later gives way)
+    else if (q < textsFrom) mayMeet[acted[p]].push_back(blockLabels[q - m]);
+    else textsNear[acted[p]].push_back(boxes[q]);
   });
-  // (at t, from its least size at 0 to its largest at 1, slid inside the
-  // room)
-  auto at = [&](size_t i, float t) { return Slid(labels[i].wanted, least[i] + t * (own[i] - least[i]), room); };
-  auto largestOff = [&](size_t i) {
-    float t = 1.0f;
-    for (const LabelBox& b : offBoxes[i]) t = std::min(t, LargestApart([&](float u) { return !Meet(at(i, u), b); }));
-    for (const size_t j : offLabels[i])
-      if (out[j].valid) t = std::min(t, LargestApart([&](float u) { return !Meet(at(i, u), out[j]); }));
-    return least[i] + t * (own[i] - least[i]);
-  };
-  for (const size_t i : slid) own[i] = largestOff(i);
-  // Two slid boxes whose slides still meet give way alike, from there
-  // towards their least sizes.
-  std::vector<float> rise(n, 1.0f);
-  for (const auto& [a, b] : slidesMeet) {
-    const float k = LargestApart([&](float t) { return !Meet(at(a, t), at(b, t)); });
-    rise[a] = std::min(rise[a], k);
-    rise[b] = std::min(rise[b], k);
+  // Each in turn gives way to those before it as drawn, but the ones it
+  // was put on.
+  std::vector<std::vector<size_t>> onto(n);
+  std::vector<size_t> before = blockLabels;
+  for (const size_t i : acted) {
+    const FitLabel& l = labels[i];
+    if (l.kind == FitKind::kAsPut) onto[i] = PutOn(labels, i, before, onto);
+    float k = ceiling[i];
+    if (!asKept[i]) {
+      auto at = [&](float t) { return Slid(l.wanted, t * ceiling[i], room); };
+      float t = 1.0f;
+      for (const LabelBox& text : textsNear[i]) t = std::min(t, LargestApart([&](float u) { return !Meet(at(u), text); }));
+      for (const size_t j : mayMeet[i])
+        if (out[j].valid && std::find(onto[i].begin(), onto[i].end(), j) == onto[i].end())
+          t = std::min(t, LargestApart([&](float u) { return !Meet(at(u), out[j]); }));
+      k = t * ceiling[i];
+    }
+    // (one with no room is not drawn, not even as a speck on paper)
+    if (k > 0.0f) {
+      out[i] = Slid(l.wanted, k, room);
+      factors[i] = k;
+      before.push_back(i);
+    }
   }
-  for (const size_t i : slid) out[i] = at(i, rise[i]);
-  // The labels put over others, each over those before it (one with no
-  // room is not drawn, not even as a speck on paper).
-  for (size_t p = s; p < alone; ++p) {
-    const size_t i = giver[p];
-    const float k = largestOff(i);
-    if (k > 0.0f) out[i] = Slid(labels[i].wanted, k, room);
-  }
-  Finish(out, compared, cost);
-  return out;
+
+  return Finish(out, factors, aroundLabel, compared, cost, kept);
+}
+
+bool DropTakes(const LabelDrop& d) {
+  if (!d.drawn.valid) return false;
+  if (!d.sizing) return true;
+  const bool wider = d.wanted.Width() > d.taken.Width() + kTouch, taller = d.wanted.Height() > d.taken.Height() + kTouch;
+  const bool narrower = d.wanted.Width() < d.taken.Width() - kTouch,
+             lower = d.wanted.Height() < d.taken.Height() - kTouch;
+  const bool larger = (wider || taller) && !narrower && !lower;
+  // (a text drawn a hair smaller by the arithmetic is as large)
+  constexpr float kAsLarge = 1.0e-3f;
+  return !larger || TextHeight(d.drawn, d.units) >= TextHeight(d.taken, d.units) * (1.0f - kAsLarge);
 }

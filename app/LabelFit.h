@@ -4,45 +4,62 @@
 // Each label stands centred at its place with its wanted size on the
 // drawable (its size on the page, raised on the screen to the legible
 // text height). It is drawn at that size times a fit factor of at most 1.
-// The labels the program placed as a block share one factor, so that they
-// stay alike; a label the user moved or sized has a factor of its own.
 //
-// A factor is the largest at which the boxes of its labels, centred at
-// their places and held to the room (each taken as far as it lies inside
-// the room), lie over no other label's box at the same factor and over no
-// other text of the page; boxes may touch. Each two labels are taken as
-// risen alike, whatever holds either of them smaller: how large a label is
-// drawn depends on how far its place lies from the others', never on how
-// large another is drawn, so places moved apart never draw a label smaller.
-// The room gives no factor but to a box larger than the room, which is
-// made as small as the room.
+// The block. The labels the program placed share one factor, so that they
+// stay alike: the largest at which their boxes, centred at their places
+// and held to the room (each taken as far as it lies inside the room), lie
+// over no other label's box of the block at the same factor and over no
+// other text of the page; boxes may touch. A label the user moved or sized
+// still counts there, at the place and size the program gave it (its
+// home), so that nothing the user does to one label makes the block
+// smaller or larger. Each two labels are taken as risen alike: how large
+// the block is drawn depends on how far its places lie apart, never on how
+// large another label is drawn, so places moved apart never draw it
+// smaller. The room gives no factor but to a box larger than the room,
+// which is made as small as the room.
 //
-// A box that crosses the room's side at its factor slides inside, as far
-// as it must. Where that brings it over another label's box or a text,
-// that label alone is drawn smaller, as far as it must be, but never
-// smaller than it would stand inside the room at its place (two slid boxes
-// that meet give way alike): the frame's slide never draws the rest of a
-// block smaller.
+// A block's box that crosses the room's side at the factor slides inside,
+// as far as it must. Where that brings it over another of the block's
+// boxes or a text, that label alone is drawn smaller, as far as it must
+// be, but never smaller than it would stand inside the room at its place
+// (two slid boxes that meet give way alike): the frame's slide never draws
+// the rest of a block smaller.
 //
-// A label whose size is the block's, which the user moved or put over
-// another, is drawn no larger than the block's factor or its size on the
-// page, whichever is larger (its ceiling; a factor held lower leaves the
-// others as they are): moved out of a block the window squeezes, it keeps
-// the size the user saw, and where the window draws the block larger, so
-// is it.
+// The labels the user acted on come after the block, in the order of the
+// user's actions (their order in `labels`), and each gives way alone: it
+// is drawn at the largest factor up to its ceiling at which its box, slid
+// inside the room, lies over no label before it as that is drawn and over
+// no text. Of two the user acted on, the later gives way; no label ever
+// gives way to one the user acted on later, so what the user does to one
+// label changes no other. Where it would have no room (or its text would
+// not read) where the user puts it, the drop does not take (DropTakes):
+// one is left out only where later actions (a zoom, new axes, another
+// window) leave it no room. Its ceiling is
+// the room's, and for a label whose size is still the block's (one the
+// user only moved), the block's factor or its size on the page, whichever
+// is larger: moved out of a block the window squeezes, it keeps the size
+// the user saw, and where the window draws the block larger, so is it.
 //
 // A label the user put over others lies over the one it was dropped on:
 // of the labels before it whose box holds its middle, the nearest (and
 // those that one lies over); one the user sized, over those whose middle
 // its box covers or whose box holds its middle as well; each at its size
-// on the page, centred at its place. It keeps off all others and the
-// texts: its pair with each holds it as any pair holds its labels, but
-// holds no other label (no label gives way to it), so where one drawn
-// larger than their pair allows still meets it, it is drawn smaller alone,
-// as far as it must be, and not at all where it has no room.
+// on the page, centred at its place. It gives way to all the others.
+//
+// As the page left it. A label may carry the factor the page drew it at
+// and the page around it then (FitKept): while the page around it is as it
+// was (the room, the texts, the block's labels at their homes, its own
+// wanted size), it is drawn at that factor, or, kept as a ceiling, no
+// larger. The page's labels are kept so when the user takes one, and the
+// one taken keeps its factor as its ceiling for a move: a move draws it no
+// larger than when it was taken, and a label that gave way to another
+// keeps its size when that one goes elsewhere. Once the page around them
+// changes (a zoom, new axes, another window, paper), the rule above draws
+// them anew.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -53,6 +70,15 @@ struct FitLabel {
   FitKind kind = FitKind::kBlock;
   bool ownSize = false;  // its size is the user's, not the block's
   float raised = 1.0f;   // `wanted` is its size on the page times this (the screen's raise)
+  // A label the user acted on: its wanted box at the place and size the
+  // program gave it, where it counts for the block (invalid: nowhere).
+  LabelBox home{};
+  // The factor it was drawn at as the page left it (0: not drawn), the
+  // page around it then (FitKept::around; 0: none kept), and whether the
+  // factor is only its ceiling.
+  float kept = 0.0f;
+  uint64_t keptAround = 0;
+  bool keptCeiling = false;
 };
 
 // What a fit cost: the pairs of boxes it looked at.
@@ -60,14 +86,38 @@ struct FitCost {
   size_t pairsCompared = 0;
 };
 
+// How the fit drew a label, to keep in it (FitLabel::kept): its factor
+// (0 where it is not drawn) and the page around it.
+struct FitKept {
+  float factor = 0.0f;
+  uint64_t around = 0;
+};
+
 // The boxes as drawn, one per label, for the room a frame leaves its labels
 // and the boxes of the page's other texts (in inches from the frame's origin
 // too). A label is drawn where its wanted box is valid, finite and not
 // inverted (x1 <= x2, y1 <= y2); any other is not (its box comes back
 // invalid), nor is any where the room is not of a finite size larger than
-// 0. A text that is not valid, finite and not inverted is passed over.
-// Labels put over others lie over those before them in `labels`. The
-// boxes compared grow with the labels and texts that lie near one another,
-// not with the square of their number.
+// 0. A text (or a home) that is not valid, finite and not inverted is
+// passed over. The boxes compared grow with the labels and texts that lie
+// near one another, not with the square of their number. With `kept`, how
+// each label was drawn, to keep.
 std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoomBox& room,
-                                std::span<const LabelBox> texts, FitCost* cost = nullptr);
+                                std::span<const LabelBox> texts, FitCost* cost = nullptr,
+                                std::vector<FitKept>* kept = nullptr);
+
+// Whether what the user did to a label with the pointer takes: the label
+// as the page showed it when taken (`taken`), its wanted box once moved or
+// sized (`wanted`) and its box as the page would draw it then (`drawn`:
+// invalid where it would not be drawn: no room there, or its text would
+// not read); `units` the characters of its text. A drop or move takes
+// where the label is drawn; a sizing too, but one that made its box larger
+// (wider or taller, and neither narrower nor lower) takes only where its
+// text is drawn no smaller than before. One that does not take leaves the
+// label as it was.
+struct LabelDrop {
+  bool sizing = false;
+  LabelBox taken, wanted, drawn;
+  float units = 0.0f;
+};
+bool DropTakes(const LabelDrop& drop);

@@ -6,6 +6,7 @@
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/PlotText.h"
 #include "app/DrawLabel.h"
+#include "app/LabelFit.h"
 #include "app/PageLayout.h"
 
 namespace {
@@ -51,12 +52,25 @@ LabelBox ShownBox(const LabelRecord& l, const LabelBoxesShown* shown, const Labe
   return now;
 }
 
+// A label the user takes out of the block keeps the place and size the
+// program gave it as its home, where it still counts for the block.
+void TakeFromBlock(LabelRecord& l) {
+  if (l.LabelPlacedBy != FitKind::kBlock) return;
+  l.LabelHomeX = l.LabelX;
+  l.LabelHomeY = l.LabelY;
+  l.LabelHomeSizeX = l.LabelSizeX;
+  l.LabelHomeSizeY = l.LabelSizeY;
+  l.SizesSet.HomeSizeX = l.SizesSet.SizeX;
+  l.SizesSet.HomeSizeY = l.SizesSet.SizeY;
+}
+
 }  // namespace
 
 void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame, const LabelBoxesShown* shown) {
   const LabelBox page = PlottedBox(l, frame);
   const LabelRoomBox room = LabelRoom(frame);
   if (!page.valid || !RoomUsable(room) || !std::isfinite(pageX) || !std::isfinite(pageY)) return;
+  TakeFromBlock(l);
   // The user carries the label as the page showed it when the drag began:
   // its middle follows the pointer as far as that box stays inside the
   // room. Only its place changes (how large it is drawn there is the
@@ -67,6 +81,8 @@ void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& fra
   l.LabelX = XOFPL(carried.Cx() + frame.OriginX, frame);
   l.LabelY = YOFPL(carried.Cy() + frame.OriginY, frame);
   l.LabelPlacedBy = PutOnAnother(l, carried, frame, shown) ? FitKind::kAsPut : FitKind::kOwn;
+  // (how large the page drew it when it was taken is its ceiling)
+  l.LabelKeptCeiling = true;
 }
 
 void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
@@ -85,6 +101,7 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
   LabelBox b = DrawnLabelBox(l, frame);
   const LabelRoomBox room = LabelRoom(frame);
   if (!b.valid || !RoomUsable(room)) return;
+  TakeFromBlock(l);
   // The box the user asks for: the one the page showed when the drag began
   // with the picked edges where the pointer is. It says whether the user
   // put the label on another.
@@ -134,6 +151,34 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
   }
   l.LabelPlacedBy = over ? FitKind::kAsPut : FitKind::kOwn;
   l.LabelSizedByUser = true;
+  l.LabelKeptAround = 0;  // (its size is new)
+}
+
+int32_t DragLabel(const LabelStoreRecord& atPress, int32_t taken, int32_t handle, std::array<int32_t, 2> sides,
+                  float pageX, float pageY, bool anchorFollows, const GraphFrame& frame, const LabelBoxesShown& shown) {
+  LabelStoreRecord& s = LabelStore();
+  s = atPress;
+  if (taken < 1 || taken > s.LabelCount || static_cast<size_t>(taken) > shown.size()) return taken;
+  LabelRecord& l = s.Slot(taken);
+  if (handle != 0) SizeLabelTo(l, handle, sides, XOFPL(pageX, frame), YOFPL(pageY, frame), frame, &shown);
+  else MoveLabelTo(l, pageX, pageY, frame, &shown);
+  if (anchorFollows) {
+    l.AnchorX = l.LabelX;
+    l.AnchorY = l.LabelY;
+  }
+  // The label acted on comes last: it lies over any label it is put on,
+  // is picked first, and gives way to every other.
+  const int32_t now = RaiseLabel(taken);
+  const LabelRecord& put = s.Slot(now);
+  LabelDrop drop;
+  drop.sizing = handle != 0;
+  drop.units = TextUnits(put.LabelText);
+  drop.taken = shown[static_cast<size_t>(taken - 1)];
+  drop.wanted = RaisedToLegible(PlottedBox(put, frame), drop.units, ScreenTextFloor());
+  drop.drawn = DrawnLabelBox(put, frame);
+  if (DropTakes(drop)) return now;
+  s = atPress;
+  return taken;
 }
 
 std::array<int32_t, 2> LabelSidesAt(const LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {

@@ -1,9 +1,12 @@
 // What the user does to a label with the pointer: moving it by its body,
 // sizing it by a side or a corner, moving its anchor. A label moved stores
-// its place (its size on the page stays), one sized its size as well; from
-// then on it is drawn with a fit factor of its own, no larger than the
-// block while its size is the block's, and one the user put over another
-// may lie over the labels it was put on (LabelFit.h).
+// its place (its size on the page stays), one sized its size as well, and
+// one taken out of the block the place and size the program gave it (its
+// home, where it still counts for the block); from then on it gives way
+// alone, drawn with a fit factor of its own, a move no larger than when it
+// was taken, and one the user put over another may lie over the labels it
+// was put on (LabelFit.h). A drag takes only where the page would draw the
+// label (DragLabel).
 #pragma once
 
 #include <array>
@@ -40,3 +43,14 @@ void SizeLabelTo(LabelRecord& label, int32_t handle, std::array<int32_t, 2> side
 // The sides of a label that a press at the page point (inches) picks: the
 // right (1) or left (-1) one and the top (1) or bottom (-1) one.
 std::array<int32_t, 2> LabelSidesAt(const LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
+
+// One step of a drag of label `taken` (a slot of `atPress`: the page's
+// labels as they stood when the user took it, each kept as shown,
+// KeepLabelsAsShown; `shown`: their boxes then) to the pointer's page point
+// (inches): sized by `handle` and `sides` (SizeLabelTo), else moved by its
+// body (MoveLabelTo), its anchor with it where `anchorFollows`. Where the
+// label is drawn after it as DropTakes (LabelFit.h) asks, the step takes:
+// the label comes last in the store and its new slot is given; elsewhere
+// the store is as it was when the label was taken, and `taken` is given.
+int32_t DragLabel(const LabelStoreRecord& atPress, int32_t taken, int32_t handle, std::array<int32_t, 2> sides,
+                  float pageX, float pageY, bool anchorFollows, const GraphFrame& frame, const LabelBoxesShown& shown);

@@ -408,26 +408,18 @@ void ShowOutline(int32_t i, const GraphFrame& frame) {
 }
 
 // The picked label changed by the pointer's page point (inches): its
-// anchor, its size or its place, each held on the graph's frame.
+// anchor, or its size or its place as far as that takes (DragLabel), each
+// held on the graph's frame.
 void UpdateLabel(float pageX, float pageY) {
   MainStateRecord& m = gMain;
   LabelStoreRecord& s = LabelStore();
   if (m.PickedLabel < 1 || m.PickedLabel > s.LabelCount) return;
-  LabelRecord& l = s.Slot(m.PickedLabel);
   if (m.AnchorPicked) {
-    MoveAnchorTo(l, pageX, pageY, m.PickedFrame);
+    MoveAnchorTo(s.Slot(m.PickedLabel), pageX, pageY, m.PickedFrame);
     return;
   }
-  if (m.HandleMode != 0) {
-    SizeLabelTo(l, m.HandleMode, m.SizeSides, XOFPL(pageX, m.PickedFrame), YOFPL(pageY, m.PickedFrame), m.PickedFrame,
-                &m.LabelsAtPress);
-  } else {
-    MoveLabelTo(l, pageX, pageY, m.PickedFrame, &m.LabelsAtPress);
-  }
-  if (m.LabelAtAnchor) {
-    l.AnchorX = l.LabelX;
-    l.AnchorY = l.LabelY;
-  }
+  m.PickedLabel = DragLabel(m.LabelsTaken, m.TakenLabel, m.HandleMode, m.SizeSides, pageX, pageY, m.LabelAtAnchor,
+                            m.PickedFrame, m.LabelsAtPress);
 }
 
 void MouseDown(const EventRecord& r) {
@@ -437,22 +429,19 @@ void MouseDown(const EventRecord& r) {
   m.PressButton = r[1];
   if ((r[1] == 1 || r[1] == 3) && m.PickedLabel != 0 && m.PickedLabel <= LabelStore().LabelCount) {
     m.LabelDragging = true;
+    // The page as shown is kept: every step of the drag starts from it, so
+    // that the label taken alone changes, and is drawn when let go as its
+    // outline shows it.
+    HideOutline();
     {
       const LabelRecord& l = LabelStore().Slot(m.PickedLabel);
       m.LabelAtAnchor = LNLYEQ(l.LabelX, l.AnchorX) && LNLYEQ(l.LabelY, l.AnchorY);
       m.SizeSides = LabelSidesAt(l, PageX(r[5]), PageY(r[6]), m.PickedFrame);
       m.LabelsAtPress = LabelsShown(l.LabelOwner, m.PickedFrame);
+      KeepLabelsAsShown(l.LabelOwner, m.PickedFrame);
     }
-    // The label taken lies over any other it is put on from now on (the
-    // last label), so that its outline shows it as it is drawn when let go
-    // and it is picked there again; the page as shown keeps each box with
-    // its label.
-    HideOutline();
-    const int32_t taken = m.PickedLabel;
-    m.PickedLabel = RaiseLabel(taken);
-    if (static_cast<size_t>(m.PickedLabel) <= m.LabelsAtPress.size())
-      std::rotate(m.LabelsAtPress.begin() + (taken - 1), m.LabelsAtPress.begin() + taken,
-                  m.LabelsAtPress.begin() + m.PickedLabel);
+    m.LabelsTaken = LabelStore();
+    m.TakenLabel = m.PickedLabel;
     ShowOutline(m.PickedLabel, m.PickedFrame);
   }
 }

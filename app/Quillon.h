@@ -63,8 +63,12 @@ struct MainStateRecord {
   // right, -1 left; y: 1 top, -1 bottom).
   std::array<int32_t, 2> SizeSides{1, 1};
   // The labels as the page showed them when the drag began (a label put
-  // where none of them was is kept off them).
+  // where none of them was is kept off them), the store as it stood then
+  // and the slot of the label taken: each step of the drag starts from
+  // them.
   LabelBoxesShown LabelsAtPress;
+  LabelStoreRecord LabelsTaken;
+  int32_t TakenLabel = 0;
   // The export's file name and comment keep their last values; the name
   // has room for any path the system takes.
   std::string ExportName = std::string(kFileNameRoom, ' ');

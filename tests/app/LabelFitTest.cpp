@@ -1,16 +1,17 @@
-// How large the labels are drawn and where, on plain boxes: each centred at
-// its place, at its wanted size times the largest fit factor of at most 1
-// at which its box, held to the room, lies over no other label's box at the
-// same factor nor over another text; the block's labels share one factor,
-// and a label the user only moved is no larger than the block; a box
-// slides inside the room, and one the slide brings over another is drawn
-// smaller alone, as is one put over others, which covers the labels it was
-// put on and keeps off the rest.
+// How large the labels are drawn and where, on plain boxes: the block's
+// labels at one factor, the largest at which their boxes at the places the
+// program gave them, held to the room, lie over no other's at the same
+// factor nor over another text, a box the room slides drawn smaller alone;
+// then each label the user acted on, in turn, giving way alone to those
+// before it as drawn (but the ones it was put on) and to the texts, no
+// larger than its ceiling or a factor the page kept for it; and whether a
+// drag of one label takes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,19 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::nume
 // user's; `raised`: the screen raised its size on the page so many times.
 FitLabel At(float cx, float cy, float w, float h, FitKind kind = FitKind::kBlock, bool sized = false,
             float raised = 1.0f) {
-  return {LabelBox::Around(cx, cy, w, h), kind, sized, raised};
+  FitLabel l;
+  l.wanted = LabelBox::Around(cx, cy, w, h);
+  l.kind = kind;
+  l.ownSize = sized;
+  l.raised = raised;
+  return l;
+}
+// A label the user acted on whose home (where the program put it) is at
+// (hx, hy), as large as it is wanted now.
+FitLabel Moved(float cx, float cy, float w, float h, float hx, float hy) {
+  FitLabel l = At(cx, cy, w, h, FitKind::kOwn);
+  l.home = LabelBox::Around(hx, hy, w, h);
+  return l;
 }
 
 // A box as drawn, or none (`drawn` false).
@@ -58,10 +71,25 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        {At(2, 2, 2, 1), At(2.5f, 2.5f, 2, 1)},
        {},
        {{2, 2, 1, 0.5f}, {2.5f, 2.5f, 1, 0.5f}}},
-      {"a label of its own and the block meet: both stop where they touch, the rest of the block alike",
+      {"a label the user moved beside the block gives way alone: the block keeps its size",
        {At(2, 2, 2, 1), At(8, 8, 2, 1), At(3.5f, 2, 2, 1, FitKind::kOwn)},
        {},
-       {{2, 2, 1.5f, 0.75f}, {8, 8, 1.5f, 0.75f}, {3.5f, 2, 1.5f, 0.75f}}},
+       // Its left side, 3.5 - k, meets the block's box, whose right is at 3.
+       {{2, 2, 2, 1}, {8, 8, 2, 1}, {3.5f, 2, 1, 0.5f}}},
+      {"a label moved out of the block still counts where the program put it: the block is as before",
+       {At(2, 2, 2, 1), At(4, 2, 2, 1), Moved(8, 8, 2, 1, 3, 2)},
+       {},
+       // At its home, between the two, it holds them to 1/2; moved far off
+       // it has room at its size.
+       {{2, 2, 1, 0.5f}, {4, 2, 1, 0.5f}, {8, 8, 2, 1}}},
+      {"of two labels the user acted on, the later gives way",
+       {At(2, 2, 2, 1, FitKind::kOwn), At(3.5f, 2, 2, 1, FitKind::kOwn)},
+       {},
+       {{2, 2, 2, 1}, {3.5f, 2, 1, 0.5f}}},
+      {"... whichever stands left",
+       {At(3.5f, 2, 2, 1, FitKind::kOwn), At(2, 2, 2, 1, FitKind::kOwn)},
+       {},
+       {{3.5f, 2, 2, 1}, {2, 2, 1, 0.5f}}},
       {"a label the user sized, far from the others, keeps its size while the block gives way",
        {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn, true)},
        {},
@@ -78,13 +106,12 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        {At(2, 2, 2, 1), At(3, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn)},
        {},
        {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {7, 7, 2, 1}}},
-      {"a label of its own beside the block stops where the block's boxes at its factor would meet it, "
-       "though the block stops smaller: what holds the block gives the other no room",
+      {"a label of its own beside the block stops where it meets the block's boxes as drawn",
        {At(2, 2, 2, 1), At(3, 2, 2, 1), At(2.5f, 2.6f, 2, 1, FitKind::kOwn)},
        {},
        // The block's places hold it to 1/2; the own label's bottom, 2.6 - k / 2,
-       // meets the block's tops, 2 + k / 2, at k = 0.6.
-       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {2.5f, 2.6f, 1.2f, 0.6f}}},
+       // meets the block's tops, 2.25, at k = 0.7.
+       {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {2.5f, 2.6f, 1.4f, 0.7f}}},
       {"a label the user only moved, beside the block, stops with it",
        {At(2, 2, 2, 1), At(3, 2, 2, 1), At(2.5f, 2.6f, 2, 1, FitKind::kOwn, false, 4)},
        {},
@@ -148,7 +175,7 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        // 10 it would cover the third's (9.1). Its bottom, 10 - k, meets the
        // third's top, 9.6.
        {{2, 9.1f, 2, 1}, {2, 9.8f, 0.8f, 0.4f}}},
-      {"put over a label put over another: it lies over both, the earlier keeping off it",
+      {"put over a label put over another: it lies over both",
        {At(2, 2, 2, 1), At(2.1f, 2, 2, 1, FitKind::kAsPut), At(2.2f, 2, 2, 1, FitKind::kAsPut), At(4, 2, 2, 1)},
        {},
        // The block touches at 1; those put over it keep off the right one.
@@ -161,14 +188,12 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        // at 1/2 reaches up to 2.25, which its bottom, 2.45 - k / 2, meets at
        // k = 0.4.
        {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2, 2.45f, 0.8f, 0.4f}}},
-      {"put over another near a neighbour: held by the pair with it as though both rose alike, not by the "
-       "room a squeezed block leaves it, so that places moved apart never draw it smaller",
+      {"put over another near a neighbour the block draws small: it keeps off that one as drawn",
        // (two labels far right hold the block to 1/4)
        {At(2, 2, 2, 1), At(4, 2, 2, 1), At(8, 2, 2, 1), At(8.5f, 2, 2, 1), At(2.6f, 2, 2, 1, FitKind::kAsPut)},
        {},
-       // Its right side, 2.6 + k, meets the neighbour's left, 4 - k, at
-       // k = 0.7; the neighbour drawn at 1/4 would leave it room up to 1.
-       {{2, 2, 0.5f, 0.25f}, {4, 2, 0.5f, 0.25f}, {8, 2, 0.5f, 0.25f}, {8.5f, 2, 0.5f, 0.25f}, {2.6f, 2, 1.4f, 0.7f}}},
+       // The neighbour drawn at 1/4 reaches left to 3.75: room for it whole.
+       {{2, 2, 0.5f, 0.25f}, {4, 2, 0.5f, 0.25f}, {8, 2, 0.5f, 0.25f}, {8.5f, 2, 0.5f, 0.25f}, {2.6f, 2, 2, 1}}},
       {"another text of the page: the label stops where it touches it",
        {At(5, 5, 4, 2)},
        {{0, 10, 5.5f, 6, true}},
@@ -201,12 +226,18 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        // first, on the top line, slides down onto the second's top, 9.6,
        // and stops at k = 1/2, where it no longer crosses the right side.
        {{9.7f, 9.8f, 0.31f, 0.4f}, {9.69f, 9.2f, 0.62f, 0.8f}, {9.69f, 8.4f, 0.62f, 0.8f}}},
-      {"two boxes the room slides onto one another give way alike",
-       {At(0.3f, 5, 2, 1), At(0.3f, 5.5f, 2, 1, FitKind::kOwn)},
+      {"two of the block's boxes the room slides onto one another give way alike",
+       {At(0.3f, 5, 2, 1), At(0.3f, 5.5f, 2, 1), At(5, 5, 2, 1)},
        {},
        // Held to the room they meet at k = 1/2, half a unit apart; slid
        // alike against the side there, they only touch.
-       {{0.5f, 5, 1, 0.5f}, {0.5f, 5.5f, 1, 0.5f}}},
+       {{0.5f, 5, 1, 0.5f}, {0.5f, 5.5f, 1, 0.5f}, {5, 5, 1, 0.5f}}},
+      {"a label the user moved, slid by the room's side onto the block, gives way alone",
+       {At(0.3f, 5, 2, 1), At(0.3f, 5.9f, 2, 1, FitKind::kOwn)},
+       {},
+       // The block's box slides whole inside, up to 5.5; the other's bottom,
+       // 5.9 - k / 2, meets it at k = 0.8, its box slid against the side.
+       {{1, 5, 2, 1}, {0.8f, 5.9f, 1.6f, 0.8f}}},
       {"a box the room slides over a text is drawn smaller alone",
        {At(9.8f, 5, 2, 1), At(5, 5, 2, 1)},
        {{7.5f, 8.3f, 4.5f, 5.5f, true}},
@@ -257,39 +288,57 @@ TEST(LabelFit, ALabelNotDrawnTakesNoPartAndOneWithoutRoomIsNotDrawn) {
   for (const LabelBox& b : FitLabels(labels, {0, 0, 0, 0}, {})) EXPECT_FALSE(b.valid);
 }
 
+// Random blocks of 12 labels, some near the room's sides, with labels the
+// user moved out of them among them (sized, or only moved and raised by the
+// screen), each home where the block had it.
+std::vector<FitLabel> RandomPage(std::mt19937& random) {
+  std::uniform_real_distribution<float> place(0.5f, 6.0f), size(0.3f, 1.5f), raise(1.0f, 3.0f);
+  std::bernoulli_distribution moved(0.2), sized(0.5);
+  std::vector<FitLabel> labels;
+  for (int i = 0; i < 12; ++i) {
+    const float w = size(random), h = 0.4f * size(random), x = place(random), y = place(random);
+    labels.push_back(At(x, y, w, h));
+    if (moved(random)) {
+      labels.back() = Moved(place(random), place(random), w, h, x, y);
+      labels.back().ownSize = sized(random);
+      labels.back().raised = raise(random);
+    }
+  }
+  return labels;
+}
+constexpr LabelRoomBox kSome{0.0f, 8.0f, 0.0f, 8.0f};
+
+// No two drawn boxes overlap, and none is drawn larger than wanted.
+void ExpectApartAndNoLarger(std::span<const FitLabel> labels, std::span<const LabelBox> drawn) {
+  for (size_t i = 0; i < labels.size(); ++i) {
+    if (!drawn[i].valid) continue;
+    EXPECT_LE(drawn[i].Width(), labels[i].wanted.Width() * (1.0f + 1e-5f)) << i;
+    for (size_t j = i + 1; j < labels.size(); ++j) EXPECT_FALSE(Overlapping(drawn[i], drawn[j])) << i << " over " << j;
+  }
+}
+
 // Places moved apart (fewer decades, a zoom, a larger window: each axis
-// spread by its own factor about a point) never draw a label smaller that
-// stood at its place before, where its box as drawn then stands inside the
-// room at its new place (else the room slides it); no
-// two drawn boxes overlap, and none is drawn larger than wanted: random
-// blocks with labels of their own among them (sized, or only moved and
-// raised by the screen), some near the room's sides.
-TEST(LabelFit, PlacesMovedApartNeverDrawALabelSmaller) {
+// spread by its own factor about a point) never draw a label of the block
+// smaller that stood at its place before, where its box as drawn then
+// stands inside the room at its new place (else the room slides it); every
+// label of the block is drawn.
+TEST(LabelFit, PlacesMovedApartNeverDrawTheBlockSmaller) {
   std::mt19937 random(92);
-  std::uniform_real_distribution<float> place(0.5f, 6.0f), size(0.3f, 1.5f), spread(1.0f, 2.5f), about(0.0f, 6.0f);
-  std::uniform_real_distribution<float> raise(1.0f, 3.0f);
-  std::bernoulli_distribution own(0.2), sized(0.5);
+  std::uniform_real_distribution<float> spread(1.0f, 2.5f), about(0.0f, 6.0f);
   int judged = 0;
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    std::vector<FitLabel> labels;
-    for (int i = 0; i < 12; ++i) {
-      labels.push_back(At(place(random), place(random), size(random), 0.4f * size(random),
-                          own(random) ? FitKind::kOwn : FitKind::kBlock));
-      // (of the labels of their own, some only moved, which the screen
-      // raised: the block's factor holds them)
-      if (labels.back().kind == FitKind::kOwn) {
-        labels.back().ownSize = sized(random);
-        labels.back().raised = raise(random);
-      }
-    }
+    const std::vector<FitLabel> labels = RandomPage(random);
     const float kx = spread(random), ky = spread(random), px = about(random), py = about(random);
-    std::vector<FitLabel> apart = labels;
-    for (FitLabel& l : apart)
-      l.wanted = LabelBox::Around(px + kx * (l.wanted.Cx() - px), py + ky * (l.wanted.Cy() - py), l.wanted.Width(),
-                                  l.wanted.Height());
-    constexpr LabelRoomBox kSome{0.0f, 8.0f, 0.0f, 8.0f};
-    const std::vector<LabelBox> near = FitLabels(labels, kSome, {}), far = FitLabels(apart, kSome, {});
+    auto apart = [&](const LabelBox& b) {
+      return LabelBox::Around(px + kx * (b.Cx() - px), py + ky * (b.Cy() - py), b.Width(), b.Height());
+    };
+    std::vector<FitLabel> spread = labels;
+    for (FitLabel& l : spread) {
+      l.wanted = apart(l.wanted);
+      if (l.home.valid) l.home = apart(l.home);
+    }
+    const std::vector<LabelBox> near = FitLabels(labels, kSome, {}), far = FitLabels(spread, kSome, {});
     auto atPlace = [](const LabelBox& drawn, const FitLabel& l) {
       return std::fabs(drawn.Cx() - l.wanted.Cx()) < 1e-5f && std::fabs(drawn.Cy() - l.wanted.Cy()) < 1e-5f;
     };
@@ -300,20 +349,137 @@ TEST(LabelFit, PlacesMovedApartNeverDrawALabelSmaller) {
       return b.x1 >= kSome.x1 && b.x2 <= kSome.x2 && b.y1 >= kSome.y1 && b.y2 <= kSome.y2;
     };
     for (size_t i = 0; i < labels.size(); ++i) {
+      if (labels[i].kind != FitKind::kBlock) continue;
       ASSERT_TRUE(near[i].valid && far[i].valid) << i;
-      if (atPlace(near[i], labels[i]) && inside(near[i], apart[i])) {
+      if (atPlace(near[i], labels[i]) && inside(near[i], spread[i])) {
         ++judged;
         EXPECT_GE(far[i].Width(), near[i].Width() * (1.0f - 1e-3f)) << i;
       }
-      EXPECT_LE(near[i].Width(), labels[i].wanted.Width() * (1.0f + 1e-5f)) << i;
-      EXPECT_LE(far[i].Width(), labels[i].wanted.Width() * (1.0f + 1e-5f)) << i;
-      for (size_t j = i + 1; j < labels.size(); ++j) {
-        EXPECT_FALSE(Overlapping(near[i], near[j])) << i << " over " << j;
-        EXPECT_FALSE(Overlapping(far[i], far[j])) << i << " over " << j;
-      }
     }
+    ExpectApartAndNoLarger(labels, near);
+    ExpectApartAndNoLarger(spread, far);
   }
   EXPECT_GT(judged, 1000);
+}
+
+// One label moved (or sized, or dropped over another) on a page kept as
+// it was shown: it comes last, and every other label is drawn as before,
+// to the bit, those it lay over or that gave way to it included; the one
+// moved keeps off all of them but those it was put on. Random pages.
+TEST(LabelFit, WhatTheUserDoesToOneLabelChangesNoOther) {
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> place(0.5f, 6.0f), size(0.5f, 2.0f);
+  std::uniform_int_distribution<size_t> which(0, 11);
+  std::uniform_int_distribution<int> kind(0, 2);
+  int moves = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<FitLabel> labels = RandomPage(random);
+    for (int action = 0; action < 4; ++action) {
+      std::vector<FitKept> kept;
+      const std::vector<LabelBox> before = FitLabels(labels, kSome, {}, nullptr, &kept);
+      for (size_t i = 0; i < labels.size(); ++i) {
+        labels[i].kept = kept[i].factor;
+        labels[i].keptAround = kept[i].around;
+        labels[i].keptCeiling = false;
+      }
+      const size_t x = which(random);
+      FitLabel l = labels[x];
+      if (l.kind == FitKind::kBlock) l.home = l.wanted;
+      const int how = kind(random);
+      l.kind = how == 2 ? FitKind::kAsPut : FitKind::kOwn;
+      if (how == 1) {
+        l.ownSize = true;
+        l.wanted = l.wanted.Scaled(size(random));
+      } else {
+        l.wanted = LabelBox::Around(place(random), place(random), l.wanted.Width(), l.wanted.Height());
+        l.keptCeiling = true;
+      }
+      std::vector<FitLabel> after = labels;
+      after.erase(after.begin() + static_cast<std::ptrdiff_t>(x));
+      after.push_back(l);
+      const std::vector<LabelBox> now = FitLabels(after, kSome, {});
+      for (size_t i = 0, j = 0; i < labels.size(); ++i) {
+        if (i == x) continue;
+        const LabelBox &was = before[i], &is = now[j++];
+        ASSERT_EQ(is.valid, was.valid) << "label " << i << ", label " << x << " acted on";
+        EXPECT_TRUE(!was.valid || (is.x1 == was.x1 && is.x2 == was.x2 && is.y1 == was.y1 && is.y2 == was.y2))
+            << "label " << i << ", label " << x << " acted on";
+      }
+      if (now.back().valid) {
+        EXPECT_LE(now.back().Width(), l.wanted.Width() * (1.0f + 1e-5f));
+        for (size_t j = 0; l.kind == FitKind::kOwn && j + 1 < now.size(); ++j)
+          EXPECT_FALSE(Overlapping(now.back(), now[j])) << "label " << x << " acted on, over " << j;
+      }
+      labels = after;
+      ++moves;
+    }
+  }
+  EXPECT_EQ(moves, 1200);
+}
+
+// A factor the page kept holds while the page around the label is as it
+// was: a label that gave way to another keeps its size when that one goes
+// (the later of the two acted on is the one that went), and a label moved
+// from where it was drawn small is drawn no larger; on another page (the
+// room changed) both are drawn by the rule alone.
+TEST(LabelFit, AFactorKeptHoldsWhileThePageAroundIsAsItWas) {
+  const std::vector<FitLabel> page{At(2, 2, 2, 1, FitKind::kOwn), At(3.5f, 2, 2, 1, FitKind::kOwn)};
+  std::vector<FitKept> kept;
+  const std::vector<LabelBox> first = FitLabels(page, kRoom, {}, nullptr, &kept);
+  ASSERT_NEAR(first[1].Width(), 1.0f, 5e-3f);  // (it gave way)
+  // The first one moved far off: it comes last.
+  FitLabel gaveWay = page[1], gone = page[0];
+  gaveWay.kept = kept[1].factor;
+  gaveWay.keptAround = kept[1].around;
+  gone.wanted = LabelBox::Around(8, 8, 2, 1);
+  const std::vector<FitLabel> then{gaveWay, gone};
+  std::vector<LabelBox> drawn = FitLabels(then, kRoom, {});
+  EXPECT_NEAR(drawn[0].Width(), 1.0f, 5e-3f) << "it grew once the other went";
+  EXPECT_NEAR(drawn[1].Width(), 2.0f, 5e-3f);
+  // The one drawn small moved to a free place, its factor its ceiling.
+  FitLabel taken = gaveWay;
+  taken.keptCeiling = true;
+  taken.wanted = LabelBox::Around(6, 2, 2, 1);
+  drawn = FitLabels(std::vector<FitLabel>{page[0], taken}, kRoom, {});
+  EXPECT_NEAR(drawn[1].Width(), 1.0f, 5e-3f) << "a move drew it larger";
+  // Another page: the rule alone.
+  drawn = FitLabels(then, {0.0f, 9.0f, 0.0f, 10.0f}, {});
+  EXPECT_NEAR(drawn[0].Width(), 2.0f, 5e-3f);
+}
+
+// Whether a drag of one label takes, by what the page would draw.
+TEST(LabelFit, ADragTakesWhereTheLabelIsDrawnAndASizingMadeLargerDrawsItNoSmaller) {
+  // (three characters: a box 1.2 wide holds a text 0.61 high, one 1 high
+  // and 2.5 wide one 0.8 high)
+  const LabelBox taken = LabelBox::Around(2, 2, 1.2f, 1), none{};
+  const struct {
+    const char* what;
+    LabelDrop drop;
+    bool takes;
+  } cases[] = {
+      {"a move where it is drawn, smaller too", {false, taken, LabelBox::Around(5, 5, 2, 1), LabelBox::Around(5, 5, 1, 0.5f), 3},
+       true},
+      {"a move where it would not be drawn (no room, or its text would not read)",
+       {false, taken, LabelBox::Around(5, 5, 2, 1), none, 3},
+       false},
+      {"a sizing made wider, drawn as wide", {true, taken, LabelBox::Around(2.9f, 2, 3, 1), LabelBox::Around(2.9f, 2, 3, 1), 3},
+       true},
+      {"a sizing made wider, drawn smaller than asked but no smaller than before",
+       {true, taken, LabelBox::Around(2.9f, 2, 3, 1), LabelBox::Around(2.9f, 2, 2.7f, 0.9f), 3},
+       true},
+      {"a sizing made wider that would draw it smaller than before",
+       {true, taken, LabelBox::Around(2.9f, 2, 3, 1), LabelBox::Around(2.9f, 2, 1.5f, 0.5f), 3},
+       false},
+      {"a sizing made larger that would not be drawn", {true, taken, LabelBox::Around(2.9f, 2, 3, 1.5f), none, 3}, false},
+      {"a sizing made smaller, drawn smaller", {true, taken, LabelBox::Around(2, 2, 1, 0.8f), LabelBox::Around(2, 2, 1, 0.8f), 3},
+       true},
+      {"a sizing made wider and lower, drawn smaller than before",
+       {true, taken, LabelBox::Around(2, 2, 3, 0.6f), LabelBox::Around(2, 2, 3, 0.6f), 3},
+       true},
+      {"a sizing made smaller that would not be drawn", {true, taken, LabelBox::Around(2, 2, 1, 0.8f), none, 3}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DropTakes(c.drop), c.takes) << c.what;
 }
 
 // The pairs of boxes a fit compares grow with the labels, not with their

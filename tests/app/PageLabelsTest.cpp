@@ -426,6 +426,7 @@ TEST_F(PageLabels, AZoomKeepsTheLabelsSizesAndUnzoomGivesBackThePageAsItWas) {
     return out;
   };
   const std::vector<std::array<float, 2>> onPage = sizes();
+  const std::vector<LabelRecord> kept(LabelStore().Labels.begin(), LabelStore().Labels.begin() + LabelStore().LabelCount);
   for (int zoom = 0; zoom < 2; ++zoom) {
     const std::array<float, 4> g = GraphBox();
     const float cx = (g[0] + g[1]) / 2.0f, cy = (g[2] + g[3]) / 2.0f, w = g[1] - g[0], h = g[3] - g[2];
@@ -441,6 +442,12 @@ TEST_F(PageLabels, AZoomKeepsTheLabelsSizesAndUnzoomGivesBackThePageAsItWas) {
       for (int k = 0; k < 2; ++k) EXPECT_NEAR(zoomed[i][k], onPage[i][k], 1e-4f) << "label " << i + 1;
   }
   Menu(40018);  // UnZoom
+  // Each label's size back to the bit (carried through the zooms' scales
+  // and back, a size came back a rounding off).
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const LabelRecord& l = LabelStore().Slot(static_cast<int32_t>(i + 1));
+    EXPECT_TRUE(l.LabelSizeX == kept[i].LabelSizeX && l.LabelSizeY == kept[i].LabelSizeY) << "label " << i + 1;
+  }
   const plat::Surface after = Picture();
   ASSERT_EQ(after.width, before.width);
   ASSERT_EQ(after.height, before.height);
