@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "VOZUVar/RecordFormatter.h"
 #include "VOZUVar/Strings.h"
 #include "toolkit/graphics/GraphicsState.h"
+#include "toolkit/graphics/ScreenDriver.h"
 #include "toolkit/graphics/StrokeFont.h"
 #include "toolkit/graphics/TextOutput.h"
 
@@ -90,20 +92,17 @@ const LeastCellHeights& CellHeightsOf(char c) {
   return kUnlistedCellHeights;
 }
 
-// The least cell height, in pixels, in which a digit's one-bit glyph on
-// the window differs from each other digit's at any offset from the pixel
-// grid and inks kLeastDigitInkPixels high: in a cell under
-// kWideCellAcrossPixels across, from there up to kReadingCellAcrossPixels,
-// and wider (where the ink's height alone asks for more than the shapes).
-struct LeastReadingHeights {
-  char digit;
-  float narrow, middle, wide;
-};
-constexpr LeastReadingHeights kLeastReadingHeights[] = {
-    {'0', kNever, 15.0f, 9.0f}, {'1', kNever, 10.0f, 9.0f}, {'2', kNever, 9.0f, 9.0f},  {'3', kNever, 14.0f, 9.0f},
-    {'4', 14.0f, 11.0f, 9.0f},  {'5', kNever, 14.0f, 9.0f}, {'6', kNever, 9.0f, 9.0f},  {'7', kNever, 9.0f, 9.0f},
-    {'8', kNever, 9.0f, 9.0f},  {'9', kNever, 15.0f, 9.0f},
-};
+// Whether the ten digits read apart in the font: asked for each label at
+// every redraw and pointer move, and the same all run long (the fonts are
+// the program's own files), so each size is drawn once.
+bool DigitsReadIn(const ScreenFont& font) {
+  static std::map<std::array<int, 4>, bool> known;
+  const std::array<int, 4> key{font.width, font.height, font.family, font.style};
+  if (const auto k = known.find(key); k != known.end()) return k->second;
+  std::array<ScreenGlyph, 10> digits;
+  for (size_t d = 0; d < digits.size(); ++d) digits[d] = ScreenGlyphOf(font, static_cast<char>('0' + d));
+  return known[key] = DigitsReadApart(digits);
+}
 
 // Whether the drawable the graphics state draws on now draws the text in
 // the placement's cell, or, `reading`, draws it so that it reads (paper and
@@ -170,14 +169,25 @@ bool CellDrawsText(float across, float high, std::string_view text) {
   });
 }
 
+bool DigitsReadApart(std::span<const ScreenGlyph> digits) {
+  for (size_t d = 0; d < digits.size(); ++d) {
+    if (static_cast<float>(digits[d].height) < kLeastDigitInkPixels) return false;
+    for (size_t e = 0; e < d; ++e)
+      if (digits[d] == digits[e]) return false;
+  }
+  return true;
+}
+
+ScreenFont PlotTextScreenFont(float across, float high) {
+  // The font the page selects for its text (SelectPlotTextFont): the
+  // device's family 2, bold, spaced a glyph at a time (spacing mode 1).
+  constexpr int32_t kFamily = 2, kStyle = 1, kSpacing = 1;
+  return ScreenFontForCell(across, high, kSpacing, kFamily, kStyle);
+}
+
 bool CellReadsText(float across, float high, std::string_view text) {
   if (!CellDrawsText(across, high, text)) return false;
-  return std::all_of(text.begin(), text.end(), [&](char c) {
-    for (const LeastReadingHeights& k : kLeastReadingHeights)
-      if (k.digit == c)
-        return high >= (across > kReadingCellAcrossPixels ? k.wide : across >= kWideCellAcrossPixels ? k.middle : k.narrow);
-    return true;
-  });
+  return text.find_first_of("0123456789") == std::string_view::npos || DigitsReadIn(PlotTextScreenFont(across, high));
 }
 
 bool TextReads(float h, float widthFactor, std::string_view text) {

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "toolkit/graphics/ScreenDriver.h"
+
 // Draw the first n characters of the text (n <= 0: none) at (x, y); the
 // vertical position comes first.
 void CENTSTRING(float y, float x, std::string_view text, int32_t n);
@@ -34,36 +36,38 @@ void CENTSYNARROWED(float x, float y, float h, float narrowing, std::string_view
 float STRINGWIDTH(float h, std::string_view text, float angle, int32_t n);
 
 // The least character cell in which the window draws text. The screen
-// makes its font in whole pixels, each way a share of the cell (0.78 of its
-// width and 0.821 of its height for the proportional spacing of plot text),
-// and renders it one bit deep: in a cell under kLeastCellAcrossPixels
-// across no glyph keeps its shape, and in a small one a glyph's thin
-// strokes fall between the pixels, so that it inks nothing (a "3", a
-// hyphen, a decimal point), or its ink reaches past the white box a label
-// paints about it. Each character asks for a least cell height of its own,
-// larger in a narrow cell (under kWideCellAcrossPixels across); the table
-// in PlotText.cpp holds them as measured on the program's window
-// (tests/app/PageLeastCellTest.cpp measures them again). Text with any
-// character it cannot draw so is left out on a window, where it would
-// read wrong; paper draws every size.
+// makes its font in whole pixels, each way a share of the cell (0.607 of
+// its width and 0.821 of its height for plot text, spaced a glyph at a
+// time), and renders it one bit deep: in a cell under
+// kLeastCellAcrossPixels across no glyph keeps its shape, and in a small
+// one a glyph's thin strokes fall between the pixels, so that it inks
+// nothing (a "3", a hyphen, a decimal point), or its ink reaches past the
+// white box a label paints about it. Each character asks for a least cell
+// height of its own, larger in a narrow cell (under kWideCellAcrossPixels
+// across); the table in PlotText.cpp holds them as measured on the
+// program's window (tests/app/PageLeastCellTest.cpp measures them again).
+// Text with any character it cannot draw so is left out on a window, where
+// it would read wrong; paper draws every size.
 inline constexpr float kLeastCellAcrossPixels = 2.0f;
 inline constexpr float kWideCellAcrossPixels = 4.0f;
 // Whether the window draws text in a character cell `across` x `high`
 // pixels: the cell at least kLeastCellAcrossPixels across, and high
 // enough for every character of the text (blanks ask nothing).
 bool CellDrawsText(float across, float high, std::string_view text);
+// Whether glyphs drawn for the ten digits, "0" to "9", read apart: each
+// inks kLeastDigitInkPixels high at least, and no two are alike. A user
+// reads a digit against the digits of every label, not its own alone.
+inline constexpr float kLeastDigitInkPixels = 5.0f;
+bool DigitsReadApart(std::span<const ScreenGlyph> digits);
+// The font the screen makes for plot text (the page's font, spaced a
+// glyph at a time) in a character cell `across` x `high` pixels.
+ScreenFont PlotTextScreenFont(float across, float high);
 // Whether text the window draws in a cell `across` x `high` pixels also
 // reads there, as a label's must (a number that reads as another is worse
-// than none): it is drawn (CellDrawsText), and each of its digits' one-bit
-// glyphs differs from each other digit's, at any offset from the pixel
-// grid, and inks kLeastDigitInkPixels high at least. In a cell under
-// kWideCellAcrossPixels across most digits' glyphs are a pixel or two wide
-// and alike; up to kReadingCellAcrossPixels some still are, but in taller
-// cells (3 and 5, 0 and 9); the least heights per digit are in the table
-// in PlotText.cpp (tests/app/PageLeastCellTest.cpp measures them again).
-// The axes' numbers and the captions are drawn by CellDrawsText alone.
-inline constexpr float kReadingCellAcrossPixels = 5.0f;
-inline constexpr float kLeastDigitInkPixels = 5.0f;
+// than none): it is drawn (CellDrawsText), and where it holds a digit, the
+// ten digits read apart (DigitsReadApart) as the screen draws them
+// (ScreenGlyphOf) in its font for plot text in that cell. The axes'
+// numbers and the captions are drawn by CellDrawsText alone.
 bool CellReadsText(float across, float high, std::string_view text);
 // Whether the drawable the graphics state draws on now draws the text h
 // plot inches high so that it reads (CellReadsText), its character cell 4

@@ -1,16 +1,19 @@
 // The least character cell in which the window draws a label's text: the
 // screen makes its font in whole pixels, each way a share of the cell, and
 // renders its glyphs one bit deep, so below some cell a glyph inks nothing
-// or reaches past the white box the label paints around it; and the least
-// cell in which a label's digits read, each unlike the other nine. Measured
-// here on the program's own window, every character a label holds, in its
-// box; and the labels of the pages a user meets, drawn where they read.
+// or reaches past the white box the label paints around it; and the cells
+// in which a label's digits read: the ten unlike one another in the font
+// the screen makes there, and so, as a user reads them from page to page,
+// unlike any other digit in any font. Measured here on the program's own
+// window, every character a label holds, in its box; and the labels of the
+// pages a user meets, drawn where they read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,8 +24,16 @@
 #include "app/LabelBox.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/PageInk.h"
+#include "toolkit/graphics/ScreenDriver.h"
 #include "toolkit/graphics/StrokeFont.h"
 #include "toolkit/graphics/TextOutput.h"
+
+// A glyph as a test tells it: its rows, each ended by a "/".
+static void PrintTo(const ScreenGlyph& g, std::ostream* os) {
+  *os << g.width << " x " << g.height << " ";
+  for (size_t at = 0; g.width > 0 && at < g.rows.size(); at += static_cast<size_t>(g.width))
+    *os << g.rows.substr(at, static_cast<size_t>(g.width)) << "/";
+}
 
 namespace {
 
@@ -117,15 +128,15 @@ class PageLeastCell : public AppTest {
     return faults;
   }
 
-  // The ten digits drawn in a cell `across` x `high` pixels, their centres
-  // `offset` of a pixel off the pixel grid, as a label draws its text: each
-  // one's one-bit glyph (its pixels row by row, cut to its ink) and how
-  // many pixels high it inks.
-  struct Glyph {
-    std::string bits;
-    int high = 0;
+  // The ten digits drawn on the window in each cell (`across` x `high`
+  // pixels) as the text routines draw a label's text (the page's font, the
+  // cell a share of the window each way), their pen points `offset` of a
+  // pixel off the pixel grid: each one's glyph as its ink on the window
+  // shows it.
+  struct Cell {
+    float across, high;
   };
-  std::array<Glyph, 10> Digits(float across, float high, float offset) {
+  std::vector<std::array<ScreenGlyph, 10>> Digits(const std::vector<Cell>& cells, float offset) {
     const TextDrawable on = CurrentTextDrawable();
     plat::Rect client;
     plat::getClientRect(Client(), client);
@@ -133,41 +144,52 @@ class PageLeastCell : public AppTest {
     const PenPlotStateRecord& pen = PenPlotState();
     auto inchX = [&](float x) { return x / px - pen.OriginX; };
     auto inchY = [&](float y) { return 8.0f - y / py - pen.OriginY; };
-    // Five to a row, apart by more than two cells either way.
-    const float step = 3.0f * std::max(across, high) + 4.0f;
-    auto centre = [&](int d) {
-      return std::pair<float, float>{8.0f + step * (static_cast<float>(d % 5) + 0.5f) + offset,
-                                     8.0f + step * (static_cast<float>(d / 5) + 0.5f) + offset};
+    // Each digit in a square of its own, wider than two of its cells; as
+    // many cells at a time as the window holds.
+    constexpr float kSquare = 40.0f;
+    const int perRow = static_cast<int>((static_cast<float>(client.width()) - 8.0f) / (10.0f * kSquare));
+    const int rows = static_cast<int>((static_cast<float>(client.height()) - 8.0f) / kSquare);
+    EXPECT_GT(perRow * rows, 0);
+    const size_t batch = static_cast<size_t>(std::max(perRow * rows, 1));
+    auto centre = [&](size_t c, int d) {
+      const auto k = static_cast<int>(c % batch);
+      return std::pair<float, float>{4.0f + kSquare * (static_cast<float>(10 * (k % perRow) + d) + 0.5f) + offset,
+                                     4.0f + kSquare * (static_cast<float>(k / perRow) + 0.5f) + offset};
     };
-    EXPECT_LT(10.0f + 5.0f * step, static_cast<float>(client.width()));
-    EXPECT_LT(10.0f + 2.0f * step, static_cast<float>(client.height()));
-    FILLRECT(inchX(0.0f), inchY(static_cast<float>(client.height())), inchX(static_cast<float>(client.width())),
-             inchY(0.0f), 10.0f, 15);
-    const plat::Surface blank = Picture();
-    SETPENCOLOR(2);
-    WGrTextFont(std::nullopt, std::nullopt, across / on.widthPixels, high / on.heightPixels, std::nullopt, 2);
-    IGrTextAttributes(1, 0.0f);
-    for (int d = 0; d < 10; ++d) {
-      const char c = static_cast<char>('0' + d);
-      IGrTextOut(centre(d).first / px, 8.0f - centre(d).second / py, std::string_view(&c, 1));
-    }
-    const plat::Surface text = Picture();
-    std::array<Glyph, 10> out;
-    for (int d = 0; d < 10; ++d) {
-      const auto [x, y] = centre(d);
-      const int x1 = static_cast<int>(x - step / 2.0f), x2 = static_cast<int>(x + step / 2.0f);
-      const int y1 = static_cast<int>(y - step / 2.0f), y2 = static_cast<int>(y + step / 2.0f);
-      plat::Rect ink;
-      auto inked = [&](int u, int v) { return text.at(u, v) != blank.at(u, v); };
-      for (int v = y1; v < y2; ++v)
-        for (int u = x1; u < x2; ++u)
-          if (inked(u, v)) ink = ink.unite({u, v, u + 1, v + 1});
-      Glyph& g = out[static_cast<size_t>(d)];
-      g.high = ink.height();
-      for (int v = ink.top; v < ink.bottom; ++v) {
-        for (int u = ink.left; u < ink.right; ++u) g.bits += inked(u, v) ? '#' : '.';
-        g.bits += '/';
+    std::vector<std::array<ScreenGlyph, 10>> out(cells.size());
+    for (size_t first = 0; first < cells.size(); first += batch) {
+      const size_t last = std::min(cells.size(), first + batch);
+      FILLRECT(inchX(0.0f), inchY(static_cast<float>(client.height())), inchX(static_cast<float>(client.width())),
+               inchY(0.0f), 10.0f, 15);
+      const plat::Surface blank = Picture();
+      PlotTextFont();
+      SETPENCOLOR(2);
+      IGrTextAttributes(1, 0.0f);
+      for (size_t c = first; c < last; ++c) {
+        EXPECT_LT(2.0f * std::max(cells[c].across, cells[c].high), kSquare);
+        WGrTextFont(std::nullopt, std::nullopt, cells[c].across / on.widthPixels, cells[c].high / on.heightPixels,
+                    std::nullopt, 2);
+        for (int d = 0; d < 10; ++d) {
+          const char digit = static_cast<char>('0' + d);
+          IGrTextOut(centre(c, d).first / px, 8.0f - centre(c, d).second / py, std::string_view(&digit, 1));
+        }
       }
+      const plat::Surface text = Picture();
+      for (size_t c = first; c < last; ++c)
+        for (int d = 0; d < 10; ++d) {
+          const auto [x, y] = centre(c, d);
+          const int x1 = static_cast<int>(x - kSquare / 2.0f), y1 = static_cast<int>(y - kSquare / 2.0f);
+          const int x2 = x1 + static_cast<int>(kSquare), y2 = y1 + static_cast<int>(kSquare);
+          auto inked = [&](int u, int v) { return text.at(u, v) != blank.at(u, v); };
+          plat::Rect ink;
+          for (int v = y1; v < y2; ++v)
+            for (int u = x1; u < x2; ++u)
+              if (inked(u, v)) ink = ink.unite({u, v, u + 1, v + 1});
+          ScreenGlyph& g = out[c][static_cast<size_t>(d)];
+          g = {ink.width(), ink.height(), {}};
+          for (int v = ink.top; v < ink.bottom; ++v)
+            for (int u = ink.left; u < ink.right; ++u) g.rows += inked(u, v) ? '#' : '.';
+        }
     }
     return out;
   }
@@ -202,9 +224,11 @@ TEST_F(PageLeastCell, EveryCharacterTheWindowDrawsInksItsBox) {
 
 // Text is drawn whole or not at all: a text is left out where any of its
 // characters would be, blanks ask nothing, and no cell under the least
-// across draws anything. A label reads where, besides, each of its digits
-// does: letters and signs ask no more, a digit in a narrow cell mostly
-// never.
+// across draws anything. A label reads where, besides, a digit it holds
+// reads apart from the other nine in the font of its cell: letters and
+// signs ask no more, one digit asks what any does, and under five pixels
+// across digits ask fourteen high (Ex's field on 648 x 582 after Rho-A
+// decades 3 drew its labels in a cell 4.95 x 13.13), under four never.
 TEST(CellDrawsTextTest, AText) {
   struct Case {
     float across, high;
@@ -216,9 +240,10 @@ TEST(CellDrawsTextTest, AText) {
       {4.0f, 3.0f, "03", true, false},     {3.0f, 40.0f, "0.5", false, false},  {4.0f, 5.0f, "0.5", true, false},
       {8.0f, 6.9f, "-1", false, false},    {8.0f, 7.0f, "-1", true, false},     {4.0f, 2.0f, "x x", true, true},
       {8.0f, 6.0f, "\xb5", false, false},  {8.0f, 7.0f, "\xb5", true, true},    {2.0f, 1.0f, "", true, true},
-      {5.1f, 9.0f, "1234567890", true, true}, {5.1f, 8.9f, "12", true, false}, {5.0f, 13.0f, "13", true, false},
-      {4.0f, 15.0f, "90", true, true},     {4.0f, 10.0f, "12", true, true},     {3.9f, 40.0f, "12", true, false},
-      {2.0f, 14.0f, "44", true, true},     {8.0f, 7.0f, "every th", true, true}, {8.0f, 12.0f, "0.5", true, true},
+      {5.1f, 9.0f, "1234567890", true, true}, {5.1f, 8.9f, "12", true, false}, {5.0f, 13.0f, "13", true, true},
+      {4.0f, 15.0f, "90", true, true},     {4.0f, 10.0f, "12", true, false},    {3.9f, 40.0f, "12", true, false},
+      {2.0f, 14.0f, "44", true, false},    {8.0f, 7.0f, "every th", true, true}, {8.0f, 12.0f, "0.5", true, true},
+      {4.95f, 13.13f, "4", true, false},   {4.95f, 14.0f, "4", true, true},     {4.95f, 14.0f, "Layer 1", true, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CellDrawsText(c.across, c.high, c.text), c.drawn) << c.across << " x " << c.high << " \"" << c.text << "\"";
@@ -226,77 +251,143 @@ TEST(CellDrawsTextTest, AText) {
   }
 }
 
-// Cells from kLeastCellAcrossPixels to 8 pixels across (by half pixels,
-// and either side of kWideCellAcrossPixels and kReadingCellAcrossPixels,
-// where the glyphs change) and 1 to 30 high, the digits' centres at four
-// offsets from the pixel grid, on a large window and a small one: a digit
-// reads in a cell where its glyph, at any offset, is none of another
-// digit's glyphs at any offset, and inks kLeastDigitInkPixels high.
-// CellReadsText says a digit reads from the least height at which it
-// reads in that cell and every higher one (and the window draws it): never
-// where it does not, nor later than it does. The table behind it was set
-// from this measure.
+// The ten digits' glyphs read apart where each inks five pixels high and
+// no two are alike; a shape is its pixels in its box, so that the same
+// pixels in a box of other proportions are another shape.
+TEST(DigitsReadApartTest, TenGlyphs) {
+  // Ten glyphs two pixels wide and six high, told apart by the pixels
+  // their first column leaves blank; a case changes some.
+  std::array<ScreenGlyph, 10> apart;
+  for (size_t d = 0; d < apart.size(); ++d) {
+    apart[d] = {2, 6, std::string(12, '#')};
+    for (size_t bit = 0; bit < 6; ++bit)
+      if ((d >> bit) & 1) apart[d].rows[2 * bit] = '.';
+  }
+  struct Case {
+    const char* name;
+    std::function<void(std::array<ScreenGlyph, 10>&)> change;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"ten shapes", [](auto&) {}, true},
+      {"a 9 drawn as the 0", [](auto& g) { g[9] = g[0]; }, false},
+      {"a 4 five high", [](auto& g) { g[4] = {2, 5, std::string(10, '#')}; }, true},
+      {"a 4 four high", [](auto& g) { g[4] = {2, 4, std::string(8, '#')}; }, false},
+      {"a 1 with no ink", [](auto& g) { g[1] = {}; }, false},
+      {"a 4 and a 7 of one ink, 4 x 6 and 3 x 8",
+       [](auto& g) {
+         g[4] = {4, 6, std::string(24, '#')};
+         g[7] = {3, 8, std::string(24, '#')};
+       },
+       true},
+      {"a 4 and a 7 of one ink in one box",
+       [](auto& g) {
+         g[4] = {4, 6, std::string(24, '#')};
+         g[7] = g[4];
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    std::array<ScreenGlyph, 10> digits = apart;
+    c.change(digits);
+    EXPECT_EQ(DigitsReadApart(digits), c.reads) << c.name;
+  }
+}
+
+// Digits read apart, as a user reads them, from page to page: in every
+// font the screen makes for plot text (each a cell's, up to 12 x 32
+// pixels), the digits' glyphs as the screen draws them (ScreenGlyphOf) are
+// none of another digit's glyphs in any font where digits read; a larger
+// font never reads less (so a larger cell never does, and text the window
+// says reads a little smaller reads at its size too); and digits read from
+// a cell nine pixels high and five across, or fourteen high and four
+// across (narrower they are at most two pixels wide, their shapes too
+// few), as the README says.
+TEST(DigitsReadApartTest, InTheScreensFontsNoDigitIsDrawnAsAnother) {
+  constexpr int kWidest = 12, kHighest = 32;
+  std::array<std::array<bool, kHighest + 1>, kWidest + 1> reads{};
+  std::map<std::string, std::set<std::string>> drawn;  // a shape, and the digits and fonts drawn in it
+  for (int w = 1; w <= kWidest; ++w)
+    for (int h = 1; h <= kHighest; ++h) {
+      ScreenFont font = PlotTextScreenFont(1.0f, 1.0f);
+      font.width = w;
+      font.height = h;
+      std::array<ScreenGlyph, 10> digits;
+      for (size_t d = 0; d < digits.size(); ++d) digits[d] = ScreenGlyphOf(font, static_cast<char>('0' + d));
+      reads[static_cast<size_t>(w)][static_cast<size_t>(h)] = DigitsReadApart(digits);
+      for (size_t d = 0; d < digits.size() && DigitsReadApart(digits); ++d)
+        drawn[std::to_string(digits[d].width) + "/" + digits[d].rows].insert(
+            std::string(1, static_cast<char>('0' + d)) + " in " + std::to_string(w) + " x " + std::to_string(h));
+    }
+  for (const auto& [shape, as] : drawn) {
+    std::set<char> digits;
+    for (const std::string& a : as) digits.insert(a[0]);
+    EXPECT_EQ(digits.size(), 1u) << "one glyph " << shape << " for " << ::testing::PrintToString(as);
+  }
+  for (int w = 1; w <= kWidest; ++w)
+    for (int h = 1; h <= kHighest; ++h) {
+      const bool here = reads[static_cast<size_t>(w)][static_cast<size_t>(h)];
+      EXPECT_TRUE(!here || w == kWidest || reads[static_cast<size_t>(w + 1)][static_cast<size_t>(h)])
+          << "digits read in " << w << " x " << h << ", not in a font a pixel wider";
+      EXPECT_TRUE(!here || h == kHighest || reads[static_cast<size_t>(w)][static_cast<size_t>(h + 1)])
+          << "digits read in " << w << " x " << h << ", not in a font a pixel higher";
+    }
+  struct Case {
+    float across, high;
+    bool reads;
+  };
+  for (const Case c : {Case{5.0f, 9.0f, true}, {5.0f, 8.9f, false}, {4.99f, 9.0f, false}, {4.0f, 14.0f, true},
+                       {4.0f, 13.9f, false}, {3.99f, 30.0f, false}, {kLeastCellAcrossPixels, 30.0f, false}}) {
+    const ScreenFont f = PlotTextScreenFont(c.across, c.high);
+    EXPECT_EQ(reads[static_cast<size_t>(f.width)][static_cast<size_t>(f.height)], c.reads)
+        << c.across << " x " << c.high << " (a font " << f.width << " x " << f.height << ")";
+  }
+}
+
+// The glyphs of the digits as the window draws a label's text: in cells
+// either side of where digits begin to read (and those of Ex's field on
+// 648 x 582 after Rho-A decades 3 and on 1024 x 768 after decades 5), at
+// four offsets from the pixel grid, on a large window and a small one,
+// each digit inks the glyph the screen's font has for it (ScreenGlyphOf),
+// wherever it stands; and CellReadsText says the digits read in a cell
+// where, and only where, the glyphs drawn there read apart.
 TEST_F(PageLeastCell, ALabelsDigitsReadWhereTheWindowSaysTheyRead) {
-  constexpr int kHighest = 30;
-  const std::vector<float> widths = {2.0f, 2.5f, 3.0f, 3.5f, 3.99f, 4.0f, 4.5f, 5.0f, 5.01f, 5.5f, 6.0f, 7.0f, 8.0f};
-  // By cell width, digit and height: whether it reads there on every
-  // window measured.
-  std::vector<std::array<std::array<bool, kHighest + 1>, 10>> reads(widths.size());
-  for (auto& r : reads)
-    for (auto& d : r) d.fill(true);
+  std::vector<Cell> cells;
+  for (const float across : {2.5f, 3.99f, 4.01f, 4.5f, 4.99f, 5.01f, 6.5f, 8.5f})
+    for (const float high : {6.9f, 8.9f, 9.01f, 11.5f, 13.9f, 14.01f, 17.5f}) cells.push_back({across, high});
+  cells.push_back({4.949254f, 13.132821f});
+  cells.push_back({4.469827f, 10.342479f});
+  int reading = 0;
   for (const plat::Size window : {plat::Size{1280, 1024}, plat::Size{640, 480}}) {
+    SCOPED_TRACE(std::to_string(window.cx) + " x " + std::to_string(window.cy));
     if (started_) EndRun();
-    SetUp();
+    BeginRun();
     StartWithOuterWindow(window.cx, window.cy);
     ASSERT_FALSE(PenPlotState().PixelScaleOn);
-    for (size_t w = 0; w < widths.size(); ++w)
-      for (int high = 1; high <= kHighest; ++high) {
-        std::array<std::set<std::string>, 10> shapes;
-        std::array<int, 10> inked{};
-        inked.fill(kHighest);
-        for (const float offset : {0.0f, 0.25f, 0.5f, 0.75f}) {
-          const std::array<Glyph, 10> glyphs = Digits(widths[w], static_cast<float>(high), offset);
-          for (size_t d = 0; d < 10; ++d) {
-            shapes[d].insert(glyphs[d].bits);
-            inked[d] = std::min(inked[d], glyphs[d].high);
-          }
-        }
-        for (size_t d = 0; d < 10; ++d) {
-          bool alone = true;
-          for (size_t e = 0; e < 10; ++e)
-            for (const std::string& shape : shapes[d]) alone = alone && (e == d || shapes[e].count(shape) == 0);
-          reads[w][d][static_cast<size_t>(high)] = reads[w][d][static_cast<size_t>(high)] && alone &&
-                                                   static_cast<float>(inked[d]) >= kLeastDigitInkPixels;
-        }
+    const TextDrawable on = CurrentTextDrawable();
+    std::vector<std::vector<std::array<ScreenGlyph, 10>>> drawn;
+    for (const float offset : {0.0f, 0.25f, 0.5f, 0.75f}) drawn.push_back(Digits(cells, offset));
+    for (size_t c = 0; c < cells.size(); ++c) {
+      // (the cell as the screen is asked for it: a share of the window)
+      const float across = cells[c].across / on.widthPixels * on.widthPixels;
+      const float high = cells[c].high / on.heightPixels * on.heightPixels;
+      const ScreenFont font = PlotTextScreenFont(across, high);
+      const std::string where = std::to_string(across) + " x " + std::to_string(high);
+      for (size_t d = 0; d < 10; ++d) {
+        const ScreenGlyph g = ScreenGlyphOf(font, static_cast<char>('0' + d));
+        for (size_t k = 0; k < drawn.size(); ++k)
+          EXPECT_EQ(drawn[k][c][d], g) << "\"" << d << "\" in " << where << " at offset "
+                                       << 0.25f * static_cast<float>(k);
       }
-  }
-  std::string wrong;
-  for (size_t w = 0; w < widths.size(); ++w) {
-    const float across = widths[w];
-    std::array<std::array<bool, kHighest + 1>, 10> said{};
-    for (size_t d = 0; d < 10; ++d)
-      for (int high = 1; high <= kHighest; ++high)
-        said[d][static_cast<size_t>(high)] =
-            CellReadsText(across, static_cast<float>(high), std::string(1, static_cast<char>('0' + d)));
-    for (size_t d = 0; d < 10; ++d) {
-      const std::string digit(1, static_cast<char>('0' + d));
-      // The least height from which it reads at every height up to the
-      // highest measured, and from which the window says so.
-      int fromRead = kHighest + 1, fromSaid = kHighest + 1, drawn = kHighest + 1;
-      for (int high = kHighest; high >= 1 && reads[w][d][static_cast<size_t>(high)]; --high) fromRead = high;
-      for (int high = kHighest; high >= 1 && said[d][static_cast<size_t>(high)]; --high) fromSaid = high;
-      for (int high = kHighest; high >= 1 && CellDrawsText(across, static_cast<float>(high), digit); --high)
-        drawn = high;
-      for (int high = 1; high <= kHighest; ++high)
-        if (said[d][static_cast<size_t>(high)] && !reads[w][d][static_cast<size_t>(high)])
-          wrong += "\n  \"" + digit + "\" in " + std::to_string(across) + " x " + std::to_string(high) +
-                   " is said to read but does not";
-      if (fromSaid != std::max(fromRead, drawn))
-        wrong += "\n  \"" + digit + "\" " + std::to_string(across) + " across reads from " +
-                 std::to_string(fromRead) + " pixels high, the window says from " + std::to_string(fromSaid);
+      const bool read = CellDrawsText(across, high, "0123456789") && DigitsReadApart(drawn[0][c]);
+      EXPECT_EQ(CellReadsText(across, high, "0123456789"), read) << where;
+      for (char d = '0'; d <= '9'; ++d) EXPECT_EQ(CellReadsText(across, high, std::string(1, d)), read) << where;
+      reading += read ? 1 : 0;
     }
   }
-  EXPECT_TRUE(wrong.empty()) << wrong;
+  // (and digits read in some of them, not in others)
+  EXPECT_GT(reading, 10);
+  EXPECT_LT(reading, static_cast<int>(2 * cells.size()) - 10);
 }
 
 // The labels as a user meets them: the first pages of the suites a user
@@ -352,6 +443,77 @@ TEST_F(PageLeastCell, TheFirstPagesKeepEveryLabelAndLabelsTooSmallToReadAreLeftO
   ASSERT_TRUE(StepsDone());
   EXPECT_TRUE(labelsDrawn(page).empty());
   EXPECT_EQ(static_cast<int32_t>(apptest::DrawnLabelBoxesOnPaper().size()), LabelStore().LabelCount);
+}
+
+// A user knows a digit by its shape, on one page and from page to page:
+// no two digits of the labels are drawn alike on any of the pages a user
+// meets, and each inks kLeastDigitInkPixels high at least. Ex's field
+// (display 3) on 648 x 582 with Rho-A decades 3 drew its "4" as the
+// two-pixel "L" that its "1" is on 1024 x 768 with Rho-A decades 5 (its
+// own "1" the same "L" a row taller); the first pages of the start suite
+// and of Ex's field draw digits to read them against.
+TEST_F(PageLeastCell, NoTwoDigitsOfTheLabelsAreDrawnAlikeOnAnyPage) {
+  struct Page {
+    const char* name;
+    std::vector<std::function<void()>> suite;
+    plat::Size window;
+    const char* decades;  // Rho-A decades from View Properties, or none
+  };
+  const Page pages[] = {
+      {"Ex, display 3, 648 x 582, Rho-A decades 3", {ComponentAndDisplay(1006, 1067), Press(kNext), Press(kNext), Press(kNext)},
+       {648, 582}, "3"},
+      {"Ex, display 3, 1024 x 768, Rho-A decades 5", {ComponentAndDisplay(1006, 1067), Press(kNext), Press(kNext), Press(kNext)},
+       {1024, 768}, "5"},
+      {"the start suite, 400 x 320", {}, {400, 320}, nullptr},
+      {"Ex, display 3, 1024 x 768", {ComponentAndDisplay(1006, 1067), Press(kNext), Press(kNext), Press(kNext)},
+       {1024, 768}, nullptr},
+  };
+  // Each one-bit shape a digit was drawn in ('#' ink, '.' none, rows ended
+  // by '/'), and where.
+  std::map<std::string, std::map<char, std::string>> drawn;
+  int digits = 0;
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.name);
+    if (started_) EndRun();
+    BeginRun();
+    for (const std::function<void()>& step : p.suite) Steps({step});
+    StartWithOuterWindow(p.window.cx, p.window.cy);
+    if (p.decades != nullptr) {
+      Steps({ViewPropertiesValue(121, 1081, p.decades)});
+      Menu(40021);
+      ASSERT_TRUE(StepsDone());
+    }
+    plat::Surface page;
+    for (const apptest::DrawnText& t : apptest::PageTexts(Client(), page)) {
+      if (!apptest::IsLabel(t)) continue;
+      const std::set<int32_t> inked = [&] {
+        std::set<int32_t> out;
+        for (const auto& [at, colour] : t.pixels) out.insert(at);
+        return out;
+      }();
+      for (const auto& [piece, ink] : t.pieces) {
+        if (piece.size() != 1 || piece[0] < '0' || piece[0] > '9') continue;
+        ++digits;
+        std::string shape;
+        for (int y = ink.top; y < ink.bottom; ++y) {
+          for (int x = ink.left; x < ink.right; ++x) shape += inked.count(y * page.width + x) ? '#' : '.';
+          shape += '/';
+        }
+        drawn[shape][piece[0]] = std::string(p.name) + ", \"" + t.text + "\" in a cell " + std::to_string(t.cellWidth) +
+                                 " x " + std::to_string(t.cell);
+        EXPECT_GE(static_cast<float>(ink.height()), kLeastDigitInkPixels)
+            << "\"" << piece << "\" of \"" << t.text << "\" inks " << ink.height() << " pixels high";
+      }
+    }
+  }
+  for (const auto& [shape, as] : drawn) {
+    if (as.size() < 2) continue;
+    std::string told;
+    for (const auto& [digit, where] : as) told += std::string("\n  \"") + digit + "\": " + where;
+    ADD_FAILURE() << "one shape " << shape << " is drawn for " << as.size() << " digits:" << told;
+  }
+  // (the pages draw digits to read: the first ones every label)
+  EXPECT_GT(digits, 10);
 }
 
 }  // namespace

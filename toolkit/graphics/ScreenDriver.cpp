@@ -331,21 +331,14 @@ void FontSelect() {
   const float chu = g.CharHeightFraction * g.AreaHeightUnits;
   if (cwu > 0.0f) g.CharScaleX = g.RotatedExtentX / cwu;
   if (chu > 0.0f) g.CharScaleY = g.RotatedExtentY / chu;
-  int w = g.CharScaleX > 0 ? TruncSaturated(g.RotatedExtentX / g.CharScaleX) : 0;
-  const float asked = g.CharScaleY > 0 ? g.RotatedExtentY / g.CharScaleY : 0.0f;
-  int h = TruncSaturated(asked);
+  // The cell as asked where there is one (the scale's round trip may lose
+  // a bit of it, and a whole pixel at a whole cell), else as the scale
+  // kept it.
+  const float across = cwu > 0.0f ? cwu : g.CharScaleX > 0 ? g.RotatedExtentX / g.CharScaleX : 0.0f;
+  const float high = chu > 0.0f ? chu : g.CharScaleY > 0 ? g.RotatedExtentY / g.CharScaleY : 0.0f;
+  const ScreenFont font = ScreenFontForCell(across, high, g.SpacingMode, g.DeviceFamily, g.TextStyle);
+  const int w = font.width, h = font.height, style = font.style;
   const int angle = TruncSaturated(g.DeviceTextAngle);
-  int style = g.TextStyle;
-  if (g.SpacingMode != 0) {
-    float k = g.SpacingMode == 1 ? 0.607f : 0.78f;
-    if (g.DeviceFamily == 4) k *= 1.38f;
-    w = TruncSaturated(static_cast<float>(w) * k);
-    h = TruncSaturated(static_cast<float>(h) * 0.821f);
-    if (g.SpacingMode == 1) style &= ~4;
-  }
-  // A font 0 pixels high is the screen's default size: text asked for under
-  // a pixel gets the least font instead, never one many times its size.
-  if (h == 0 && asked > 0.0f) h = 1;
   const std::string name = g.DeviceFamily == 0 ? g.UserFontName : std::string(100, ' ');
   if (style != gS.cacheStyle || g.DeviceFamily != gS.cacheFamily || angle != gS.cacheAngle ||
       h != gS.cacheHeight || w != gS.cacheWidth || (g.DeviceFamily == 0 && name != gS.cacheName)) {
@@ -535,14 +528,10 @@ void YYGdiScaleMetrics() {
   YYScaleDashPatterns(static_cast<int32_t>(res), gS.penWidth, gS.dashes);
 }
 
-void YYGdiFontCreate(int& width, int& height, int& ascent, int angle, int family, int style,
-                     std::string_view name) {
-  const plat::Hdc dc = Dc();
-  if (gS.font) {
-    if (dc) plat::selectObject(dc, gS.previousFont);
-    plat::deleteObject(gS.font);
-    gS.font = 0;
-  }
+namespace {
+
+// The platform's font of the driver's size, family and style, upright.
+plat::LogFont ScreenLogFont(int width, int height, int family, int style, std::string_view name) {
   plat::LogFont lf;
   lf.height = -height;
   lf.width = width;
@@ -562,6 +551,20 @@ void YYGdiFontCreate(int& width, int& height, int& ascent, int angle, int family
       break;
   }
   lf.pitchAndFamily |= plat::kVariablePitch;
+  return lf;
+}
+
+}  // namespace
+
+void YYGdiFontCreate(int& width, int& height, int& ascent, int angle, int family, int style,
+                     std::string_view name) {
+  const plat::Hdc dc = Dc();
+  if (gS.font) {
+    if (dc) plat::selectObject(dc, gS.previousFont);
+    plat::deleteObject(gS.font);
+    gS.font = 0;
+  }
+  plat::LogFont lf = ScreenLogFont(width, height, family, style, name);
   // Metrics come from the unturned font; the turned one is drawn with.
   plat::HFont upright = plat::createFont(lf);
   plat::TextMetrics tm;
@@ -582,6 +585,46 @@ void YYGdiFontCreate(int& width, int& height, int& ascent, int angle, int family
     plat::Size ext;
     if (plat::getTextExtent(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", ext)) width = ext.cx;
   }
+}
+
+ScreenFont ScreenFontForCell(float across, float high, int32_t spacing, int32_t family, int32_t style) {
+  ScreenFont f{TruncSaturated(across), TruncSaturated(high), family, style};
+  if (spacing != 0) {
+    float k = spacing == 1 ? 0.607f : 0.78f;
+    if (family == 4) k *= 1.38f;
+    f.width = TruncSaturated(static_cast<float>(f.width) * k);
+    f.height = TruncSaturated(static_cast<float>(f.height) * 0.821f);
+    if (spacing == 1) f.style &= ~4;
+  }
+  // A font 0 pixels high is the screen's default size: text asked for under
+  // a pixel gets the least font instead, never one many times its size.
+  if (f.height == 0 && high > 0.0f) f.height = 1;
+  return f;
+}
+
+ScreenGlyph ScreenGlyphOf(const ScreenFont& font, char c) {
+  // Room for any ink of the glyph about its pen: a cell each way, twice.
+  const int reach = 2 * std::max({font.width, font.height, 1}) + 4;
+  plat::Surface s;
+  s.resize(2 * reach, 2 * reach, 0x00FFFFFF);
+  const plat::Hdc dc = plat::createSurfaceDc(&s);
+  const plat::HFont f = plat::createFont(ScreenLogFont(font.width, font.height, font.family, font.style, ""));
+  const plat::GdiObj old = plat::selectObject(dc, f);
+  plat::setTextColor(dc, 0);
+  plat::setBkMode(dc, plat::kTransparent);
+  plat::setTextAlign(dc, plat::kTaBaseline | plat::kTaLeft);
+  plat::textOut(dc, reach, reach, std::string_view(&c, 1));
+  plat::selectObject(dc, old);
+  plat::deleteObject(f);
+  plat::deleteDc(dc);
+  plat::Rect ink;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x)
+      if (s.at(x, y) != 0x00FFFFFF) ink = ink.unite({x, y, x + 1, y + 1});
+  ScreenGlyph g{ink.width(), ink.height(), {}};
+  for (int y = ink.top; y < ink.bottom; ++y)
+    for (int x = ink.left; x < ink.right; ++x) g.rows += s.at(x, y) != 0x00FFFFFF ? '#' : '.';
+  return g;
 }
 
 void YYGdiTextOut(int x1, int r1, int x2, int r2, int justification, int opaque,

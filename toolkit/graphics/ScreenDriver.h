@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 void YYGAPI(int32_t op);
@@ -30,6 +31,29 @@ void YYGdiGradientTriangles(const int32_t* x, const int32_t* row, const int32_t*
 void YYGlobalAlloc(int32_t n);
 void YYPointPut(int32_t x, int32_t y, int32_t index);
 void YYGlobalFree();
+
+// The device font the screen makes for text in a character cell `across`
+// x `high` pixels, in a spacing mode (GraphicsStateRecord::SpacingMode),
+// device family and text style: its width and height in whole pixels as
+// the platform is asked for them (the average character's width, the em's
+// height; 0 wide: the face's own width), and the style it is made in.
+struct ScreenFont {
+  int width = 0, height = 0;
+  int32_t family = 0, style = 0;
+};
+ScreenFont ScreenFontForCell(float across, float high, int32_t spacing, int32_t family, int32_t style);
+// A glyph as the screen draws it, one bit deep: the box of its ink in
+// pixels, and its pixels row by row from the top ('#' ink, '.' none).
+struct ScreenGlyph {
+  int width = 0, height = 0;
+  std::string rows;
+  bool operator==(const ScreenGlyph&) const = default;
+};
+// The glyph the screen draws character c in, upright, in the font (one of
+// the device's families 1 to 4: a face the user names is not one of
+// them). Its shape is the same wherever the text stands: the screen draws
+// each glyph from a whole pixel.
+ScreenGlyph ScreenGlyphOf(const ScreenFont& font, char c);
 
 // Forgets the driver's pen, font and caches (start-up and tests).
 void ResetScreenDriver();
