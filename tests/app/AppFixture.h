@@ -89,6 +89,27 @@ inline bool DrawnBox(const LabelRecord& label, const GraphFrame& frame, std::arr
   return b.valid;
 }
 
+// The slot of the label with this text, or "heading" and "note" for the
+// suite's heading and the row under it; 0 when there is none.
+inline int32_t LabelSlotOf(const std::string& text) {
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+    const LabelRecord& l = LabelStore().Slot(i);
+    if ((text == "heading" && l.LabelMember == 0) || (text == "note" && l.LabelMember == kLabelNoteRow) ||
+        TrimTrailingBlanks(l.LabelText) == text)
+      return i;
+  }
+  return 0;
+}
+// The curve graph's label with this text as drawn, in page inches (left,
+// right, bottom, top); false when it is not drawn.
+inline bool DrawnOnPage(const std::string& text, std::array<float, 4>& box) {
+  const int32_t i = LabelSlotOf(text);
+  const GraphFrame& f = CurveGraphFrame()[0];
+  if (i == 0 || !DrawnBox(LabelStore().Slot(i), f, box)) return false;
+  box = {box[0] + f.OriginX, box[1] + f.OriginX, box[2] + f.OriginY, box[3] + f.OriginY};
+  return true;
+}
+
 // Messages of WINMSG and WINWRN, in order.
 inline std::vector<std::string>& Notices() {
   static std::vector<std::string> n;

@@ -54,24 +54,8 @@ struct Case {
 
 class LabelActions : public AppTest {
  protected:
-  // The slot of a label by its text ("heading", "note": the block's rows).
-  static int32_t Slot(const std::string& text) {
-    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
-      const LabelRecord& l = LabelStore().Slot(i);
-      if ((text == "heading" && l.LabelMember == 0) || (text == "note" && l.LabelMember == kLabelNoteRow) ||
-          TrimTrailingBlanks(l.LabelText) == text)
-        return i;
-    }
-    return 0;
-  }
-  // A label's box as drawn, in page inches (left, right, bottom, top).
-  static bool Drawn(const std::string& text, std::array<float, 4>& box) {
-    const int32_t i = Slot(text);
-    const GraphFrame& f = CurveGraphFrame()[0];
-    if (i == 0 || !apptest::DrawnBox(LabelStore().Slot(i), f, box)) return false;
-    box = {box[0] + f.OriginX, box[1] + f.OriginX, box[2] + f.OriginY, box[3] + f.OriginY};
-    return true;
-  }
+  static int32_t Slot(const std::string& text) { return apptest::LabelSlotOf(text); }
+  static bool Drawn(const std::string& text, std::array<float, 4>& box) { return apptest::DrawnOnPage(text, box); }
   // The labels as the window draws them, by their text.
   std::map<std::string, DrawnText> Labels() {
     plat::Surface page;

@@ -28,21 +28,8 @@ using apptest::AppTest;
 
 class PageLabels : public AppTest {
  protected:
-  // The slot of the label with this text; 0 when there is none.
-  static int32_t Slot(const std::string& text) {
-    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
-      if (TrimTrailingBlanks(LabelStore().Slot(i).LabelText) == text) return i;
-    return 0;
-  }
-  // A label's box as drawn, in page inches (left, right, bottom, top);
-  // false when it is not drawn.
-  static bool Drawn(const std::string& text, std::array<float, 4>& box) {
-    const int32_t i = Slot(text);
-    const GraphFrame& f = CurveGraphFrame()[0];
-    if (i == 0 || !apptest::DrawnBox(LabelStore().Slot(i), f, box)) return false;
-    box = {box[0] + f.OriginX, box[1] + f.OriginX, box[2] + f.OriginY, box[3] + f.OriginY};
-    return true;
-  }
+  static int32_t Slot(const std::string& text) { return apptest::LabelSlotOf(text); }
+  static bool Drawn(const std::string& text, std::array<float, 4>& box) { return apptest::DrawnOnPage(text, box); }
   // The label the pointer picks at a page point, by its text ("" none);
   // the pointer then leaves the page again.
   std::string PickedAt(float x, float y) {
