@@ -352,7 +352,7 @@ bool pageSetupDialog(PageSetup& ps) {
     ok = runPageSetupDialog(ps, p, metric);
   } else {
     printerListForDialog();
-    const bool follows = followsDefaultPrinter(p);
+    const bool follows = p.followsDefault;
     PageSetupAnswerEntry e = popAnswer(answers().pageSetups);
     whileModal(ps.owner, e.whileOpen);
     ok = e.answer.ok;

@@ -137,6 +137,11 @@ struct PrinterSettings {
   int mediaType = 0;
   int ditherType = 0;
   int colours = 16777216;        // number of colours of the device
+  // Taken from the default printer before the print system answered (while
+  // it was asked, or after it gave no usable answer): a page set-up starting
+  // from these settings moves them with the default as the answers tell it,
+  // until the user chooses a printer.
+  bool followsDefault = false;
 };
 // The default printer that page set-up starts from; none until set (then the
 // page set-up fails with kCdeNoDefaultPrinter). The printer layer sets it.

@@ -111,14 +111,11 @@ void registerColourWellClass();
 void registerFontSampleClass();
 void registerPagePreviewClass();
 
-// Whether a page set-up starting from `printer` follows the print system's
-// default: it starts from the default as far as it is known while the
-// print system is still being asked.
-bool followsDefaultPrinter(const PrinterSettings& printer);
 // The printer a page set-up confirmed without the user choosing one, once
 // the answers that its print needs are in (waited for, at most as long as
 // their questions' times): with `follows` the default printer then, the
-// orientation and copies kept.
+// orientation and copies kept, still following the default while the print
+// system has not answered.
 void settleOnPrinter(PrinterSettings& printer, bool follows);
 
 // What a page set-up answer changes: orientation, copies, margins.

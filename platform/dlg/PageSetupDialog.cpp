@@ -107,7 +107,8 @@ struct PageContext {
   bool updating = false;
   QueuedAnswerWatch* watch = nullptr;
   // The printer shown is the default as far as the answers tell it, and
-  // moves with it until the user chooses one.
+  // moves with it until the user chooses one (as the settings the dialog
+  // opened with say).
   bool followsDefault = false;
   // OK was pressed before the answers that the print needs were in: the
   // dialog ends once they are.
@@ -273,10 +274,12 @@ std::string askingNote(PrintSystemState state, const PageContext& c, bool fileDe
 
 void done(Hwnd dialog, PageContext& c);
 
-// The answers that came since the dialog last looked: the list fills in,
-// the printer shown follows the default (or takes the paper its server
-// told, unless the user chose one), the note says where the asking stands,
-// and a pressed OK ends the dialog once the print has its answers.
+// The catalogue as the last answers taken left it, against what the dialog
+// shows: the list fills in, the printer shown follows the default (or takes
+// the paper its server told, unless the user chose one), the note says
+// where the asking stands, and a pressed OK ends the dialog once the print
+// has its answers. (Only the dialog's timer takes answers: everything here
+// is read from one catalogue.)
 void followAnswers(Hwnd dialog, PageContext& c) {
   const PrintSystemState state = printSystemState();
   if (printersChanged() != c.shown) {
@@ -297,7 +300,10 @@ void followAnswers(Hwnd dialog, PageContext& c) {
 }
 
 void answersTimer(Hwnd dialog, uint32_t, uintptr_t, uint32_t) {
-  if (PageContext* c = contextOf(dialog)) followAnswers(dialog, *c);
+  PageContext* c = contextOf(dialog);
+  if (!c) return;
+  takePrintSystemAnswers();
+  followAnswers(dialog, *c);
 }
 
 void refuse(Hwnd dialog, const std::string& text, int field) {
@@ -329,6 +335,9 @@ void done(Hwnd dialog, PageContext& c) {
     return;
   }
   c.closing = false;
+  // Settings that followed the default follow it on while the print system
+  // has not answered; otherwise they are now the default as answered.
+  c.printer.followsDefault = c.followsDefault && printSystemState() != PrintSystemState::kAnswered;
   if (c.printer.device == kFilePrinterName) {
     std::string out = getDlgItemText(dialog, kOutputEdit);
     const size_t a = out.find_first_not_of(' '), b = out.find_last_not_of(' ');
@@ -344,7 +353,7 @@ void init(Hwnd dialog, PageContext& c) {
   const PrinterSettings& p = c.printer;
   c.silentBefore = printSystemState() == PrintSystemState::kSilent;
   fillPrinters(dialog, c, printerListForDialog());
-  c.followsDefault = followsDefaultPrinter(c.start);
+  c.followsDefault = c.start.followsDefault;
   if (printSystemState() == PrintSystemState::kAsking) setTimer(dialog, kAnswersTimer, kAnswersMs, answersTimer);
   const uint32_t flags = c.ps->flags;
   enableWindow(getDlgItem(dialog, kPrinterCombo), !(flags & psd::DisablePrinter));
@@ -434,17 +443,14 @@ intptr_t pageProc(Hwnd dialog, uint32_t message, WParam wp, LParam lp) {
 
 }  // namespace
 
-bool followsDefaultPrinter(const PrinterSettings& printer) {
-  PrinterSettings known;
-  return printSystemState() == PrintSystemState::kAsking && defaultPrinter(known) && known.device == printer.device;
-}
-
 void settleOnPrinter(PrinterSettings& printer, bool follows) {
   waitForPrinters(follows ? std::string() : printer.device);
+  if (!follows) printer.followsDefault = false;
   PrinterSettings settled;
   if (!follows || !printerSettingsFor(defaultPrinterName(), settled)) return;
   settled.orientation = printer.orientation;
   settled.copies = printer.copies;
+  settled.followsDefault = printSystemState() != PrintSystemState::kAnswered;
   printer = settled;
 }
 

@@ -124,7 +124,8 @@ bool listed(const std::string& name, PrinterInfo& out) {
   return false;
 }
 
-// The default printer as the page set-up starts from it.
+// The default printer as the page set-up starts from it: following the
+// default while the print system has not given its answers.
 void publish() {
   PrinterInfo info;
   if (!listed(cat().defaultName, info)) {
@@ -133,6 +134,7 @@ void publish() {
   }
   PrinterSettings p;
   settingsOf(info, p);
+  p.followsDefault = cat().ask != nullptr && cat().state != PrintSystemState::kAnswered;
   setDefaultPrinter(p);
 }
 
@@ -158,19 +160,15 @@ void rebuild() {
   publish();
 }
 
-// The catalogue as it stands: the asking started at the first look, the
-// answers that came since the last taken (waiting at most `waitMs` for
-// one).
-void lookAtCatalogue(int waitMs = 0) {
+// The asking started at the first look at the catalogue, which then holds
+// what is known before any answer. Answers are taken only by
+// takePrintSystemAnswers().
+void startAsking() {
   Catalogue& c = cat();
-  if (!c.loaded) {
-    c.loaded = true;
-    c.ask = std::make_unique<print::PrintSystemAsk>(c.cupsMedia);
-    c.ask->poll(0);
-    rebuild();
-  } else if (c.ask && !c.ask->over() && c.ask->poll(waitMs)) {
-    rebuild();
-  }
+  if (c.loaded) return;
+  c.loaded = true;
+  c.ask = std::make_unique<print::PrintSystemAsk>(c.cupsMedia);
+  rebuild();
 }
 
 // ------------------------------------------------------------------- jobs
@@ -570,8 +568,16 @@ int submit(Job& j, bool watched) {
 
 }  // namespace
 
-const std::vector<PrinterInfo>& printerList() {
-  lookAtCatalogue();
+bool takePrintSystemAnswers(int waitMs) {
+  startAsking();
+  Catalogue& c = cat();
+  if (!c.ask || c.ask->over() || !c.ask->poll(waitMs)) return false;
+  rebuild();
+  return true;
+}
+
+std::vector<PrinterInfo> printerList() {
+  startAsking();
   return cat().printers;
 }
 
@@ -579,27 +585,27 @@ void refreshPrinters() {
   Catalogue& c = cat();
   c.ask.reset();
   c.loaded = false;
-  lookAtCatalogue();
+  startAsking();
 }
 
-const std::vector<PrinterInfo>& printerListForDialog() {
-  lookAtCatalogue();
+std::vector<PrinterInfo> printerListForDialog() {
+  startAsking();
   if (cat().ask && cat().state == PrintSystemState::kSilent) refreshPrinters();
   return cat().printers;
 }
 
 PrintSystemState printSystemState() {
-  lookAtCatalogue();
+  startAsking();
   return cat().state;
 }
 
 unsigned printersChanged() {
-  lookAtCatalogue();
+  startAsking();
   return cat().changes;
 }
 
 bool printersKnownFor(const std::string& device) {
-  lookAtCatalogue();
+  startAsking();
   const Catalogue& c = cat();
   if (!c.ask || c.ask->over()) return true;
   if (!device.empty()) {
@@ -611,7 +617,7 @@ bool printersKnownFor(const std::string& device) {
 
 void waitForPrinters(const std::string& device) {
   // (every question ends by its own time: the wait with it)
-  while (!printersKnownFor(device)) lookAtCatalogue(10);
+  while (!printersKnownFor(device)) takePrintSystemAnswers(10);
 }
 
 void leavePrintSystem() {
@@ -628,17 +634,17 @@ bool printerSettingsFor(const std::string& name, PrinterSettings& p) {
 }
 
 void publishDefaultPrinter() {
-  lookAtCatalogue();
+  startAsking();
   publish();
 }
 
 std::string defaultPrinterName() {
-  lookAtCatalogue();
+  startAsking();
   return cat().defaultName;
 }
 
 bool findPrinter(const std::string& name, PrinterInfo& out) {
-  lookAtCatalogue();
+  startAsking();
   return listed(name, out);
 }
 
@@ -900,7 +906,7 @@ void resetPrinters() {
 }
 
 void addPrinterForTest(const PrinterInfo& printer) {
-  lookAtCatalogue();
+  startAsking();
   cat().added.push_back(printer);
   rebuild();
 }

@@ -51,35 +51,48 @@ struct PrinterInfo {
 
 // The printers, the file printer first, then the CUPS queues. The print
 // system is asked beside the program, never in its way: the first look at
-// the catalogue starts the asking and answers at once with what is known
-// (the file printer alone at first), and every later look takes the
-// answers that have come. lpstat -e (the queues) and lpstat -d (the
-// default) are asked at once, then each queue's paper of the CUPS server;
-// each question has kQuestionSeconds of its own, and one that has not been
-// answered by then is given up (an lpstat ended with what it started; the
-// queue keeps A4) and told once on the standard error. refreshPrinters()
-// asks again.
+// the catalogue starts the asking, and the catalogue then holds what is
+// known before any answer (the file printer alone at first). lpstat -e (the
+// queues) and lpstat -d (the default) are asked at once, then each queue's
+// paper of the CUPS server; each question has kQuestionSeconds of its own,
+// and one that has not been answered by then is given up (an lpstat ended
+// with what it started; the queue keeps A4) and told once on the standard
+// error. refreshPrinters() asks again.
+//
+// The answers come into the catalogue at one place only:
+// takePrintSystemAnswers(), which the program's watch of the print system,
+// a page set-up's look at the answers and every wait for answers
+// (waitForPrinters) make. Everything else here only reads the catalogue as
+// the last take left it, so that one decision made from several of these
+// reads sees one catalogue, whatever the print system answers meanwhile.
 inline constexpr int kQuestionSeconds = 10;
 enum class PrintSystemState {
   kAsking,    // some answers are still to come
   kAnswered,  // every question was answered (or refused: no print system here)
   kSilent,    // some question's time ran out unanswered
 };
-const std::vector<PrinterInfo>& printerList();
+// Takes the answers that came since the last take, waiting at most `waitMs`
+// for one, and rebuilds the list and its default from them (publishing the
+// default to the page set-up); whether the catalogue changed.
+bool takePrintSystemAnswers(int waitMs = 0);
+// The list as it stands: a copy, which no later answer changes.
+std::vector<PrinterInfo> printerList();
 void refreshPrinters();
-// The list as a print dialog shows it: asked for again (in the background)
-// when the print system did not answer every question last time.
-const std::vector<PrinterInfo>& printerListForDialog();
-// Where the asking stands (the answers that came taken first).
+// The list as a print dialog opens with it: when the print system did not
+// answer every question last time, it is asked again first (the list then
+// holds what is known before any answer).
+std::vector<PrinterInfo> printerListForDialog();
+// Where the asking stands.
 PrintSystemState printSystemState();
 // A number that changes whenever the catalogue does (its list, default or
 // a queue's paper), for a dialog that follows the answers.
 unsigned printersChanged();
 // Whether the answers that a print on `device` needs are in: none for the
 // file printer; the queue's paper for a queue; with "" (the default) the
-// queues, the default queue and its paper. Waiting for them ends at the
-// latest when their questions' times do.
+// queues, the default queue and its paper.
 bool printersKnownFor(const std::string& device);
+// Takes the answers until those are in; the wait ends at the latest when
+// their questions' times do.
 void waitForPrinters(const std::string& device);
 // The program ends: the questions still out are let go at once (lpstat
 // ended, nothing waited for).
@@ -90,7 +103,10 @@ std::string defaultPrinterName();
 bool findPrinter(const std::string& name, PrinterInfo& out);
 // Makes the default printer the one the page set-up dialog starts from (no
 // default there when the catalogue is empty). Done whenever the catalogue
-// changes, so looking at printerList() is enough.
+// changes, so a look at the catalogue is enough. While the print system is
+// asked, or after it gave no usable answer (some question unanswered), the
+// default's settings are marked as following the default
+// (PrinterSettings::followsDefault).
 void publishDefaultPrinter();
 // The page set-up's settings of a printer of the catalogue as it starts
 // out (its own sheet, portrait, one copy); false for an unknown name.

@@ -35,7 +35,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -344,6 +346,27 @@ inline char ProcessState(pid_t pid) {
 inline bool ProcessGone(pid_t pid) {
   const char state = ProcessState(pid);
   return state == 0 || state == 'Z' || state == 'X';
+}
+
+// This process's children named `name` (as /proc names them: a script by
+// its file's name) that still run.
+inline int ChildrenRunning(const std::string& name) {
+  int running = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc", ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    if (it->path().filename().string().find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(it->path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open || close + 2 >= line.size()) continue;
+    const char state = line[close + 2];
+    const pid_t parent = static_cast<pid_t>(std::atol(line.c_str() + close + 3));
+    if (line.compare(open + 1, close - open - 1, name) == 0 && parent == ::getpid() && state != 'Z' && state != 'X')
+      ++running;
+  }
+  return running;
 }
 
 namespace detail {

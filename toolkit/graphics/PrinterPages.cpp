@@ -41,7 +41,7 @@ int32_t YYDefaultPrinterEntry(std::string_view entry) {
 // The platform's default printer is the system's default-printer entry
 // here: its device, driver and port make the entry.
 int32_t YYDefaultPrinter() {
-  plat::printerList();  // the catalogue publishes its default when it is read
+  plat::printerList();  // the catalogue publishes its default from its first look on
   plat::PrinterSettings p;
   if (!plat::defaultPrinter(p) || p.device.empty()) return 0;
   return YYDefaultPrinterEntry(p.device + "," + p.driver + "," + p.port);

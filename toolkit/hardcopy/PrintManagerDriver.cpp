@@ -265,6 +265,7 @@ void WatchQueues(plat::Hwnd w, uint32_t, uintptr_t id, uint32_t) {
 constexpr uint32_t kPrintSystemWatchMs = 100;
 
 void WatchPrintSystem(plat::Hwnd w, uint32_t, uintptr_t id, uint32_t) {
+  plat::takePrintSystemAnswers();
   if (plat::printSystemState() != plat::PrintSystemState::kAsking) plat::killTimer(w, id);
 }
 

@@ -327,7 +327,10 @@ TEST_F(PageSetupTest, TheDefaultQueuesPaperToldWhileItIsOpenIsShown) {
     colour = true;
     return true;
   });
-  ASSERT_TRUE(testsupport::PollUntil([] { return defaultPrinterName() == "office"; }));
+  ASSERT_TRUE(testsupport::PollUntil([] {
+    takePrintSystemAnswers();
+    return defaultPrinterName() == "office";
+  }));
   PageSetup ps = request(psd::InHundredthsOfMillimeters);
   const auto paper = [] {
     char name[128] = {};
@@ -351,6 +354,40 @@ TEST_F(PageSetupTest, TheDefaultQueuesPaperToldWhileItIsOpenIsShown) {
   EXPECT_EQ(after, "Letter (8.5 x 11 in)");
   EXPECT_EQ(ps.printer.device, "office");
   EXPECT_EQ(ps.printer.paperSize, kPaperLetter);
+  resetPrinters();
+}
+
+// A print takes the default printer without showing anything, then opens
+// its page set-up with it, here answered at once with OK. The default was
+// taken while the print system was asked (the file printer, following the
+// default); the queues and the default queue, told in between (the test
+// lets lpstat answer there), are no news to that OK until it waits for
+// them: it settles on the default queue and its paper.
+TEST_F(PageSetupTest, ADefaultTakenWhileAskedFollowsTheAnswersThatComeBeforeItsPageSetUp) {
+  const OfficeLpstat lpstat(true);
+  resetPrinters();
+  setCupsMediaSourceForTest([](const std::string&, PrinterMedia& media, bool& colour) {
+    media = {21590, 27940, 635, 635, 635, 635};
+    colour = true;
+    return true;
+  });
+  publishDefaultPrinter();
+  PageSetup silent = request(psd::InHundredthsOfMillimeters);
+  silent.flags |= psd::ReturnDefault;
+  ASSERT_TRUE(pageSetupDialog(silent));
+  EXPECT_EQ(silent.printer.device, kFilePrinterName);
+  EXPECT_TRUE(silent.printer.followsDefault);
+
+  testsupport::WriteFile(lpstat.go(), "go");
+  ASSERT_TRUE(testsupport::PollUntil([] { return testsupport::ChildrenRunning("lpstat") == 0; }));
+  PageSetup ps = request(psd::InHundredthsOfMillimeters);
+  ps.hasPrinter = true;
+  ps.printer = silent.printer;
+  test::answerPageSetup({});
+  ASSERT_TRUE(pageSetupDialog(ps));
+  EXPECT_EQ(ps.printer.device, "office");
+  EXPECT_EQ(ps.printer.paperSize, kPaperLetter);
+  EXPECT_FALSE(ps.printer.followsDefault) << "the print system has answered";
   resetPrinters();
 }
 

@@ -29,7 +29,10 @@ namespace fs = std::filesystem;
 // Until every question to the print system is over (no lpstat left, so
 // that a test's look at this process's children sees only its lp).
 void WaitForEveryAnswer() {
-  EXPECT_TRUE(testsupport::PollUntil([] { return printSystemState() != PrintSystemState::kAsking; }));
+  EXPECT_TRUE(testsupport::PollUntil([] {
+    takePrintSystemAnswers();
+    return printSystemState() != PrintSystemState::kAsking;
+  }));
 }
 
 class PrinterTest : public ::testing::Test {
