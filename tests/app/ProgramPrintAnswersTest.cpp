@@ -6,8 +6,9 @@
 //  - the queues and the default, once Print has taken the default printer
 //    (the file printer, the print system being asked) and before the page
 //    set-up lists the printers;
-//  - the queue's paper, once the page set-up has put the queue into its
-//    list and before it notes which catalogue the list shows.
+//  - the queue's paper, once the page set-up has put the queue, taken as
+//    the default, into its list and before it notes which catalogue the
+//    list shows.
 // Whatever the moment, the page set-up moves to the default queue with the
 // paper its server told, and the page goes to lp on that paper.
 #include <gtest/gtest.h>
@@ -128,10 +129,14 @@ TEST_F(ProgramPrintAnswers, AnswersComingAtEachMomentOfAPrintMoveItToTheDefaultQ
   const auto pageSetUpOpening = [](const plat::test::LoggedMessage& m) {
     return m.message == plat::wm::InitDialog && plat::getDlgItem(m.hwnd, kListOfPrinters) != plat::Hwnd{};
   };
-  // The queue going into the page set-up's list of printers.
+  // The queue going into the page set-up's list of printers, once the
+  // program has taken it as the default (the default it gives the page
+  // set-up).
   const auto queueListed = [](const plat::test::LoggedMessage& m) {
+    plat::PrinterSettings known;
     return m.message == plat::cb::AddString && m.hwnd == plat::getDlgItem(plat::getParent(m.hwnd), kListOfPrinters) &&
-           std::string(reinterpret_cast<const char*>(m.lParam)) == "office";
+           std::string(reinterpret_cast<const char*>(m.lParam)) == "office" && plat::defaultPrinter(known) &&
+           known.device == "office";
   };
   struct Case {
     const char* what;
