@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/print/CupsPaper.h"
+
 namespace plat::print {
 
 namespace {
@@ -110,10 +112,17 @@ struct PrintSystemAsk::Paper {
   Clock::time_point deadline;
 };
 
-PrintSystemAsk::PrintSystemAsk(CupsMediaSource paper) : source_(paper) {
-  const auto deadline = Clock::now() + std::chrono::seconds(kQuestionSeconds);
-  if (!startCapture({"lpstat", "-e"}, list_, deadline)) answers_.list = Asked::kRefused;
-  if (!startCapture({"lpstat", "-d"}, default_, deadline)) answers_.defaultQueue = Asked::kRefused;
+PrintSystemAsk::PrintSystemAsk(CupsMediaSource paper)
+    : PrintSystemAsk(paper == nullptr ? PaperQuestion(askCupsPaper)
+                                      : PaperQuestion([paper](const std::string& queue, PrinterMedia& media,
+                                                              bool& colour, Clock::time_point) {
+                                          return paper(queue, media, colour);
+                                        })) {}
+
+PrintSystemAsk::PrintSystemAsk(PaperQuestion paper)
+    : source_(std::move(paper)), deadline_(Clock::now() + std::chrono::seconds(kQuestionSeconds)) {
+  if (!startCapture({"lpstat", "-e"}, list_, deadline_)) answers_.list = Asked::kRefused;
+  if (!startCapture({"lpstat", "-d"}, default_, deadline_)) answers_.defaultQueue = Asked::kRefused;
 }
 
 PrintSystemAsk::~PrintSystemAsk() { leave(); }
@@ -182,7 +191,7 @@ void PrintSystemAsk::startPapers() {
       std::thread([q, name, source = source_] {
         PrinterMedia media;
         bool colour = true;
-        const bool found = source(name, media, colour);
+        const bool found = source(name, media, colour, q->deadline);
         std::lock_guard<std::mutex> hold(q->lock);
         q->found = found;
         q->media = media;

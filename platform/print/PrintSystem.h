@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,12 +60,19 @@ AnsweredCatalogue catalogueOf(const PrintSystemAnswers& answers);
 // default queue and its paper).
 bool answersEnoughFor(const PrintSystemAnswers& answers, const std::string& queue);
 
+// How a queue's paper is asked: on a thread of its own, with the moment
+// its question's time ends (askCupsPaper's shape).
+using PaperQuestion = std::function<bool(const std::string& queue, PrinterMedia& media, bool& colour,
+                                         std::chrono::steady_clock::time_point deadline)>;
+
 // The questions of one asking.
 class PrintSystemAsk {
  public:
   // Asks lpstat -e and lpstat -d at once; each queue's paper is asked of
-  // `paper` once the queues are known.
+  // `paper` once the queues are known (nullptr: of the CUPS server,
+  // askCupsPaper).
   explicit PrintSystemAsk(CupsMediaSource paper);
+  explicit PrintSystemAsk(PaperQuestion paper);
   ~PrintSystemAsk();  // leave()
   PrintSystemAsk(const PrintSystemAsk&) = delete;
   PrintSystemAsk& operator=(const PrintSystemAsk&) = delete;
@@ -88,7 +96,8 @@ class PrintSystemAsk {
   bool takeDefault();
   bool takePapers();
 
-  CupsMediaSource source_;
+  PaperQuestion source_;
+  std::chrono::steady_clock::time_point deadline_;  // every question's
   Capture list_, default_;
   std::map<std::string, std::shared_ptr<Paper>> papers_;
   PrintSystemAnswers answers_;
