@@ -186,7 +186,7 @@ bool PrintSystemAsk::takeDefault() {
 void PrintSystemAsk::startPapers() {
   for (const std::string& name : answers_.queues) {
     auto q = std::make_shared<Paper>();
-    q->deadline = Clock::now() + std::chrono::seconds(kQuestionSeconds);
+    q->deadline = deadline_;
     try {
       std::thread([q, name, source = source_] {
         PrinterMedia media;

@@ -1,9 +1,9 @@
 // The print system asked beside the program: which queues there are
 // (`lpstat -e`), which is the default (`lpstat -d`), both at once, and,
 // once the queues are known, each queue's paper (of the CUPS server, each
-// on a thread of its own). Every question has kQuestionSeconds of its own;
-// nothing here waits unless asked to. Internal to the printer catalogue
-// (and its tests).
+// on a thread of its own). Every question has kQuestionSeconds from the
+// asking's start; nothing here waits unless asked to. Internal to the
+// printer catalogue (and its tests).
 #pragma once
 
 #include <chrono>
@@ -65,7 +65,9 @@ bool answersEnoughFor(const PrintSystemAnswers& answers, const std::string& queu
 using PaperQuestion = std::function<bool(const std::string& queue, PrinterMedia& media, bool& colour,
                                          std::chrono::steady_clock::time_point deadline)>;
 
-// The questions of one asking.
+// The questions of one asking. Each has kQuestionSeconds from the asking's
+// start, a queue's paper too, however late the list that names the queue
+// came: whatever waits for the answers waits at most that long.
 class PrintSystemAsk {
  public:
   // Asks lpstat -e and lpstat -d at once; each queue's paper is asked of

@@ -55,10 +55,10 @@ struct PrinterInfo {
 // (the file printer alone at first), and every later look takes the
 // answers that have come. lpstat -e (the queues) and lpstat -d (the
 // default) are asked at once, then each queue's paper of the CUPS server;
-// each question has kQuestionSeconds of its own, and one that has not been
-// answered by then is given up (an lpstat ended with what it started; the
-// queue keeps A4) and told once on the standard error. refreshPrinters()
-// asks again.
+// each question has kQuestionSeconds from the asking's start (a paper too,
+// however late the list came), and one that has not been answered by then
+// is given up (an lpstat ended with what it started; the queue keeps A4)
+// and told once on the standard error. refreshPrinters() asks again.
 inline constexpr int kQuestionSeconds = 10;
 enum class PrintSystemState {
   kAsking,    // some answers are still to come
