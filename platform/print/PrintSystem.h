@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,14 @@
 
 namespace plat::print {
 
-// The most queues taken from lpstat's list.
+// The most queues taken from lpstat's list, and the default queue beside
+// them wherever it stands. Each queue kept has its paper asked on a thread
+// and a connection of its own, which a server that does not answer holds
+// for the question's whole time: the number bounds what one asking holds,
+// at most 64 threads and connections with the default's, far inside a
+// user's limits on both (open files: 1024 by default), while the page
+// set-up's list, 64 printers with the file printer, is still one to choose
+// from.
 inline constexpr size_t kMostQueues = 63;
 
 // Where one question stands.
@@ -26,7 +34,7 @@ enum class Asked {
   kOut,       // asked, its answer still to come
   kAnswered,  // answered within its time
   kRefused,   // ended within its time without an answer (no print system, an unknown queue)
-  kSilent,    // its time ran out unanswered
+  kSilent,    // its time ran out unanswered, or its answer was cut short
 };
 
 struct PaperAnswer {
@@ -93,7 +101,8 @@ class PrintSystemAsk {
 
  private:
   struct Paper;
-  void startPapers();
+  void startPaper(const std::string& queue);
+  void settle();
   bool takeList();
   bool takeDefault();
   bool takePapers();
@@ -102,6 +111,7 @@ class PrintSystemAsk {
   std::chrono::steady_clock::time_point deadline_;  // every question's
   Capture list_, default_;
   std::map<std::string, std::shared_ptr<Paper>> papers_;
+  std::set<std::string> unkept_;  // the list's queues past kMostQueues, until the default is known
   PrintSystemAnswers answers_;
 };
 
