@@ -851,6 +851,8 @@ const std::string& lastPrintedFile() { return cat().lastFile; }
 const std::string& lastPrintedQueue() { return cat().lastQueue; }
 int lastDocumentNumber() { return documentsStarted(); }
 
+std::string queueNameShown(const std::string& queue) { return latin1Line(queue).first; }
+
 void setFilePrinterPath(const std::string& path) {
   cat().filePath = path;
   // The default printer's port shows the file printer's output.

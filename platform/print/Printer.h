@@ -174,6 +174,10 @@ struct QueueOutcome {
   std::string words;   // what lp wrote, in Latin-1, its lines ended by '\n'
   int print = 0;       // the document's number (lastDocumentNumber)
 };
+// A queue's name as the program shows it (the status bar, the boxes, the
+// page set-up's list): converted from UTF-8 as lp's words are, to Latin-1,
+// a character beyond it as "?". lp is always given the queue's own name.
+std::string queueNameShown(const std::string& queue);
 // The outcome of the last queue job endDoc waited for: kNone when the last
 // document went elsewhere, failed before it reached lp, or is watched.
 const QueueOutcome& lastQueueOutcome();
