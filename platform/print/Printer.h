@@ -63,7 +63,7 @@ inline constexpr int kQuestionSeconds = 10;
 enum class PrintSystemState {
   kAsking,    // some answers are still to come
   kAnswered,  // every question was answered (or refused: no print system here)
-  kSilent,    // some question's time ran out unanswered
+  kSilent,    // some question's time ran out unanswered, or an answer was cut short
 };
 const std::vector<PrinterInfo>& printerList();
 void refreshPrinters();
