@@ -54,6 +54,7 @@ TEST_F(ProgramPrintQueueAnswers, ThePageGoesToTheDefaultQueueByItsOwnNameAndABox
               std::string::npos)
         << e.output;
     fs::remove(dir_ / "reports/lp-args");
+    fs::remove(dir_ / "run/quillon-print-1.pdf");
   }
 }
 
