@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/print/Capture.h"
-#include "platform/print/Printer.h"
+#include "platform/print/PrinterTypes.h"
 
 namespace plat::print {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/print/PrinterTypes.h"
 
 namespace plat {
 
@@ -21,33 +22,6 @@ struct PrinterSettings;  // the page set-up's record (platform/dlg/CommonDialogs
 
 inline constexpr const char* kFilePrinterName = "Quillon PDF File";
 inline constexpr const char* kRecordingPrinterName = "Quillon Recording Printer";
-
-enum PaperSize : int { kPaperA4 = 9, kPaperLetter = 1 };
-enum Orientation : int { kPortrait = 1, kLandscape = 2 };
-
-// A sheet and its unprintable edges, in hundredths of a millimetre, the
-// sheet upright (portrait).
-struct PrinterMedia {
-  int width = 0;
-  int length = 0;
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
-
-struct PrinterInfo {
-  std::string name;
-  bool filePrinter = false;
-  bool recording = false;
-  bool isDefault = false;
-  int dpi = 600;
-  int paper = kPaperA4;
-  // The sheet the printer takes when none is asked for (width 0: the
-  // sheet of `paper`) and its unprintable edges.
-  PrinterMedia media;
-  bool colour = true;
-};
 
 // The printers, the file printer first, then the CUPS queues. The print
 // system is asked beside the program, never in its way: the first look at
@@ -58,13 +32,9 @@ struct PrinterInfo {
 // each question has kQuestionSeconds from the asking's start (a paper too,
 // however late the list came), and one that has not been answered by then
 // is given up (an lpstat ended with what it started; the queue keeps A4)
-// and told once on the standard error. refreshPrinters() asks again.
-inline constexpr int kQuestionSeconds = 10;
-enum class PrintSystemState {
-  kAsking,    // some answers are still to come
-  kAnswered,  // every question was answered (or refused: no print system here)
-  kSilent,    // some question's time ran out unanswered, or an answer was cut short
-};
+// and told once on the standard error (kQuestionSeconds and where the
+// asking stands, PrintSystemState, are in PrinterTypes.h). refreshPrinters()
+// asks again.
 const std::vector<PrinterInfo>& printerList();
 void refreshPrinters();
 // The list as a print dialog shows it: asked for again (in the background)
@@ -95,8 +65,6 @@ void publishDefaultPrinter();
 // The page set-up's settings of a printer of the catalogue as it starts
 // out (its own sheet, portrait, one copy); false for an unknown name.
 bool printerSettingsFor(const std::string& name, PrinterSettings& out);
-// The sheet of a paper code (kPaperA4, kPaperLetter), upright.
-PrinterMedia paperSheet(int paper);
 
 struct PrintSettings {
   int orientation = kPortrait;
@@ -208,11 +176,6 @@ void setFilePrinterPath(const std::string& path);
 std::string filePrinterOutput();
 // True for the automatic names "quillon-print-N.pdf".
 bool isAutomaticPrintName(const std::string& path);
-
-// What a CUPS queue's media are: its default sheet and printable area as
-// the CUPS server describes it (libcups, within kQuestionSeconds); false
-// when it cannot tell. Called on a thread of its own.
-using CupsMediaSource = bool (*)(const std::string& queue, PrinterMedia& media, bool& colour);
 
 // ------------------------------------------------------------------ tests
 
