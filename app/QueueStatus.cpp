@@ -1,5 +1,7 @@
 #include "app/QueueStatus.h"
 
+#include "platform/print/Printer.h"
+
 namespace {
 
 // A wording of the print alone and of the print named by its number; "%q"
@@ -47,7 +49,7 @@ std::vector<std::string> QueueStatusTexts(QueueStatus status, const QueuePrint& 
     std::string text;
     for (size_t i = 0; i < wording.size(); ++i) {
       if (wording[i] == '%' && i + 1 < wording.size() && (wording[i + 1] == 'q' || wording[i + 1] == 'n')) {
-        text += wording[++i] == 'q' ? queue : std::to_string(print.number);
+        text += wording[++i] == 'q' ? plat::queueNameShown(queue) : std::to_string(print.number);
       } else {
         text += wording[i];
       }

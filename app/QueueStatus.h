@@ -18,10 +18,12 @@ enum class QueueStatus {
 QueueStatus QueueStatusOf(PrintQueueNews news);
 
 // The texts for the print in that state, fullest first, the queue's name
-// shown as `queue` (the whole name, or one cut short): the status bar
-// shows the first that fits it.
+// shown as `queue` (the whole name, or one cut short, in UTF-8 as the print
+// system names it; the texts have it as the program shows it, in Latin-1):
+// the status bar shows the first that fits it.
 std::vector<std::string> QueueStatusTexts(QueueStatus status, const QueuePrint& print, const std::string& queue);
 
-// A name cut short to `keep` of its characters: its start and its end
-// about "..." (the longer start where they differ).
+// A name cut short to about `keep` of its bytes: its start and its end
+// about "..." (the longer start where they differ), each of whole UTF-8
+// characters.
 std::string NameCutShort(const std::string& name, size_t keep);

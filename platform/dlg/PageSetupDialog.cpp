@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/ctl/ControlsInternal.h"
 #include "platform/dlg/CommonInternal.h"
@@ -115,6 +116,7 @@ struct PageContext {
   bool closing = false;
   bool paperChosen = false;  // the user chose a paper for the printer shown
   unsigned shown = 0;        // the catalogue's state the list shows (printersChanged)
+  std::vector<std::string> listed;  // the printers' own names, by the list's item data
   bool silentBefore = false; // the print system had not answered in time when the dialog opened
 };
 
@@ -212,12 +214,12 @@ bool takePrinter(PageContext& c, const std::string& name, bool told = false) {
 }
 
 void choosePrinter(Hwnd dialog, PageContext& c) {
-  char name[512] = {};
   const LResult i = sendDlgItemMessage(dialog, kPrinterCombo, cb::GetCurSel);
-  if (i < 0 || sendDlgItemMessage(dialog, kPrinterCombo, cb::GetLBTextLen, static_cast<WParam>(i)) >= 511) return;
-  sendDlgItemMessage(dialog, kPrinterCombo, cb::GetLBText, static_cast<WParam>(i), reinterpret_cast<LParam>(name));
+  if (i < 0) return;
+  const auto which = static_cast<size_t>(sendDlgItemMessage(dialog, kPrinterCombo, cb::GetItemData, static_cast<WParam>(i)));
+  if (which >= c.listed.size()) return;
   c.followsDefault = false;
-  if (takePrinter(c, name)) showPrinter(dialog, c);
+  if (takePrinter(c, c.listed[which])) showPrinter(dialog, c);
 }
 
 void choosePaper(Hwnd dialog, PageContext& c) {
@@ -240,21 +242,30 @@ void choosePaper(Hwnd dialog, PageContext& c) {
 
 // The list of printers from the catalogue, the one shown selected (one
 // that has left the catalogue is still the one set up).
+// A printer's entry, at the end of the list or at its top: its name as the
+// program shows it, its own name kept for the choice.
+LResult listPrinter(Hwnd dialog, PageContext& c, const std::string& name, bool atTop) {
+  const std::string shown = queueNameShown(name);
+  const LResult i = sendDlgItemMessage(dialog, kPrinterCombo, atTop ? cb::InsertString : cb::AddString, 0,
+                                       reinterpret_cast<LParam>(shown.c_str()));
+  sendDlgItemMessage(dialog, kPrinterCombo, cb::SetItemData, static_cast<WParam>(i), static_cast<LParam>(c.listed.size()));
+  c.listed.push_back(name);
+  return i;
+}
+
 void fillPrinters(Hwnd dialog, PageContext& c, const std::vector<PrinterInfo>& printers) {
   sendDlgItemMessage(dialog, kPrinterCombo, cb::ResetContent);
+  c.listed.clear();
   bool listed = false;
   for (const PrinterInfo& info : printers) {
-    const LResult i =
-        sendDlgItemMessage(dialog, kPrinterCombo, cb::AddString, 0, reinterpret_cast<LParam>(info.name.c_str()));
+    const LResult i = listPrinter(dialog, c, info.name, false);
     if (info.name == c.printer.device) {
       sendDlgItemMessage(dialog, kPrinterCombo, cb::SetCurSel, static_cast<WParam>(i));
       listed = true;
     }
   }
-  if (!listed) {
-    sendDlgItemMessage(dialog, kPrinterCombo, cb::InsertString, 0, reinterpret_cast<LParam>(c.printer.device.c_str()));
-    sendDlgItemMessage(dialog, kPrinterCombo, cb::SetCurSel, 0);
-  }
+  if (!listed)
+    sendDlgItemMessage(dialog, kPrinterCombo, cb::SetCurSel, static_cast<WParam>(listPrinter(dialog, c, c.printer.device, true)));
   c.shown = printersChanged();
 }
 

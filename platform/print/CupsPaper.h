@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/print/Printer.h"
+#include "platform/print/PrinterTypes.h"
 
 namespace plat::print {
 

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
+
+#include "platform/print/CupsPaper.h"
 
 namespace plat::print {
 
@@ -57,7 +60,7 @@ void tellSilent(const std::string& what, bool& told) {
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
   std::fflush(stderr);
 }
-bool gToldList = false, gToldDefault = false, gToldPaper = false;
+bool gToldList = false, gToldDefault = false, gToldPaper = false, gToldEmptyList = false;
 
 const std::string kSeconds = std::to_string(kQuestionSeconds) + " s";
 
@@ -110,10 +113,17 @@ struct PrintSystemAsk::Paper {
   Clock::time_point deadline;
 };
 
-PrintSystemAsk::PrintSystemAsk(CupsMediaSource paper) : source_(paper) {
-  const auto deadline = Clock::now() + std::chrono::seconds(kQuestionSeconds);
-  if (!startCapture({"lpstat", "-e"}, list_, deadline)) answers_.list = Asked::kRefused;
-  if (!startCapture({"lpstat", "-d"}, default_, deadline)) answers_.defaultQueue = Asked::kRefused;
+PrintSystemAsk::PrintSystemAsk(CupsMediaSource paper)
+    : PrintSystemAsk(paper == nullptr ? PaperQuestion(askCupsPaper)
+                                      : PaperQuestion([paper](const std::string& queue, PrinterMedia& media,
+                                                              bool& colour, Clock::time_point) {
+                                          return paper(queue, media, colour);
+                                        })) {}
+
+PrintSystemAsk::PrintSystemAsk(PaperQuestion paper)
+    : source_(std::move(paper)), deadline_(Clock::now() + std::chrono::seconds(kQuestionSeconds)) {
+  if (!startCapture({"lpstat", "-e"}, list_, deadline_)) answers_.list = Asked::kRefused;
+  if (!startCapture({"lpstat", "-d"}, default_, deadline_)) answers_.defaultQueue = Asked::kRefused;
 }
 
 PrintSystemAsk::~PrintSystemAsk() { leave(); }
@@ -139,18 +149,24 @@ bool PrintSystemAsk::takeList() {
   }
   answers_.list = Asked::kAnswered;
   const std::string& out = list_.out;
-  for (size_t pos = 0; pos < out.size() && answers_.queues.size() < kMostQueues;) {
+  for (size_t pos = 0; pos < out.size();) {
     size_t end = out.find('\n', pos);
     if (end == std::string::npos) end = out.size();
     std::string name = out.substr(pos, end - pos);
     pos = end + 1;
     if (!name.empty() && name.back() == '\r') name.pop_back();
-    if (saneQueueName(name) && answers_.papers.count(name) == 0) {
+    if (!saneQueueName(name) || answers_.papers.count(name) != 0) continue;
+    if (answers_.queues.size() < kMostQueues) {
       answers_.queues.push_back(name);
       answers_.papers[name] = PaperAnswer{};
+      startPaper(name);
+    } else if (answers_.defaultQueue == Asked::kOut) {
+      unkept_.insert(std::move(name));  // (the default may be among them)
+    } else if (name == answers_.defaultName) {
+      unkept_ = {name};
     }
   }
-  startPapers();
+  settle();
   return true;
 }
 
@@ -160,6 +176,7 @@ bool PrintSystemAsk::takeDefault() {
     answers_.defaultQueue = Asked::kSilent;
     tellSilent("lpstat -d did not end within " + kSeconds + " and was ended: the default print queue is not known",
                gToldDefault);
+    unkept_.clear();
     return true;
   }
   answers_.defaultQueue = default_.status == 0 ? Asked::kAnswered : Asked::kRefused;
@@ -171,29 +188,48 @@ bool PrintSystemAsk::takeDefault() {
   std::string name = colon == std::string::npos ? std::string() : line.substr(colon + 2);
   while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
   if (answers_.defaultQueue == Asked::kAnswered && saneQueueName(name)) answers_.defaultName = name;
+  settle();
   return true;
 }
 
-void PrintSystemAsk::startPapers() {
-  for (const std::string& name : answers_.queues) {
-    auto q = std::make_shared<Paper>();
-    q->deadline = Clock::now() + std::chrono::seconds(kQuestionSeconds);
-    try {
-      std::thread([q, name, source = source_] {
-        PrinterMedia media;
-        bool colour = true;
-        const bool found = source(name, media, colour);
-        std::lock_guard<std::mutex> hold(q->lock);
-        q->found = found;
-        q->media = media;
-        q->colour = colour;
-        q->doneAt = Clock::now();
-        q->done = true;
-      }).detach();
-      papers_[name] = std::move(q);
-    } catch (const std::system_error&) {
-      answers_.papers[name].asked = Asked::kRefused;  // (no thread to ask on)
-    }
+// Once both lpstats have answered: the default queue is kept wherever it
+// stood in the list, and its paper asked; an empty list beside a default
+// that names a queue is a list cut short (a server that died in the middle
+// of its answer), no answer.
+void PrintSystemAsk::settle() {
+  if (answers_.list != Asked::kAnswered || answers_.defaultQueue == Asked::kOut) return;
+  const std::string& name = answers_.defaultName;
+  if (!name.empty() && unkept_.count(name) != 0) {
+    answers_.queues.push_back(name);
+    answers_.papers[name] = PaperAnswer{};
+    startPaper(name);
+  }
+  unkept_.clear();
+  if (answers_.queues.empty() && !name.empty()) {
+    answers_.list = Asked::kSilent;
+    tellSilent("lpstat -e listed no queue while lpstat -d named " + name + ": the list is taken as not answered",
+               gToldEmptyList);
+  }
+}
+
+void PrintSystemAsk::startPaper(const std::string& name) {
+  auto q = std::make_shared<Paper>();
+  q->deadline = deadline_;
+  try {
+    std::thread([q, name, source = source_] {
+      PrinterMedia media;
+      bool colour = true;
+      const bool found = source(name, media, colour, q->deadline);
+      std::lock_guard<std::mutex> hold(q->lock);
+      q->found = found;
+      q->media = media;
+      q->colour = colour;
+      q->doneAt = Clock::now();
+      q->done = true;
+    }).detach();
+    papers_[name] = std::move(q);
+  } catch (const std::system_error&) {
+    answers_.papers[name].asked = Asked::kRefused;  // (no thread to ask on)
   }
 }
 

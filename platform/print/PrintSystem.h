@@ -1,23 +1,32 @@
 // The print system asked beside the program: which queues there are
 // (`lpstat -e`), which is the default (`lpstat -d`), both at once, and,
 // once the queues are known, each queue's paper (of the CUPS server, each
-// on a thread of its own). Every question has kQuestionSeconds of its own;
-// nothing here waits unless asked to. Internal to the printer catalogue
-// (and its tests).
+// on a thread of its own). Every question has kQuestionSeconds from the
+// asking's start; nothing here waits unless asked to. Internal to the
+// printer catalogue (and its tests).
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/print/Capture.h"
-#include "platform/print/Printer.h"
+#include "platform/print/PrinterTypes.h"
 
 namespace plat::print {
 
-// The most queues taken from lpstat's list.
+// The most queues taken from lpstat's list, and the default queue beside
+// them wherever it stands. Each queue kept has its paper asked on a thread
+// and a connection of its own, which a server that does not answer holds
+// for the question's whole time: the number bounds what one asking holds,
+// at most 64 threads and connections with the default's, far inside a
+// user's limits on both (open files: 1024 by default), while the page
+// set-up's list, 64 printers with the file printer, is still one to choose
+// from.
 inline constexpr size_t kMostQueues = 63;
 
 // Where one question stands.
@@ -25,7 +34,7 @@ enum class Asked {
   kOut,       // asked, its answer still to come
   kAnswered,  // answered within its time
   kRefused,   // ended within its time without an answer (no print system, an unknown queue)
-  kSilent,    // its time ran out unanswered
+  kSilent,    // its time ran out unanswered, or its answer was cut short
 };
 
 struct PaperAnswer {
@@ -59,12 +68,21 @@ AnsweredCatalogue catalogueOf(const PrintSystemAnswers& answers);
 // default queue and its paper).
 bool answersEnoughFor(const PrintSystemAnswers& answers, const std::string& queue);
 
-// The questions of one asking.
+// How a queue's paper is asked: on a thread of its own, with the moment
+// its question's time ends (askCupsPaper's shape).
+using PaperQuestion = std::function<bool(const std::string& queue, PrinterMedia& media, bool& colour,
+                                         std::chrono::steady_clock::time_point deadline)>;
+
+// The questions of one asking. Each has kQuestionSeconds from the asking's
+// start, a queue's paper too, however late the list that names the queue
+// came: whatever waits for the answers waits at most that long.
 class PrintSystemAsk {
  public:
   // Asks lpstat -e and lpstat -d at once; each queue's paper is asked of
-  // `paper` once the queues are known.
+  // `paper` once the queues are known (nullptr: of the CUPS server,
+  // askCupsPaper).
   explicit PrintSystemAsk(CupsMediaSource paper);
+  explicit PrintSystemAsk(PaperQuestion paper);
   ~PrintSystemAsk();  // leave()
   PrintSystemAsk(const PrintSystemAsk&) = delete;
   PrintSystemAsk& operator=(const PrintSystemAsk&) = delete;
@@ -83,14 +101,17 @@ class PrintSystemAsk {
 
  private:
   struct Paper;
-  void startPapers();
+  void startPaper(const std::string& queue);
+  void settle();
   bool takeList();
   bool takeDefault();
   bool takePapers();
 
-  CupsMediaSource source_;
+  PaperQuestion source_;
+  std::chrono::steady_clock::time_point deadline_;  // every question's
   Capture list_, default_;
   std::map<std::string, std::shared_ptr<Paper>> papers_;
+  std::set<std::string> unkept_;  // the list's queues past kMostQueues, until the default is known
   PrintSystemAnswers answers_;
 };
 

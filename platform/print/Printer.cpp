@@ -23,20 +23,12 @@
 #include "platform/dlg/CommonDialogs.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/os/Os.h"
-#include "platform/print/CupsPaper.h"
 #include "platform/print/PdfRender.h"
 #include "platform/print/PrintSystem.h"
 #include "platform/win/Backend.h"
 
 namespace plat {
 namespace {
-
-// The paper of a queue as the CUPS server tells it, within the question's
-// time.
-bool CupsMedia(const std::string& queue, PrinterMedia& media, bool& colour) {
-  return print::askCupsPaper(queue, media, colour,
-                             std::chrono::steady_clock::now() + std::chrono::seconds(kQuestionSeconds));
-}
 
 struct Catalogue {
   bool loaded = false;
@@ -50,7 +42,7 @@ struct Catalogue {
   PrintSystemState state = PrintSystemState::kAnswered;
   unsigned changes = 0;
   std::string filePath;  // empty: the automatic names
-  CupsMediaSource cupsMedia = CupsMedia;
+  CupsMediaSource cupsMedia = nullptr;  // a test's; nullptr: the CUPS server's answers
   std::vector<std::vector<DrawCall>> recorded;
   std::string recordedName;
   std::string lastError;
@@ -865,6 +857,8 @@ const std::string& lastPrintedFile() { return cat().lastFile; }
 const std::string& lastPrintedQueue() { return cat().lastQueue; }
 int lastDocumentNumber() { return documentsStarted(); }
 
+std::string queueNameShown(const std::string& queue) { return latin1Line(queue).first; }
+
 void setFilePrinterPath(const std::string& path) {
   cat().filePath = path;
   // The default printer's port shows the file printer's output.
@@ -911,7 +905,7 @@ void addPrinterForTest(const PrinterInfo& printer) {
   rebuild();
 }
 
-void setCupsMediaSourceForTest(CupsMediaSource source) { cat().cupsMedia = source ? source : CupsMedia; }
+void setCupsMediaSourceForTest(CupsMediaSource source) { cat().cupsMedia = source; }
 void setQueueJobsWatchableForTest(int watchable) { cat().watchable = watchable; }
 
 }  // namespace plat

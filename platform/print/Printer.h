@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/print/PrinterTypes.h"
 
 namespace plat {
 
@@ -22,42 +23,17 @@ struct PrinterSettings;  // the page set-up's record (platform/dlg/CommonDialogs
 inline constexpr const char* kFilePrinterName = "Quillon PDF File";
 inline constexpr const char* kRecordingPrinterName = "Quillon Recording Printer";
 
-enum PaperSize : int { kPaperA4 = 9, kPaperLetter = 1 };
-enum Orientation : int { kPortrait = 1, kLandscape = 2 };
-
-// A sheet and its unprintable edges, in hundredths of a millimetre, the
-// sheet upright (portrait).
-struct PrinterMedia {
-  int width = 0;
-  int length = 0;
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
-
-struct PrinterInfo {
-  std::string name;
-  bool filePrinter = false;
-  bool recording = false;
-  bool isDefault = false;
-  int dpi = 600;
-  int paper = kPaperA4;
-  // The sheet the printer takes when none is asked for (width 0: the
-  // sheet of `paper`) and its unprintable edges.
-  PrinterMedia media;
-  bool colour = true;
-};
-
 // The printers, the file printer first, then the CUPS queues. The print
 // system is asked beside the program, never in its way: the first look at
 // the catalogue starts the asking, and the catalogue then holds what is
 // known before any answer (the file printer alone at first). lpstat -e (the
 // queues) and lpstat -d (the default) are asked at once, then each queue's
-// paper of the CUPS server; each question has kQuestionSeconds of its own,
-// and one that has not been answered by then is given up (an lpstat ended
-// with what it started; the queue keeps A4) and told once on the standard
-// error. refreshPrinters() asks again.
+// paper of the CUPS server; each question has kQuestionSeconds from the
+// asking's start (a paper too, however late the list came), and one that
+// has not been answered by then is given up (an lpstat ended with what it
+// started; the queue keeps A4) and told once on the standard error
+// (kQuestionSeconds and where the asking stands, PrintSystemState, are in
+// PrinterTypes.h). refreshPrinters() asks again.
 //
 // The answers come into the catalogue at one place only:
 // takePrintSystemAnswers(), which the program's watch of the print system,
@@ -65,12 +41,7 @@ struct PrinterInfo {
 // (waitForPrinters) make. Everything else here only reads the catalogue as
 // the last take left it, so that one decision made from several of these
 // reads sees one catalogue, whatever the print system answers meanwhile.
-inline constexpr int kQuestionSeconds = 10;
-enum class PrintSystemState {
-  kAsking,    // some answers are still to come
-  kAnswered,  // every question was answered (or refused: no print system here)
-  kSilent,    // some question's time ran out unanswered
-};
+//
 // Takes the answers that came since the last take, waiting at most `waitMs`
 // for one, and rebuilds the list and its default from them (publishing the
 // default to the page set-up); whether the catalogue changed.
@@ -111,8 +82,6 @@ void publishDefaultPrinter();
 // The page set-up's settings of a printer of the catalogue as it starts
 // out (its own sheet, portrait, one copy); false for an unknown name.
 bool printerSettingsFor(const std::string& name, PrinterSettings& out);
-// The sheet of a paper code (kPaperA4, kPaperLetter), upright.
-PrinterMedia paperSheet(int paper);
 
 struct PrintSettings {
   int orientation = kPortrait;
@@ -190,6 +159,10 @@ struct QueueOutcome {
   std::string words;   // what lp wrote, in Latin-1, its lines ended by '\n'
   int print = 0;       // the document's number (lastDocumentNumber)
 };
+// A queue's name as the program shows it (the status bar, the boxes, the
+// page set-up's list): converted from UTF-8 as lp's words are, to Latin-1,
+// a character beyond it as "?". lp is always given the queue's own name.
+std::string queueNameShown(const std::string& queue);
 // The outcome of the last queue job endDoc waited for: kNone when the last
 // document went elsewhere, failed before it reached lp, or is watched.
 const QueueOutcome& lastQueueOutcome();
@@ -220,11 +193,6 @@ void setFilePrinterPath(const std::string& path);
 std::string filePrinterOutput();
 // True for the automatic names "quillon-print-N.pdf".
 bool isAutomaticPrintName(const std::string& path);
-
-// What a CUPS queue's media are: its default sheet and printable area as
-// the CUPS server describes it (libcups, within kQuestionSeconds); false
-// when it cannot tell. Called on a thread of its own.
-using CupsMediaSource = bool (*)(const std::string& queue, PrinterMedia& media, bool& colour);
 
 // ------------------------------------------------------------------ tests
 

@@ -924,21 +924,22 @@ void YYPrintQueueNotice(PrintQueueNotice notice) { gQueueNotice = notice; }
 PrintQueueBox PrintQueueBoxOf(const plat::QueueOutcome& o, bool named) {
   using Q = plat::QueueOutcome;
   const std::string print = named ? "print " + std::to_string(o.print) : "the page";
+  const std::string queue = plat::queueNameShown(o.queue);
   // lp's words line by line as the box breaks its lines.
   std::string words = o.words;
   std::replace(words.begin(), words.end(), '\n', '\r');
   switch (o.kind) {
     case Q::kRefused:
-      return {"Not Printed", "The printer " + o.queue + " refused " + print + ":\r" +
+      return {"Not Printed", "The printer " + queue + " refused " + print + ":\r" +
                                  (o.signal != 0 ? "lp was ended by signal " + std::to_string(o.signal)
                                                 : "lp ended with status " + std::to_string(o.status)) +
                                  (words.empty() ? std::string(" and said nothing") : ":\r" + words)};
     case Q::kNotStarted:
       return {"Not Printed", static_cast<char>(std::toupper(print[0])) + print.substr(1) +
-                                 " could not be handed to the printer " + o.queue +
+                                 " could not be handed to the printer " + queue +
                                  ":\rlp could not be started: " + std::strerror(o.error)};
     case Q::kNoAnswer:
-      return {"Printer Not Answering", "The printer " + o.queue + " did not answer within " +
+      return {"Printer Not Answering", "The printer " + queue + " did not answer within " +
                                            std::to_string(o.seconds) + " s:\rlp still has " + print +
                                            " and may yet print it."};
     case Q::kTaken:

@@ -1,0 +1,56 @@
+// What the printer catalogue (Printer.h) and the print system's questions
+// (PrintSystem.h, CupsPaper.h) share: a printer as the catalogue lists it,
+// a sheet, the time each question to the print system has and where the
+// asking stands. The catalogue's header includes this one, and so do the
+// questions' headers, which never include the catalogue's.
+#pragma once
+
+#include <string>
+
+namespace plat {
+
+enum PaperSize : int { kPaperA4 = 9, kPaperLetter = 1 };
+enum Orientation : int { kPortrait = 1, kLandscape = 2 };
+
+// A sheet and its unprintable edges, in hundredths of a millimetre, the
+// sheet upright (portrait).
+struct PrinterMedia {
+  int width = 0;
+  int length = 0;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+struct PrinterInfo {
+  std::string name;
+  bool filePrinter = false;
+  bool recording = false;
+  bool isDefault = false;
+  int dpi = 600;
+  int paper = kPaperA4;
+  // The sheet the printer takes when none is asked for (width 0: the
+  // sheet of `paper`) and its unprintable edges.
+  PrinterMedia media;
+  bool colour = true;
+};
+
+// Each question to the print system has this long from the asking's start
+// (see Printer.h).
+inline constexpr int kQuestionSeconds = 10;
+enum class PrintSystemState {
+  kAsking,    // some answers are still to come
+  kAnswered,  // every question was answered (or refused: no print system here)
+  kSilent,    // some question's time ran out unanswered, or an answer was cut short
+};
+
+// The sheet of a paper code (kPaperA4, kPaperLetter), upright.
+PrinterMedia paperSheet(int paper);
+
+// What a CUPS queue's media are: its default sheet and printable area as
+// the CUPS server describes it (libcups, within kQuestionSeconds); false
+// when it cannot tell. Called on a thread of its own.
+using CupsMediaSource = bool (*)(const std::string& queue, PrinterMedia& media, bool& colour);
+
+}  // namespace plat
