@@ -1415,7 +1415,13 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
 //   leaves out, which the walk weighed at the wrong size;
 // - 5055, 9406 and 9576: a label dropped on another drawn smaller after a
 //   zoom, giving way to a neighbour grown: the walk judged it as if it
-//   were not put over another.
+//   were not put over another;
+// - 2: a member moved beside its block of 250 drew the rest of the block
+//   smaller; 60: the outline went while "51" of 200 was dropped on
+//   another; 125 and 129: the heading of 250 dropped on a member was not
+//   drawn once let go;
+// - 0 (made by hand): "51" of 200 members on 1024x768 widened by its right
+//   side over "101" was drawn narrower than its outline showed it.
 TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
   const std::vector<Sequence> sequences = {
       {951u, 2, 642, 355,
@@ -1604,6 +1610,19 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
         {kMove, 4.00362539f, 1.2939086f, 2.47905684f, 2.13960195f}, {kDecades, kRhoA, 15},
         {kMove, 2.48193502f, 0.992897868f, 3.27873683f, 5.24059391f},
         {kSize, 3.20376587f, 5.1065588f, 3.09541035f, 4.88451433f}, {kLabelsOffOn}}},
+      {2u, 2, 563, 338,
+       {{kLabelsOffOn}, {kLabelsOffOn}, {kDecades, kRhoA, 7}, {kZoom, 4.38699436f, 2.24635172f, 0, 0},
+        {kZoom, 0, 3.39848375f, 4.38699436f, 0.189750195f},
+        {kMove, 1.32173443f, 0.694116831f, 3.11223149f, 1.23190987f}}},
+      {60u, 1, 1082, 451, {{kDrop, 0.632165253f, 0.255314112f, 2.03812408f, 0.651914835f}}},
+      {125u, 2, 1265, 360,
+       {{kZoom, 2.94816327f, 3.8843286f, 0.622687995f, 0.19377777f}, {kLabelsOffOn}, {kWindow, 846, 756},
+        {kWindow, 909, 366}, {kZoom, 4.1012454f, 2.54567647f, 0.3970927f, 0.16364938f}, {kUnzoom},
+        {kDrop, 2.18309498f, 1.12123466f, 0.229709744f, 0.270488262f}}},
+      {129u, 2, 822, 509,
+       {{kMove, 1.02886963f, 0.228169799f, 1.20879292f, 5.40056229f}, {kDecades, kRhoA, 3}, {kDecades, kRhoA, 3},
+        {kDrop, 1.75982809f, 3.33752537f, 0.549754381f, 0.826576352f}}},
+      {0u, 1, 1024, 768, {{kSize, 0.6198f, 1.15f, 0.8896f, 1.15f}}},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];
