@@ -1421,7 +1421,10 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
 //   another; 125 and 129: the heading of 250 dropped on a member was not
 //   drawn once let go;
 // - 0 (made by hand): "51" of 200 members on 1024x768 widened by its right
-//   side over "101" was drawn narrower than its outline showed it.
+//   side over "101" was drawn narrower than its outline showed it;
+// - 1 (made by hand): "4" of the start suite dropped on "5", moved to a
+//   free place, then Rho-A decades 15, which squeeze the block: the label
+//   put over another is drawn at its size on the page, not the block's.
 TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
   const std::vector<Sequence> sequences = {
       {951u, 2, 642, 355,
@@ -1623,6 +1626,8 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
        {{kMove, 1.02886963f, 0.228169799f, 1.20879292f, 5.40056229f}, {kDecades, kRhoA, 3}, {kDecades, kRhoA, 3},
         {kDrop, 1.75982809f, 3.33752537f, 0.549754381f, 0.826576352f}}},
       {0u, 1, 1024, 768, {{kSize, 0.6198f, 1.15f, 0.8896f, 1.15f}}},
+      {1u, 0, 1280, 1024,
+       {{kMove, 0.185f, 0.204f, 3.0f, 3.0f}, {kDrop, 0.185f, 0.504f, 3.0f, 3.0f}, {kDecades, kRhoA, 15}}},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];
