@@ -513,13 +513,16 @@ class PageActionsWalk : public AppTest {
         std::vector<plat::Rect> outlines =
             DragReadingOutlines(f.OriginX + a.a, f.OriginY + a.b, f.OriginX + a.c, f.OriginY + a.d);
         if (slot <= 0 || shown == shown_.end()) break;
-        // Taken: its place or size is the one the drag asked for (else the
-        // label is left as it was). The page around it is kept as shown
-        // when a label is taken: every other label (and one not taken)
-        // stays as it was drawn until the page changes.
+        // Taken: its place or size is the one the drag asked for, or its
+        // outline ends elsewhere than it began (else the label is left as it
+        // was). The page around it is kept as shown when a label is taken:
+        // every other label (and one not taken) stays as it was drawn until
+        // the page changes.
         const LabelRecord& is = LabelStore().Slot(apptest::LabelSlotOf(shown->text));
+        const plat::Rect &first = outlines.front(), &last = outlines.back();
         const bool taken = is.LabelX != was.LabelX || is.LabelY != was.LabelY || is.LabelSizeX != was.LabelSizeX ||
-                           is.LabelSizeY != was.LabelSizeY;
+                           is.LabelSizeY != was.LabelSizeY || first.left != last.left || first.top != last.top ||
+                           first.right != last.right || first.bottom != last.bottom;
         drag_ = LabelDrag{shown->text, handle != 0, std::move(outlines), taken, *shown};
         frozen_.clear();
         for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) frozen_.insert(Text(i));
