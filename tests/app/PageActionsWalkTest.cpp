@@ -1425,6 +1425,9 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
 //   drawn once let go;
 // - 0 (made by hand): "51" of 200 members on 1024x768 widened by its right
 //   side over "101" was drawn narrower than its outline showed it;
+// - 15516: a member of 200 dropped on its neighbour's middle: the walk
+//   read the box of the label put over it as the box of the one under it,
+//   and judged that one slid from its place;
 // - 1 (made by hand): "4" of the start suite dropped on "5", moved to a
 //   free place, then Rho-A decades 15, which squeeze the block: the label
 //   put over another is drawn at its size on the page, not the block's.
@@ -1628,6 +1631,12 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
       {129u, 2, 822, 509,
        {{kMove, 1.02886963f, 0.228169799f, 1.20879292f, 5.40056229f}, {kDecades, kRhoA, 3}, {kDecades, kRhoA, 3},
         {kDrop, 1.75982809f, 3.33752537f, 0.549754381f, 0.826576352f}}},
+      {15516u, 1, 830, 496,
+       {{kZoom, 0, 1.55179822f, 3.99893808f, 0}, {kWindow, 696, 766},
+        {kSize, 0.712209344f, 0.905688405f, 0.712209344f, 1.04258597f}, {kWindow, 949, 924},
+        {kZoom, 4.94995117f, 5.05431223f, 3.66571712f, 0.0696033165f}, {kUnzoom},
+        {kMove, 1.81588745f, 0.595036268f, 1.76318228f, 4.17820549f}, {kDecades, kRhoA, 12},
+        {kDrop, 0.205897927f, 0.197942019f, 0.572529197f, 0.24152565f}}},
       {0u, 1, 1024, 768, {{kSize, 0.6198f, 1.15f, 0.8896f, 1.15f}}},
       {1u, 0, 1280, 1024,
        {{kMove, 0.185f, 0.204f, 3.0f, 3.0f}, {kDrop, 0.185f, 0.504f, 3.0f, 3.0f}, {kDecades, kRhoA, 15}}},
