@@ -426,15 +426,9 @@ class PageActionsWalk : public AppTest {
     apart_ = closer_ = false;
     drag_.reset();
     const Spread before = PlacesSpread();
-    const std::vector<float> around = AroundTheLabels();
     PerformAction(a);
     const bool axesOrWindow = a.kind != kMove && a.kind != kSize && a.kind != kDrop && a.kind != kLabelsOffOn;
     closer_ = axesOrWindow && Closer(before);
-    // (a new page around the labels: each is drawn anew by the rule)
-    if (AroundTheLabels() != around) {
-      frozen_.clear();
-      ceilingKept_.clear();
-    }
   }
   // What the page around the labels is as far as how large they are drawn
   // goes: the window's size, the labels' room, and each label's home (the
@@ -513,28 +507,32 @@ class PageActionsWalk : public AppTest {
         std::vector<plat::Rect> outlines =
             DragReadingOutlines(f.OriginX + a.a, f.OriginY + a.b, f.OriginX + a.c, f.OriginY + a.d);
         if (slot <= 0 || shown == shown_.end()) break;
-        // Taken: its place or size is the one the drag asked for, or its
-        // outline ends elsewhere than it began (else the label is left as it
-        // was). The page around it is kept as shown when a label is taken:
-        // every other label (and one not taken) stays as it was drawn until
-        // the page changes.
+        // Taken: its place or size is the one the drag asked for, or it is
+        // the user's now, or its outline ends elsewhere than it began (else
+        // the label is left as it was). The page around it is kept as shown
+        // when a label is taken: every other label (and one not taken) is
+        // drawn as it was while the page around the labels is as it was
+        // then.
         const LabelRecord& is = LabelStore().Slot(apptest::LabelSlotOf(shown->text));
         const plat::Rect &first = outlines.front(), &last = outlines.back();
         const bool taken = is.LabelX != was.LabelX || is.LabelY != was.LabelY || is.LabelSizeX != was.LabelSizeX ||
-                           is.LabelSizeY != was.LabelSizeY || first.left != last.left || first.top != last.top ||
-                           first.right != last.right || first.bottom != last.bottom;
+                           is.LabelSizeY != was.LabelSizeY || is.LabelPlacedBy != was.LabelPlacedBy ||
+                           is.LabelSizedByUser != was.LabelSizedByUser || first.left != last.left ||
+                           first.top != last.top || first.right != last.right || first.bottom != last.bottom;
         drag_ = LabelDrag{shown->text, handle != 0, std::move(outlines), taken, *shown};
         frozen_.clear();
         for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) frozen_.insert(Text(i));
+        keptAround_ = AroundTheLabels();
         if (!taken) break;
         frozen_.erase(shown->text);
         // (a move draws it no larger than when it was taken)
+        ceilingKept_.clear();
         if (handle == 0) ceilingKept_[shown->text] = shown->factor;
-        else ceilingKept_.erase(shown->text);
         acted_.erase(std::remove(acted_.begin(), acted_.end(), shown->text), acted_.end());
         acted_.push_back(shown->text);
         moved_.insert(shown->text);
         if (handle != 0) sized_.insert(shown->text);
+        keptAround_ = AroundTheLabels();  // (its home now the one the suite gave it)
         Box put = shown->box;
         const float dx = a.c - a.a, dy = a.d - a.b;
         const bool left = a.a - put[0] < put[1] - a.a, low = a.b - put[2] < put[3] - a.b;
@@ -877,14 +875,17 @@ class PageActionsWalk : public AppTest {
       return a[0] < b[1] - kHeldPixels * pixelX && b[0] < a[1] - kHeldPixels * pixelX &&
              a[2] < b[3] - kHeldPixels * pixelY && b[2] < a[3] - kHeldPixels * pixelY;
     };
+    // (the labels as the page showed them when one was last taken, while
+    // the page around them is as it was then)
+    const bool asKept = AroundTheLabels() == keptAround_;
     for (const Shown& n : drawn) {
       const bool sized = sized_.count(n.text) > 0;
-      if (inBlock(n) || frozen_.count(n.text) > 0 || (!sized && blockShown == drawn.end())) continue;
+      if (inBlock(n) || (asKept && frozen_.count(n.text) > 0) || (!sized && blockShown == drawn.end())) continue;
       float ceiling = std::min({1.0f, (room[1] - room[0]) / std::max(n.wantedW, 1e-6f),
                                 (room[3] - room[2]) / std::max(n.wantedH, 1e-6f)});
       if (!sized) ceiling = std::min(ceiling, std::max(blockFactor, n.pageFactor));
       const auto kept = ceilingKept_.find(n.text);
-      if (kept != ceilingKept_.end()) ceiling = std::min(ceiling, kept->second);
+      if (asKept && kept != ceilingKept_.end()) ceiling = std::min(ceiling, kept->second);
       const char* what = over_.count(n.text) > 0 ? "put over another" : sized ? "sized" : "moved";
       if (n.factor > ceiling * (1.0f + kFactorSpread))
         ADD_FAILURE() << "\"" << n.text << "\", " << what << " by the user, is drawn at " << n.factor
@@ -1220,6 +1221,7 @@ class PageActionsWalk : public AppTest {
     acted_.clear();
     frozen_.clear();
     ceilingKept_.clear();
+    keptAround_.clear();
     drag_.reset();
     shown_.clear();
     apart_ = closer_ = false;
@@ -1310,7 +1312,8 @@ class PageActionsWalk : public AppTest {
   std::vector<std::string> leftOut_;  // the labels on the frame the screen does not draw
   std::vector<std::string> acted_;    // the labels the user acted on, the last acted on last
   std::set<std::string> frozen_;      // the labels kept as the page showed them when one was last taken
-  std::map<std::string, float> ceilingKept_;  // a label just moved: its factor when taken
+  std::map<std::string, float> ceilingKept_;  // the label then moved: its factor when taken
+  std::vector<float> keptAround_;     // the page around the labels then (AroundTheLabels)
   std::optional<LabelDrag> drag_;     // the drag of a label the last action made
   bool apart_ = false;           // the last action moved the labels' places apart
   bool closer_ = false;          // it brought them closer, or left them as close
