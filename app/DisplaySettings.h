@@ -196,10 +196,11 @@ struct LabelRecord {
   // it, where it still counts for the block (LabelFit.h).
   float LabelHomeX = 0.0f, LabelHomeY = 0.0f, LabelHomeSizeX = 0.0f, LabelHomeSizeY = 0.0f;
   // How the page drew it when the user last took a label: the factor, the
-  // page around it then, and whether the factor is only its ceiling
-  // (FitLabel::kept).
+  // page around it then, its wanted size then, and whether the factor is
+  // only its ceiling (FitLabel::kept).
   float LabelKeptFactor = 0.0f;
   uint64_t LabelKeptAround = 0;
+  float LabelKeptWidth = 0.0f, LabelKeptHeight = 0.0f;
   bool LabelKeptCeiling = false;
   // Its sizes (and its home's) as last set other than by new scales, and
   // the scales they were set on (KeepLabelSizesOnPage, DrawLabel.h).

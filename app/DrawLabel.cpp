@@ -81,6 +81,8 @@ std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const Labe
     it.ownSize = l.LabelSizedByUser;
     it.kept = l.LabelKeptFactor;
     it.keptAround = l.LabelKeptAround;
+    it.keptWidth = l.LabelKeptWidth;
+    it.keptHeight = l.LabelKeptHeight;
     it.keptCeiling = l.LabelKeptCeiling;
     if (l.LabelPlacedBy != FitKind::kBlock) {
       LabelRecord home = l;
@@ -327,6 +329,8 @@ void KeepLabelsAsShown(int32_t owner, const GraphFrame& frame) {
     if (l.LabelOwner != owner) continue;
     l.LabelKeptFactor = kept[static_cast<size_t>(i - 1)].factor;
     l.LabelKeptAround = kept[static_cast<size_t>(i - 1)].around;
+    l.LabelKeptWidth = kept[static_cast<size_t>(i - 1)].width;
+    l.LabelKeptHeight = kept[static_cast<size_t>(i - 1)].height;
     l.LabelKeptCeiling = false;
   }
 }

@@ -324,11 +324,12 @@ float FitBlock(std::span<const LabelBox> at, const LabelRoomBox& room, std::span
 // The boxes as drawn (a box far larger than the page may not come back
 // finite), what the fit cost, and how each label was drawn.
 std::vector<LabelBox> Finish(std::vector<LabelBox>& out, std::span<const float> factors,
-                             std::span<const uint64_t> around, size_t compared, FitCost* cost,
+                             std::span<const FitLabel> labels, uint64_t around, size_t compared, FitCost* cost,
                              std::vector<FitKept>* kept) {
   for (size_t i = 0; i < out.size(); ++i) {
     out[i].valid = out[i].valid && Usable(out[i]);
-    if (kept != nullptr) (*kept)[i] = {out[i].valid ? factors[i] : 0.0f, around[i]};
+    if (kept != nullptr)
+      (*kept)[i] = {out[i].valid ? factors[i] : 0.0f, around, labels[i].wanted.Width(), labels[i].wanted.Height()};
   }
   if (cost != nullptr) cost->pairsCompared += compared;
   return std::move(out);
@@ -368,9 +369,9 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
   for (const LabelBox& t : fixed) around += Told(t);
   for (const LabelBox& b : home)
     if (b.valid) around += Mixed(Told(b) + 1);
-  std::vector<uint64_t> aroundLabel(n);
-  for (size_t i = 0; i < n; ++i)
-    aroundLabel[i] = Mixed(around ^ Mixed(Told(labels[i].wanted.Width()) ^ Mixed(Told(labels[i].wanted.Height()))));
+  const auto sameSize = [](float kept, float now) {
+    return std::abs(kept - now) <= kKeptSizeShare * std::max(std::abs(kept), std::abs(now));
+  };
 
   // The labels the user acted on, in order, each as large as its ceiling
   // (or a factor kept) allows, slid inside the room: the largest each may
@@ -383,13 +384,14 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     if (l.kind == FitKind::kBlock || !Usable(l.wanted)) continue;
     acted.push_back(i);
     ceiling[i] = Ceiling(l, block, room);
-    if (l.keptAround != 0 && l.keptAround == aroundLabel[i]) {
+    if (l.keptAround != 0 && l.keptAround == around && sameSize(l.keptWidth, l.wanted.Width()) &&
+        sameSize(l.keptHeight, l.wanted.Height())) {
       asKept[i] = !l.keptCeiling;
       ceiling[i] = l.keptCeiling ? std::min(ceiling[i], l.kept) : l.kept;
     }
   }
   const size_t m = acted.size();
-  if (m == 0) return Finish(out, factors, aroundLabel, compared, cost, kept);
+  if (m == 0) return Finish(out, factors, labels, around, compared, cost, kept);
   // Which labels each may meet: those before it whose boxes as drawn lie
   // within its largest box (a box that gives way shrinks inside it), and
   // the texts there.
@@ -435,7 +437,7 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     }
   }
 
-  return Finish(out, factors, aroundLabel, compared, cost, kept);
+  return Finish(out, factors, labels, around, compared, cost, kept);
 }
 
 bool DropTakes(const LabelDrop& d) {

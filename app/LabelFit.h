@@ -74,10 +74,11 @@ struct FitLabel {
   // program gave it, where it counts for the block (invalid: nowhere).
   LabelBox home{};
   // The factor it was drawn at as the page left it (0: not drawn), the
-  // page around it then (FitKept::around; 0: none kept), and whether the
-  // factor is only its ceiling.
+  // page around it then (FitKept::around; 0: none kept), its wanted size
+  // then, and whether the factor is only its ceiling.
   float kept = 0.0f;
   uint64_t keptAround = 0;
+  float keptWidth = 0.0f, keptHeight = 0.0f;
   bool keptCeiling = false;
 };
 
@@ -87,11 +88,17 @@ struct FitCost {
 };
 
 // How the fit drew a label, to keep in it (FitLabel::kept): its factor
-// (0 where it is not drawn) and the page around it.
+// (0 where it is not drawn), the page around it and its wanted size. The
+// size is kept apart from the page: a label moved keeps its size, but its
+// box, centred elsewhere, comes out of the arithmetic a rounding different,
+// so it is told the same within a share (kKeptSizeShare) rather than bit
+// for bit.
 struct FitKept {
   float factor = 0.0f;
   uint64_t around = 0;
+  float width = 0.0f, height = 0.0f;
 };
+inline constexpr float kKeptSizeShare = 1e-4f;
 
 // The boxes as drawn, one per label, for the room a frame leaves its labels
 // and the boxes of the page's other texts (in inches from the frame's origin

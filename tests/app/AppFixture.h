@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -458,6 +459,39 @@ class AppTest : public ::testing::Test {
     plat::Surface s;
     EXPECT_TRUE(plat::test::windowPicture(whole ? Frame() : Client(), whole, s));
     return s;
+  }
+  // The pixels that differ between two pictures, as one rectangle (empty
+  // where none does).
+  static plat::Rect ChangedPixels(const plat::Surface& a, const plat::Surface& b) {
+    plat::Rect r{a.width, a.height, -1, -1};
+    for (int y = 0; y < std::min(a.height, b.height); ++y)
+      for (int x = 0; x < std::min(a.width, b.width); ++x)
+        if ((a.at(x, y) & 0xFFFFFF) != (b.at(x, y) & 0xFFFFFF))
+          r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+    return r.right < 0 ? plat::Rect{} : r;
+  }
+  // A held drag of the left button from one page point to another, made
+  // as Drag makes it, the window read while the button is held: the
+  // outline the page shows just after the press, halfway and at the end
+  // (the pixels the drag changed on the page as it stood with the pointer
+  // at (awayX, awayY), away from every label), each as one rectangle
+  // (empty where nothing changed).
+  std::vector<plat::Rect> DragReadingOutlines(float x1, float y1, float x2, float y2, float awayX = 0.1f,
+                                              float awayY = 0.1f) {
+    Pointer(awayX, awayY);
+    const plat::Surface before = Picture();
+    Pointer(x1, y1);
+    plat::test::mouseDown(plat::test::Button::Left, At(x1, y1));
+    Drain();
+    std::vector<plat::Rect> outlines{ChangedPixels(before, Picture())};
+    plat::test::advance(400);
+    Pointer((x1 + x2) / 2.0f, (y1 + y2) / 2.0f);
+    outlines.push_back(ChangedPixels(before, Picture()));
+    Pointer(x2, y2);
+    outlines.push_back(ChangedPixels(before, Picture()));
+    plat::test::mouseUp(plat::test::Button::Left, At(x2, y2));
+    Drain();
+    return outlines;
   }
 
   // The pixels of curves that the labels hide: those the page shows

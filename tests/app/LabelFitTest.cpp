@@ -381,6 +381,8 @@ TEST(LabelFit, WhatTheUserDoesToOneLabelChangesNoOther) {
       for (size_t i = 0; i < labels.size(); ++i) {
         labels[i].kept = kept[i].factor;
         labels[i].keptAround = kept[i].around;
+        labels[i].keptWidth = kept[i].width;
+        labels[i].keptHeight = kept[i].height;
         labels[i].keptCeiling = false;
       }
       const size_t x = which(random);
@@ -432,6 +434,8 @@ TEST(LabelFit, AFactorKeptHoldsWhileThePageAroundIsAsItWas) {
   FitLabel gaveWay = page[1], gone = page[0];
   gaveWay.kept = kept[1].factor;
   gaveWay.keptAround = kept[1].around;
+  gaveWay.keptWidth = kept[1].width;
+  gaveWay.keptHeight = kept[1].height;
   gone.wanted = LabelBox::Around(8, 8, 2, 1);
   const std::vector<FitLabel> then{gaveWay, gone};
   std::vector<LabelBox> drawn = FitLabels(then, kRoom, {});

@@ -17,13 +17,22 @@
 // it only as far as the frame needs, and no taller than its size on the
 // page (on the screen, raised to the legible text height); the block's
 // labels (heading, members and note row) are drawn at one factor of their
-// wanted sizes, and a label drawn smaller than its wanted size is held
-// there by a neighbour; after an action that moves the places apart (fewer
-// decades, a zoom, a larger window) no label is drawn smaller than before
-// it, and after one that brings them closer (more decades, Unzoom, a
-// smaller window) none of the block's is drawn larger. Two labels drawn on
-// one point are read as two texts. Now and then the page is printed and
-// read back: it draws the labels the screen draws, each at its place.
+// wanted sizes, and a block drawn smaller than its wanted sizes is held
+// there by two of its labels at the places the suite gave them (a label
+// the user acted on counts at its own); a label the user moved, dropped or
+// sized is drawn as large as it may be (its size on the page, the block's
+// factor or as sized) but where a label before it holds it smaller; after
+// an action that moves the places apart (fewer decades, a zoom, a larger
+// window) none of the block's labels is drawn smaller than before it, and
+// after one that brings them closer (more decades, Unzoom, a smaller
+// window) none larger. A drag of a label is read off the window while the
+// button is held: an outline shows for the whole drag, and let go the
+// label is drawn as the outline last showed it (as it was, where the drag
+// did not take), a move no larger than when it was taken, every other
+// label where and as large as it was. Two labels drawn on one point are
+// read as two texts, and a label under one put over it by its own box. Now
+// and then the page is printed and read back: it draws the labels the
+// screen draws, each at its place.
 //
 // A failure names its seed and the actions that led to it;
 // QUILLON_WALK_SEED=<seed> QUILLON_WALK_SEQUENCES=1 repeats it, and
@@ -41,6 +50,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <regex>
@@ -131,6 +141,25 @@ struct Shown {
   bool slid = false;
   float factor = 1.0f;  // the share of its wanted size it is drawn at
   float pageFactor = 1.0f;  // the share of its wanted size that is its size on the page
+  float wantedW = 0.0f, wantedH = 0.0f;  // its wanted box (inches)
+  // As the window drew it (pixels): its text's ink and middle, its box and
+  // every box filled about its text.
+  plat::Rect ink{}, boxPixels{};
+  std::vector<plat::Rect> around;
+  float centreX = 0.0f, centreY = 0.0f;
+};
+
+// A drag of a label as the window showed it: the label's text, whether a
+// side or corner was taken, the outline read off the window just after
+// the press, halfway and at the end, whether the label took the place or
+// size asked for (its record changed), and the label as the page showed
+// it before.
+struct LabelDrag {
+  std::string text;
+  bool sizing = false;
+  std::vector<plat::Rect> outlines;
+  bool taken = false;
+  Shown was;
 };
 
 class PageActionsWalk : public AppTest {
@@ -395,10 +424,46 @@ class PageActionsWalk : public AppTest {
   // place).
   void Perform(const Action& a) {
     apart_ = closer_ = false;
+    drag_.reset();
     const Spread before = PlacesSpread();
     PerformAction(a);
     const bool axesOrWindow = a.kind != kMove && a.kind != kSize && a.kind != kDrop && a.kind != kLabelsOffOn;
     closer_ = axesOrWindow && Closer(before);
+  }
+  // What the page around the labels is as far as how large they are drawn
+  // goes: the window's size, the labels' room, and each label's home (the
+  // place the suite gave it, kept for one the user acted on) on the page
+  // with its wanted size there.
+  std::vector<float> AroundTheLabels() const {
+    plat::Rect client;
+    plat::getClientRect(Client(), client);
+    const Box r = RoomBox();
+    std::vector<float> out{static_cast<float>(client.width()), static_cast<float>(client.height()), r[0], r[1], r[2], r[3]};
+    const GraphFrame& f = Curves();
+    const TextDrawable on = CurrentTextDrawable();
+    // (by their texts: a label taken comes last among the slots)
+    std::vector<int32_t> slots;
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) slots.push_back(i);
+    std::sort(slots.begin(), slots.end(), [&](int32_t a, int32_t b) { return Text(a) < Text(b); });
+    for (const int32_t i : slots) {
+      const LabelRecord& l = LabelStore().Slot(i);
+      const LabelRecord home = Home(l);
+      const Wanted there = WantedOn(home, f, on);
+      out.insert(out.end(), {PLOFX(home.LabelX, f), PLOFY(home.LabelY, f), there.w, there.h});
+    }
+    return out;
+  }
+  // A label at its home: the place and size the suite gave it, kept in it
+  // once the user acted on it.
+  LabelRecord Home(const LabelRecord& l) const {
+    LabelRecord home = l;
+    if (moved_.count(std::string(TrimTrailingBlanks(l.LabelText))) > 0) {
+      home.LabelX = l.LabelHomeX;
+      home.LabelY = l.LabelHomeY;
+      home.LabelSizeX = l.LabelHomeSizeX;
+      home.LabelSizeY = l.LabelHomeSizeY;
+    }
+    return home;
   }
   void PerformAction(const Action& a) {
     switch (a.kind) {
@@ -437,10 +502,37 @@ class PageActionsWalk : public AppTest {
         // user's to keep there.
         const auto [slot, handle] = PickedAt(a.a, a.b);
         const auto shown = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.slot == slot; });
-        DragInGraph(a.a, a.b, a.c, a.d);
+        const LabelRecord was = slot > 0 && slot <= LabelStore().LabelCount ? LabelStore().Slot(slot) : LabelRecord{};
+        const GraphFrame& f = Curves();
+        std::vector<plat::Rect> outlines =
+            DragReadingOutlines(f.OriginX + a.a, f.OriginY + a.b, f.OriginX + a.c, f.OriginY + a.d);
         if (slot <= 0 || shown == shown_.end()) break;
+        // Taken: its place or size is the one the drag asked for, or it is
+        // the user's now, or its outline ends elsewhere than it began (else
+        // the label is left as it was). The page around it is kept as shown
+        // when a label is taken: every other label (and one not taken) is
+        // drawn as it was while the page around the labels is as it was
+        // then.
+        const LabelRecord& is = LabelStore().Slot(apptest::LabelSlotOf(shown->text));
+        const plat::Rect &first = outlines.front(), &last = outlines.back();
+        const bool taken = is.LabelX != was.LabelX || is.LabelY != was.LabelY || is.LabelSizeX != was.LabelSizeX ||
+                           is.LabelSizeY != was.LabelSizeY || is.LabelPlacedBy != was.LabelPlacedBy ||
+                           is.LabelSizedByUser != was.LabelSizedByUser || first.left != last.left ||
+                           first.top != last.top || first.right != last.right || first.bottom != last.bottom;
+        drag_ = LabelDrag{shown->text, handle != 0, std::move(outlines), taken, *shown};
+        frozen_.clear();
+        for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) frozen_.insert(Text(i));
+        keptAround_ = AroundTheLabels();
+        if (!taken) break;
+        frozen_.erase(shown->text);
+        // (a move draws it no larger than when it was taken)
+        ceilingKept_.clear();
+        if (handle == 0) ceilingKept_[shown->text] = shown->factor;
+        acted_.erase(std::remove(acted_.begin(), acted_.end(), shown->text), acted_.end());
+        acted_.push_back(shown->text);
         moved_.insert(shown->text);
         if (handle != 0) sized_.insert(shown->text);
+        keptAround_ = AroundTheLabels();  // (its home now the one the suite gave it)
         Box put = shown->box;
         const float dx = a.c - a.a, dy = a.d - a.b;
         const bool left = a.a - put[0] < put[1] - a.a, low = a.b - put[2] < put[3] - a.b;
@@ -569,14 +661,25 @@ class PageActionsWalk : public AppTest {
       }
       const float w = static_cast<float>(page.width), h = static_cast<float>(page.height);
       const bool slid = std::fabs(dx) > kPixel || std::fabs(dy) > kPixel || atTheRoom(t.box, px, py);
-      now.push_back({t.label, t.text,
-                     {static_cast<float>(t.box.left) / w * 10.0f - f.OriginX,
-                      static_cast<float>(t.box.right) / w * 10.0f - f.OriginX,
-                      8.0f - static_cast<float>(t.box.bottom) / h * 8.0f - f.OriginY,
-                      8.0f - static_cast<float>(t.box.top) / h * 8.0f - f.OriginY},
-                     t.cell, t.cellWidth, slid,
-                     wanted.text > 0.0f ? t.cell / (cellPerInch * wanted.text) : 1.0f,
-                     wanted.text > 0.0f ? wanted.onPage / wanted.text : 1.0f});
+      Shown& n = now.emplace_back();
+      n.slot = t.label;
+      n.text = t.text;
+      n.box = {static_cast<float>(t.box.left) / w * 10.0f - f.OriginX,
+               static_cast<float>(t.box.right) / w * 10.0f - f.OriginX,
+               8.0f - static_cast<float>(t.box.bottom) / h * 8.0f - f.OriginY,
+               8.0f - static_cast<float>(t.box.top) / h * 8.0f - f.OriginY};
+      n.cell = t.cell;
+      n.cellWidth = t.cellWidth;
+      n.slid = slid;
+      n.factor = wanted.text > 0.0f ? t.cell / (cellPerInch * wanted.text) : 1.0f;
+      n.pageFactor = wanted.text > 0.0f ? wanted.onPage / wanted.text : 1.0f;
+      n.wantedW = wanted.w;
+      n.wantedH = wanted.h;
+      n.ink = t.ink;
+      n.boxPixels = t.box;
+      n.around = t.around;
+      n.centreX = t.centreX;
+      n.centreY = t.centreY;
     }
     // The block's labels (those the program placed: the heading, the
     // members and the note row) are drawn at one factor of their wanted
@@ -638,25 +741,34 @@ class PageActionsWalk : public AppTest {
           << "\"" << text << "\" is not drawn, though at the block's size (a factor " << blockFactor
           << ") its characters' cell would be " << cellWidth << " x " << cellHeight << " pixels";
     }
-    ExpectHeld(now, unseen, inBlock);
-    // After an action that moves the places apart, no label is smaller, and
-    // after one that brings them closer, none of the block's is larger (a label
-    // the user moved, held by the block, may grow where the squeezed block
-    // gives it room): of those the frame slides neither before nor after it (a
+    // (the page's other texts, as inked, a pixel or two larger)
+    std::vector<Box> others;
+    for (const DrawnText& t : texts)
+      if (!apptest::IsLabel(t) && !t.ink.empty()) {
+        const float w = static_cast<float>(page.width), h = static_cast<float>(page.height);
+        others.push_back({static_cast<float>(t.ink.left - 2) / w * 10.0f - f.OriginX,
+                          static_cast<float>(t.ink.right + 2) / w * 10.0f - f.OriginX,
+                          8.0f - static_cast<float>(t.ink.bottom + 2) / h * 8.0f - f.OriginY,
+                          8.0f - static_cast<float>(t.ink.top - 2) / h * 8.0f - f.OriginY});
+      }
+    ExpectHeld(now, unseen, others, inBlock);
+    // After an action that moves the places apart, none of the block's
+    // labels is smaller, and after one that brings them closer, none is
+    // larger (a label the user acted on gives way to the block as drawn: it
+    // may be smaller where the block grows, larger where it shrinks; ExpectHeld
+    // judges it): of those the frame slides neither before nor after it (a
     // slid label does not set its block's factor: it may be drawn smaller
-    // alone), nor of those the user put over another (which give way to every
-    // other label, grown or not). Smaller: its cell smaller both ways; larger:
-    // larger both ways (the legible height on the screen is that at which
-    // characters are a few pixels wide and high enough to read: on a window of
-    // other proportions it may be fewer pixels high and the characters wider,
-    // or narrower and higher).
+    // alone). Smaller: its cell smaller both ways; larger: larger both ways
+    // (the legible height on the screen is that at which characters are a few
+    // pixels wide and high enough to read: on a window of other proportions
+    // it may be fewer pixels high and the characters wider, or narrower and
+    // higher).
     if (apart_ || closer_) {
       for (const Shown& n : now) {
         const auto was = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.text == n.text; });
-        if (was == shown_.end() || n.slid || was->slid || over_.count(n.text) > 0) continue;
+        if (was == shown_.end() || n.slid || was->slid || !inBlock(n)) continue;
         const bool smaller = n.cellWidth < was->cellWidth * 0.99f - 0.05f && n.cell < was->cell * 0.99f - 0.05f;
-        const bool larger =
-            inBlock(n) && n.cellWidth > was->cellWidth * 1.01f + 0.05f && n.cell > was->cell * 1.01f + 0.05f;
+        const bool larger = n.cellWidth > was->cellWidth * 1.01f + 0.05f && n.cell > was->cell * 1.01f + 0.05f;
         if ((apart_ && smaller) || (closer_ && larger))
           ADD_FAILURE() << "\"" << n.text << "\" is drawn " << (smaller ? "smaller" : "larger")
                         << " than before the action: a cell of " << n.cellWidth << " x " << n.cell
@@ -680,64 +792,184 @@ class PageActionsWalk : public AppTest {
     slide(b[2], b[3], room[2], room[3]);
     return b;
   }
-  // A label drawn smaller than its wanted size (the block's labels share
-  // one factor; a label the user moved or sized has its own; one put over
-  // another keeps its size) is held there: its box, or one of the block's
-  // boxes, a few pixels larger on each side and slid inside the room as far
-  // as it must be, comes over another label's box (of those the screen
-  // leaves out, `unseen`, at the size they would have), as drawn or as
-  // large as the grown box's factor would have it (two labels are held as
-  // if risen alike), or is larger than the room. A label the user only
-  // moved, whose size is still the block's, is held too at its ceiling:
-  // the block's factor or its size on the page, whichever is larger.
-  void ExpectHeld(const std::vector<Shown>& drawn, const std::vector<Shown>& unseen,
+  // A label drawn smaller than it may be is held there.
+  //
+  // The block, drawn at a factor of its wanted sizes under 1: two of its
+  // labels at their homes (the places and sizes the suite gave them: a
+  // label the user acted on still counts at its own, and one the screen
+  // leaves out counts too), each a little larger than the factor has it
+  // and taken as far as it lies inside the room, come over one another or
+  // over another text of the page (`texts`), or one is larger than the
+  // room. A box the frame would slide is judged where it stands, at its
+  // place: a slide draws that label smaller alone, never the block.
+  //
+  // A label the user acted on, drawn at less than its ceiling, where the
+  // fit drew it anew (it was just acted on, or the page changed since a
+  // label was last taken, which keeps every other as the page showed it):
+  // its box a few pixels larger on each side, slid inside the room as far
+  // as it must be, comes over a label before it (the block's as drawn, or
+  // at the size it would have where the screen leaves it out, or one the
+  // user acted on earlier: a label gives way to none acted on after it;
+  // for one put over others, one it does not lie on) or over another text,
+  // or is larger than the room. Its ceiling is the room's, and for one whose size is still the
+  // block's (moved, or put over another), the block's factor or its size
+  // on the page, whichever is larger; just moved, no larger than when the
+  // user took it. It is drawn no larger than its ceiling.
+  void ExpectHeld(const std::vector<Shown>& drawn, const std::vector<Shown>& unseen, const std::vector<Box>& texts,
                   const std::function<bool(const Shown&)>& inBlock) const {
     const auto [pixelX, pixelY] = PixelInches();
     const Box room = RoomBox();
-    std::vector<const Shown*> all;
-    for (const Shown& n : drawn) all.push_back(&n);
-    for (const Shown& n : unseen) all.push_back(&n);
-    // A box made k times as large about its middle.
-    const auto scaled = [](const Box& b, float k) {
-      const float cx = (b[0] + b[1]) / 2.0f, cy = (b[2] + b[3]) / 2.0f;
-      const float hw = k * (b[1] - b[0]) / 2.0f, hh = k * (b[3] - b[2]) / 2.0f;
-      return Box{cx - hw, cx + hw, cy - hh, cy + hh};
+    const auto meet = [](const Box& a, const Box& b) {
+      return a[0] <= a[1] && a[2] <= a[3] && b[0] <= b[1] && b[2] <= b[3] && a[0] < b[1] && b[0] < a[1] &&
+             a[2] < b[3] && b[2] < a[3];
     };
-    const auto held = [&](const std::function<bool(const Shown&)>& judged) {
-      for (const Shown* n : all) {
-        if (!judged(*n)) continue;
-        const Box& b = n->box;
-        const float mx = std::max(kHeldPixels * pixelX, kHeldShare * (b[1] - b[0])),
-                    my = std::max(kHeldPixels * pixelY, kHeldShare * (b[3] - b[2]));
-        const Box grown = InRoom({b[0] - mx, b[1] + mx, b[2] - my, b[3] + my});
-        if (grown[1] - grown[0] > room[1] - room[0] || grown[3] - grown[2] > room[3] - room[2]) return true;
-        const float k = n->factor * std::max((grown[1] - grown[0]) / std::max(b[1] - b[0], 1e-6f),
-                                             (grown[3] - grown[2]) / std::max(b[3] - b[2], 1e-6f));
-        for (const Shown* o : all) {
-          if (o == n) continue;
-          if (apptest::BoxesMeet(grown, o->box, 0.0f) ||
-              (o->factor > 0.0f && apptest::BoxesMeet(grown, InRoom(scaled(o->box, k / o->factor)), 0.0f)))
-            return true;
-        }
-      }
-      return false;
-    };
-    const auto drawnSmaller = [&](const Shown& n) { return n.factor < 1.0f - kFactorSpread; };
     const auto blockShown = std::find_if(drawn.begin(), drawn.end(), [&](const Shown& n) { return inBlock(n) && !n.slid; });
     const float blockFactor = blockShown != drawn.end() ? blockShown->factor : 0.0f;
-    if (blockShown != drawn.end() && drawnSmaller(*blockShown) && !held(inBlock))
-      ADD_FAILURE() << "the block is drawn at " << blockShown->factor << " of its wanted size (\""
-                    << blockShown->text << "\"), though nothing holds it: its boxes " << kHeldPixels
-                    << " pixels larger meet no other label";
+    if (blockShown != drawn.end() && blockFactor < 1.0f - kFactorSpread) {
+      const GraphFrame& f = Curves();
+      const TextDrawable on = CurrentTextDrawable();
+      const Box frame = FrameBox();
+      constexpr float e = 0.002f;
+      const auto onFrame = [&](float x, float y) {
+        return x >= frame[0] - e && x <= frame[1] + e && y >= frame[2] - e && y <= frame[3] + e;
+      };
+      // (the heading and the row under it speak of the members: they count
+      // where a member's place lies on the frame)
+      bool members = false, memberOn = false;
+      for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+        const LabelRecord& l = LabelStore().Slot(i);
+        members = members || l.LabelMember > 0;
+        memberOn = memberOn || (l.LabelMember > 0 && onFrame(PLOFX(l.LabelX, f), PLOFY(l.LabelY, f)));
+      }
+      const float k = blockFactor * (1.0f + kFactorSpread);
+      bool held = false;
+      std::vector<Box> homes;
+      for (int32_t i = 1; i <= LabelStore().LabelCount && !held; ++i) {
+        const LabelRecord& l = LabelStore().Slot(i);
+        if (l.LabelType == 0 && l.LabelMember <= 0 && members && !memberOn) continue;
+        const LabelRecord home = Home(l);
+        const float x = PLOFX(home.LabelX, f), y = PLOFY(home.LabelY, f);
+        if (!onFrame(x, y)) continue;
+        const Wanted w = WantedOn(home, f, on);
+        const float hw = k * w.w / 2.0f + pixelX / 2.0f, hh = k * w.h / 2.0f + pixelY / 2.0f;
+        held = 2.0f * hw > room[1] - room[0] || 2.0f * hh > room[3] - room[2];
+        homes.push_back({std::max(x - hw, room[0]), std::min(x + hw, room[1]), std::max(y - hh, room[2]),
+                         std::min(y + hh, room[3])});
+      }
+      for (size_t a = 0; a < homes.size() && !held; ++a) {
+        for (size_t b = a + 1; b < homes.size() && !held; ++b) held = meet(homes[a], homes[b]);
+        for (const Box& t : texts) held = held || meet(homes[a], t);
+      }
+      if (!held)
+        ADD_FAILURE() << "the block is drawn at " << blockFactor << " of its wanted size (\"" << blockShown->text
+                      << "\"), though nothing holds it: its labels at the places the suite gave them, at "
+                      << k << " of their wanted sizes, meet no other label nor text";
+    }
+    const auto order = [&](const std::string& text) {
+      return std::find(acted_.begin(), acted_.end(), text) - acted_.begin();
+    };
+    // (a box put over others lies on one where they overlap by more than the
+    // pixel or two by which the screen fills them larger: a label not put
+    // over another gives way to every label before it)
+    const auto onIt = [&](const Box& a, const Box& b) {
+      return a[0] < b[1] - kHeldPixels * pixelX && b[0] < a[1] - kHeldPixels * pixelX &&
+             a[2] < b[3] - kHeldPixels * pixelY && b[2] < a[3] - kHeldPixels * pixelY;
+    };
+    // (the labels as the page showed them when one was last taken, while
+    // the page around them is as it was then)
+    const bool asKept = AroundTheLabels() == keptAround_;
     for (const Shown& n : drawn) {
-      const auto alone = [&](const Shown& o) { return &o == &n; };
-      const bool atCeiling =
-          sized_.count(n.text) == 0 && n.factor >= std::max(blockFactor, n.pageFactor) * (1.0f - kFactorSpread);
-      if (!inBlock(n) && over_.count(n.text) == 0 && drawnSmaller(n) && !atCeiling && !held(alone))
-        ADD_FAILURE() << "\"" << n.text << "\", moved by the user, is drawn at " << n.factor
-                      << " of its wanted size, though nothing holds it: its box " << kHeldPixels
-                      << " pixels larger meets no other label (its ceiling "
-                      << std::max(blockFactor, n.pageFactor) << ")";
+      const bool sized = sized_.count(n.text) > 0;
+      if (inBlock(n) || (asKept && frozen_.count(n.text) > 0) || (!sized && blockShown == drawn.end())) continue;
+      float ceiling = std::min({1.0f, (room[1] - room[0]) / std::max(n.wantedW, 1e-6f),
+                                (room[3] - room[2]) / std::max(n.wantedH, 1e-6f)});
+      if (!sized) ceiling = std::min(ceiling, std::max(blockFactor, n.pageFactor));
+      const auto kept = ceilingKept_.find(n.text);
+      if (asKept && kept != ceilingKept_.end()) ceiling = std::min(ceiling, kept->second);
+      const char* what = over_.count(n.text) > 0 ? "put over another" : sized ? "sized" : "moved";
+      if (n.factor > ceiling * (1.0f + kFactorSpread))
+        ADD_FAILURE() << "\"" << n.text << "\", " << what << " by the user, is drawn at " << n.factor
+                      << " of its wanted size, larger than its ceiling " << ceiling;
+      if (n.factor >= ceiling * (1.0f - kFactorSpread)) continue;
+      const Box& b = n.box;
+      const float mx = std::max(kHeldPixels * pixelX, kHeldShare * (b[1] - b[0])),
+                  my = std::max(kHeldPixels * pixelY, kHeldShare * (b[3] - b[2]));
+      const Box grown = InRoom({b[0] - mx, b[1] + mx, b[2] - my, b[3] + my});
+      bool held = grown[1] - grown[0] > room[1] - room[0] || grown[3] - grown[2] > room[3] - room[2];
+      const auto before = [&](const Shown& o) { return &o != &n && (inBlock(o) || order(o.text) < order(n.text)); };
+      for (const std::vector<Shown>* labels : {&drawn, &unseen})
+        for (const Shown& o : *labels)
+          held = held || (before(o) && !(over_.count(n.text) > 0 && onIt(b, o.box)) && meet(grown, o.box));
+      for (const Box& t : texts) held = held || meet(grown, t);
+      if (!held)
+        ADD_FAILURE() << "\"" << n.text << "\", " << what << " by the user, is drawn at " << n.factor
+                      << " of its wanted size, though nothing before it holds it: its box " << kHeldPixels
+                      << " pixels larger meets no label it does not lie on (its ceiling " << ceiling << ")";
+    }
+  }
+
+  // A rectangle of the window's pixels, told.
+  static std::string Told(const plat::Rect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + ".." + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  }
+  // After a drag of a label: an outline showed the whole drag (just after
+  // the press, halfway and at the end). Let go, the label is drawn where
+  // and as large as the outline last showed it, within a pixel, a move no
+  // larger than when the label was taken, and one the drag did not take
+  // (no room where the user put it, or a sizing that would draw it
+  // smaller) as it was. Every other label is drawn as it was, where it was
+  // and as large.
+  void ExpectOnlyTheLabelDragged(const std::vector<DrawnText>& texts) {
+    if (!drag_) return;
+    const LabelDrag d = *drag_;
+    drag_.reset();
+    static constexpr std::array<const char*, 3> kWhen = {"just after the press", "halfway", "at the end"};
+    for (size_t k = 0; k < d.outlines.size() && k < kWhen.size(); ++k)
+      if (d.outlines[k].empty()) ADD_FAILURE() << "no outline shows while \"" << d.text << "\" is dragged, " << kWhen[k];
+    const auto drawn = [&](const std::string& text) -> const DrawnText* {
+      for (const DrawnText& t : texts)
+        if (apptest::IsLabel(t) && t.text == text) return &t;
+      return nullptr;
+    };
+    const auto near = [](const plat::Rect& a, const plat::Rect& b, int by) {
+      return std::abs(a.left - b.left) <= by && std::abs(a.right - b.right) <= by && std::abs(a.top - b.top) <= by &&
+             std::abs(a.bottom - b.bottom) <= by;
+    };
+    // (a cell as large but for the page's arithmetic)
+    const auto asLarge = [](float a, float b) { return std::fabs(a - b) <= 1.0e-4f * b; };
+    // (its box: the one it stands in, or one filled about its text)
+    const auto boxed = [&](const DrawnText& t, const plat::Rect& r, int by) {
+      return near(t.box, r, by) || std::any_of(t.around.begin(), t.around.end(), [&](const plat::Rect& a) { return near(a, r, by); });
+    };
+    const plat::Rect& outline = d.outlines.back();
+    if (const DrawnText* t = drawn(d.text); t == nullptr) {
+      ADD_FAILURE() << "\"" << d.text << "\" is not drawn once let go (its outline showed it at " << Told(outline)
+                    << ")";
+    } else {
+      if (!outline.empty() && !boxed(*t, outline, 1))
+        ADD_FAILURE() << "\"" << d.text << "\" is drawn in the box " << Told(t->box) << " once let go, its outline showed "
+                      << Told(outline);
+      if (!d.sizing && t->cell > d.was.cell * 1.001f)
+        ADD_FAILURE() << "\"" << d.text << "\" is drawn larger once moved: a cell of " << t->cell << " pixels, "
+                      << d.was.cell << " when it was taken";
+      if (!d.taken && !(near(t->ink, d.was.ink, 0) && asLarge(t->cell, d.was.cell) && boxed(*t, d.was.boxPixels, 0)))
+        ADD_FAILURE() << "the drag of \"" << d.text << "\" did not take, yet it is drawn otherwise: its ink "
+                      << Told(d.was.ink) << " -> " << Told(t->ink) << ", its box " << Told(d.was.boxPixels) << " -> "
+                      << Told(t->box) << ", its cell " << d.was.cell << " -> " << t->cell;
+    }
+    for (const Shown& s : shown_) {
+      if (s.text == d.text) continue;
+      const DrawnText* t = drawn(s.text);
+      if (t == nullptr) {
+        ADD_FAILURE() << "\"" << s.text << "\" is no longer drawn once \"" << d.text << "\" was dragged";
+        continue;
+      }
+      if (!(near(t->ink, s.ink, 0) && asLarge(t->cell, s.cell) && std::fabs(t->centreX - s.centreX) < 0.01f &&
+            std::fabs(t->centreY - s.centreY) < 0.01f && boxed(*t, s.boxPixels, 0)))
+        ADD_FAILURE() << "\"" << s.text << "\" is moved or sized by the drag of \"" << d.text << "\": its ink "
+                      << Told(s.ink) << " -> " << Told(t->ink) << ", its box " << Told(s.boxPixels) << " -> "
+                      << Told(t->box) << ", its cell " << s.cell << " -> " << t->cell;
     }
   }
 
@@ -940,6 +1172,7 @@ class PageActionsWalk : public AppTest {
       if (t.text.find_first_not_of(' ') != std::string::npos) all.push_back(&t);
     apptest::ExpectEveryCaptionDrawn(all, &page);
     apptest::ExpectLabelsInsideTheirGraph(texts, page);
+    ExpectOnlyTheLabelDragged(texts);
     ExpectLabelsAsPlaced(texts, page);
     // A label the window cannot draw is left out whole: no box without
     // its text.
@@ -985,6 +1218,11 @@ class PageActionsWalk : public AppTest {
     moved_.clear();
     sized_.clear();
     leftOut_.clear();
+    acted_.clear();
+    frozen_.clear();
+    ceilingKept_.clear();
+    keptAround_.clear();
+    drag_.reset();
     shown_.clear();
     apart_ = closer_ = false;
     Sequence s = given;
@@ -1072,6 +1310,11 @@ class PageActionsWalk : public AppTest {
   std::set<std::string> moved_;  // the labels the user moved or sized
   std::set<std::string> sized_;  // of those, the ones the user sized
   std::vector<std::string> leftOut_;  // the labels on the frame the screen does not draw
+  std::vector<std::string> acted_;    // the labels the user acted on, the last acted on last
+  std::set<std::string> frozen_;      // the labels kept as the page showed them when one was last taken
+  std::map<std::string, float> ceilingKept_;  // the label then moved: its factor when taken
+  std::vector<float> keptAround_;     // the page around the labels then (AroundTheLabels)
+  std::optional<LabelDrag> drag_;     // the drag of a label the last action made
   bool apart_ = false;           // the last action moved the labels' places apart
   bool closer_ = false;          // it brought them closer, or left them as close
   const bool print_ = testsupport::RunShell("command -v pdftoppm && command -v pdftotext").code() == 0;
@@ -1178,7 +1421,19 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
 //   leaves out, which the walk weighed at the wrong size;
 // - 5055, 9406 and 9576: a label dropped on another drawn smaller after a
 //   zoom, giving way to a neighbour grown: the walk judged it as if it
-//   were not put over another.
+//   were not put over another;
+// - 2: a member moved beside its block of 250 drew the rest of the block
+//   smaller; 60: the outline went while "51" of 200 was dropped on
+//   another; 125 and 129: the heading of 250 dropped on a member was not
+//   drawn once let go;
+// - 0 (made by hand): "51" of 200 members on 1024x768 widened by its right
+//   side over "101" was drawn narrower than its outline showed it;
+// - 15516: a member of 200 dropped on its neighbour's middle: the walk
+//   read the box of the label put over it as the box of the one under it,
+//   and judged that one slid from its place;
+// - 1 (made by hand): "4" of the start suite dropped on "5", moved to a
+//   free place, then Rho-A decades 15, which squeeze the block: the label
+//   put over another is drawn at its size on the page, not the block's.
 TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
   const std::vector<Sequence> sequences = {
       {951u, 2, 642, 355,
@@ -1367,6 +1622,27 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
         {kMove, 4.00362539f, 1.2939086f, 2.47905684f, 2.13960195f}, {kDecades, kRhoA, 15},
         {kMove, 2.48193502f, 0.992897868f, 3.27873683f, 5.24059391f},
         {kSize, 3.20376587f, 5.1065588f, 3.09541035f, 4.88451433f}, {kLabelsOffOn}}},
+      {2u, 2, 563, 338,
+       {{kLabelsOffOn}, {kLabelsOffOn}, {kDecades, kRhoA, 7}, {kZoom, 4.38699436f, 2.24635172f, 0, 0},
+        {kZoom, 0, 3.39848375f, 4.38699436f, 0.189750195f},
+        {kMove, 1.32173443f, 0.694116831f, 3.11223149f, 1.23190987f}}},
+      {60u, 1, 1082, 451, {{kDrop, 0.632165253f, 0.255314112f, 2.03812408f, 0.651914835f}}},
+      {125u, 2, 1265, 360,
+       {{kZoom, 2.94816327f, 3.8843286f, 0.622687995f, 0.19377777f}, {kLabelsOffOn}, {kWindow, 846, 756},
+        {kWindow, 909, 366}, {kZoom, 4.1012454f, 2.54567647f, 0.3970927f, 0.16364938f}, {kUnzoom},
+        {kDrop, 2.18309498f, 1.12123466f, 0.229709744f, 0.270488262f}}},
+      {129u, 2, 822, 509,
+       {{kMove, 1.02886963f, 0.228169799f, 1.20879292f, 5.40056229f}, {kDecades, kRhoA, 3}, {kDecades, kRhoA, 3},
+        {kDrop, 1.75982809f, 3.33752537f, 0.549754381f, 0.826576352f}}},
+      {15516u, 1, 830, 496,
+       {{kZoom, 0, 1.55179822f, 3.99893808f, 0}, {kWindow, 696, 766},
+        {kSize, 0.712209344f, 0.905688405f, 0.712209344f, 1.04258597f}, {kWindow, 949, 924},
+        {kZoom, 4.94995117f, 5.05431223f, 3.66571712f, 0.0696033165f}, {kUnzoom},
+        {kMove, 1.81588745f, 0.595036268f, 1.76318228f, 4.17820549f}, {kDecades, kRhoA, 12},
+        {kDrop, 0.205897927f, 0.197942019f, 0.572529197f, 0.24152565f}}},
+      {0u, 1, 1024, 768, {{kSize, 0.6198f, 1.15f, 0.8896f, 1.15f}}},
+      {1u, 0, 1280, 1024,
+       {{kMove, 0.185f, 0.204f, 3.0f, 3.0f}, {kDrop, 0.185f, 0.504f, 3.0f, 3.0f}, {kDecades, kRhoA, 15}}},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];

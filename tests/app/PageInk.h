@@ -259,7 +259,9 @@ inline std::vector<DrawnText> Told(Gathering& g, size_t labelsFrom) {
   // A power of ten (its exponent drawn just before its base "10", up and
   // to the right of it) is one number.
   std::vector<DrawnText> out;
-  for (DrawnText& t : g.texts) {
+  std::vector<size_t> drawnAt;  // how many texts were drawn before each
+  for (size_t k = 0; k < g.texts.size(); ++k) {
+    DrawnText& t = g.texts[k];
     if (!out.empty() && t.text == "10" && t.kind == TextKind::kNumber && out.back().kind == TextKind::kNumber &&
         !out.back().ink.empty() && !t.ink.empty()) {
       DrawnText& exponent = out.back();
@@ -274,24 +276,32 @@ inline std::vector<DrawnText> Told(Gathering& g, size_t labelsFrom) {
       }
     }
     out.push_back(std::move(t));
+    drawnAt.push_back(k);
   }
-  for (DrawnText& t : out) {
+  for (size_t n = 0; n < out.size(); ++n) {
+    DrawnText& t = out[n];
     // The filled box its text stands in the middle of: of those that hold
     // its ink, the one whose middle is nearest its text's (a label stands
     // in the middle of its box; the box of a label put over it, or under
     // it, may hold its ink too, and where two such share their middle
     // within half a pixel, the smaller); else the one whose middle is
-    // nearest.
+    // nearest. A label's own box is filled before its text: with the
+    // labels' boxes, before the first label's text, or (one put over
+    // others) just before its own; a box filled just before a later
+    // label's text is that label's, put over it, however it lies.
+    const bool label = drawnAt[n] >= labelsFrom;
     bool held = false;
     float nearest = 1e30f;
     int64_t smallest = INT64_MAX;
-    for (const plat::Rect& f : g.fills) {
+    for (size_t k = 0; k < g.fills.size(); ++k) {
+      const plat::Rect& f = g.fills[k];
       if (f.empty() || t.centreX < static_cast<float>(f.left) || t.centreX > static_cast<float>(f.right) ||
           t.centreY < static_cast<float>(f.top) || t.centreY > static_cast<float>(f.bottom))
         continue;
       const float fx = static_cast<float>(f.left + f.right) / 2.0f, fy = static_cast<float>(f.top + f.bottom) / 2.0f;
       const float d = std::hypot(fx - t.centreX, fy - t.centreY);
       if (std::fabs(fx - t.centreX) <= 2.0f && std::fabs(fy - t.centreY) <= 2.0f) t.around.push_back(f);
+      if (label && g.fillsAfter[k] > labelsFrom && g.fillsAfter[k] != drawnAt[n]) continue;
       const bool holds = !t.ink.empty() && f.left <= t.ink.left && f.top <= t.ink.top && f.right >= t.ink.right &&
                          f.bottom >= t.ink.bottom;
       const int64_t area = int64_t{f.width()} * f.height();

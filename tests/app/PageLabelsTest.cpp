@@ -110,12 +110,14 @@ class PageLabels : public AppTest {
 
 // A label moved by its body across each edge and corner of the curve graph
 // (just across, and far beyond with the pointer off the window) stops at
-// the frame: it keeps its size, lies whole inside, is drawn, is picked at
+// the frame: it keeps the size it had when taken (a move draws a label no
+// larger than that), lies whole inside, is drawn, is picked at
 // its middle and survives View, Labels off and on; nothing is painted over
 // the frame's line, its ticks or anything else outside the labels' room.
 // Where its box at its size would lie over another label there (the wide
 // caption against the bottom edge, over the block's column), it keeps off
-// that one, drawn smaller. (Each label on a page of its own.)
+// that one, drawn smaller, or, where its text would not read so, the drop
+// does not take. (Each label on a page of its own.)
 TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickable) {
   Start();
   ASSERT_TRUE(DisplaySettings().LLABELS);
@@ -142,9 +144,6 @@ TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickab
     Start();
     const std::array<float, 4> frame = GraphBox(), room = Room();
     const float px = InchPerPixel();
-    std::array<float, 4> first{};
-    ASSERT_TRUE(Drawn(text, first));
-    const float w0 = first[1] - first[0], h0 = first[3] - first[2];
     for (const Case& c : cases) {
       SCOPED_TRACE(text + ": " + c.what);
       std::array<float, 4> b{};
@@ -165,7 +164,7 @@ TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickab
       constexpr float e = 2e-3f;
       // Its middle went with the pointer, as far as the box the user
       // carried (as shown when the drag began) stays inside the room: it
-      // stops at the frame. There it is as large as it first was, slid
+      // stops at the frame. There it is as large as when it was taken, slid
       // whole inside the room; where that box would lie over another label
       // (but the one its middle lies on, which it was dropped on), smaller
       // about its middle and clear of that one.
@@ -178,7 +177,8 @@ TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickab
         const float x = std::clamp(m - size / 2.0f, lo, hi - size);
         return std::array<float, 2>{x, x + size};
       };
-      const std::array<float, 2> fx = inside(mx, w0, room[0], room[1]), fy = inside(my, h0, room[2], room[3]);
+      const std::array<float, 2> fx = inside(mx, 2.0f * hw, room[0], room[1]),
+                                 fy = inside(my, 2.0f * hh, room[2], room[3]);
       const std::array<float, 4> full{fx[0], fx[1], fy[0], fy[1]};
       std::vector<std::array<float, 4>> others;
       for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
@@ -191,11 +191,15 @@ TEST_F(PageLabels, ALabelMovedAcrossAnyEdgeStopsAtTheFrameAndStaysDrawnAndPickab
           return x[0] < d[1] - e && d[0] < x[1] - e && x[2] < d[3] - e && d[2] < x[3] - e;
         });
       };
-      if (over(full)) {
+      const bool asItWas = std::all_of(a.begin(), a.end(), [&, k = 0](float v) mutable { return std::fabs(v - b[k++]) <= e; });
+      if (over(full) && asItWas) {
+        // Kept off that one, its text would not read there: the drop did
+        // not take, and the label is as it was.
+      } else if (over(full)) {
         // (its box slid inside the room, as far as it must)
         const std::array<float, 2> sx = inside(mx, a[1] - a[0], room[0], room[1]),
                                    sy = inside(my, a[3] - a[2], room[2], room[3]);
-        EXPECT_LT(a[1] - a[0], w0 - e);
+        EXPECT_LT(a[1] - a[0], 2.0f * hw - e);
         EXPECT_FALSE(over(a)) << "drawn over another label";
         EXPECT_NEAR(a[0], sx[0], c.sx == 0 ? 0.02f : e);
         EXPECT_NEAR(a[2], sy[0], c.sy == 0 ? 0.02f : e);
