@@ -59,6 +59,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/app/KeptPicture.h"
 #include "tests/app/PageInk.h"
+#include "tests/app/WalkPageJudgments.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
@@ -914,6 +915,7 @@ class PageActionsWalk : public AppTest {
       EXPECT_TRUE(atX && atY) << "\"" << s->text << "\" is printed centred at " << cx << "," << cy
                               << " in, its place on paper is " << px << "," << py;
     }
+    walkpage::ExpectLeftOutPrintedAtTheirPlaces(leftOut_, words);
     std::string left;
     for (const Word& w : words)
       if (mixed.find(w.text) == std::string::npos) left += " \"" + w.text + "\"";
@@ -941,6 +943,9 @@ class PageActionsWalk : public AppTest {
     apptest::ExpectEveryCaptionDrawn(all, &page);
     apptest::ExpectLabelsInsideTheirGraph(texts, page);
     ExpectLabelsAsPlaced(texts, page);
+    walkpage::ExpectNoLabelLeftOutThatWouldRead(texts);
+    walkpage::ExpectNoHeadingWithoutAMember(texts);
+    walkpage::ExpectEveryAxisNumberedAtItsEnds(texts, page, Frame());
     // A label the window cannot draw is left out whole: no box without
     // its text.
     for (const plat::Rect& b : boxesAlone)
