@@ -372,22 +372,35 @@ inline void ExpectEveryAxisNumberedAtItsEnds(const std::vector<apptest::DrawnTex
     ADD_FAILURE() << fault;
 }
 
-// The labels the screen leaves out (`leftOut`: their texts), where paper
-// draws them apart from every other label, each printed at its place on
-// paper (PrintedAwayFromTheirPlaces): one that paper draws over another
-// mixes its words with that one's, and is not read.
+// The labels the screen leaves out (`leftOut`: their texts, of labels
+// whose places lie on the frame), where paper draws them apart from every
+// other label, each printed at its place on paper
+// (PrintedAwayFromTheirPlaces): one that paper draws over another mixes
+// its words with that one's, and is not read. Paper draws every label
+// whose place lies on the frame, but the heading and the row under it
+// where no member's does.
 template <class Word>
 void ExpectLeftOutPrintedAtTheirPlaces(const std::vector<std::string>& leftOut, const std::vector<Word>& words) {
   const GraphFrame& f = CurveGraphFrame()[0];
   const FramePlace& place = kCurveGraphPlace;
   const float w = static_cast<float>(f.XDivisions) * f.XDivLength, h = static_cast<float>(f.YDivisions) * f.YDivLength;
   const float x0 = std::min(0.0f, w), x1 = std::max(0.0f, w), y0 = std::min(0.0f, h), y1 = std::max(0.0f, h);
+  constexpr float e = 0.002f;  // (a place on the frame's line, to rounding, is on it)
+  bool members = false, memberOn = false;
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+    const LabelRecord& l = LabelStore().Slot(i);
+    if (!SuiteLabel(l) || RoleOf(l) != Role::kMember) continue;
+    const float x = PLOFX(l.LabelX, f), y = PLOFY(l.LabelY, f);
+    members = true;
+    memberOn = memberOn || (x >= x0 - e && x <= x1 + e && y >= y0 - e && y <= y1 + e);
+  }
   const std::vector<std::pair<int32_t, apptest::InchBox>> paper = apptest::DrawnLabelBoxesOnPaper();
   std::vector<OnPaper> labels;
   for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
     const LabelRecord& l = LabelStore().Slot(i);
     const std::string text(TrimTrailingBlanks(l.LabelText));
     if (std::find(leftOut.begin(), leftOut.end(), text) == leftOut.end()) continue;
+    if (SuiteLabel(l) && RoleOf(l) != Role::kMember && members && !memberOn) continue;
     const auto own = std::find_if(paper.begin(), paper.end(), [&](const auto& p) { return p.first == i; });
     if (own != paper.end() && std::any_of(paper.begin(), paper.end(), [&](const auto& p) {
           return p.first != i && apptest::BoxesMeet(own->second, p.second, -kTouch);
