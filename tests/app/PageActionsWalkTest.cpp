@@ -1183,7 +1183,9 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
 //   leaves out, which the walk weighed at the wrong size;
 // - 5055, 9406 and 9576: a label dropped on another drawn smaller after a
 //   zoom, giving way to a neighbour grown: the walk judged it as if it
-//   were not put over another.
+//   were not put over another;
+// - 68: 200 members after Time decades 13 on 661x580, every member left
+//   out: the block's heading is left out with them.
 TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
   const std::vector<Sequence> sequences = {
       {951u, 2, 642, 355,
@@ -1372,6 +1374,9 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
         {kMove, 4.00362539f, 1.2939086f, 2.47905684f, 2.13960195f}, {kDecades, kRhoA, 15},
         {kMove, 2.48193502f, 0.992897868f, 3.27873683f, 5.24059391f},
         {kSize, 3.20376587f, 5.1065588f, 3.09541035f, 4.88451433f}, {kLabelsOffOn}}},
+      {68u, 1, 756, 350,
+       {{kMove, 2.11821604f, 1.05432296f, 2.13057756f, 2.35234761f}, {kWindow, 661, 580}, {kUnzoom}, {kUnzoom},
+        {kDecades, kTime, 13}}},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];
