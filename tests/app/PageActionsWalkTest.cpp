@@ -69,6 +69,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/app/KeptPicture.h"
 #include "tests/app/PageInk.h"
+#include "tests/app/WalkPageJudgments.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
@@ -1146,6 +1147,7 @@ class PageActionsWalk : public AppTest {
       EXPECT_TRUE(atX && atY) << "\"" << s->text << "\" is printed centred at " << cx << "," << cy
                               << " in, its place on paper is " << px << "," << py;
     }
+    walkpage::ExpectLeftOutPrintedAtTheirPlaces(leftOut_, words);
     std::string left;
     for (const Word& w : words)
       if (mixed.find(w.text) == std::string::npos) left += " \"" + w.text + "\"";
@@ -1174,6 +1176,9 @@ class PageActionsWalk : public AppTest {
     apptest::ExpectLabelsInsideTheirGraph(texts, page);
     ExpectOnlyTheLabelDragged(texts);
     ExpectLabelsAsPlaced(texts, page);
+    walkpage::ExpectNoLabelLeftOutThatWouldRead(texts);
+    walkpage::ExpectNoHeadingWithoutAMember(texts);
+    walkpage::ExpectEveryAxisNumberedAtItsEnds(texts, page, Frame());
     // A label the window cannot draw is left out whole: no box without
     // its text.
     for (const plat::Rect& b : boxesAlone)
@@ -1433,7 +1438,9 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
 //   and judged that one slid from its place;
 // - 1 (made by hand): "4" of the start suite dropped on "5", moved to a
 //   free place, then Rho-A decades 15, which squeeze the block: the label
-//   put over another is drawn at its size on the page, not the block's.
+//   put over another is drawn at its size on the page, not the block's;
+// - 68: 200 members after Time decades 13 on 661x580, every member left
+//   out: the block's heading is left out with them.
 TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
   const std::vector<Sequence> sequences = {
       {951u, 2, 642, 355,
@@ -1643,6 +1650,9 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
       {0u, 1, 1024, 768, {{kSize, 0.6198f, 1.15f, 0.8896f, 1.15f}}},
       {1u, 0, 1280, 1024,
        {{kMove, 0.185f, 0.204f, 3.0f, 3.0f}, {kDrop, 0.185f, 0.504f, 3.0f, 3.0f}, {kDecades, kRhoA, 15}}},
+      {68u, 1, 756, 350,
+       {{kMove, 2.11821604f, 1.05432296f, 2.13057756f, 2.35234761f}, {kWindow, 661, 580}, {kUnzoom}, {kUnzoom},
+        {kDecades, kTime, 13}}},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];

@@ -1,0 +1,419 @@
+// What the page's walk judges of a page as read off the window and the
+// printed page, as functions of plain data (what was read), and the
+// readers that give them that data from the program's page:
+// - the labels all left out where one of them would read;
+// - the block's heading or the row under it drawn without a member;
+// - an axis with fewer than two numbers (from the least window up, every
+//   axis numbers at least its two ends);
+// - a label the screen leaves out, printed elsewhere than at its place.
+// Each judgement gives what it finds wrong, one sentence a fault (none:
+// the page holds).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "VOZUVar/Gngrid.h"
+#include "VOZUVar/PlotText.h"
+#include "VOZUVar/Strings.h"
+#include "app/DisplaySettings.h"
+#include "app/LabelBox.h"
+#include "app/PageLayout.h"
+#include "app/SuiteLabelPlacement.h"
+#include "platform/gdi/Gdi.h"
+#include "tests/app/AppFixture.h"
+#include "tests/app/PageInk.h"
+
+namespace walkpage {
+
+// A box: left, right, bottom, top (inches).
+using Box = std::array<float, 4>;
+
+// ---- the labels all left out where one would read
+
+// What a label is to the block.
+enum class Role { kHeading, kNoteRow, kMember };
+
+// A label as the block counts it: its box at its wanted size, centred at
+// the place the block counts it at (the program's place, or for a label
+// the user moved or sized the place and size the program gave it), and
+// how high its text is at that size.
+struct CountedLabel {
+  std::string text;
+  Role role = Role::kMember;
+  Box box{};
+  float textHeight = 0.0f;
+  bool onFrame = false;  // that place lies on the graph's frame
+  bool userPlaced = false;  // the user moved or sized it: drawn elsewhere, by its own rule
+  bool drawn = false;
+};
+
+// The largest factor of at most 1 at which two boxes, each made that many
+// times as large about its middle, lie over one another no more than
+// touching (apart across or up).
+inline float FactorApart(const Box& a, const Box& b) {
+  const float dx = std::fabs((a[0] + a[1]) - (b[0] + b[1])) / 2.0f,
+              dy = std::fabs((a[2] + a[3]) - (b[2] + b[3])) / 2.0f;
+  const float w = ((a[1] - a[0]) + (b[1] - b[0])) / 2.0f, h = ((a[3] - a[2]) + (b[3] - b[2])) / 2.0f;
+  const float k = std::max(w > 0.0f ? (dx + kTouch) / w : 1.0f, h > 0.0f ? (dy + kTouch) / h : 1.0f);
+  return std::min(1.0f, k);
+}
+// The same for a box made larger about its middle and a box that keeps
+// its size (a text of the page).
+inline float FactorClearOf(const Box& a, const Box& text) {
+  const float cx = (a[0] + a[1]) / 2.0f, cy = (a[2] + a[3]) / 2.0f;
+  const float gx = std::max({text[0] - cx, cx - text[1], 0.0f}), gy = std::max({text[2] - cy, cy - text[3], 0.0f});
+  const float w = a[1] - a[0], h = a[3] - a[2];
+  const float k = std::max(w > 0.0f ? 2.0f * (gx + kTouch) / w : 1.0f, h > 0.0f ? 2.0f * (gy + kTouch) / h : 1.0f);
+  return std::min(1.0f, k);
+}
+// The largest factor of at most 1 at which a box made that many times as
+// large about its middle lies inside the room.
+inline float FactorInside(const Box& a, const Box& room) {
+  const float cx = (a[0] + a[1]) / 2.0f, cy = (a[2] + a[3]) / 2.0f, w = a[1] - a[0], h = a[3] - a[2];
+  const float x = std::min(cx - room[0], room[1] - cx), y = std::min(cy - room[2], room[3] - cy);
+  if (x < 0.0f || y < 0.0f) return 0.0f;
+  return std::min({1.0f, w > 0.0f ? 2.0f * (x + kTouch) / w : 1.0f, h > 0.0f ? 2.0f * (y + kTouch) / h : 1.0f});
+}
+
+// Where no label is drawn, none would read: the block is drawn at least
+// as large as the factor at which every box it counts (those whose place
+// lies on the frame; the heading and the row under it only beside a
+// member there), made that many times as large about its middle, lies
+// apart from every other and from the page's texts. A label of the block
+// is drawn at that factor or larger, up to its wanted size, unless its box
+// would cross the room's side, where it is drawn no smaller than it stands
+// inside the room at its place. So a member of the block (of a block
+// without members, any label) whose text reads at every size between
+// those is drawn. `reads` tells whether a text that high reads on the
+// window (the program's own test, CellReadsText). Gives the label that
+// would read, told with its sizes, or nothing.
+inline std::string LabelThatWouldRead(const std::vector<CountedLabel>& labels, const Box& room,
+                                      const std::vector<Box>& texts,
+                                      const std::function<bool(float, const std::string&)>& reads) {
+  if (std::any_of(labels.begin(), labels.end(), [](const CountedLabel& l) { return l.drawn; })) return {};
+  const bool members = std::any_of(labels.begin(), labels.end(), [](const CountedLabel& l) { return l.role == Role::kMember; });
+  const bool memberOn = std::any_of(labels.begin(), labels.end(),
+                                    [](const CountedLabel& l) { return l.role == Role::kMember && l.onFrame; });
+  std::vector<const CountedLabel*> counted;
+  for (const CountedLabel& l : labels)
+    if (l.onFrame && (l.role == Role::kMember || !members || memberOn)) counted.push_back(&l);
+  float block = 1.0f;
+  for (size_t i = 0; i < counted.size(); ++i) {
+    for (size_t j = i + 1; j < counted.size(); ++j) block = std::min(block, FactorApart(counted[i]->box, counted[j]->box));
+    for (const Box& t : texts) block = std::min(block, FactorClearOf(counted[i]->box, t));
+  }
+  for (const CountedLabel* l : counted) {
+    if (l->userPlaced || (members && l->role != Role::kMember)) continue;
+    const float least = std::min(block, FactorInside(l->box, room));
+    if (!(least > 0.0f)) continue;
+    // (every size from a little under the least up to the wanted one, in
+    // steps of under a tenth of a pixel of a cell of a few dozen)
+    constexpr int kSteps = 400;
+    const float from = 0.98f * least;
+    bool always = true;
+    for (int s = 0; s <= kSteps && always; ++s)
+      always = reads(l->textHeight * (from + (1.0f - from) * static_cast<float>(s) / kSteps), l->text);
+    if (always)
+      return "no label is drawn, though \"" + l->text + "\" reads at every size from " + std::to_string(from) +
+             " of its wanted text height (" + std::to_string(l->textHeight) + " in) up to it, and the block is drawn at " +
+             std::to_string(block) + " of its wanted size at least";
+  }
+  return {};
+}
+
+// ---- the block's heading and the row under it
+
+struct BlockLabel {
+  std::string text;
+  Role role = Role::kMember;
+  bool drawn = false;
+};
+// The heading and the row that says which members are labelled speak of
+// the members' labels: where the suite labels members and none of them is
+// drawn, neither is. Gives one sentence each drawn without a member.
+inline std::vector<std::string> AboutMembersWithoutAMember(const std::vector<BlockLabel>& labels) {
+  const bool members = std::any_of(labels.begin(), labels.end(), [](const BlockLabel& l) { return l.role == Role::kMember; });
+  const bool memberDrawn = std::any_of(labels.begin(), labels.end(),
+                                       [](const BlockLabel& l) { return l.role == Role::kMember && l.drawn; });
+  std::vector<std::string> out;
+  if (!members || memberDrawn) return out;
+  for (const BlockLabel& l : labels)
+    if (l.drawn)
+      out.push_back(std::string(l.role == Role::kHeading ? "the heading" : "the row under the heading") + " \"" +
+                    l.text + "\" is drawn, though no member's label is");
+  return out;
+}
+
+// ---- the axes' numbers
+
+// A graph's frame in the window's pixels, and its name.
+struct FrameOnWindow {
+  std::string name;
+  plat::Rect frame;
+};
+// A number the page draws: its text and its ink.
+struct NumberOnWindow {
+  std::string text;
+  plat::Rect ink;
+};
+// Every axis numbers at least its two ends: each graph shows two numbers
+// at least under its frame (their ink below the frame, their middle
+// across its width) and two left of it (their ink left of the frame,
+// their middle up its height; a number stands within a pixel or two of its
+// tick's place), each number counted for the nearest of the axes it may be
+// of (the graph on the right has the other's numbers to its left too).
+// Gives one sentence an axis with fewer.
+inline std::vector<std::string> AxesWithoutTwoNumbers(const std::vector<FrameOnWindow>& frames,
+                                                      const std::vector<NumberOnWindow>& numbers) {
+  // (axis 2 k: under frame k; 2 k + 1: left of it)
+  std::vector<int> count(2 * frames.size(), 0);
+  std::vector<std::string> read(2 * frames.size());
+  for (const NumberOnWindow& n : numbers) {
+    if (n.ink.empty()) continue;
+    const int cx = (n.ink.left + n.ink.right) / 2, cy = (n.ink.top + n.ink.bottom) / 2;
+    size_t axis = count.size();
+    int nearest = 0;
+    for (size_t k = 0; k < frames.size(); ++k) {
+      const plat::Rect& r = frames[k].frame;
+      if (n.ink.top >= r.bottom && cx >= r.left - 2 && cx <= r.right + 2 &&
+          (axis == count.size() || n.ink.top - r.bottom < nearest)) {
+        axis = 2 * k;
+        nearest = n.ink.top - r.bottom;
+      }
+      if (n.ink.right <= r.left && cy >= r.top - 2 && cy <= r.bottom + 2 &&
+          (axis == count.size() || r.left - n.ink.right < nearest)) {
+        axis = 2 * k + 1;
+        nearest = r.left - n.ink.right;
+      }
+    }
+    if (axis == count.size()) continue;
+    ++count[axis];
+    read[axis] += " \"" + n.text + "\"";
+  }
+  std::vector<std::string> out;
+  for (size_t axis = 0; axis < count.size(); ++axis) {
+    if (count[axis] >= 2) continue;
+    const plat::Rect& r = frames[axis / 2].frame;
+    out.push_back("the " + frames[axis / 2].name + "'s " + (axis % 2 == 0 ? "x" : "y") + " axis (frame " +
+                  std::to_string(r.left) + "," + std::to_string(r.top) + ".." + std::to_string(r.right) + "," +
+                  std::to_string(r.bottom) + ") shows " + std::to_string(count[axis]) + " number" +
+                  (count[axis] == 1 ? "" : "s") + (read[axis].empty() ? "" : ":" + read[axis]) + ", not its two ends");
+  }
+  return out;
+}
+
+// ---- a label the screen leaves out, on paper
+
+// A label to find on the printed page: its text and its place on paper,
+// and half its box at its size on the page (paper draws it no larger).
+struct OnPaper {
+  std::string text;
+  float x = 0.0f, y = 0.0f, halfW = 0.0f, halfH = 0.0f;
+};
+// Where the graph stands on paper: its lower-left corner and its size.
+struct PaperGraph {
+  float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+};
+// Each label is printed centred at its place (within kAcross across and a
+// third of its height up: the words' boxes are their glyphs' advances and
+// the font's ascent and descent), or slid from it towards the inside of
+// the frame no farther than its box at its size on the page needs to stand
+// inside the room, which lies within kRoomIn inside the frame. A label's
+// text is read as words that follow one another on one line and together
+// read it (blanks aside: the printed page's reader breaks spaced glyphs
+// into words where it will), the nearest to its place. `Word` has a text
+// and a box (left, right, bottom, top, inches of the paper). Gives one
+// sentence a label not printed, or printed away from its place.
+inline constexpr float kAcross = 0.04f, kRoomIn = 0.2f;
+template <class Word>
+std::vector<std::string> PrintedAwayFromTheirPlaces(const std::vector<OnPaper>& labels, const std::vector<Word>& words,
+                                                    const PaperGraph& graph) {
+  std::vector<std::string> out;
+  for (const OnPaper& l : labels) {
+    std::string wanted;
+    for (const char c : l.text)
+      if (c != ' ') wanted += c;
+    float nearest = std::numeric_limits<float>::max();
+    Box at{};
+    for (size_t i = 0; i < words.size(); ++i) {
+      std::string read;
+      Box b = words[i].box;
+      for (size_t k = i; k < words.size() && std::fabs(words[k].box[2] - words[i].box[2]) < 0.02f; ++k) {
+        read += words[k].text;
+        b = {std::min(b[0], words[k].box[0]), std::max(b[1], words[k].box[1]), std::min(b[2], words[k].box[2]),
+             std::max(b[3], words[k].box[3])};
+        if (wanted.compare(0, read.size(), read) != 0) break;
+        const float d = std::hypot((b[0] + b[1]) / 2.0f - l.x, (b[2] + b[3]) / 2.0f - l.y);
+        if (read == wanted && d < nearest) {
+          nearest = d;
+          at = b;
+        }
+      }
+    }
+    if (nearest == std::numeric_limits<float>::max()) {
+      out.push_back("\"" + l.text + "\", which the screen leaves out, is not printed");
+      continue;
+    }
+    const float cx = (at[0] + at[1]) / 2.0f, cy = (at[2] + at[3]) / 2.0f, h = at[3] - at[2];
+    const auto slid = [](float c, float p, float half, float lo, float hi) {
+      return c > p ? p - half < lo + kRoomIn && c <= lo + kRoomIn + half + kAcross
+                   : p + half > hi - kRoomIn && c >= hi - kRoomIn - half - kAcross;
+    };
+    const bool atX = std::fabs(cx - l.x) < kAcross || slid(cx, l.x, l.halfW, graph.x, graph.x + graph.width);
+    const bool atY = std::fabs(cy - l.y) < 0.3f * h || slid(cy, l.y, l.halfH, graph.y, graph.y + graph.height);
+    if (!atX || !atY)
+      out.push_back("\"" + l.text + "\", which the screen leaves out, is printed centred at " + std::to_string(cx) +
+                    "," + std::to_string(cy) + " in, its place on paper is " + std::to_string(l.x) + "," +
+                    std::to_string(l.y));
+  }
+  return out;
+}
+
+// ---- read off the program's page
+
+inline Role RoleOf(const LabelRecord& l) {
+  return l.LabelMember == 0 ? Role::kHeading : l.LabelMember == kLabelNoteRow ? Role::kNoteRow : Role::kMember;
+}
+inline bool SuiteLabel(const LabelRecord& l) { return l.LabelType == 0; }
+inline bool Drawn(const std::vector<apptest::DrawnText>& texts, int32_t slot) {
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const apptest::DrawnText& t) { return apptest::IsLabel(t) && t.label == slot; });
+}
+
+// The curve graph's suite labels as its block counts them, on the window
+// the page is drawn on now, and whether each is drawn among `texts`.
+inline std::vector<CountedLabel> CountedLabels(const std::vector<apptest::DrawnText>& texts) {
+  const GraphFrame& f = CurveGraphFrame()[0];
+  const LabelRoomBox frame = FrameBox(f);
+  const float least = CurrentTextDrawable().least;
+  constexpr float e = 0.002f;  // (a place on the frame's line, to rounding, is on it)
+  std::vector<CountedLabel> out;
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+    const LabelRecord& l = LabelStore().Slot(i);
+    if (!SuiteLabel(l)) continue;
+    const bool user = l.LabelPlacedBy != FitKind::kBlock;
+    LabelRecord home = l;
+    if (user) {
+      home.LabelX = l.LabelHomeX;
+      home.LabelY = l.LabelHomeY;
+      home.LabelSizeX = l.LabelHomeSizeX;
+      home.LabelSizeY = l.LabelHomeSizeY;
+    }
+    const float units = TextUnits(l.LabelText);
+    const LabelBox page = PlottedBox(home, f);
+    const LabelBox wanted = RaisedToLegible(page, units, least);
+    CountedLabel& c = out.emplace_back();
+    c.text = std::string(TrimTrailingBlanks(l.LabelText));
+    c.role = RoleOf(l);
+    c.box = {wanted.x1, wanted.x2, wanted.y1, wanted.y2};
+    c.textHeight = TextHeight(wanted, units);
+    c.onFrame = page.valid && wanted.Cx() >= frame.x1 - e && wanted.Cx() <= frame.x2 + e &&
+                wanted.Cy() >= frame.y1 - e && wanted.Cy() <= frame.y2 + e;
+    c.userPlaced = user;
+    c.drawn = Drawn(texts, i);
+  }
+  return out;
+}
+
+// Where the page shows its labels and draws none of the curve graph's,
+// none would read there (LabelThatWouldRead).
+inline void ExpectNoLabelLeftOutThatWouldRead(const std::vector<apptest::DrawnText>& texts) {
+  if (!DisplaySettings().LLABELS) return;
+  const GraphFrame& f = CurveGraphFrame()[0];
+  const LabelRoomBox r = LabelRoom(f);
+  const TextDrawable on = CurrentTextDrawable();
+  if (!(on.widthPixels > 0.0f)) return;
+  std::vector<Box> others;
+  for (const LabelBox& b : CurveGraphTextBoxes(f, on))
+    if (b.valid) others.push_back({b.x1, b.x2, b.y1, b.y2});
+  const std::string found = LabelThatWouldRead(CountedLabels(texts), {r.x1, r.x2, r.y1, r.y2}, others,
+                                               [&](float h, const std::string& text) {
+                                                 return CellReadsText(4.0f * h * kCentredTextWidthFactor * on.widthPixels,
+                                                                      4.0f * h * kTextHeightFactor * on.heightPixels, text);
+                                               });
+  EXPECT_TRUE(found.empty()) << found;
+}
+
+// The heading and the row under it never drawn without a member
+// (AboutMembersWithoutAMember), where the page shows its labels.
+inline void ExpectNoHeadingWithoutAMember(const std::vector<apptest::DrawnText>& texts) {
+  if (!DisplaySettings().LLABELS) return;
+  std::vector<BlockLabel> labels;
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+    const LabelRecord& l = LabelStore().Slot(i);
+    if (SuiteLabel(l)) labels.push_back({std::string(TrimTrailingBlanks(l.LabelText)), RoleOf(l), Drawn(texts, i)});
+  }
+  for (const std::string& fault : AboutMembersWithoutAMember(labels)) ADD_FAILURE() << fault;
+}
+
+// Each axis of both graphs numbered at least at its two ends
+// (AxesWithoutTwoNumbers), on a window `window` (its frame, menu and bars
+// with the page) from the least the program promises this for, 400 x 320.
+inline void ExpectEveryAxisNumberedAtItsEnds(const std::vector<apptest::DrawnText>& texts, const plat::Surface& page,
+                                             plat::Hwnd window) {
+  plat::Rect outer;
+  if (!plat::getWindowRect(window, outer) || outer.width() < 400 || outer.height() < 320) return;
+  std::vector<NumberOnWindow> numbers;
+  for (const apptest::DrawnText& t : texts)
+    if (t.kind == apptest::TextKind::kNumber) numbers.push_back({t.text, t.ink});
+  for (const std::string& fault :
+       AxesWithoutTwoNumbers({{"curve graph", apptest::FramePixels(CurveGraphFrame()[0], page)},
+                              {"model graph", apptest::FramePixels(ModelGraphFrame()[0], page)}},
+                             numbers))
+    ADD_FAILURE() << fault;
+}
+
+// The labels the screen leaves out (`leftOut`: their texts, of labels
+// whose places lie on the frame), where paper draws them apart from every
+// other label, each printed at its place on paper
+// (PrintedAwayFromTheirPlaces): one that paper draws over another mixes
+// its words with that one's, and is not read. Paper draws every label
+// whose place lies on the frame, but the heading and the row under it
+// where no member's does.
+template <class Word>
+void ExpectLeftOutPrintedAtTheirPlaces(const std::vector<std::string>& leftOut, const std::vector<Word>& words) {
+  const GraphFrame& f = CurveGraphFrame()[0];
+  const FramePlace& place = kCurveGraphPlace;
+  const float w = static_cast<float>(f.XDivisions) * f.XDivLength, h = static_cast<float>(f.YDivisions) * f.YDivLength;
+  const float x0 = std::min(0.0f, w), x1 = std::max(0.0f, w), y0 = std::min(0.0f, h), y1 = std::max(0.0f, h);
+  constexpr float e = 0.002f;  // (a place on the frame's line, to rounding, is on it)
+  bool members = false, memberOn = false;
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+    const LabelRecord& l = LabelStore().Slot(i);
+    if (!SuiteLabel(l) || RoleOf(l) != Role::kMember) continue;
+    const float x = PLOFX(l.LabelX, f), y = PLOFY(l.LabelY, f);
+    members = true;
+    memberOn = memberOn || (x >= x0 - e && x <= x1 + e && y >= y0 - e && y <= y1 + e);
+  }
+  const std::vector<std::pair<int32_t, apptest::InchBox>> paper = apptest::DrawnLabelBoxesOnPaper();
+  std::vector<OnPaper> labels;
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+    const LabelRecord& l = LabelStore().Slot(i);
+    const std::string text(TrimTrailingBlanks(l.LabelText));
+    if (std::find(leftOut.begin(), leftOut.end(), text) == leftOut.end()) continue;
+    if (SuiteLabel(l) && RoleOf(l) != Role::kMember && members && !memberOn) continue;
+    const auto own = std::find_if(paper.begin(), paper.end(), [&](const auto& p) { return p.first == i; });
+    if (own != paper.end() && std::any_of(paper.begin(), paper.end(), [&](const auto& p) {
+          return p.first != i && apptest::BoxesMeet(own->second, p.second, -kTouch);
+        }))
+      continue;
+    const LabelBox b = PlottedBox(l, f);
+    labels.push_back({text, place.x + place.width * (PLOFX(l.LabelX, f) - x0) / (x1 - x0),
+                      place.y + place.height * (PLOFY(l.LabelY, f) - y0) / (y1 - y0),
+                      0.5f * place.width * b.Width() / (x1 - x0), 0.5f * place.height * b.Height() / (y1 - y0)});
+  }
+  for (const std::string& fault :
+       PrintedAwayFromTheirPlaces(labels, words, PaperGraph{place.x, place.y, place.width, place.height}))
+    ADD_FAILURE() << fault;
+}
+
+}  // namespace walkpage

@@ -1,0 +1,128 @@
+// The walk's judgements of a page on pages made up as data: each finds
+// the fault it is for, and passes a page that holds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/WalkPageJudgments.h"
+
+namespace {
+
+using walkpage::Box;
+using walkpage::CountedLabel;
+using walkpage::Role;
+
+// A box w x h inches about (x, y).
+Box About(float x, float y, float w, float h) { return {x - w / 2.0f, x + w / 2.0f, y - h / 2.0f, y + h / 2.0f}; }
+
+// Members 0.4 x 0.25 in, their text 0.2 in high, that read from 0.1 in up.
+CountedLabel Member(const std::string& text, float x, float y) {
+  return {text, Role::kMember, About(x, y, 0.4f, 0.25f), 0.2f, true, false, false};
+}
+bool ReadsFromATenth(float h, const std::string&) { return h >= 0.1f; }
+
+TEST(WalkPageJudgments, NoLabelDrawnWhereOneWouldRead) {
+  const Box room{0.1f, 4.9f, 0.1f, 5.9f};
+  struct Case {
+    const char* what;
+    std::vector<CountedLabel> labels;
+    std::vector<Box> texts;
+    std::string found;  // the label the judgement names; empty: the page holds
+  };
+  CountedLabel drawn = Member("51", 2.5f, 1.0f);
+  drawn.drawn = true;
+  CountedLabel home = Member("101", 2.5f, 1.0f);  // moved by the user from the place "1" stands at
+  home.userPlaced = true;
+  CountedLabel heading{"Layer 2", Role::kHeading, About(2.0f, 2.1f, 2.0f, 0.3f), 0.24f, true, false, false};
+  CountedLabel offFrame = Member("1", 2.0f, 3.0f);
+  offFrame.onFrame = false;
+  const std::vector<Case> cases = {
+      {"two members a box apart, neither drawn", {Member("1", 2.0f, 1.0f), Member("51", 2.5f, 1.0f)}, {}, "1"},
+      {"one of them drawn", {Member("1", 2.0f, 1.0f), drawn}, {}, ""},
+      // (at the factor that keeps them apart, a quarter, the text is 0.05 in high)
+      {"two members a quarter of a box apart", {Member("1", 2.0f, 1.0f), Member("51", 2.1f, 1.0f)}, {}, ""},
+      {"a member whose home, where the block counts it, crowds another",
+       {Member("1", 2.45f, 1.0f), home}, {}, ""},
+      {"the heading crowding the members", {Member("1", 2.0f, 1.98f), Member("51", 2.5f, 1.98f), heading}, {}, ""},
+      {"the heading without a member on the frame", {offFrame, heading}, {}, ""},
+      {"a text of the page on the member's place", {Member("1", 2.0f, 1.0f)}, {About(2.0f, 1.0f, 0.5f, 0.1f)}, ""},
+      {"a member at the room's side", {Member("1", 0.1f, 1.0f)}, {}, ""},
+      {"a member a little inside the room's side", {Member("1", 0.25f, 1.0f)}, {}, "1"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(walkpage::LabelThatWouldRead(c.labels, room, c.texts, ReadsFromATenth).find("\"" + c.found + "\"") !=
+                  std::string::npos,
+              !c.found.empty())
+        << c.what << ": " << walkpage::LabelThatWouldRead(c.labels, room, c.texts, ReadsFromATenth);
+  // A text that does not read at some size between the block's and its
+  // wanted one may be left out there.
+  EXPECT_EQ(walkpage::LabelThatWouldRead({Member("1", 2.0f, 1.0f), Member("51", 2.3f, 1.0f)}, room, {},
+                                         [](float h, const std::string&) { return h < 0.15f || h > 0.16f; }),
+            "");
+}
+
+TEST(WalkPageJudgments, HeadingAndNoteRowOnlyBesideAMember) {
+  struct Case {
+    const char* what;
+    std::vector<walkpage::BlockLabel> labels;
+    size_t faults;
+  };
+  const std::vector<Case> cases = {
+      {"heading and row beside a member",
+       {{"Layer 2", Role::kHeading, true}, {"every 10th", Role::kNoteRow, true}, {"1", Role::kMember, true}}, 0},
+      {"heading and row, the members left out",
+       {{"Layer 2", Role::kHeading, true}, {"every 10th", Role::kNoteRow, true}, {"1", Role::kMember, false}}, 2},
+      {"the row alone", {{"Layer 2", Role::kHeading, false}, {"every 10th", Role::kNoteRow, true},
+                         {"1", Role::kMember, false}}, 1},
+      {"a suite that labels no member", {{"Layer 2", Role::kHeading, true}}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(walkpage::AboutMembersWithoutAMember(c.labels).size(), c.faults) << c.what;
+}
+
+TEST(WalkPageJudgments, EveryAxisTwoNumbersAtLeast) {
+  const std::vector<walkpage::FrameOnWindow> frames = {{"curve graph", {100, 50, 400, 350}},
+                                                       {"model graph", {450, 50, 550, 350}}};
+  // Two numbers under each frame and two left of each, then one taken away
+  // at a time: a number of the neighbouring graph does not count for it.
+  const std::vector<walkpage::NumberOnWindow> numbers = {
+      {"0.001", {95, 355, 120, 365}}, {"10", {380, 355, 405, 365}},   {"1", {80, 340, 95, 350}},
+      {"1000", {70, 50, 95, 60}},     {"10", {440, 355, 460, 365}},   {"100", {530, 355, 555, 365}},
+      {"0", {435, 55, 445, 65}},      {"500", {425, 330, 445, 340}}};
+  EXPECT_TRUE(walkpage::AxesWithoutTwoNumbers(frames, numbers).empty());
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    std::vector<walkpage::NumberOnWindow> fewer = numbers;
+    fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(k));
+    EXPECT_EQ(walkpage::AxesWithoutTwoNumbers(frames, fewer).size(), 1u) << "without \"" << numbers[k].text << "\"";
+  }
+}
+
+TEST(WalkPageJudgments, ALabelLeftOutOnTheScreenPrintedAtItsPlace) {
+  struct Word {
+    std::string text;
+    Box box;
+  };
+  const walkpage::PaperGraph graph{1.25f, 1.25f, 5.0f, 6.0f};
+  // "every 10th" placed at 3, 4 (its box 1.2 x 0.3 in), read as two words;
+  // "51" placed against the frame's left side.
+  const walkpage::OnPaper row{"every 10th", 3.0f, 4.0f, 0.6f, 0.15f};
+  const walkpage::OnPaper member{"51", 1.3f, 2.0f, 0.2f, 0.12f};
+  struct Case {
+    const char* what;
+    walkpage::OnPaper label;
+    std::vector<Word> words;
+    size_t faults;
+  };
+  const std::vector<Case> cases = {
+      {"at its place, in two words", row, {{"every", {2.5f, 3.1f, 3.92f, 4.08f}}, {"10th", {3.15f, 3.5f, 3.92f, 4.08f}}}, 0},
+      {"half an inch off its place", row, {{"every", {3.0f, 3.6f, 3.92f, 4.08f}}, {"10th", {3.65f, 4.0f, 3.92f, 4.08f}}}, 1},
+      {"not printed", row, {{"every", {2.5f, 3.1f, 3.92f, 4.08f}}}, 1},
+      {"its words on two lines", row, {{"every", {2.5f, 3.1f, 3.92f, 4.08f}}, {"10th", {3.15f, 3.5f, 3.62f, 3.78f}}}, 1},
+      {"the nearest of two", member, {{"51", {4.0f, 4.2f, 1.92f, 2.08f}}, {"51", {1.45f, 1.65f, 1.92f, 2.08f}}}, 0},
+      {"slid farther than the frame asks", member, {{"51", {1.75f, 1.95f, 1.92f, 2.08f}}}, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(walkpage::PrintedAwayFromTheirPlaces({c.label}, c.words, graph).size(), c.faults) << c.what;
+}
+
+}  // namespace
