@@ -1094,32 +1094,12 @@ class PageActionsWalk : public AppTest {
     std::stable_sort(labels.begin(), labels.end(),
                      [](const Shown* a, const Shown* b) { return a->text.size() > b->text.size(); });
     for (const Shown* s : labels) {
-      std::string wanted;
-      for (const char c : s->text)
-        if (c != ' ') wanted += c;
       const LabelRecord& l = LabelStore().Slot(s->slot);
       const float px = place.x + place.width * (PLOFX(l.LabelX, f) - frame[0]) / (frame[1] - frame[0]);
       const float py = place.y + place.height * (PLOFY(l.LabelY, f) - frame[2]) / (frame[3] - frame[2]);
-      float nearest = 1e30f;
-      size_t from = 0, count = 0;
-      Box at{};
-      for (size_t i = 0; i < words.size(); ++i) {
-        std::string read;
-        Box b = words[i].box;
-        for (size_t k = i; k < words.size() && std::fabs(words[k].box[2] - words[i].box[2]) < 0.02f; ++k) {
-          read += words[k].text;
-          b = {std::min(b[0], words[k].box[0]), std::max(b[1], words[k].box[1]), std::min(b[2], words[k].box[2]),
-               std::max(b[3], words[k].box[3])};
-          if (wanted.compare(0, read.size(), read) != 0) break;
-          const float d = std::hypot((b[0] + b[1]) / 2.0f - px, (b[2] + b[3]) / 2.0f - py);
-          if (read == wanted && d < nearest) {
-            nearest = d;
-            from = i;
-            count = k - i + 1;
-            at = b;
-          }
-        }
-      }
+      const walkpage::WordsRead read = walkpage::NearestReading(words, s->text, px, py);
+      const size_t from = read.from, count = read.count;
+      const Box at = read.box;
       if (count == 0) {
         ADD_FAILURE() << "the screen draws \"" << s->text << "\", the printed page does not";
         continue;

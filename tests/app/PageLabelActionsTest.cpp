@@ -64,16 +64,6 @@ class LabelActions : public AppTest {
       if (apptest::IsLabel(t) && !t.ink.empty()) out[t.text] = std::move(t);
     return out;
   }
-  // The pixels that differ between two pictures, as one rectangle (empty
-  // where none does).
-  static plat::Rect Changed(const plat::Surface& a, const plat::Surface& b) {
-    plat::Rect r{a.width, a.height, -1, -1};
-    for (int y = 0; y < std::min(a.height, b.height); ++y)
-      for (int x = 0; x < std::min(a.width, b.width); ++x)
-        if ((a.at(x, y) & 0xFFFFFF) != (b.at(x, y) & 0xFFFFFF))
-          r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
-    return r.right < 0 ? plat::Rect{} : r;
-  }
   static std::string Text(const plat::Rect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + ".." + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
@@ -120,7 +110,7 @@ class LabelActions : public AppTest {
     for (int k = 1; k <= steps; ++k) {
       const float t = static_cast<float>(k) / static_cast<float>(steps);
       Pointer(p[0] + t * (p[2] - p[0]), p[1] + t * (p[3] - p[1]));
-      outlines.push_back(Changed(before, Picture()));
+      outlines.push_back(ChangedPixels(before, Picture()));
     }
     plat::test::mouseUp(plat::test::Button::Left, At(p[2], p[3]));
     Drain();

@@ -223,6 +223,40 @@ struct OnPaper {
 struct PaperGraph {
   float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
 };
+// A text as the printed page's reader reads it: the words that follow one
+// another on one line and together read it (blanks aside: the reader
+// breaks spaced glyphs into words where it will), the nearest to (x, y):
+// the first word, how many, and their box; none (count 0) where no words
+// read it. `Word` has a text and a box (left, right, bottom, top).
+struct WordsRead {
+  size_t from = 0, count = 0;
+  Box box{};
+};
+template <class Word>
+WordsRead NearestReading(const std::vector<Word>& words, const std::string& text, float x, float y) {
+  std::string wanted;
+  for (const char c : text)
+    if (c != ' ') wanted += c;
+  float nearest = std::numeric_limits<float>::max();
+  WordsRead found;
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string read;
+    Box b = words[i].box;
+    for (size_t k = i; k < words.size() && std::fabs(words[k].box[2] - words[i].box[2]) < 0.02f; ++k) {
+      read += words[k].text;
+      b = {std::min(b[0], words[k].box[0]), std::max(b[1], words[k].box[1]), std::min(b[2], words[k].box[2]),
+           std::max(b[3], words[k].box[3])};
+      if (wanted.compare(0, read.size(), read) != 0) break;
+      const float d = std::hypot((b[0] + b[1]) / 2.0f - x, (b[2] + b[3]) / 2.0f - y);
+      if (read == wanted && d < nearest) {
+        nearest = d;
+        found = {i, k - i + 1, b};
+      }
+    }
+  }
+  return found;
+}
+
 // Each label is printed centred at its place (within kAcross across and a
 // third of its height up: the words' boxes are their glyphs' advances and
 // the font's ascent and descent), or slid from it towards the inside of
@@ -239,30 +273,12 @@ std::vector<std::string> PrintedAwayFromTheirPlaces(const std::vector<OnPaper>& 
                                                     const PaperGraph& graph) {
   std::vector<std::string> out;
   for (const OnPaper& l : labels) {
-    std::string wanted;
-    for (const char c : l.text)
-      if (c != ' ') wanted += c;
-    float nearest = std::numeric_limits<float>::max();
-    Box at{};
-    for (size_t i = 0; i < words.size(); ++i) {
-      std::string read;
-      Box b = words[i].box;
-      for (size_t k = i; k < words.size() && std::fabs(words[k].box[2] - words[i].box[2]) < 0.02f; ++k) {
-        read += words[k].text;
-        b = {std::min(b[0], words[k].box[0]), std::max(b[1], words[k].box[1]), std::min(b[2], words[k].box[2]),
-             std::max(b[3], words[k].box[3])};
-        if (wanted.compare(0, read.size(), read) != 0) break;
-        const float d = std::hypot((b[0] + b[1]) / 2.0f - l.x, (b[2] + b[3]) / 2.0f - l.y);
-        if (read == wanted && d < nearest) {
-          nearest = d;
-          at = b;
-        }
-      }
-    }
-    if (nearest == std::numeric_limits<float>::max()) {
+    const WordsRead read = NearestReading(words, l.text, l.x, l.y);
+    if (read.count == 0) {
       out.push_back("\"" + l.text + "\", which the screen leaves out, is not printed");
       continue;
     }
+    const Box& at = read.box;
     const float cx = (at[0] + at[1]) / 2.0f, cy = (at[2] + at[3]) / 2.0f, h = at[3] - at[2];
     const auto slid = [](float c, float p, float half, float lo, float hi) {
       return c > p ? p - half < lo + kRoomIn && c <= lo + kRoomIn + half + kAcross
