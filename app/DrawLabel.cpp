@@ -364,6 +364,12 @@ void SizeOnNewScales(float px, float py, float& x, float& y, const GraphFrame& b
 }  // namespace
 
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after) {
+  // (scales that map as they did leave every size as it is: carried
+  // through them, a size set on others would come back a rounding off)
+  if (before.XLog == after.XLog && before.XDivLength == after.XDivLength && before.XScale == after.XScale &&
+      before.XOffset == after.XOffset && before.YLog == after.YLog && before.YDivLength == after.YDivLength &&
+      before.YScale == after.YScale && before.YOffset == after.YOffset)
+    return;
   LabelStoreRecord& s = LabelStore();
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     LabelRecord& l = s.Slot(i);
