@@ -244,7 +244,7 @@ class PageActionsWalk : public AppTest {
       }
       case 6: return MoveToAFreePlace();
       case 7: return Integer(0, 2) == 0 ? DropOnAnother() : MoveToAFreePlace();
-      case 8: return SizeIntoFreeRoom();
+      case 8: return SizeALabel(false);
       default: return Action{kLabelsOffOn};
     }
   }
@@ -327,11 +327,11 @@ class PageActionsWalk : public AppTest {
 
   // A label sized by one of its sides or corners, grown or shrunk, its box
   // then inside the labels' room and over no other label shown (boxes that
-  // touch, as a block's do, may go on touching): the handle is pressed a
-  // few pixels inside the label's box as shown (on its own side of an edge
-  // it shares with a neighbour), the handles tried in turn until one picks
-  // it.
-  std::optional<Action> SizeIntoFreeRoom() {
+  // touch, as a block's do, may go on touching), or, `overOthers`, grown
+  // over at least one: the handle is pressed a few pixels inside the
+  // label's box as shown (on its own side of an edge it shares with a
+  // neighbour), the handles tried in turn until one picks it.
+  std::optional<Action> SizeALabel(bool overOthers) {
     if (shown_.empty()) return std::nullopt;
     const Shown& s = shown_[static_cast<size_t>(Integer(0, static_cast<int>(shown_.size()) - 1))];
     const Box& b = s.box;
@@ -344,16 +344,17 @@ class PageActionsWalk : public AppTest {
     const Box room = RoomBox();
     auto clear = [&](const Box& sized) {
       return sized[0] >= room[0] && sized[1] <= room[1] && sized[2] >= room[2] && sized[3] <= room[3] &&
-             !OverAnother(sized, s.slot);
+             OverAnother(sized, s.slot) == overOthers;
     };
+    const float least = overOthers ? 0.1f : -0.3f, most = overOthers ? 2.5f : 0.8f;
     for (const std::array<int, 2>& h : handles) {
       const float px = h[0] < 0 ? b[0] + inX : h[0] > 0 ? b[1] - inX : cx;
       const float py = h[1] < 0 ? b[2] + inY : h[1] > 0 ? b[3] - inY : cy;
       const int32_t handle = h[0] != 0 && h[1] != 0 ? 1 : h[0] != 0 ? 2 : -2;
       if (PickedAt(px, py) != std::pair<int32_t, int32_t>{s.slot, handle}) continue;
       for (int tries = 0; tries < 30; ++tries) {
-        const float dx = static_cast<float>(h[0]) * Uniform(-0.3f, 0.8f) * w,
-                    dy = static_cast<float>(h[1]) * Uniform(-0.3f, 0.8f) * ht;
+        const float dx = static_cast<float>(h[0]) * Uniform(least, most) * w,
+                    dy = static_cast<float>(h[1]) * Uniform(least, most) * ht;
         Box sized = b;
         if (h[0] < 0) sized[0] += dx;
         if (h[0] > 0) sized[1] += dx;
@@ -434,7 +435,10 @@ class PageActionsWalk : public AppTest {
   // What the page around the labels is as far as how large they are drawn
   // goes: the window's size, the labels' room, and each label's home (the
   // place the suite gave it, kept for one the user acted on) on the page
-  // with its wanted size there.
+  // with its wanted size there, as the page itself reads them (the walk's
+  // own reading of a size carries it through the scales, which the page
+  // keeps as it was set: a rounding off would tell a page as it was
+  // changed).
   std::vector<float> AroundTheLabels() const {
     plat::Rect client;
     plat::getClientRect(Client(), client);
@@ -449,8 +453,8 @@ class PageActionsWalk : public AppTest {
     for (const int32_t i : slots) {
       const LabelRecord& l = LabelStore().Slot(i);
       const LabelRecord home = Home(l);
-      const Wanted there = WantedOn(home, f, on);
-      out.insert(out.end(), {PLOFX(home.LabelX, f), PLOFY(home.LabelY, f), there.w, there.h});
+      const LabelBox there = RaisedToLegible(PlottedBox(home, f), TextUnits(home.LabelText), on.least);
+      out.insert(out.end(), {there.x1, there.x2, there.y1, there.y2});
     }
     return out;
   }
@@ -1633,6 +1637,13 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
       {68u, 1, 756, 350,
        {{kMove, 2.11821604f, 1.05432296f, 2.13057756f, 2.35234761f}, {kWindow, 661, 580}, {kUnzoom}, {kUnzoom},
         {kDecades, kTime, 13}}},
+      {7071u, 2, 1181, 708,
+       {{kDecades, kTime, 6}, {kMove, 0.697996497f, 0.179508209f, 4.50920534f, 0.84084785f}, {kDecades, kRhoA, 11},
+        {kDecades, kTime, 10}, {kDecades, kTime, 6}}},
+      {2805u, 4, 700, 341,
+       {{kLabelsOffOn}, {kUnzoom}, {kDrop, 3.92479539f, 2.62700963f, 3.92479539f, 3.10437608f}, {kWindow, 737, 1018},
+        {kMove, 4.53189325f, 4.11521721f, 0.462576449f, 5.41051388f}, {kDecades, kTime, 15}, {kLabelsOffOn}},
+       true},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];

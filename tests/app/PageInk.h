@@ -514,10 +514,15 @@ inline std::vector<std::pair<int32_t, InchBox>> DrawnLabelBoxes() {
 // paper holds it, each label's box as drawn there (measured while a
 // hardcopy is open, which draws the page's own sizes), in inches from its
 // origin.
-inline std::vector<std::pair<int32_t, InchBox>> DrawnLabelBoxesOnPaper() {
+inline GraphFrame CurveGraphOnPaper() {
   GraphFrame paper = CurveGraphFrame()[0];
   PlaceFrame(paper, kCurveGraphPlace);
   FINDAS(paper);
+  return paper;
+}
+
+inline std::vector<std::pair<int32_t, InchBox>> DrawnLabelBoxesOnPaper() {
+  const GraphFrame paper = CurveGraphOnPaper();
   GraphicsStateRecord& g = GraphicsState();
   const int32_t hardcopy = g.HardcopyActive;
   g.HardcopyActive = 1;

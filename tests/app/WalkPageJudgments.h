@@ -394,7 +394,9 @@ inline void ExpectEveryAxisNumberedAtItsEnds(const std::vector<apptest::DrawnTex
 // (PrintedAwayFromTheirPlaces): one that paper draws over another mixes
 // its words with that one's, and is not read. Paper draws every label
 // whose place lies on the frame, but the heading and the row under it
-// where no member's does.
+// where no member's does, and a label the user moved or sized whose place
+// lies in another label's box as printed: no size of it lies apart from
+// that one, and it gives way (one put over another is drawn over it).
 template <class Word>
 void ExpectLeftOutPrintedAtTheirPlaces(const std::vector<std::string>& leftOut, const std::vector<Word>& words) {
   const GraphFrame& f = CurveGraphFrame()[0];
@@ -411,6 +413,14 @@ void ExpectLeftOutPrintedAtTheirPlaces(const std::vector<std::string>& leftOut, 
     memberOn = memberOn || (x >= x0 - e && x <= x1 + e && y >= y0 - e && y <= y1 + e);
   }
   const std::vector<std::pair<int32_t, apptest::InchBox>> paper = apptest::DrawnLabelBoxesOnPaper();
+  const GraphFrame onPaper = apptest::CurveGraphOnPaper();
+  const auto noRoomOnPaper = [&](int32_t i, const LabelRecord& l) {
+    if (l.LabelPlacedBy != FitKind::kOwn) return false;
+    const LabelBox at = PlottedBox(l, onPaper);
+    const apptest::InchBox middle{at.Cx(), at.Cx(), at.Cy(), at.Cy()};
+    return std::any_of(paper.begin(), paper.end(),
+                       [&](const auto& p) { return p.first != i && apptest::BoxesMeet(middle, p.second, e); });
+  };
   std::vector<OnPaper> labels;
   for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
     const LabelRecord& l = LabelStore().Slot(i);
@@ -418,6 +428,7 @@ void ExpectLeftOutPrintedAtTheirPlaces(const std::vector<std::string>& leftOut, 
     if (std::find(leftOut.begin(), leftOut.end(), text) == leftOut.end()) continue;
     if (SuiteLabel(l) && RoleOf(l) != Role::kMember && members && !memberOn) continue;
     const auto own = std::find_if(paper.begin(), paper.end(), [&](const auto& p) { return p.first == i; });
+    if (own == paper.end() && noRoomOnPaper(i, l)) continue;
     if (own != paper.end() && std::any_of(paper.begin(), paper.end(), [&](const auto& p) {
           return p.first != i && apptest::BoxesMeet(own->second, p.second, -kTouch);
         }))
