@@ -244,7 +244,7 @@ class PageActionsWalk : public AppTest {
       }
       case 6: return MoveToAFreePlace();
       case 7: return Integer(0, 2) == 0 ? DropOnAnother() : MoveToAFreePlace();
-      case 8: return SizeALabel(false);
+      case 8: return SizeALabel(Integer(0, 2) == 0);
       default: return Action{kLabelsOffOn};
     }
   }
@@ -538,16 +538,11 @@ class PageActionsWalk : public AppTest {
         moved_.insert(shown->text);
         if (handle != 0) sized_.insert(shown->text);
         keptAround_ = AroundTheLabels();  // (its home now the one the suite gave it)
-        Box put = shown->box;
-        const float dx = a.c - a.a, dy = a.d - a.b;
-        const bool left = a.a - put[0] < put[1] - a.a, low = a.b - put[2] < put[3] - a.b;
-        if (handle == 0 || handle == 1 || handle == 2) (handle == 0 || left ? put[0] : put[1]) += dx;
-        if (handle == 0) put[1] += dx;
-        if (handle == 0 || handle == 1 || handle == -2) (handle == 0 || low ? put[2] : put[3]) += dy;
-        if (handle == 0) put[3] += dy;
-        // (a side dragged past the other one turns the box over)
-        put = {std::min(put[0], put[1]), std::max(put[0], put[1]), std::min(put[2], put[3]), std::max(put[2], put[3])};
-        if (OverAnother(put, slot)) over_.insert(shown->text);
+        // (put over another as the page took it: its box as the user put it
+        // lying on a label as shown, over its middle or its own middle on
+        // that one; a box that only reaches over another's edge is kept
+        // off it)
+        if (is.LabelPlacedBy == FitKind::kAsPut) over_.insert(shown->text);
         else over_.erase(shown->text);
         break;
       }
@@ -873,12 +868,26 @@ class PageActionsWalk : public AppTest {
     const auto order = [&](const std::string& text) {
       return std::find(acted_.begin(), acted_.end(), text) - acted_.begin();
     };
-    // (a box put over others lies on one where they overlap by more than the
-    // pixel or two by which the screen fills them larger: a label not put
-    // over another gives way to every label before it)
-    const auto onIt = [&](const Box& a, const Box& b) {
-      return a[0] < b[1] - kHeldPixels * pixelX && b[0] < a[1] - kHeldPixels * pixelX &&
-             a[2] < b[3] - kHeldPixels * pixelY && b[2] < a[3] - kHeldPixels * pixelY;
+    // (a label put over others lies on the one it was dropped on: of those
+    // before it whose box holds its middle, the nearest; one the user
+    // sized, on those whose middle its box covers or whose box holds its
+    // middle as well; each box at its size on the page, centred at its
+    // place. A middle within a pixel of a box's side is not taken to be in
+    // it: a label that lies so counts as one that may hold it. A label not
+    // put over another gives way to every label before it.)
+    const auto pageBox = [&](const std::string& text) {
+      const int32_t slot = apptest::LabelSlotOf(text);
+      return slot > 0 ? OnPage(LabelStore().Slot(slot), Curves()) : Box{};
+    };
+    const auto holdsMiddle = [&](const Box& box, const Box& of) {
+      const float x = (of[0] + of[1]) / 2.0f, y = (of[2] + of[3]) / 2.0f;
+      return x > box[0] + pixelX && x < box[1] - pixelX && y > box[2] + pixelY && y < box[3] - pixelY;
+    };
+    const auto reach = [](const Box& box, const Box& of) {
+      const float hw = (box[1] - box[0]) / 2.0f, hh = (box[3] - box[2]) / 2.0f;
+      const float dx = std::fabs((of[0] + of[1]) / 2.0f - (box[0] + box[1]) / 2.0f),
+                  dy = std::fabs((of[2] + of[3]) / 2.0f - (box[2] + box[3]) / 2.0f);
+      return std::max(hw > 0.0f ? dx / hw : 1e30f, hh > 0.0f ? dy / hh : 1e30f);
     };
     // (the labels as the page showed them when one was last taken, while
     // the page around them is as it was then)
@@ -902,9 +911,26 @@ class PageActionsWalk : public AppTest {
       const Box grown = InRoom({b[0] - mx, b[1] + mx, b[2] - my, b[3] + my});
       bool held = grown[1] - grown[0] > room[1] - room[0] || grown[3] - grown[2] > room[3] - room[2];
       const auto before = [&](const Shown& o) { return &o != &n && (inBlock(o) || order(o.text) < order(n.text)); };
+      std::set<std::string> liesOn;
+      if (over_.count(n.text) > 0) {
+        const Box at = pageBox(n.text);
+        const Shown* nearest = nullptr;
+        float least = 1e30f;
+        for (const std::vector<Shown>* labels : {&drawn, &unseen})
+          for (const Shown& o : *labels) {
+            if (!before(o)) continue;
+            const Box under = pageBox(o.text);
+            if (holdsMiddle(under, at) && reach(under, at) < least) {
+              least = reach(under, at);
+              nearest = &o;
+            }
+            if (sized && (holdsMiddle(at, under) || holdsMiddle(under, at))) liesOn.insert(o.text);
+          }
+        if (nearest != nullptr) liesOn.insert(nearest->text);
+      }
       for (const std::vector<Shown>* labels : {&drawn, &unseen})
         for (const Shown& o : *labels)
-          held = held || (before(o) && !(over_.count(n.text) > 0 && onIt(b, o.box)) && meet(grown, o.box));
+          held = held || (before(o) && liesOn.count(o.text) == 0 && meet(grown, o.box));
       for (const Box& t : texts) held = held || meet(grown, t);
       if (!held)
         ADD_FAILURE() << "\"" << n.text << "\", " << what << " by the user, is drawn at " << n.factor
@@ -1644,6 +1670,15 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
        {{kLabelsOffOn}, {kUnzoom}, {kDrop, 3.92479539f, 2.62700963f, 3.92479539f, 3.10437608f}, {kWindow, 737, 1018},
         {kMove, 4.53189325f, 4.11521721f, 0.462576449f, 5.41051388f}, {kDecades, kTime, 15}, {kLabelsOffOn}},
        true},
+      {941u, 4, 604, 405,
+       {{kWindow, 1161, 589}, {kSize, 4.48287058f, 3.19806504f, 4.46167803f, 3.22194982f}, {kLabelsOffOn},
+        {kDecades, kTime, 6}, {kDecades, kTime, 6}, {kDrop, 3.82805729f, 3.33655834f, 3.82372093f, 4.31415462f},
+        {kSize, 3.92779732f, 4.31415462f, 4.16253805f, 4.31415462f}}},
+      {752u, 0, 973, 710,
+       {{kSize, 0.0764248073f, 0.802287579f, 0.0893633291f, 0.802287579f}, {kZoom, 2.74255276f, 1.99874151f, 0, 0},
+        {kDrop, 0.330310941f, 1.87418318f, 0.30440414f, 2.56699324f},
+        {kSize, 0.200777143f, 3.15522885f, 0.242926359f, 2.96513414f}, {kDecades, kRhoA, 13}, {kLabelsOffOn},
+        {kWindow, 479, 880}}},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];

@@ -288,9 +288,11 @@ inline std::vector<DrawnText> Told(Gathering& g, size_t labelsFrom) {
     // nearest. A label's own box is filled before its text: with the
     // labels' boxes, before the first label's text, or (one put over
     // others) just before its own; a box filled just before a later
-    // label's text is that label's, put over it, however it lies.
+    // label's text is that label's, put over it, however it lies. So of the
+    // boxes filled just before a label's text, one that holds its ink is
+    // its own, however near the middle of a box it lies over.
     const bool label = drawnAt[n] >= labelsFrom;
-    bool held = false;
+    bool held = false, own = false;
     float nearest = 1e30f;
     int64_t smallest = INT64_MAX;
     for (size_t k = 0; k < g.fills.size(); ++k) {
@@ -305,7 +307,11 @@ inline std::vector<DrawnText> Told(Gathering& g, size_t labelsFrom) {
       const bool holds = !t.ink.empty() && f.left <= t.ink.left && f.top <= t.ink.top && f.right >= t.ink.right &&
                          f.bottom >= t.ink.bottom;
       const int64_t area = int64_t{f.width()} * f.height();
-      if (holds != held ? holds : d < nearest - 0.5f || (d <= nearest + 0.5f && area < smallest)) {
+      const bool itsOwn = label && holds && g.fillsAfter[k] == drawnAt[n];
+      if (itsOwn != own   ? itsOwn
+          : holds != held ? holds
+                          : d < nearest - 0.5f || (d <= nearest + 0.5f && area < smallest)) {
+        own = itsOwn;
         held = holds;
         nearest = d;
         smallest = area;
