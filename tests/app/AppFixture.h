@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -231,6 +233,24 @@ class AppTest : public ::testing::Test {
       steps->pop_front();
       step();
       return true;
+    });
+  }
+  // A step of an open dialog that looks again until `settled` holds (the
+  // program's clock given 100 ms, the world outside it, such as a print
+  // system, a moment of the real clock between looks), at most a minute;
+  // then runs `then`. With `longest`, the longest the program went between
+  // two looks.
+  using Clock = std::chrono::steady_clock;
+  void LookAgainUntil(std::function<bool()> settled, std::function<void()> then, Clock::duration* longest = nullptr,
+                      Clock::time_point until = Clock::now() + std::chrono::minutes(1),
+                      Clock::time_point last = Clock::now()) {
+    steps_->push_back([=, this] {
+      const Clock::time_point now = Clock::now();
+      if (longest != nullptr) *longest = std::max(*longest, now - last);
+      if (settled() || now >= until) return then();
+      plat::test::advance(100);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      LookAgainUntil(settled, then, longest, until, Clock::now());
     });
   }
   // A click in the middle of a field of the dialog the program works on.

@@ -24,7 +24,6 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/ctl/Controls.h"
 #include "platform/dlg/Dialog.h"
@@ -101,25 +100,6 @@ class ProgramPrintAnswers : public AppTest {
   std::string Go() const { return dir_ / "go"; }
   std::string Spooled() const { return dir_ / "spooled.pdf"; }
 
-  // Looks at the open page set-up until it says nothing of the asking (the
-  // dialog's timer given its time, the print system a moment of the real
-  // clock between looks), at most a minute; then takes what it shows and
-  // presses OK.
-  void LookUntilAnswered(std::string& printer, std::string& paper, int32_t& confirmed,
-                         std::chrono::steady_clock::time_point until) {
-    steps_->push_back([=, this, &printer, &paper, &confirmed] {
-      if (plat::getDlgItemText(plat::getActiveWindow(), kNoteOfAsking).empty() ||
-          std::chrono::steady_clock::now() >= until) {
-        printer = ChosenIn(kListOfPrinters);
-        paper = ChosenIn(kListOfPapers);
-        return ClickOk(confirmed)();
-      }
-      plat::test::advance(100);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      LookUntilAnswered(printer, paper, confirmed, until);
-    });
-  }
-
   std::optional<testsupport::EnvOverride> path_;
 };
 
@@ -186,7 +166,14 @@ TEST_F(ProgramPrintAnswers, AnswersComingAtEachMomentOfAPrintMoveItToTheDefaultQ
     });
     std::string printer = "(not looked at)", paper;
     int32_t confirmed = 0;
-    LookUntilAnswered(printer, paper, confirmed, std::chrono::steady_clock::now() + std::chrono::minutes(1));
+    // (the page set-up looked at until it says nothing of the asking, then
+    // taken as it shows and confirmed)
+    LookAgainUntil([] { return plat::getDlgItemText(plat::getActiveWindow(), kNoteOfAsking).empty(); },
+                   [&] {
+                     printer = ChosenIn(kListOfPrinters);
+                     paper = ChosenIn(kListOfPapers);
+                     ClickOk(confirmed)();
+                   });
     InstallSteps();
     Menu(40023);
     EXPECT_TRUE(came) << "the moment did not come";

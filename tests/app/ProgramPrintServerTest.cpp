@@ -8,15 +8,11 @@
 // exit.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/dlg/Dialog.h"
@@ -46,27 +42,6 @@ std::string Chosen(int combo) {
 // What the page set-up says of the print system ("" once it has answered).
 std::string Note() { return plat::getDlgItemText(plat::getActiveWindow(), kAskingNote); }
 
-// The children of this process named lpstat that still run.
-int LpstatsRunning() {
-  int running = 0;
-  std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator("/proc", ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;   // no process
-    const std::string stat = testsupport::ReadFile(it->path() / "stat");
-    const size_t open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open) continue;
-    std::istringstream rest(stat.substr(close + 1));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (stat.substr(open + 1, close - open - 1) == "lpstat" && parent == ::getpid() && state != 'Z' && state != 'X')
-      ++running;
-  }
-  return running;
-}
-
 class ProgramPrintServer : public AppTest {
  protected:
   ProgramPrintServer() : scheduler_(dir_ / "cups"), server_("CUPS_SERVER", scheduler_.Server().c_str()) {}
@@ -82,22 +57,6 @@ class ProgramPrintServer : public AppTest {
   std::string Printed() const { return dir_ / "cups/office.pdf"; }
   std::string Output(const std::string& command) { return testsupport::RunShell(command).output; }
 
-  // A step of the open page set-up that looks again until `settled` holds
-  // (the dialog's timer given its time, the print system a moment of the
-  // real clock between looks), at most a minute, and then runs `then`.
-  // `longest` takes the longest the dialog went between two looks.
-  void Await(std::function<bool()> settled, std::function<void()> then, Clock::duration& longest,
-             Clock::time_point until = Clock::now() + std::chrono::minutes(1), Clock::time_point last = Clock::now()) {
-    steps_->push_back([=, this, &longest] {
-      const Clock::time_point now = Clock::now();
-      longest = std::max(longest, now - last);
-      if (settled() || now >= until) return then();
-      plat::test::advance(100);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      Await(settled, then, longest, until, Clock::now());
-    });
-  }
-
   testsupport::PrintScheduler scheduler_;
   testsupport::EnvOverride server_;
 };
@@ -112,14 +71,14 @@ TEST_F(ProgramPrintServer, ThePagePrintsOnTheQueuesOwnPaperThroughLp) {
   std::string note = "(not looked at)", printer, paper;
   Clock::duration longest{};
   int32_t confirmed = 0;
-  Await([] { return Note().empty(); },
+  LookAgainUntil([] { return Note().empty(); },
         [&] {
           note = Note();
           printer = Chosen(kPrinterCombo);
           paper = Chosen(kPaperCombo);
           ClickOk(confirmed)();
         },
-        longest);
+        &longest);
   InstallSteps();
   Menu(40023);
   EXPECT_TRUE(StepsDone());
@@ -172,7 +131,7 @@ TEST_F(ProgramPrintServer, AServerThatNeverAnswersHoldsNeitherTheStartNorThePage
   const Clock::time_point exit = Clock::now();
   EndRun();
   EXPECT_LT(Clock::now() - exit, wait) << "the exit waited for the print system";
-  EXPECT_TRUE(testsupport::PollUntil([] { return LpstatsRunning() == 0; }, testsupport::kGonePatience))
+  EXPECT_TRUE(testsupport::PollUntil([] { return testsupport::ChildrenRunning("lpstat") == 0; }, testsupport::kGonePatience))
       << "the exit left lpstat running";
 
   BeginRun();
@@ -184,13 +143,13 @@ TEST_F(ProgramPrintServer, AServerThatNeverAnswersHoldsNeitherTheStartNorThePage
   int32_t confirmed = 0;
   const std::string silent = "The print system did not answer in time: the PDF file printer is offered.";
   Steps({[&] { first = Note(); }});
-  Await([&] { return Note() == silent; },
+  LookAgainUntil([&] { return Note() == silent; },
         [&] {
           last = Note();
           printer = Chosen(kPrinterCombo);
           ClickOk(confirmed)();
         },
-        longest);
+        &longest);
   Menu(40023);
   EXPECT_TRUE(StepsDone());
   EXPECT_EQ(confirmed, 1);

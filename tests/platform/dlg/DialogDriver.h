@@ -70,6 +70,21 @@ inline void clickListItem(int listId, int index, bool twice = false) {
   else test::click(test::Button::Left, p);
 }
 
+// The entries of a drop-down list of the active dialog, and the one
+// selected (`selected`, left as it is where none is).
+inline std::vector<std::string> comboEntries(int comboId, std::string& selected) {
+  std::vector<std::string> names;
+  const Hwnd list = getDlgItem(activeDialog(), comboId);
+  const LResult chosen = sendMessage(list, cb::GetCurSel);
+  for (int i = 0; i < sendMessage(list, cb::GetCount); ++i) {
+    char name[128] = {};
+    sendMessage(list, cb::GetLBText, static_cast<WParam>(i), reinterpret_cast<LParam>(name));
+    names.emplace_back(name);
+    if (i == chosen) selected = name;
+  }
+  return names;
+}
+
 // Replaces the text of the focused edit field as a user does: select it
 // from its end to its start, then type.
 inline void retype(const std::string& text) {

@@ -31,20 +31,6 @@ bool LetterFor(const std::string&, PrinterMedia& media, bool& colour) {
   return true;
 }
 
-// The list's entries, and the one selected.
-std::vector<std::string> ListedPrinters(std::string& selected) {
-  std::vector<std::string> names;
-  const Hwnd list = getDlgItem(activeDialog(), kPrinters);
-  const LResult chosen = sendMessage(list, cb::GetCurSel);
-  for (int i = 0; i < sendMessage(list, cb::GetCount); ++i) {
-    char name[128] = {};
-    sendMessage(list, cb::GetLBText, static_cast<WParam>(i), reinterpret_cast<LParam>(name));
-    names.emplace_back(name);
-    if (i == chosen) selected = name;
-  }
-  return names;
-}
-
 TEST(PageSetupQueueNames, TheListShowsAQueueNamedInUtf8AsLpsWordsAndAChoiceKeepsTheQueuesName) {
   struct Case {
     const char* name;
@@ -79,7 +65,7 @@ TEST(PageSetupQueueNames, TheListShowsAQueueNamedInUtf8AsLpsWordsAndAChoiceKeeps
       test::key(vk::Return);
     });
     d.then([&] {
-      listed = ListedPrinters(selected);
+      listed = testing::comboEntries(kPrinters, selected);
       clickItem(kIdOk);
     });
     d.install();

@@ -222,18 +222,11 @@ TEST_F(PageSetupTest, ThePrinterListTheOutputFileAndThePaper) {
   EXPECT_EQ(ps.paper, (Size{29700, 21000}));
 }
 
-// The names of the printer list of the active dialog, and the one selected.
-std::vector<std::string> listedPrinters(std::string& selected) {
-  std::vector<std::string> names;
-  Hwnd list = getDlgItem(activeDialog(), kPrinters);
-  const LResult chosen = sendMessage(list, cb::GetCurSel);
-  for (int i = 0; i < sendMessage(list, cb::GetCount); ++i) {
-    char name[128] = {};
-    sendMessage(list, cb::GetLBText, static_cast<WParam>(i), reinterpret_cast<LParam>(name));
-    names.emplace_back(name);
-    if (i == chosen) selected = name;
-  }
-  return names;
+// A print server's answer for a queue: Letter paper, in colour.
+bool letterPaper(const std::string&, PrinterMedia& media, bool& colour) {
+  media = {21590, 27940, 635, 635, 635, 635};
+  colour = true;
+  return true;
 }
 
 // A page set-up opened while the print system is still being asked (an
@@ -263,11 +256,7 @@ TEST_F(PageSetupTest, ItFollowsThePrintSystemsAnswers) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(lpstat.go());
     resetPrinters();
-    setCupsMediaSourceForTest([](const std::string&, PrinterMedia& media, bool& colour) {
-      media = {21590, 27940, 635, 635, 635, 635};
-      colour = true;
-      return true;
-    });
+    setCupsMediaSourceForTest(letterPaper);
     publishDefaultPrinter();
     PageSetup ps = request(psd::InHundredthsOfMillimeters);
     std::vector<std::string> before, after;
@@ -275,7 +264,7 @@ TEST_F(PageSetupTest, ItFollowsThePrintSystemsAnswers) {
     bool openWhileWaiting = false;
     DialogDriver d;
     d.then([&] {
-      before = listedPrinters(selectedBefore);
+      before = testing::comboEntries(kPrinters, selectedBefore);
       noteBefore = getDlgItemText(activeDialog(), kAskingNote);
       c.first();
     });
@@ -286,7 +275,7 @@ TEST_F(PageSetupTest, ItFollowsThePrintSystemsAnswers) {
       waitForPrinters("");
       if (c.okFirst) return;   // the dialog ends by itself at its next look
       d.then([&] {
-        after = listedPrinters(selectedAfter);
+        after = testing::comboEntries(kPrinters, selectedAfter);
         noteAfter = getDlgItemText(activeDialog(), kAskingNote);
         clickItem(kIdOk);
       });
@@ -366,11 +355,7 @@ TEST_F(PageSetupTest, TheDefaultQueuesPaperToldWhileItIsOpenIsShown) {
 TEST_F(PageSetupTest, ADefaultTakenWhileAskedFollowsTheAnswersThatComeBeforeItsPageSetUp) {
   const OfficeLpstat lpstat(true);
   resetPrinters();
-  setCupsMediaSourceForTest([](const std::string&, PrinterMedia& media, bool& colour) {
-    media = {21590, 27940, 635, 635, 635, 635};
-    colour = true;
-    return true;
-  });
+  setCupsMediaSourceForTest(letterPaper);
   publishDefaultPrinter();
   PageSetup silent = request(psd::InHundredthsOfMillimeters);
   silent.flags |= psd::ReturnDefault;
@@ -411,7 +396,7 @@ TEST_F(PageSetupTest, APrintSystemThatDoesNotAnswerIsSaidNotToHaveAnswered) {
      waitForPrinters("");
    }).then([&] {
     notAnswered = getDlgItemText(activeDialog(), kAskingNote);
-    listedPrinters(selectedAfter);
+    testing::comboEntries(kPrinters, selectedAfter);
     clickItem(kIdOk);
   });
   d.install();
