@@ -88,3 +88,7 @@ void ResetDisplaySettings() {
   gLabels = LabelStoreRecord{};
   gCurveFrame = gModelFrame = gSavedCurveFrame = gSavedModelFrame = std::array<GraphFrame, 2>{};
 }
+
+GraphScales ScalesOf(const GraphFrame& f) {
+  return {f.XLog, f.YLog, f.XDivLength, f.XScale, f.XOffset, f.YDivLength, f.YScale, f.YOffset};
+}

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "VOZUVar/GraphFrame.h"
 
@@ -160,10 +161,17 @@ enum class FitKind {
 };
 
 // A label's sizes and its home's (user terms) as set on a frame's scales.
-struct LabelSizesSet {
-  bool valid = false;
+// What maps a graph's user values to plot inches: two frames with the
+// same scales draw a label alike.
+struct GraphScales {
   bool XLog = false, YLog = false;
   float XDivLength = 0.0f, XScale = 0.0f, XOffset = 0.0f, YDivLength = 0.0f, YScale = 0.0f, YOffset = 0.0f;
+  bool operator==(const GraphScales&) const = default;
+};
+GraphScales ScalesOf(const GraphFrame& frame);
+struct LabelSizesSet {
+  bool valid = false;
+  GraphScales scales;
   float SizeX = 0.0f, SizeY = 0.0f, HomeSizeX = 0.0f, HomeSizeY = 0.0f;
   bool operator==(const LabelSizesSet&) const = default;
 };
@@ -205,6 +213,11 @@ struct LabelRecord {
   // Its sizes (and its home's) as last set other than by new scales, and
   // the scales they were set on (KeepLabelSizesOnPage, DrawLabel.h).
   LabelSizesSet SizesSet;
+  // A label the user put over others: the labels it lies over, by their
+  // texts, as the user put it when letting it go (LabelFit.h); while not
+  // decided (a label not put by the pointer), the rule decides at each fit.
+  bool LabelOverDecided = false;
+  std::vector<std::string> LabelOver;
   // A position that is not a number, said once (not at every pointer move).
   bool LabelNanSaid = false;
   bool operator==(const LabelRecord&) const = default;

@@ -42,6 +42,9 @@ std::string DrawnText(const LabelRecord& l) {
   return text;
 }
 
+// A label's name, as a label put over it keeps it: its text as drawn.
+std::string NameOf(const LabelRecord& l) { return DrawnText(l); }
+
 // Whether a label speaks of the suite's members' labels: the block's
 // heading and the row that says which members are labelled.
 bool AboutTheMembers(const LabelRecord& l) { return l.LabelType == 0 && l.LabelMember <= 0; }
@@ -55,12 +58,19 @@ bool AboutTheMembers(const LabelRecord& l) { return l.LabelType == 0 && l.LabelM
 // The heading and the row that say which members are labelled speak of
 // the members' labels: where the owner has some and none of them is drawn,
 // they go too. With `kept`, how the fit drew each (LabelFit.h).
-std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const LabelRecord* extra = nullptr,
-                                  std::vector<FitKept>* kept = nullptr) {
+// The store's labels in slot order, and `extra` last where it is not one
+// of them.
+std::vector<const LabelRecord*> PageLabels(const LabelRecord* extra) {
   const LabelStoreRecord& s = LabelStore();
   std::vector<const LabelRecord*> labels;
   for (int32_t i = 1; i <= s.LabelCount; ++i) labels.push_back(&s.Slot(i));
   if (extra != nullptr && std::find(labels.begin(), labels.end(), extra) == labels.end()) labels.push_back(extra);
+  return labels;
+}
+
+std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const LabelRecord* extra = nullptr,
+                                  std::vector<FitKept>* kept = nullptr) {
+  const std::vector<const LabelRecord*> labels = PageLabels(extra);
   const LabelRoomBox frame = FrameBox(f), room = LabelRoom(f);
   if (!RoomUsable(room)) return std::vector<LabelBox>(labels.size());
   const TextDrawable on = CurrentTextDrawable();
@@ -101,13 +111,25 @@ std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const Labe
   }
   for (size_t k = 0; k < labels.size(); ++k)
     if (AboutTheMembers(*labels[k]) && members && !memberOn) fit[k].wanted.valid = fit[k].home.valid = false;
-  std::vector<LabelBox> boxes = FitLabels(fit, room, CurveGraphTextBoxes(f, on), nullptr, kept);
+  // What a label the user put over others lies over, by the texts kept in it.
+  for (size_t k = 0; k < labels.size(); ++k) {
+    const LabelRecord& l = *labels[k];
+    if (l.LabelOwner != owner || l.LabelPlacedBy != FitKind::kAsPut || !l.LabelOverDecided) continue;
+    fit[k].overDecided = true;
+    for (size_t j = 0; j < labels.size(); ++j)
+      if (j != k && labels[j]->LabelOwner == owner &&
+          std::find(l.LabelOver.begin(), l.LabelOver.end(), NameOf(*labels[j])) != l.LabelOver.end())
+        fit[k].over.push_back(j);
+  }
+  auto reads = [&](size_t k, const LabelBox& b) {
+    return TextReads(TextHeight(b, TextUnits(labels[k]->LabelText)), kCentredTextWidthFactor, DrawnText(*labels[k]));
+  };
+  std::vector<LabelBox> boxes = FitLabels(fit, room, CurveGraphTextBoxes(f, on), nullptr, kept, reads);
   bool memberDrawn = false;
   for (size_t k = 0; k < labels.size(); ++k) {
     LabelBox& b = boxes[k];
-    const LabelRecord& l = *labels[k];
-    b.valid = b.valid && TextReads(TextHeight(b, TextUnits(l.LabelText)), kCentredTextWidthFactor, DrawnText(l));
-    memberDrawn = memberDrawn || (b.valid && l.LabelMember > 0);
+    b.valid = b.valid && reads(k, b);
+    memberDrawn = memberDrawn || (b.valid && labels[k]->LabelMember > 0);
   }
   for (size_t k = 0; k < labels.size(); ++k)
     if (AboutTheMembers(*labels[k]) && members && !memberDrawn) boxes[k].valid = false;
@@ -337,12 +359,41 @@ void KeepLabelsAsShown(int32_t owner, const GraphFrame& frame) {
 
 namespace {
 
-// Whether the sizes were set on scales that map user values to the same
-// plot inches as the frame's.
-bool SetOnTheseScales(const LabelSizesSet& set, const GraphFrame& f) {
-  return set.XLog == f.XLog && set.XDivLength == f.XDivLength && set.XScale == f.XScale && set.XOffset == f.XOffset &&
-         set.YLog == f.YLog && set.YDivLength == f.YDivLength && set.YScale == f.YScale && set.YOffset == f.YOffset;
+// How the fit draws label l among its owner's labels now (l need not be in
+// the store), and the page's labels as the fit took them.
+FitKept KeptOf(const LabelRecord& l, const GraphFrame& frame, std::vector<const LabelRecord*>& labels) {
+  labels = PageLabels(&l);
+  std::vector<FitKept> kept;
+  LabelsDrawn(l.LabelOwner, frame, &l, &kept);
+  return std::move(kept[static_cast<size_t>(std::find(labels.begin(), labels.end(), &l) - labels.begin())]);
 }
+
+}  // namespace
+
+void KeepWhatLabelLiesOver(LabelRecord& l, const GraphFrame& frame) {
+  l.LabelOverDecided = false;
+  l.LabelOver.clear();
+  if (l.LabelPlacedBy == FitKind::kAsPut) {
+    std::vector<const LabelRecord*> labels;
+    for (const size_t j : KeptOf(l, frame, labels).over) l.LabelOver.push_back(NameOf(*labels[j]));
+  }
+  l.LabelOverDecided = true;
+}
+
+void KeepLabelDrawnAtMost(LabelRecord& l, const LabelBox& box, const GraphFrame& frame) {
+  std::vector<const LabelRecord*> labels;
+  const FitKept now = KeptOf(l, frame, labels);
+  const float units = TextUnits(l.LabelText);
+  const float wanted = TextHeight(now.width, now.height, units), asked = TextHeight(box, units);
+  if (!box.valid || !(wanted > 0.0f) || !(asked > 0.0f)) return;
+  l.LabelKeptFactor = std::min(asked / wanted, 1.0f);
+  l.LabelKeptAround = now.around;
+  l.LabelKeptWidth = now.width;
+  l.LabelKeptHeight = now.height;
+  l.LabelKeptCeiling = true;
+}
+
+namespace {
 
 // A size in user terms (x, y) of a label at (px, py) as large on the page
 // on `after` as on `before`; the same where that gives none.
@@ -366,10 +417,7 @@ void SizeOnNewScales(float px, float py, float& x, float& y, const GraphFrame& b
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after) {
   // (scales that map as they did leave every size as it is: carried
   // through them, a size set on others would come back a rounding off)
-  if (before.XLog == after.XLog && before.XDivLength == after.XDivLength && before.XScale == after.XScale &&
-      before.XOffset == after.XOffset && before.YLog == after.YLog && before.YDivLength == after.YDivLength &&
-      before.YScale == after.YScale && before.YOffset == after.YOffset)
-    return;
+  if (ScalesOf(before) == ScalesOf(after)) return;
   LabelStoreRecord& s = LabelStore();
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     LabelRecord& l = s.Slot(i);
@@ -378,11 +426,8 @@ void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFr
     // rounding off (a pixel, on the screen): the sizes as set on their
     // scales are kept, and scales the label had then give them back.
     LabelSizesSet& set = l.SizesSet;
-    if (!set.valid)
-      set = {true,          before.XLog,   before.YLog,   before.XDivLength, before.XScale,    before.XOffset,
-             before.YDivLength, before.YScale, before.YOffset, l.LabelSizeX,     l.LabelSizeY,     l.LabelHomeSizeX,
-             l.LabelHomeSizeY};
-    if (SetOnTheseScales(set, after)) {
+    if (!set.valid) set = {true, ScalesOf(before), l.LabelSizeX, l.LabelSizeY, l.LabelHomeSizeX, l.LabelHomeSizeY};
+    if (set.scales == ScalesOf(after)) {
       l.LabelSizeX = set.SizeX;
       l.LabelSizeY = set.SizeY;
       l.LabelHomeSizeX = set.HomeSizeX;

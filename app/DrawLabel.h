@@ -71,6 +71,16 @@ LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame);
 // "As the page left it"): when the user takes a label, the page as shown
 // stays, whatever the user does to that one.
 void KeepLabelsAsShown(int32_t owner, const GraphFrame& frame);
+// Keeps in a label the user put over others (FitKind::kAsPut) the labels
+// it lies over as the fit decides them now, the page as it is (LabelFit.h):
+// what the user put it over, kept by name, however the page changes later;
+// any other label lies over none.
+void KeepWhatLabelLiesOver(LabelRecord& label, const GraphFrame& frame);
+// Keeps in a label, while the page around it stays as it is now, the
+// factor at which it is drawn `box`'s size as its ceiling (LabelFit.h, "As
+// the page left it"): a label sized where the window draws it smaller than
+// its wanted size is drawn as sized, no larger.
+void KeepLabelDrawnAtMost(LabelRecord& label, const LabelBox& box, const GraphFrame& frame);
 
 // After the frame's scales changed (a zoom, an unzoom, new axes), every
 // label of `owner` keeps its size on the page: its place stays at its data

@@ -225,9 +225,10 @@ uint64_t Mixed(uint64_t v) {
   return v ^ (v >> 31);
 }
 uint64_t Told(float v) { return Mixed(std::bit_cast<uint32_t>(v)); }
-uint64_t Told(const LabelBox& b) {
-  return Mixed(Told(b.x1) ^ Mixed(Told(b.x2) ^ Mixed(Told(b.y1) ^ Mixed(Told(b.y2)))));
+uint64_t Told(float x1, float x2, float y1, float y2) {
+  return Mixed(Told(x1) ^ Mixed(Told(x2) ^ Mixed(Told(y1) ^ Mixed(Told(y2)))));
 }
+uint64_t Told(const LabelBox& b) { return Told(b.x1, b.x2, b.y1, b.y2); }
 
 // The block: each of `at` (a box at the place and size the program gave
 // its label; invalid for a label that is not of the block there) drawn at
@@ -325,11 +326,12 @@ float FitBlock(std::span<const LabelBox> at, const LabelRoomBox& room, std::span
 // finite), what the fit cost, and how each label was drawn.
 std::vector<LabelBox> Finish(std::vector<LabelBox>& out, std::span<const float> factors,
                              std::span<const FitLabel> labels, uint64_t around, size_t compared, FitCost* cost,
-                             std::vector<FitKept>* kept) {
+                             std::vector<FitKept>* kept, std::vector<std::vector<size_t>>&& onto) {
   for (size_t i = 0; i < out.size(); ++i) {
     out[i].valid = out[i].valid && Usable(out[i]);
     if (kept != nullptr)
-      (*kept)[i] = {out[i].valid ? factors[i] : 0.0f, around, labels[i].wanted.Width(), labels[i].wanted.Height()};
+      (*kept)[i] = {out[i].valid ? factors[i] : 0.0f, around, labels[i].wanted.Width(), labels[i].wanted.Height(),
+                    i < onto.size() ? std::move(onto[i]) : std::vector<size_t>{}};
   }
   if (cost != nullptr) cost->pairsCompared += compared;
   return std::move(out);
@@ -338,7 +340,8 @@ std::vector<LabelBox> Finish(std::vector<LabelBox>& out, std::span<const float> 
 }  // namespace
 
 std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoomBox& room,
-                                std::span<const LabelBox> texts, FitCost* cost, std::vector<FitKept>* kept) {
+                                std::span<const LabelBox> texts, FitCost* cost, std::vector<FitKept>* kept,
+                                const FitReads& reads) {
   const size_t n = labels.size();
   std::vector<LabelBox> out(n);
   std::vector<float> factors(n, 0.0f);
@@ -359,13 +362,15 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
   }
   std::vector<LabelBox> blockDrawn(n);
   const float block = FitBlock(home, room, fixed, blockDrawn, factors, compared);
+  // (a label whose text would not read is not drawn: nothing gives way to it)
+  auto drawn = [&](size_t i, const LabelBox& b) { return !reads || reads(i, b); };
   for (size_t i = 0; i < n; ++i)
-    if (labels[i].kind == FitKind::kBlock) out[i] = blockDrawn[i];
+    if (labels[i].kind == FitKind::kBlock && blockDrawn[i].valid && drawn(i, blockDrawn[i])) out[i] = blockDrawn[i];
     else factors[i] = 0.0f;
 
   // The page around each label as far as its fit goes: what a factor kept
   // in it holds for.
-  uint64_t around = Mixed(Told(room.x1) ^ Mixed(Told(room.x2) ^ Mixed(Told(room.y1) ^ Mixed(Told(room.y2)))));
+  uint64_t around = Told(room.x1, room.x2, room.y1, room.y2);
   for (const LabelBox& t : fixed) around += Told(t);
   for (const LabelBox& b : home)
     if (b.valid) around += Mixed(Told(b) + 1);
@@ -391,7 +396,7 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     }
   }
   const size_t m = acted.size();
-  if (m == 0) return Finish(out, factors, labels, around, compared, cost, kept);
+  if (m == 0) return Finish(out, factors, labels, around, compared, cost, kept, {});
   // Which labels each may meet: those before it whose boxes as drawn lie
   // within its largest box (a box that gives way shrinks inside it), and
   // the texts there.
@@ -413,12 +418,15 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     else textsNear[acted[p]].push_back(boxes[q]);
   });
   // Each in turn gives way to those before it as drawn, but the ones it
-  // was put on.
+  // was put on: as the user put it, or, not yet decided, by the rule.
   std::vector<std::vector<size_t>> onto(n);
   std::vector<size_t> before = blockLabels;
   for (const size_t i : acted) {
     const FitLabel& l = labels[i];
-    if (l.kind == FitKind::kAsPut) onto[i] = PutOn(labels, i, before, onto);
+    if (l.kind == FitKind::kAsPut && !l.overDecided) onto[i] = PutOn(labels, i, before, onto);
+    if (l.kind == FitKind::kAsPut && l.overDecided)
+      for (const size_t j : l.over)
+        if (std::find(before.begin(), before.end(), j) != before.end()) onto[i].push_back(j);
     float k = ceiling[i];
     if (!asKept[i]) {
       auto at = [&](float t) { return Slid(l.wanted, t * ceiling[i], room); };
@@ -430,14 +438,14 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
       k = t * ceiling[i];
     }
     // (one with no room is not drawn, not even as a speck on paper)
-    if (k > 0.0f) {
+    if (k > 0.0f && drawn(i, Slid(l.wanted, k, room))) {
       out[i] = Slid(l.wanted, k, room);
       factors[i] = k;
       before.push_back(i);
     }
   }
 
-  return Finish(out, factors, labels, around, compared, cost, kept);
+  return Finish(out, factors, labels, around, compared, cost, kept, std::move(onto));
 }
 
 bool DropTakes(const LabelDrop& d) {

@@ -44,7 +44,13 @@
 // of the labels before it whose box holds its middle, the nearest (and
 // those that one lies over); one the user sized, over those whose middle
 // its box covers or whose box holds its middle as well; each at its size
-// on the page, centred at its place. It gives way to all the others.
+// on the page, centred at its place. That is decided when the user lets
+// it go, and kept (FitLabel::over): later zooms, new axes and windows
+// never add a label under it. It gives way to all the others.
+//
+// On the screen a label whose text would not read at the size it is drawn
+// is not drawn (FitLabels' `reads`): no label the user acted on gives way
+// to it, and none lies over it.
 //
 // As the page left it. A label may carry the factor the page drew it at
 // and the page around it then (FitKept): while the page around it is as it
@@ -53,13 +59,16 @@
 // larger. The page's labels are kept so when the user takes one, and the
 // one taken keeps its factor as its ceiling for a move: a move draws it no
 // larger than when it was taken, and a label that gave way to another
-// keeps its size when that one goes elsewhere. Once the page around them
-// changes (a zoom, new axes, another window, paper), the rule above draws
-// them anew.
+// keeps its size when that one goes elsewhere. A label the user sizes
+// keeps, as its ceiling, the factor that draws it as sized: a window that
+// draws it below the legible height does not raise it over the box the
+// user made. Once the page around them changes (a zoom, new axes, another
+// window, paper), the rule above draws them anew.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -80,6 +89,11 @@ struct FitLabel {
   uint64_t keptAround = 0;
   float keptWidth = 0.0f, keptHeight = 0.0f;
   bool keptCeiling = false;
+  // A label the user put over others (kAsPut): the labels it lies over
+  // (their indices in `labels`) as decided when the user let it go; while
+  // not decided, the fit decides them by the rule (FitKept::over).
+  bool overDecided = false;
+  std::vector<size_t> over{};
 };
 
 // What a fit cost: the pairs of boxes it looked at.
@@ -97,6 +111,9 @@ struct FitKept {
   float factor = 0.0f;
   uint64_t around = 0;
   float width = 0.0f, height = 0.0f;
+  // For a label put over others, the labels it lies over (indices in
+  // `labels`): what the user put it over, to keep when the user lets it go.
+  std::vector<size_t> over{};
 };
 inline constexpr float kKeptSizeShare = 1e-4f;
 
@@ -108,10 +125,13 @@ inline constexpr float kKeptSizeShare = 1e-4f;
 // 0. A text (or a home) that is not valid, finite and not inverted is
 // passed over. The boxes compared grow with the labels and texts that lie
 // near one another, not with the square of their number. With `kept`, how
-// each label was drawn, to keep.
+// each label was drawn, to keep. With `reads`, whether label i's text reads
+// in a box (the screen's test): a label whose text would not read is not
+// drawn, and the labels the user acted on do not give way to it.
+using FitReads = std::function<bool(size_t, const LabelBox&)>;
 std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoomBox& room,
                                 std::span<const LabelBox> texts, FitCost* cost = nullptr,
-                                std::vector<FitKept>* kept = nullptr);
+                                std::vector<FitKept>* kept = nullptr, const FitReads& reads = {});
 
 // Whether what the user did to a label with the pointer takes: the label
 // as the page showed it when taken (`taken`), its wanted box once moved or

@@ -94,13 +94,13 @@ void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& fr
   l.AnchorY = YOFPL(ay + frame.OriginY, frame);
 }
 
-void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
-                 const GraphFrame& frame, const LabelBoxesShown* shown) {
+LabelBox SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
+                     const GraphFrame& frame, const LabelBoxesShown* shown) {
   const bool sizeX = handle == 1 || handle == -1 || handle == 2;
   const bool sizeY = handle == 1 || handle == -1 || handle == -2;
   LabelBox b = DrawnLabelBox(l, frame);
   const LabelRoomBox room = LabelRoom(frame);
-  if (!b.valid || !RoomUsable(room)) return;
+  if (!b.valid || !RoomUsable(room)) return {};
   TakeFromBlock(l);
   // The box the user asks for: the one the page showed when the drag began
   // with the picked edges where the pointer is. It says whether the user
@@ -151,7 +151,12 @@ void SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, f
   }
   l.LabelPlacedBy = over ? FitKind::kAsPut : FitKind::kOwn;
   l.LabelSizedByUser = true;
-  l.LabelKeptAround = 0;  // (its size is new)
+  // The box was sized as the window drew the label, which may be smaller
+  // than the legible height the screen raises its size to (a block the
+  // window squeezes): while the page around it stays, it is drawn no larger
+  // than sized, not raised over again.
+  KeepLabelDrawnAtMost(l, b, frame);
+  return b;
 }
 
 int32_t DragLabel(const LabelStoreRecord& atPress, int32_t taken, int32_t handle, std::array<int32_t, 2> sides,
@@ -160,21 +165,24 @@ int32_t DragLabel(const LabelStoreRecord& atPress, int32_t taken, int32_t handle
   s = atPress;
   if (taken < 1 || taken > s.LabelCount || static_cast<size_t>(taken) > shown.size()) return taken;
   LabelRecord& l = s.Slot(taken);
-  if (handle != 0) SizeLabelTo(l, handle, sides, XOFPL(pageX, frame), YOFPL(pageY, frame), frame, &shown);
+  LabelBox sized{};
+  if (handle != 0) sized = SizeLabelTo(l, handle, sides, XOFPL(pageX, frame), YOFPL(pageY, frame), frame, &shown);
   else MoveLabelTo(l, pageX, pageY, frame, &shown);
   if (anchorFollows) {
     l.AnchorX = l.LabelX;
     l.AnchorY = l.LabelY;
   }
   // The label acted on comes last: it lies over any label it is put on,
-  // is picked first, and gives way to every other.
+  // is picked first, and gives way to every other. What it lies over is
+  // what the user puts it over now.
   const int32_t now = RaiseLabel(taken);
-  const LabelRecord& put = s.Slot(now);
+  LabelRecord& put = s.Slot(now);
+  KeepWhatLabelLiesOver(put, frame);
   LabelDrop drop;
   drop.sizing = handle != 0;
   drop.units = TextUnits(put.LabelText);
   drop.taken = shown[static_cast<size_t>(taken - 1)];
-  drop.wanted = RaisedToLegible(PlottedBox(put, frame), drop.units, ScreenTextFloor());
+  drop.wanted = drop.sizing ? sized : RaisedToLegible(PlottedBox(put, frame), drop.units, ScreenTextFloor());
   drop.drawn = DrawnLabelBox(put, frame);
   if (DropTakes(drop)) return now;
   s = atPress;

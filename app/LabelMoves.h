@@ -36,9 +36,12 @@ void MoveAnchorTo(LabelRecord& label, float pageX, float pageY, const GraphFrame
 // except that a box whose text the screen draws at its least legible
 // height keeps the text the label printed with (the curve graph as
 // printed stands at kCurveGraphPlace): the screen draws it so either way.
-// Its size is the user's from then on. It is put over another label where
-// the box the pointer asks for (however small) lies on another.
-void SizeLabelTo(LabelRecord& label, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
+// Its size is the user's from then on, and while the page around it stays
+// as it is it is drawn no larger than sized (a window that draws it below
+// the legible height does not raise it). It is put over another label
+// where the box the pointer asks for (however small) lies on another.
+// Gives the box as sized (invalid where the label could not be sized).
+LabelBox SizeLabelTo(LabelRecord& label, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
                  const GraphFrame& frame, const LabelBoxesShown* shown = nullptr);
 // The sides of a label that a press at the page point (inches) picks: the
 // right (1) or left (-1) one and the top (1) or bottom (-1) one.

@@ -41,6 +41,15 @@ FitLabel Moved(float cx, float cy, float w, float h, float hx, float hy) {
   return l;
 }
 
+// A label the user put over others, as the user let it go: over the
+// labels `over` (indices), sized or only moved.
+FitLabel Put(float cx, float cy, float w, float h, std::vector<size_t> over, bool sized) {
+  FitLabel l = At(cx, cy, w, h, FitKind::kAsPut, sized);
+  l.overDecided = true;
+  l.over = std::move(over);
+  return l;
+}
+
 // A box as drawn, or none (`drawn` false).
 struct Expected {
   float cx, cy, w, h;
@@ -194,6 +203,20 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        {},
        // The neighbour drawn at 1/4 reaches left to 3.75: room for it whole.
        {{2, 2, 0.5f, 0.25f}, {4, 2, 0.5f, 0.25f}, {8, 2, 0.5f, 0.25f}, {8.5f, 2, 0.5f, 0.25f}, {2.6f, 2, 2, 1}}},
+      {"sized over the label to its left while its box covers the right one's middle: by the rule, over both",
+       {At(2, 2, 1, 1), At(3.5f, 2, 1, 1), At(2.2f, 2, 3, 1, FitKind::kAsPut, true)},
+       {},
+       {{2, 2, 1, 1}, {3.5f, 2, 1, 1}, {2.2f, 2, 3, 1}}},
+      {"the same, as the user put it over the left one alone: it gives way to the right one",
+       {At(2, 2, 1, 1), At(3.5f, 2, 1, 1), Put(2.2f, 2, 3, 1, {0}, true)},
+       {},
+       // Its right side, 2.2 + 1.5 k, meets the right one's left, 3.
+       {{2, 2, 1, 1}, {3.5f, 2, 1, 1}, {2.2f, 2, 1.6f, 0.5333f}}},
+      {"put over a label that is drawn after it: it gives way to none, and that one to it",
+       {At(8, 8, 1, 1), Put(2, 2, 2, 1, {2}, false), At(2.5f, 2, 2, 1, FitKind::kOwn)},
+       {},
+       // (the later one's middle lies on the first's box: no room for it)
+       {{8, 8, 1, 1}, {2, 2, 2, 1}, {2.5f, 2, 0, 0, false}}},
       {"another text of the page: the label stops where it touches it",
        {At(5, 5, 4, 2)},
        {{0, 10, 5.5f, 6, true}},
@@ -286,6 +309,24 @@ TEST(LabelFit, ALabelNotDrawnTakesNoPartAndOneWithoutRoomIsNotDrawn) {
   EXPECT_FALSE(FitLabels(put, kRoom, text)[1].valid);
   // No room: nothing is drawn.
   for (const LabelBox& b : FitLabels(labels, {0, 0, 0, 0}, {})) EXPECT_FALSE(b.valid);
+}
+
+// On the screen a label whose text would not read is not drawn, and a label
+// the user acted on does not give way to it: the room it leaves is free.
+TEST(LabelFit, ALabelWhoseTextWouldNotReadIsNotDrawnAndHoldsNoOtherBack) {
+  const std::vector<FitLabel> labels{At(2, 2, 2, 1), At(4, 2, 2, 1), At(3.5f, 2, 2, 1, FitKind::kOwn)};
+  const FitReads reads = [](size_t i, const LabelBox&) { return i != 1; };
+  // (read or not, the second holds the one moved onto its middle: no room)
+  EXPECT_FALSE(FitLabels(labels, kRoom, {})[2].valid);
+  const std::vector<LabelBox> out = FitLabels(labels, kRoom, {}, nullptr, nullptr, reads);
+  EXPECT_FALSE(out[1].valid);
+  ASSERT_TRUE(out[2].valid);
+  // Its left side, 3.5 - k, meets the first's right side, 3.
+  EXPECT_NEAR(out[2].Width(), 1.0f, 5e-3f);
+  EXPECT_NEAR(out[2].Cx(), 3.5f, 5e-3f);
+  // A label the user acted on that would not read is not drawn either.
+  const FitReads none = [](size_t, const LabelBox&) { return false; };
+  for (const LabelBox& b : FitLabels(labels, kRoom, {}, nullptr, nullptr, none)) EXPECT_FALSE(b.valid);
 }
 
 // Random blocks of 12 labels, some near the room's sides, with labels the

@@ -530,9 +530,13 @@ class PageActionsWalk : public AppTest {
         keptAround_ = AroundTheLabels();
         if (!taken) break;
         frozen_.erase(shown->text);
-        // (a move draws it no larger than when it was taken)
+        // (a move draws it no larger than when it was taken, a sizing no
+        // larger than sized: as the page draws it once let go, which the
+        // outline showed)
         ceilingKept_.clear();
+        justSized_.clear();
         if (handle == 0) ceilingKept_[shown->text] = shown->factor;
+        else justSized_ = shown->text;
         acted_.erase(std::remove(acted_.begin(), acted_.end(), shown->text), acted_.end());
         acted_.push_back(shown->text);
         moved_.insert(shown->text);
@@ -542,6 +546,7 @@ class PageActionsWalk : public AppTest {
         // lying on a label as shown, over its middle or its own middle on
         // that one; a box that only reaches over another's edge is kept
         // off it)
+        liesOn_.erase(shown->text);
         if (is.LabelPlacedBy == FitKind::kAsPut) over_.insert(shown->text);
         else over_.erase(shown->text);
         break;
@@ -751,6 +756,9 @@ class PageActionsWalk : public AppTest {
                           8.0f - static_cast<float>(t.ink.bottom + 2) / h * 8.0f - f.OriginY,
                           8.0f - static_cast<float>(t.ink.top - 2) / h * 8.0f - f.OriginY});
       }
+    for (const Shown& n : now)
+      if (n.text == justSized_) ceilingKept_[n.text] = n.factor;
+    justSized_.clear();
     ExpectHeld(now, unseen, others, inBlock);
     // After an action that moves the places apart, none of the block's
     // labels is smaller, and after one that brings them closer, none is
@@ -892,6 +900,32 @@ class PageActionsWalk : public AppTest {
     // (the labels as the page showed them when one was last taken, while
     // the page around them is as it was then)
     const bool asKept = AroundTheLabels() == keptAround_;
+    // What a label put over others lies over is what the user put it over:
+    // by the rule, judged on the first page after the drag let it go (of
+    // the labels before it, the nearest whose box holds its middle and
+    // those that one lies over; one sized, also those whose middle its box
+    // covers or whose box holds its middle), kept however the page changes.
+    for (const Shown& n : drawn) {
+      if (over_.count(n.text) == 0 || liesOn_.count(n.text) > 0) continue;
+      std::set<std::string>& liesOn = liesOn_[n.text];
+      const Box at = pageBox(n.text);
+      const Shown* nearest = nullptr;
+      float least = 1e30f;
+      for (const std::vector<Shown>* labels : {&drawn, &unseen})
+        for (const Shown& o : *labels) {
+          if (&o == &n || !(inBlock(o) || order(o.text) < order(n.text))) continue;
+          const Box under = pageBox(o.text);
+          if (holdsMiddle(under, at) && reach(under, at) < least) {
+            least = reach(under, at);
+            nearest = &o;
+          }
+          if (sized_.count(n.text) > 0 && (holdsMiddle(at, under) || holdsMiddle(under, at))) liesOn.insert(o.text);
+        }
+      if (nearest == nullptr) continue;
+      liesOn.insert(nearest->text);
+      const auto chain = liesOn_.find(nearest->text);
+      if (chain != liesOn_.end()) liesOn.insert(chain->second.begin(), chain->second.end());
+    }
     for (const Shown& n : drawn) {
       const bool sized = sized_.count(n.text) > 0;
       if (inBlock(n) || (asKept && frozen_.count(n.text) > 0) || (!sized && blockShown == drawn.end())) continue;
@@ -911,26 +945,10 @@ class PageActionsWalk : public AppTest {
       const Box grown = InRoom({b[0] - mx, b[1] + mx, b[2] - my, b[3] + my});
       bool held = grown[1] - grown[0] > room[1] - room[0] || grown[3] - grown[2] > room[3] - room[2];
       const auto before = [&](const Shown& o) { return &o != &n && (inBlock(o) || order(o.text) < order(n.text)); };
-      std::set<std::string> liesOn;
-      if (over_.count(n.text) > 0) {
-        const Box at = pageBox(n.text);
-        const Shown* nearest = nullptr;
-        float least = 1e30f;
-        for (const std::vector<Shown>* labels : {&drawn, &unseen})
-          for (const Shown& o : *labels) {
-            if (!before(o)) continue;
-            const Box under = pageBox(o.text);
-            if (holdsMiddle(under, at) && reach(under, at) < least) {
-              least = reach(under, at);
-              nearest = &o;
-            }
-            if (sized && (holdsMiddle(at, under) || holdsMiddle(under, at))) liesOn.insert(o.text);
-          }
-        if (nearest != nullptr) liesOn.insert(nearest->text);
-      }
+      const auto on = liesOn_.find(n.text);
+      const auto liesOn = [&](const Shown& o) { return on != liesOn_.end() && on->second.count(o.text) > 0; };
       for (const std::vector<Shown>* labels : {&drawn, &unseen})
-        for (const Shown& o : *labels)
-          held = held || (before(o) && liesOn.count(o.text) == 0 && meet(grown, o.box));
+        for (const Shown& o : *labels) held = held || (before(o) && !liesOn(o) && meet(grown, o.box));
       for (const Box& t : texts) held = held || meet(grown, t);
       if (!held)
         ADD_FAILURE() << "\"" << n.text << "\", " << what << " by the user, is drawn at " << n.factor
@@ -1236,6 +1254,8 @@ class PageActionsWalk : public AppTest {
     acted_.clear();
     frozen_.clear();
     ceilingKept_.clear();
+    justSized_.clear();
+    liesOn_.clear();
     keptAround_.clear();
     drag_.reset();
     shown_.clear();
@@ -1327,7 +1347,11 @@ class PageActionsWalk : public AppTest {
   std::vector<std::string> leftOut_;  // the labels on the frame the screen does not draw
   std::vector<std::string> acted_;    // the labels the user acted on, the last acted on last
   std::set<std::string> frozen_;      // the labels kept as the page showed them when one was last taken
-  std::map<std::string, float> ceilingKept_;  // the label then moved: its factor when taken
+  std::map<std::string, float> ceilingKept_;  // the label then moved: its factor when taken; sized: as sized
+  std::string justSized_;                     // the label the last drag sized, till its size is read
+  // The labels each label the user put over others lies over, by text, as
+  // first judged after the drag that put it there.
+  mutable std::map<std::string, std::set<std::string>> liesOn_;
   std::vector<float> keptAround_;     // the page around the labels then (AroundTheLabels)
   std::optional<LabelDrag> drag_;     // the drag of a label the last action made
   bool apart_ = false;           // the last action moved the labels' places apart

@@ -1,0 +1,93 @@
+// Where the user puts a label stays what the user made it: a label sized
+// into free room on a window that draws the block smaller than the screen's
+// legible height is drawn as the user sized it; a label sized over another
+// lies over that one alone, whatever the page does later.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/DisplaySettings.h"
+#include "app/DrawLabel.h"
+#include "tests/app/AppFixture.h"
+#include "tests/app/PageInk.h"
+
+namespace {
+
+using apptest::AppTest;
+
+class LabelsPut : public AppTest {
+ protected:
+  // A label's box as the page draws it (page inches), by its text.
+  static std::array<float, 4> Box(const std::string& text) {
+    std::array<float, 4> b{};
+    EXPECT_TRUE(apptest::DrawnOnPage(text, b)) << "\"" << text << "\" is not drawn";
+    return b;
+  }
+  // One pixel of the window, in page inches across and up.
+  std::array<float, 2> Pixel() const {
+    plat::Rect r;
+    plat::getClientRect(Client(), r);
+    return {10.0f / static_cast<float>(r.width()), 8.0f / static_cast<float>(r.height())};
+  }
+  void Decades(int32_t page, int32_t field, int value) {
+    Steps({ViewPropertiesValue(page, field, std::to_string(value))});
+    Menu(40021);
+    ASSERT_TRUE(StepsDone());
+  }
+};
+
+// A short window draws the block at about half the screen's legible text
+// height. The left side of label "2" dragged twenty pixels to the left,
+// into room no label or text takes: the label is drawn as the outline
+// showed it when let go, its box the one asked for (the side where the
+// pointer left it), not the screen's legible height over again.
+TEST_F(LabelsPut, ASidingIntoFreeRoomTakesWhereTheWindowDrawsTheBlockSmall) {
+  StartWithOuterWindow(553, 433);
+  Decades(121, 1081, 3);
+  plat::test::dragFrameSize(Frame(), {906, 324});
+  Drain();
+  const std::array<float, 4> was = Box("2");
+  const std::array<float, 2> px = Pixel();
+  const float cy = (was[2] + was[3]) / 2.0f;
+  const float grip = was[0] + 0.15f * (was[1] - was[0]);
+  const float to = grip - 20.0f * px[0];
+  const std::vector<plat::Rect> outlines = DragReadingOutlines(grip, cy, to, cy);
+  const std::array<float, 4> now = Box("2");
+  EXPECT_NEAR(now[0], to, 1.5f * px[0]) << "the left side where the pointer left it";
+  EXPECT_NEAR(now[1], was[1], 1.5f * px[0]) << "the right side where it was";
+  EXPECT_NEAR(now[2], was[2], 1.5f * px[1]);
+  EXPECT_NEAR(now[3], was[3], 1.5f * px[1]);
+  // (the outline last shown is the box drawn: its left edge moved too)
+  const plat::Rect& last = outlines.back();
+  EXPECT_LT(static_cast<float>(last.left), (was[0] / px[0]) - 15.0f) << "the outline reached the pointer";
+}
+
+// Label "4" made larger by its lower right corner over "5"'s middle lies
+// over "5". New axes that squeeze the places (Rho-A decades 12) bring "3"
+// under "4"'s box too, which the user never put it over: "4" gives way to
+// "3", and every text but "5" shows whole.
+TEST_F(LabelsPut, ALabelSizedOverAnotherLiesOverThatOneAloneAfterNewAxes) {
+  StartWithOuterWindow(1024, 768);
+  const std::array<float, 4> four = Box("4"), five = Box("5");
+  const std::array<float, 2> px = Pixel();
+  const float gripX = four[1] - 2.0f * px[0], gripY = four[2] + 2.0f * px[1];
+  const float toX = (five[0] + five[1]) / 2.0f + 0.25f * (five[1] - five[0]);
+  const float toY = (five[2] + five[3]) / 2.0f - 0.25f * (five[3] - five[2]);
+  Drag(gripX, gripY, std::max(toX, gripX + 4.0f * px[0]), std::min(toY, gripY - 4.0f * px[1]));
+  const int32_t put = apptest::LabelSlotOf("4");
+  ASSERT_GT(put, 0);
+  ASSERT_EQ(LabelStore().Slot(put).LabelPlacedBy, FitKind::kAsPut) << "the sizing put \"4\" over \"5\"";
+  Decades(121, 1081, 12);
+  plat::Surface page;
+  const std::vector<apptest::DrawnText> texts = apptest::PageTexts(Client(), page);
+  const auto three = std::find_if(texts.begin(), texts.end(), [](const apptest::DrawnText& t) { return t.text == "3"; });
+  ASSERT_NE(three, texts.end()) << "\"3\" is drawn";
+  EXPECT_FALSE(three->ink.empty());
+  apptest::ExpectEveryTextsInkShows(texts, page, [](const apptest::DrawnText& t) { return t.text == "5"; });
+}
+
+}  // namespace
