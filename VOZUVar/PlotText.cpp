@@ -179,10 +179,7 @@ bool DigitsReadApart(std::span<const ScreenGlyph> digits) {
 }
 
 ScreenFont PlotTextScreenFont(float across, float high) {
-  // The font the page selects for its text (SelectPlotTextFont): the
-  // device's family 2, bold, spaced a glyph at a time (spacing mode 1).
-  constexpr int32_t kFamily = 2, kStyle = 1, kSpacing = 1;
-  return ScreenFontForCell(across, high, kSpacing, kFamily, kStyle);
+  return ScreenFontForCell(across, high, kPlotTextFont.spacingMode, kPlotTextFont.family, kPlotTextFont.style);
 }
 
 bool CellReadsText(float across, float high, std::string_view text) {

@@ -35,19 +35,19 @@ void CENTSYNARROWED(float x, float y, float h, float narrowing, std::string_view
 // Width of the first n characters at height h (0 when n <= 0).
 float STRINGWIDTH(float h, std::string_view text, float angle, int32_t n);
 
-// The least character cell in which the window draws text. The screen
-// makes its font in whole pixels, each way a share of the cell (0.607 of
-// its width and 0.821 of its height for plot text, spaced a glyph at a
-// time), and renders it one bit deep: in a cell under
-// kLeastCellAcrossPixels across no glyph keeps its shape, and in a small
-// one a glyph's thin strokes fall between the pixels, so that it inks
-// nothing (a "3", a hyphen, a decimal point), or its ink reaches past the
-// white box a label paints about it. Each character asks for a least cell
-// height of its own, larger in a narrow cell (under kWideCellAcrossPixels
-// across); the table in PlotText.cpp holds them as measured on the
-// program's window (tests/app/PageLeastCellTest.cpp measures them again).
-// Text with any character it cannot draw so is left out on a window, where
-// it would read wrong; paper draws every size.
+// The least character cell in which the window draws text. The screen makes
+// its font in whole pixels, each way a share of the cell
+// (kAverageShareOfCellTabled of its width and kEmShareOfCellHeight of its
+// height for plot text, spaced a glyph at a time), and renders it one bit
+// deep: in a cell under kLeastCellAcrossPixels across no glyph keeps its
+// shape, and in a small one a glyph's thin strokes fall between the pixels,
+// so that it inks nothing (a "3", a hyphen, a decimal point), or its ink
+// reaches past the white box a label paints about it. Each character asks
+// for a least cell height of its own, larger in a narrow cell (under
+// kWideCellAcrossPixels across); the table in PlotText.cpp holds them as
+// measured on the program's window (tests/app/PageLeastCellTest.cpp
+// measures them again). Text with any character it cannot draw so is left
+// out on a window, where it would read wrong; paper draws every size.
 inline constexpr float kLeastCellAcrossPixels = 2.0f;
 inline constexpr float kWideCellAcrossPixels = 4.0f;
 // Whether the window draws text in a character cell `across` x `high`

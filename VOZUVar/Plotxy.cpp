@@ -157,7 +157,14 @@ void PaperDrawable() {
   YYWindowRescale(g.DrawableKind, g.DrawableNumber, static_cast<int32_t>(w), static_cast<int32_t>(h));
 }
 
-void SelectPlotTextFont() { WGrTextFont(102, 1, 0.012f, 0.032f, std::nullopt, 2); }
+void SelectPlotTextFont() {
+  // (WGrTextFont's font 100 + n selects device family n, and its spacing 2
+  // the spacing table: spacing mode 1)
+  constexpr int32_t kDeviceFamilyFont = 100, kSpacedByTable = 2;
+  static_assert(kPlotTextFont.spacingMode == 1);
+  WGrTextFont(kDeviceFamilyFont + kPlotTextFont.family, kPlotTextFont.style, 0.012f, 0.032f, std::nullopt,
+              kSpacedByTable);
+}
 
 void PageStart(float x, float y) {
   if (y > 0.0f) {
@@ -197,10 +204,10 @@ PenPlotStateRecord& PenPlotState() { return gPen; }
 void ResetPenPlotState() { gPen = PenPlotStateRecord{}; }
 
 void PlotTextFont() {
-  // (the device's font 2, its text style 1, proportionally spaced: what
-  // the call below selects)
   const GraphicsStateRecord& g = GraphicsState();
-  if (g.FontKind == 0 && g.DeviceFamily == 2 && g.TextStyle == 1 && g.SpacingMode == 1) return;
+  if (g.FontKind == 0 && g.DeviceFamily == kPlotTextFont.family && g.TextStyle == kPlotTextFont.style &&
+      g.SpacingMode == kPlotTextFont.spacingMode)
+    return;
   SelectPlotTextFont();
 }
 

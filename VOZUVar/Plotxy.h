@@ -47,6 +47,15 @@ void ResetPenPlotState();
 // run) and clears the drawable. It always sets the units to the 10 x 8
 // inch page, the plot font, factors 1 and origin 0.
 void PLOTXY(float x, float y, int32_t ipen, GraphFrame& originOut);
+// The page's text font as the graphics state holds it once a page start
+// (or PlotTextFont) has selected it: the device's family 2, a sans face;
+// text style 1, bold; spacing mode 1, each glyph placed by the spacing
+// table. The screen's font for a label's cell (PlotTextScreenFont) is
+// made from it.
+struct PlotTextFontChoice {
+  int32_t family, style, spacingMode;
+};
+inline constexpr PlotTextFontChoice kPlotTextFont{2, 1, 1};
 // The plot font that a page start selects, where another is in force.
 // Plot text is measured in the font in force (STRINGWIDTH): a page laid
 // out before it is drawn, while another drawing's font is in force,

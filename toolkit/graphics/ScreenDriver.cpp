@@ -590,10 +590,10 @@ void YYGdiFontCreate(int& width, int& height, int& ascent, int angle, int family
 ScreenFont ScreenFontForCell(float across, float high, int32_t spacing, int32_t family, int32_t style) {
   ScreenFont f{TruncSaturated(across), TruncSaturated(high), family, style};
   if (spacing != 0) {
-    float k = spacing == 1 ? 0.607f : 0.78f;
-    if (family == 4) k *= 1.38f;
+    float k = spacing == 1 ? kAverageShareOfCellTabled : kAverageShareOfCellMeasured;
+    if (family == 4) k *= kSymbolFaceWidening;
     f.width = TruncSaturated(static_cast<float>(f.width) * k);
-    f.height = TruncSaturated(static_cast<float>(f.height) * 0.821f);
+    f.height = TruncSaturated(static_cast<float>(f.height) * kEmShareOfCellHeight);
     if (spacing == 1) f.style &= ~4;
   }
   // A font 0 pixels high is the screen's default size: text asked for under

@@ -37,6 +37,32 @@ void YYGlobalFree();
 // device family and text style: its width and height in whole pixels as
 // the platform is asked for them (the average character's width, the em's
 // height; 0 wide: the face's own width), and the style it is made in.
+// In spacing modes 1 and 2 each is a share of the cell, as below (the
+// printer and metafile drivers make theirs by the same shares, but 0.725
+// for mode 2); in mode 0 (fixed pitch) the font is the cell's size, and
+// the driver spaces the text by the width the face then has.
+//
+// The em is 0.821 of the cell's height: the three text faces reach 1.11
+// to 1.14 em from ascent to descent, so that their lines fill 0.91 to
+// 0.93 of the cell, about the share of its cell that the stroke fonts'
+// glyph box fills (11 of 11.88 units): device text stands in its cell
+// as stroke text does.
+inline constexpr float kEmShareOfCellHeight = 0.821f;
+// Spaced by the driver's own measure (mode 2), the average character is
+// 0.78 of the cell across: the share of its cell that the stroke fonts'
+// glyph box fills across (6 of 7.68 units).
+inline constexpr float kAverageShareOfCellMeasured = 0.78f;
+// Spaced by the spacing table (mode 1), each glyph is drawn alone at the
+// advance the table gives it, not at the face's own; there the average
+// character is 0.607 of the cell across, so that the face's own advance
+// is about two thirds of the table's (0.55 of a cell for a digit of the
+// sans face, which the table advances 0.84).
+inline constexpr float kAverageShareOfCellTabled = 0.607f;
+// The symbol face (family 4) is asked 1.38 times as wide, in either mode,
+// as the driver has asked since it was first written; its letters then
+// take about the table's advances (the 52 letter codes 1.07 of their
+// table widths in mode 1, where the sans face's take 0.65).
+inline constexpr float kSymbolFaceWidening = 1.38f;
 struct ScreenFont {
   int width = 0, height = 0;
   int32_t family = 0, style = 0;

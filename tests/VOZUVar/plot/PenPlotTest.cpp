@@ -45,9 +45,11 @@ TEST_F(PlotTest, ScreenPageStartDefinesTheColoursOnceAndSetsThePage) {
   EXPECT_EQ(g.UnitsTop, 8.0f);
   EXPECT_FLOAT_EQ(g.CharWidthFraction, 0.012f);
   EXPECT_FLOAT_EQ(g.CharHeightFraction, 0.032f);
-  EXPECT_EQ(g.DeviceFamily, 2);
+  // (the page's text font, as the screen's font for a label's cell takes it)
   EXPECT_EQ(g.FontKind, 0);
-  EXPECT_EQ(g.TextStyle, 1);
+  EXPECT_EQ(g.DeviceFamily, kPlotTextFont.family);
+  EXPECT_EQ(g.TextStyle, kPlotTextFont.style);
+  EXPECT_EQ(g.SpacingMode, kPlotTextFont.spacingMode);
   EXPECT_EQ(PenPlotState().FactorX, 1.0f);
 
   // Later screen page starts only clear, and reset origin and factors.
