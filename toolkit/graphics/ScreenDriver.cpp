@@ -602,28 +602,55 @@ ScreenFont ScreenFontForCell(float across, float high, int32_t spacing, int32_t 
   return f;
 }
 
-ScreenGlyph ScreenGlyphOf(const ScreenFont& font, char c) {
-  // Room for any ink of the glyph about its pen: a cell each way, twice.
-  const int reach = 2 * std::max({font.width, font.height, 1}) + 4;
+namespace {
+
+// The glyph of c drawn with its pen `reachX` and `reachY` pixels inside a
+// blank surface twice that size, as its ink lies there; `cut` tells
+// whether the ink reaches the surface's edge, where some of it may lie
+// beyond.
+ScreenGlyph GlyphOnSurface(const ScreenFont& font, char c, int reachX, int reachY, bool& cut) {
   plat::Surface s;
-  s.resize(2 * reach, 2 * reach, 0x00FFFFFF);
+  s.resize(2 * reachX, 2 * reachY, 0x00FFFFFF);
   const plat::Hdc dc = plat::createSurfaceDc(&s);
   const plat::HFont f = plat::createFont(ScreenLogFont(font.width, font.height, font.family, font.style, ""));
   const plat::GdiObj old = plat::selectObject(dc, f);
   plat::setTextColor(dc, 0);
   plat::setBkMode(dc, plat::kTransparent);
   plat::setTextAlign(dc, plat::kTaBaseline | plat::kTaLeft);
-  plat::textOut(dc, reach, reach, std::string_view(&c, 1));
+  plat::textOut(dc, reachX, reachY, std::string_view(&c, 1));
   plat::selectObject(dc, old);
   plat::deleteObject(f);
   plat::deleteDc(dc);
-  plat::Rect ink;
-  for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x)
-      if (s.at(x, y) != 0x00FFFFFF) ink = ink.unite({x, y, x + 1, y + 1});
+  plat::Rect ink{s.width, s.height, 0, 0};
+  for (int y = 0; y < s.height; ++y) {
+    const uint32_t* row = &s.pixels[static_cast<size_t>(y) * static_cast<size_t>(s.width)];
+    int x = 0;
+    while (x < s.width && row[x] == 0x00FFFFFF) ++x;
+    if (x == s.width) continue;
+    int last = s.width - 1;
+    while (row[last] == 0x00FFFFFF) --last;
+    ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, last + 1), y + 1};
+  }
+  if (ink.empty()) ink = {};
+  cut = !ink.empty() && (ink.left == 0 || ink.top == 0 || ink.right == s.width || ink.bottom == s.height);
   ScreenGlyph g{ink.width(), ink.height(), {}};
   for (int y = ink.top; y < ink.bottom; ++y)
     for (int x = ink.left; x < ink.right; ++x) g.rows += s.at(x, y) != 0x00FFFFFF ? '#' : '.';
+  return g;
+}
+
+}  // namespace
+
+ScreenGlyph ScreenGlyphOf(const ScreenFont& font, char c) {
+  // Room for any ink of the glyph about its pen: a cell each way, twice,
+  // across by the font's width and up by its height (a square surface
+  // would cost a very wide or very tall font the square of its larger
+  // side). Ink that reaches that surface's edge is drawn again with the
+  // larger side's room both ways.
+  const int across = 2 * std::max(font.width, 1) + 4, up = 2 * std::max(font.height, 1) + 4;
+  bool cut = false;
+  ScreenGlyph g = GlyphOnSurface(font, c, across, up, cut);
+  if (cut && across != up) g = GlyphOnSurface(font, c, std::max(across, up), std::max(across, up), cut);
   return g;
 }
 

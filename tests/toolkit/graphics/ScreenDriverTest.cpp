@@ -202,4 +202,51 @@ TEST_F(ScreenDriverTest, TextUnderAPixelHighStaysAtItsPlace) {
   }
 }
 
+// The screen's glyph of a character is read whole whatever the font's
+// proportions: in the face's own width (a font 0 wide, its glyphs wider
+// than any room its width asks), a very tall and narrow font and a very
+// wide and low one, it is the ink the character leaves on a surface with
+// room to spare every way.
+TEST(ScreenGlyphTest, AGlyphIsReadWholeInAFontOfAnyProportions) {
+  struct Case {
+    int width, height;
+    char c;
+  };
+  for (const Case k : {Case{0, 40, '0'}, {0, 12, 'W'}, {1, 300, '8'}, {300, 8, '4'}, {9, 30, '%'}}) {
+    SCOPED_TRACE(std::to_string(k.width) + " x " + std::to_string(k.height) + " \"" + k.c + "\"");
+    const ScreenGlyph read = ScreenGlyphOf({k.width, k.height, 2, 1}, k.c);
+    // (the device's family 2, bold, as the screen asks the platform for it)
+    plat::LogFont lf;
+    lf.height = -k.height;
+    lf.width = k.width;
+    lf.weight = 700;
+    lf.faceName = "Arial";
+    lf.pitchAndFamily = plat::kFamilySwiss | plat::kVariablePitch;
+    const int room = 4 * std::max(k.width, k.height) + 40;
+    plat::Surface s;
+    s.resize(2 * room, 2 * room, kWhite);
+    const plat::Hdc dc = plat::createSurfaceDc(&s);
+    const plat::HFont f = plat::createFont(lf);
+    const plat::GdiObj old = plat::selectObject(dc, f);
+    plat::setTextColor(dc, kBlack);
+    plat::setBkMode(dc, plat::kTransparent);
+    plat::setTextAlign(dc, plat::kTaBaseline | plat::kTaLeft);
+    plat::textOut(dc, room, room, std::string_view(&k.c, 1));
+    plat::selectObject(dc, old);
+    plat::deleteObject(f);
+    plat::deleteDc(dc);
+    plat::Rect ink;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x)
+        if (s.at(x, y) != kWhite) ink = ink.unite({x, y, x + 1, y + 1});
+    ASSERT_GT(ink.width(), 0);
+    ASSERT_GT(ink.left, 0);
+    ASSERT_LT(ink.right, s.width);
+    std::string rows;
+    for (int y = ink.top; y < ink.bottom; ++y)
+      for (int x = ink.left; x < ink.right; ++x) rows += s.at(x, y) != kWhite ? '#' : '.';
+    EXPECT_EQ(read, (ScreenGlyph{ink.width(), ink.height(), rows}));
+  }
+}
+
 }  // namespace
