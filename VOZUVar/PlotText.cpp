@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -94,14 +93,27 @@ const LeastCellHeights& CellHeightsOf(char c) {
 
 // Whether the ten digits read apart in the font: asked for each label at
 // every redraw and pointer move, and the same all run long (the fonts are
-// the program's own files), so each size is drawn once.
+// the program's own files), so the answer is kept for the fonts last asked
+// about, each in the one place its size gives it; a font that finds
+// another there draws its digits again (as the first time) and takes the
+// place. A cell's font is at most the digits' bound's (CellReadsText), so
+// no answer costs more than that font's ten glyphs.
+struct KnownDigits {
+  int width = -1, height = -1;
+  int32_t family = 0, style = 0;
+  bool apart = false;
+};
+std::array<KnownDigits, 256> gKnownDigits;
+
 bool DigitsReadIn(const ScreenFont& font) {
-  static std::map<std::array<int, 4>, bool> known;
-  const std::array<int, 4> key{font.width, font.height, font.family, font.style};
-  if (const auto k = known.find(key); k != known.end()) return k->second;
+  const auto slot = (static_cast<size_t>(font.width) * 31u + static_cast<size_t>(font.height)) % gKnownDigits.size();
+  KnownDigits& k = gKnownDigits[slot];
+  if (k.width == font.width && k.height == font.height && k.family == font.family && k.style == font.style)
+    return k.apart;
   std::array<ScreenGlyph, 10> digits;
   for (size_t d = 0; d < digits.size(); ++d) digits[d] = ScreenGlyphOf(font, static_cast<char>('0' + d));
-  return known[key] = DigitsReadApart(digits);
+  k = {font.width, font.height, font.family, font.style, DigitsReadApart(digits)};
+  return k.apart;
 }
 
 // Whether the drawable the graphics state draws on now draws the text in
@@ -184,8 +196,12 @@ ScreenFont PlotTextScreenFont(float across, float high) {
 
 bool CellReadsText(float across, float high, std::string_view text) {
   if (!CellDrawsText(across, high, text)) return false;
-  return text.find_first_of("0123456789") == std::string_view::npos || DigitsReadIn(PlotTextScreenFont(across, high));
+  if (text.find_first_of("0123456789") == std::string_view::npos) return true;
+  return DigitsReadIn(PlotTextScreenFont(std::min(across, kDigitsDecidedAcrossPixels),
+                                         std::min(high, kDigitsDecidedHighPixels)));
 }
+
+void ResetDigitsReadings() { gKnownDigits.fill(KnownDigits{}); }
 
 bool TextReads(float h, float widthFactor, std::string_view text) {
   return DrawnIn(Place(0.0f, 0.0f, h, widthFactor), text, true);

@@ -68,7 +68,22 @@ ScreenFont PlotTextScreenFont(float across, float high);
 // ten digits read apart (DigitsReadApart) as the screen draws them
 // (ScreenGlyphOf) in its font for plot text in that cell. The axes'
 // numbers and the captions are drawn by CellDrawsText alone.
+// A cell wider or higher than the digits' bound is decided by the bound's
+// width or height: digits that read apart in one cell read apart in every
+// cell no narrower and no lower, and past the bound neither a wider nor a
+// higher cell changes the answer, whatever the other side (cells 5 pixels
+// across and more read from 9 high, 4 across from 14 high, and under 4
+// across, where each digit is a one-pixel bar told apart from the others
+// by its gaps alone, from 177 high). So no cell costs more than the
+// bound's font's ten glyphs: a cell's own font grows with it, and the
+// digits of one 1500 pixels high cost seconds.
+// tests/app/PageLeastCellTest.cpp holds the answers on both sides of it.
+inline constexpr float kDigitsDecidedAcrossPixels = 20.0f;
+inline constexpr float kDigitsDecidedHighPixels = 240.0f;
 bool CellReadsText(float across, float high, std::string_view text);
+// Forgets which fonts' digits read apart (tests and benchmarks: the next
+// CellReadsText of a digit draws its cell's digits as a first one does).
+void ResetDigitsReadings();
 // Whether the drawable the graphics state draws on now draws the text h
 // plot inches high so that it reads (CellReadsText), its character cell 4
 // h widthFactor of the drawable wide (kTextWidthFactor,

@@ -228,7 +228,8 @@ TEST_F(PageLeastCell, EveryCharacterTheWindowDrawsInksItsBox) {
 // reads apart from the other nine in the font of its cell: letters and
 // signs ask no more, one digit asks what any does, and under five pixels
 // across digits ask fourteen high (Ex's field on 648 x 582 after Rho-A
-// decades 3 drew its labels in a cell 4.95 x 13.13), under four never.
+// decades 3 drew its labels in a cell 4.95 x 13.13), under four 177
+// high.
 TEST(CellDrawsTextTest, AText) {
   struct Case {
     float across, high;
@@ -244,6 +245,8 @@ TEST(CellDrawsTextTest, AText) {
       {4.0f, 15.0f, "90", true, true},     {4.0f, 10.0f, "12", true, false},    {3.9f, 40.0f, "12", true, false},
       {2.0f, 14.0f, "44", true, false},    {8.0f, 7.0f, "every th", true, true}, {8.0f, 12.0f, "0.5", true, true},
       {4.95f, 13.13f, "4", true, false},   {4.95f, 14.0f, "4", true, true},     {4.95f, 14.0f, "Layer 1", true, true},
+      {3.0f, 176.9f, "12", true, false},   {3.0f, 177.0f, "12", true, true},    {1500.0f, 8.9f, "12", true, false},
+      {1500.0f, 9.0f, "12", true, true},   {750.0f, 1500.0f, "0", true, true},  {1e30f, 1e30f, "7", true, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CellDrawsText(c.across, c.high, c.text), c.drawn) << c.across << " x " << c.high << " \"" << c.text << "\"";
@@ -294,26 +297,37 @@ TEST(DigitsReadApartTest, TenGlyphs) {
   }
 }
 
+// The ten digits' glyphs as the screen draws them in a font.
+std::array<ScreenGlyph, 10> DigitsIn(const ScreenFont& font) {
+  std::array<ScreenGlyph, 10> digits;
+  for (size_t d = 0; d < digits.size(); ++d) digits[d] = ScreenGlyphOf(font, static_cast<char>('0' + d));
+  return digits;
+}
+
 // Digits read apart, as a user reads them, from page to page: in every
-// font the screen makes for plot text (each a cell's, up to 12 x 32
-// pixels), the digits' glyphs as the screen draws them (ScreenGlyphOf) are
-// none of another digit's glyphs in any font where digits read; a larger
-// font never reads less (so a larger cell never does, and text the window
-// says reads a little smaller reads at its size too); and digits read from
-// a cell nine pixels high and five across, or fourteen high and four
-// across (narrower they are at most two pixels wide, their shapes too
-// few), as the README says.
+// font the screen makes for plot text up to the digits' bound's (each a
+// cell's, up to kDigitsDecidedAcrossPixels x kDigitsDecidedHighPixels),
+// the digits' glyphs as the screen draws them (ScreenGlyphOf) are none of
+// another digit's glyphs in any font where digits read; a larger font
+// never reads less (so a larger cell never does, and text the window says
+// reads a little smaller reads at its size too); and digits read from a
+// cell nine pixels high and five across, or fourteen high and four across,
+// as the README says, and narrower, where each digit is a bar a pixel wide
+// told apart from the others by its gaps alone, from 177 high: the digits'
+// bound stands higher.
 TEST(DigitsReadApartTest, InTheScreensFontsNoDigitIsDrawnAsAnother) {
-  constexpr int kWidest = 12, kHighest = 32;
-  std::array<std::array<bool, kHighest + 1>, kWidest + 1> reads{};
+  const ScreenFont bound = PlotTextScreenFont(kDigitsDecidedAcrossPixels, kDigitsDecidedHighPixels);
+  const int widest = bound.width, highest = bound.height;
+  ASSERT_GE(widest, 12);
+  ASSERT_GE(highest, 32);
+  std::vector<std::vector<bool>> reads(static_cast<size_t>(widest + 1), std::vector<bool>(static_cast<size_t>(highest + 1)));
   std::map<std::string, std::set<std::string>> drawn;  // a shape, and the digits and fonts drawn in it
-  for (int w = 1; w <= kWidest; ++w)
-    for (int h = 1; h <= kHighest; ++h) {
-      ScreenFont font = PlotTextScreenFont(1.0f, 1.0f);
+  for (int w = 1; w <= widest; ++w)
+    for (int h = 1; h <= highest; ++h) {
+      ScreenFont font = bound;
       font.width = w;
       font.height = h;
-      std::array<ScreenGlyph, 10> digits;
-      for (size_t d = 0; d < digits.size(); ++d) digits[d] = ScreenGlyphOf(font, static_cast<char>('0' + d));
+      const std::array<ScreenGlyph, 10> digits = DigitsIn(font);
       reads[static_cast<size_t>(w)][static_cast<size_t>(h)] = DigitsReadApart(digits);
       for (size_t d = 0; d < digits.size() && DigitsReadApart(digits); ++d)
         drawn[std::to_string(digits[d].width) + "/" + digits[d].rows].insert(
@@ -324,12 +338,12 @@ TEST(DigitsReadApartTest, InTheScreensFontsNoDigitIsDrawnAsAnother) {
     for (const std::string& a : as) digits.insert(a[0]);
     EXPECT_EQ(digits.size(), 1u) << "one glyph " << shape << " for " << ::testing::PrintToString(as);
   }
-  for (int w = 1; w <= kWidest; ++w)
-    for (int h = 1; h <= kHighest; ++h) {
+  for (int w = 1; w <= widest; ++w)
+    for (int h = 1; h <= highest; ++h) {
       const bool here = reads[static_cast<size_t>(w)][static_cast<size_t>(h)];
-      EXPECT_TRUE(!here || w == kWidest || reads[static_cast<size_t>(w + 1)][static_cast<size_t>(h)])
+      EXPECT_TRUE(!here || w == widest || reads[static_cast<size_t>(w + 1)][static_cast<size_t>(h)])
           << "digits read in " << w << " x " << h << ", not in a font a pixel wider";
-      EXPECT_TRUE(!here || h == kHighest || reads[static_cast<size_t>(w)][static_cast<size_t>(h + 1)])
+      EXPECT_TRUE(!here || h == highest || reads[static_cast<size_t>(w)][static_cast<size_t>(h + 1)])
           << "digits read in " << w << " x " << h << ", not in a font a pixel higher";
     }
   struct Case {
@@ -337,11 +351,95 @@ TEST(DigitsReadApartTest, InTheScreensFontsNoDigitIsDrawnAsAnother) {
     bool reads;
   };
   for (const Case c : {Case{5.0f, 9.0f, true}, {5.0f, 8.9f, false}, {4.99f, 9.0f, false}, {4.0f, 14.0f, true},
-                       {4.0f, 13.9f, false}, {3.99f, 30.0f, false}, {kLeastCellAcrossPixels, 30.0f, false}}) {
+                       {4.0f, 13.9f, false}, {3.99f, 30.0f, false}, {kLeastCellAcrossPixels, 30.0f, false},
+                       {3.99f, 176.9f, false}, {3.99f, 177.0f, true}}) {
     const ScreenFont f = PlotTextScreenFont(c.across, c.high);
     EXPECT_EQ(reads[static_cast<size_t>(f.width)][static_cast<size_t>(f.height)], c.reads)
         << c.across << " x " << c.high << " (a font " << f.width << " x " << f.height << ")";
   }
+  // CellReadsText answers as these fonts do in every cell of a whole pixel
+  // up to 50 high, asked twice, the second time the other way round: more
+  // fonts than the answers it keeps, so that some are pushed out and asked
+  // again.
+  ResetDigitsReadings();
+  std::vector<std::pair<float, float>> cells;
+  for (float across = kLeastCellAcrossPixels; across <= kDigitsDecidedAcrossPixels; ++across)
+    for (float high = 1.0f; high <= 50.0f; ++high) cells.push_back({across, high});
+  for (const bool back : {false, true})
+    for (size_t k = 0; k < cells.size(); ++k) {
+      const auto [across, high] = cells[back ? cells.size() - 1 - k : k];
+      const ScreenFont f = PlotTextScreenFont(across, high);
+      EXPECT_EQ(CellReadsText(across, high, "0"),
+                CellDrawsText(across, high, "0") && reads[static_cast<size_t>(f.width)][static_cast<size_t>(f.height)])
+          << across << " x " << high << (back ? ", asked again" : "");
+    }
+}
+
+// A cell wider or higher than the digits' bound is decided as the screen's
+// own font for it decides, though CellReadsText draws no more than the
+// bound's font: past the bound across, at every height below it where
+// digits begin to read and a few more, and past it in height, at every
+// width below it; a few cells past it both ways. Sampled along each side
+// up to the largest font the screen makes (2000 pixels either way: a
+// larger cell draws as that one does); QUILLON_EVERY_FONT=1 asks for every
+// cell of a whole pixel along each side (some twelve minutes), and the
+// sanitizers' build takes fewer.
+TEST(DigitsReadApartTest, ACellPastTheBoundReadsAsItsOwnFontDoes) {
+  constexpr float kLargestFontsCellAcross = 3295.0f, kLargestFontsCellHigh = 2437.0f;
+  ASSERT_EQ(PlotTextScreenFont(kLargestFontsCellAcross, kLargestFontsCellHigh).width, 2000);
+  ASSERT_EQ(PlotTextScreenFont(kLargestFontsCellAcross, kLargestFontsCellHigh).height, 2000);
+  // (and a larger font draws its digits as that one does)
+  for (const auto& [w, h] : {std::pair{2000, 12}, std::pair{9, 2000}}) {
+    ScreenFont font = PlotTextScreenFont(1.0f, 1.0f), larger = font;
+    font.width = w, font.height = h;
+    larger.width = w == 2000 ? 5000 : w, larger.height = h == 2000 ? 5000 : h;
+    EXPECT_EQ(DigitsIn(larger), DigitsIn(font)) << w << " x " << h;
+  }
+  const bool every = std::getenv("QUILLON_EVERY_FONT") != nullptr;
+#ifdef __SANITIZE_ADDRESS__
+  constexpr float kStep = 1.6f;
+#else
+  constexpr float kStep = 1.12f;
+#endif
+  // Whole pixels from `from` to `to`, each `kStep` times the last (every
+  // one where asked), and `to`.
+  const auto side = [&](float from, float to) {
+    std::vector<float> out;
+    for (float v = from; v < to; v = every ? v + 1.0f : std::ceil(v * kStep)) out.push_back(v);
+    out.push_back(to);
+    return out;
+  };
+  // Heights below the bound: every one up to 18 pixels (digits begin to
+  // read from 9 and 14), then a few.
+  std::vector<float> lower;
+  for (float high = 1.0f; high <= 18.0f; ++high) lower.push_back(high);
+  for (const float high : {30.0f, 60.0f, 120.0f, kDigitsDecidedHighPixels}) lower.push_back(high);
+  std::vector<std::pair<float, float>> cells;
+  // Past the bound across, at every height below it.
+  for (const float across : side(kDigitsDecidedAcrossPixels + 1.0f, kLargestFontsCellAcross))
+    for (const float high : lower) cells.push_back({across, high});
+  // Past it in height, at every width below it.
+  for (float across = kLeastCellAcrossPixels; across <= kDigitsDecidedAcrossPixels; ++across)
+    for (const float high : side(kDigitsDecidedHighPixels + 1.0f, kLargestFontsCellHigh)) cells.push_back({across, high});
+  // Past it both ways.
+  for (const float across : {21.0f, 60.0f, 400.0f})
+    for (const float high : {241.0f, 600.0f, 1500.0f}) cells.push_back({across, high});
+
+  std::map<std::pair<int, int>, bool> ownFont;  // a font's size, and whether its digits read apart
+  int read = 0;
+  for (const auto& [across, high] : cells) {
+    const ScreenFont font = PlotTextScreenFont(across, high);
+    const auto known = ownFont.find({font.width, font.height});
+    const bool apart = known != ownFont.end() ? known->second
+                                              : (ownFont[{font.width, font.height}] = DigitsReadApart(DigitsIn(font)));
+    const bool reads = CellDrawsText(across, high, "0123456789") && apart;
+    EXPECT_EQ(CellReadsText(across, high, "0123456789"), reads)
+        << across << " x " << high << " (a font " << font.width << " x " << font.height << ")";
+    read += reads ? 1 : 0;
+  }
+  // (both answers come: narrow and low cells do not read)
+  EXPECT_GT(read, 10);
+  EXPECT_LT(read, static_cast<int>(cells.size()) - 10);
 }
 
 // The glyphs of the digits as the window draws a label's text: in cells
