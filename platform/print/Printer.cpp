@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -25,6 +24,7 @@
 #include "platform/os/Os.h"
 #include "platform/print/PdfRender.h"
 #include "platform/print/PrintSystem.h"
+#include "platform/print/ShownText.h"
 #include "platform/win/Backend.h"
 
 namespace plat {
@@ -371,87 +371,6 @@ std::vector<QueueJob>& queueJobs() {
   return q;
 }
 
-// What lp wrote, as a box shows it: Latin-1 (a character beyond it as
-// "?"), no control characters but the line ends, at most about kWordsShown
-// characters. Only lines with words count: a run of lines without any
-// (blank, or blanks, control characters and punctuation alone) stands as
-// one blank line between lines with words, and as nothing at the ends, so
-// that no amount of them keeps the reason out of the box. Words longer
-// than the box's share are cut at the end of a line, else at a blank,
-// where that keeps most of them, and end with kWordsCut, the mark that lp
-// said more.
-constexpr size_t kWordsRead = 4096;
-constexpr size_t kWordsShown = 1000;
-constexpr const char* kWordsCut = "\n[... lp said more]";
-
-// One line of lp's (no line end) in Latin-1, and whether it holds a word: a
-// letter or a digit, a character beyond Latin-1 counting as one (the
-// letters of other scripts).
-std::pair<std::string, bool> latin1Line(std::string_view raw) {
-  std::string out;
-  bool words = false;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    const auto c = static_cast<unsigned char>(raw[i]);
-    if (c < 0x80) {
-      if (c >= 0x20) out += c == 0x7F ? ' ' : static_cast<char>(c);
-      else if (c == '\t') out += ' ';
-      words = words || std::isalnum(c) != 0;
-      continue;
-    }
-    // A UTF-8 sequence: its lead byte gives its length.
-    const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    unsigned code = length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
-    bool whole = length > 1 && i + length <= raw.size();
-    for (size_t k = 1; whole && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(raw[i + k]);
-      whole = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (whole) i += length - 1;
-    out += whole && code >= 0xA0 && code <= 0xFF ? static_cast<char>(code) : '?';
-    // Latin-1's letters: ª, µ, º and À to ÿ but × and ÷.
-    const bool letter = code == 0xAA || code == 0xB5 || code == 0xBA || (code >= 0xC0 && code != 0xD7 && code != 0xF7);
-    words = words || (whole && letter);
-  }
-  return {out, words};
-}
-
-std::string shownWords(const std::string& raw) {
-  std::string out;
-  bool gap = false;  // lines without words since the last one with words
-  // Something left out: lp wrote beyond what was read, or the box's share
-  // leaves out what was read.
-  bool cut = raw.size() > kWordsRead;
-  for (size_t start = 0; start < raw.size();) {
-    const size_t end = std::min(raw.find('\n', start), raw.size());
-    auto [line, words] = latin1Line(std::string_view(raw).substr(start, end - start));
-    start = end + 1;
-    if (!words) {
-      gap = !out.empty();
-      continue;
-    }
-    if (out.size() > kWordsShown) {
-      cut = true;
-      break;
-    }
-    if (!out.empty()) out += gap ? "\n\n" : "\n";
-    out += line;
-    gap = false;
-  }
-  if (out.size() > kWordsShown) {
-    cut = true;
-    const size_t line = out.rfind('\n', kWordsShown);
-    const size_t blank = out.rfind(' ', kWordsShown);
-    out.resize(line != std::string::npos && line >= kWordsShown / 2    ? line
-               : blank != std::string::npos && blank >= kWordsShown / 2 ? blank
-                                                                        : kWordsShown);
-  }
-  const size_t first = out.find_first_not_of(" \n");
-  const size_t last = out.find_last_not_of(" \n");
-  std::string shown = first == std::string::npos ? std::string() : out.substr(first, last - first + 1);
-  return cut ? shown + kWordsCut : shown;
-}
-
 }  // namespace
 
 // The time lp has: kQueueSeconds, or what the environment gives for tests.
@@ -481,7 +400,7 @@ QueueJob handToLp(Job& j) {
                                          j.docName.empty() ? std::string("Quillon") : j.docName, "--",
                                          q.spool.path};
   q.deadline = Clock::now() + std::chrono::seconds(q.about.seconds);
-  if (const int err = SpawnWatched(argv, {q.spool.fd}, q.lp, kWordsRead + 1); err != 0) {
+  if (const int err = SpawnWatched(argv, {q.spool.fd}, q.lp, print::kLpWordsRead + 1); err != 0) {
     q.about.kind = QueueOutcome::kNotStarted;
     q.about.error = err;
     dropSpool(q.spool);
@@ -508,7 +427,7 @@ QueueOutcome checkJob(QueueJob& q, int waitMs) {
     const SpawnOutcome& ended = q.lp.outcome;
     o.status = ended.exitStatus;
     o.signal = ended.signal;
-    o.words = shownWords(ProcessOutput(q.lp, kWordsRead + 1));
+    o.words = print::shownLpWords(ProcessOutput(q.lp, print::kLpWordsRead + 1));
     o.kind = ended.exitStatus == 0 && ended.signal == 0 ? QueueOutcome::kTaken : QueueOutcome::kRefused;
     ProcessForget(q.lp);
     dropSpool(q.spool);
@@ -856,8 +775,6 @@ const std::string& lastPrintTarget() { return cat().lastTarget; }
 const std::string& lastPrintedFile() { return cat().lastFile; }
 const std::string& lastPrintedQueue() { return cat().lastQueue; }
 int lastDocumentNumber() { return documentsStarted(); }
-
-std::string queueNameShown(const std::string& queue) { return latin1Line(queue).first; }
 
 void setFilePrinterPath(const std::string& path) {
   cat().filePath = path;

@@ -1,6 +1,7 @@
-// The page set-up's list of printers with a queue named in UTF-8: the list
-// shows its name as the program shows lp's words (Latin-1), while the
-// printer set up keeps the queue's own name, the one lp is given.
+// The page set-up's list of printers with queues named in UTF-8: the list
+// shows each name in the program's Latin-1, a character beyond it by its
+// code, so that no two queues look alike, while the printer set up keeps
+// the queue's own name, the one lp is given.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +25,10 @@ using testing::DialogDriver;
 constexpr int kPrinters = 1136;
 const std::string kOwnName = "B\xC3\xBCro-Drucker-\xC3\x84rger";  // "Büro-Drucker-Ärger" in UTF-8
 const std::string kShownName = "B\xFCro-Drucker-\xC4rger";        // the same in Latin-1
+const std::string kPrinter = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBD\xD1\x82\xD0\xB5\xD1\x80";  // "Принтер"
+const std::string kDriver = "\xD0\x94\xD1\x80\xD0\xB0\xD0\xB9\xD0\xB2\xD0\xB5\xD1\x80";   // "Драйвер"
+const std::string kPrinterShown = "\\u041F\\u0440\\u0438\\u043D\\u0442\\u0435\\u0440";
+const std::string kDriverShown = "\\u0414\\u0440\\u0430\\u0439\\u0432\\u0435\\u0440";
 
 bool LetterFor(const std::string&, PrinterMedia& media, bool& colour) {
   media = {21590, 27940, 635, 635, 635, 635};
@@ -31,21 +36,23 @@ bool LetterFor(const std::string&, PrinterMedia& media, bool& colour) {
   return true;
 }
 
-TEST(PageSetupQueueNames, TheListShowsAQueueNamedInUtf8AsLpsWordsAndAChoiceKeepsTheQueuesName) {
+TEST(PageSetupQueueNames, TheListShowsEveryQueueApartAndAChoiceKeepsTheQueuesName) {
   struct Case {
     const char* name;
     std::string defaultQueue;
     char key;  // the first letter of the printer chosen, 0 none
+    std::string chosen, shown;
   } cases[] = {
-      {"the default", kOwnName, 0},
-      {"chosen from the list", "office", 'B'},
+      {"the default", kOwnName, 0, kOwnName, kShownName},
+      {"chosen from the list", "office", 'B', kOwnName, kShownName},
+      {"the default beside a name that read alike", kDriver, 0, kDriver, kDriverShown},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::reset();
     resetPrinters();
     setCupsMediaSourceForTest(LetterFor);
-    const testsupport::StandInLpstat lpstat("office\n" + kOwnName + "\n",
+    const testsupport::StandInLpstat lpstat("office\n" + kOwnName + "\n" + kPrinter + "\n" + kDriver + "\n",
                                             "system default destination: " + c.defaultQueue + "\n", false);
     refreshPrinters();
     waitForPrinters("");
@@ -70,9 +77,10 @@ TEST(PageSetupQueueNames, TheListShowsAQueueNamedInUtf8AsLpsWordsAndAChoiceKeeps
     });
     d.install();
     ASSERT_TRUE(pageSetupDialog(ps));
-    EXPECT_EQ(listed, (std::vector<std::string>{kFilePrinterName, "office", kShownName}));
-    EXPECT_EQ(selected, kShownName);
-    EXPECT_EQ(ps.printer.device, kOwnName) << "the queue set up is not the one lp knows";
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{kFilePrinterName, "office", kShownName, kPrinterShown, kDriverShown}));
+    EXPECT_EQ(selected, c.shown);
+    EXPECT_EQ(ps.printer.device, c.chosen) << "the queue set up is not the one lp knows";
     EXPECT_EQ(ps.printer.paperSize, kPaperLetter);
   }
   setIdleHook({});

@@ -1,0 +1,25 @@
+// The print system's texts as the program shows them, in its Latin-1: lp's
+// words in a box (queueNameShown, for a queue's name wherever it is shown,
+// is in Printer.h). Internal to the printer catalogue (and its tests).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace plat::print {
+
+// The most of lp's words that are read; what it writes beyond them is
+// dropped and marked as said.
+inline constexpr size_t kLpWordsRead = 4096;
+
+// What lp wrote, as a box shows it: Latin-1 (a character beyond it as
+// "?"), no control characters but the line ends, at most about a thousand
+// characters. Only lines with words count: a run of lines without any
+// (blank, or blanks, control characters and punctuation alone) stands as
+// one blank line between lines with words, and as nothing at the ends, so
+// that no amount of them keeps the reason out of the box. Words longer
+// than the box's share are cut at the end of a line, else at a blank,
+// where that keeps most of them, and end with a mark that lp said more.
+std::string shownLpWords(const std::string& raw);
+
+}  // namespace plat::print
