@@ -113,15 +113,8 @@ struct PrintSystemAsk::Paper {
   Clock::time_point deadline;
 };
 
-PrintSystemAsk::PrintSystemAsk(CupsMediaSource paper)
-    : PrintSystemAsk(paper == nullptr ? PaperQuestion(askCupsPaper)
-                                      : PaperQuestion([paper](const std::string& queue, PrinterMedia& media,
-                                                              bool& colour, Clock::time_point) {
-                                          return paper(queue, media, colour);
-                                        })) {}
-
 PrintSystemAsk::PrintSystemAsk(PaperQuestion paper)
-    : source_(std::move(paper)), deadline_(Clock::now() + std::chrono::seconds(kQuestionSeconds)) {
+    : source_(paper ? std::move(paper) : PaperQuestion(askCupsPaper)), deadline_(Clock::now() + std::chrono::seconds(kQuestionSeconds)) {
   if (!startCapture({"lpstat", "-e"}, list_, deadline_)) answers_.list = Asked::kRefused;
   if (!startCapture({"lpstat", "-d"}, default_, deadline_)) answers_.defaultQueue = Asked::kRefused;
 }

@@ -68,20 +68,14 @@ AnsweredCatalogue catalogueOf(const PrintSystemAnswers& answers);
 // default queue and its paper).
 bool answersEnoughFor(const PrintSystemAnswers& answers, const std::string& queue);
 
-// How a queue's paper is asked: on a thread of its own, with the moment
-// its question's time ends (askCupsPaper's shape).
-using PaperQuestion = std::function<bool(const std::string& queue, PrinterMedia& media, bool& colour,
-                                         std::chrono::steady_clock::time_point deadline)>;
-
 // The questions of one asking. Each has kQuestionSeconds from the asking's
 // start, a queue's paper too, however late the list that names the queue
 // came: whatever waits for the answers waits at most that long.
 class PrintSystemAsk {
  public:
   // Asks lpstat -e and lpstat -d at once; each queue's paper is asked of
-  // `paper` once the queues are known (nullptr: of the CUPS server,
+  // `paper` once the queues are known (none given: of the CUPS server,
   // askCupsPaper).
-  explicit PrintSystemAsk(CupsMediaSource paper);
   explicit PrintSystemAsk(PaperQuestion paper);
   ~PrintSystemAsk();  // leave()
   PrintSystemAsk(const PrintSystemAsk&) = delete;

@@ -42,7 +42,7 @@ struct Catalogue {
   PrintSystemState state = PrintSystemState::kAnswered;
   unsigned changes = 0;
   std::string filePath;  // empty: the automatic names
-  CupsMediaSource cupsMedia = nullptr;  // a test's; nullptr: the CUPS server's answers
+  PaperQuestion paperQuestion;  // a test's; none: the CUPS server's answers
   std::vector<std::vector<DrawCall>> recorded;
   std::string recordedName;
   std::string lastError;
@@ -159,7 +159,7 @@ void startAsking() {
   Catalogue& c = cat();
   if (c.loaded) return;
   c.loaded = true;
-  c.ask = std::make_unique<print::PrintSystemAsk>(c.cupsMedia);
+  c.ask = std::make_unique<print::PrintSystemAsk>(c.paperQuestion);
   rebuild();
 }
 
@@ -822,7 +822,7 @@ void addPrinterForTest(const PrinterInfo& printer) {
   rebuild();
 }
 
-void setCupsMediaSourceForTest(CupsMediaSource source) { cat().cupsMedia = source; }
+void setCupsMediaSourceForTest(PaperQuestion question) { cat().paperQuestion = std::move(question); }
 void setQueueJobsWatchableForTest(int watchable) { cat().watchable = watchable; }
 
 }  // namespace plat

@@ -212,8 +212,9 @@ void resetPrinters();
 // Puts a printer into the catalogue (a CUPS queue unless marked otherwise),
 // kept there whatever the print system answers.
 void addPrinterForTest(const PrinterInfo& printer);
-// Replaces how CUPS queues are described; nullptr restores libcups.
-void setCupsMediaSourceForTest(CupsMediaSource source);
+// Replaces how a queue's paper is asked (the program's own shape, with its
+// deadline); nullptr restores the CUPS server's answers.
+void setCupsMediaSourceForTest(PaperQuestion question);
 // Whether queueJobsWatchable() answers yes (1) or no (0); -1 as the
 // platform runs.
 void setQueueJobsWatchableForTest(int watchable);

@@ -5,6 +5,8 @@
 // questions' headers, which never include the catalogue's.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace plat {
@@ -48,9 +50,13 @@ enum class PrintSystemState {
 // The sheet of a paper code (kPaperA4, kPaperLetter), upright.
 PrinterMedia paperSheet(int paper);
 
-// What a CUPS queue's media are: its default sheet and printable area as
-// the CUPS server describes it (libcups, within kQuestionSeconds); false
-// when it cannot tell. Called on a thread of its own.
-using CupsMediaSource = bool (*)(const std::string& queue, PrinterMedia& media, bool& colour);
+// How a queue's paper is asked, the one shape for the program and its
+// tests: the queue's default sheet and printable area, and whether it
+// prints in colour, as its server describes it, told by `deadline`, the
+// moment the question's time ends (the asking's start and
+// kQuestionSeconds); false when it cannot tell. Called on a thread of its
+// own. (The program asks the CUPS server: print/CupsPaper.h.)
+using PaperQuestion = std::function<bool(const std::string& queue, PrinterMedia& media, bool& colour,
+                                         std::chrono::steady_clock::time_point deadline)>;
 
 }  // namespace plat

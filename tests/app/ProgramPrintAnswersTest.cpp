@@ -50,11 +50,12 @@ PaperGate& Gate() {
   static PaperGate* gate = new PaperGate;
   return *gate;
 }
-bool LetterOnceLet(const std::string&, plat::PrinterMedia& media, bool& colour) {
+bool LetterOnceLet(const std::string&, plat::PrinterMedia& media, bool& colour,
+                   std::chrono::steady_clock::time_point deadline) {
   PaperGate& g = Gate();
   g.asker = static_cast<pid_t>(::syscall(SYS_gettid));
   std::unique_lock<std::mutex> hold(g.lock);
-  g.opened.wait(hold, [&] { return g.open; });
+  if (!g.opened.wait_until(hold, deadline, [&] { return g.open; })) return false;
   media = {21590, 27940, 318, 423, 318, 1270};
   colour = true;
   return true;

@@ -47,7 +47,8 @@ class ProgramTest : public AppTest {
     ::chmod((bin + "/lp").c_str(), 0755);
     path_.emplace("PATH", (bin + ":" + std::string(std::getenv("PATH"))).c_str());
     plat::resetPrinters();
-    plat::setCupsMediaSourceForTest([](const std::string&, plat::PrinterMedia& media, bool& colour) {
+    plat::setCupsMediaSourceForTest([](const std::string&, plat::PrinterMedia& media, bool& colour,
+                                       std::chrono::steady_clock::time_point) {
       media = plat::paperSheet(plat::kPaperA4);
       colour = true;
       return true;

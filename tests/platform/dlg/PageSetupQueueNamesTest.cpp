@@ -30,7 +30,7 @@ const std::string kDriver = "\xD0\x94\xD1\x80\xD0\xB0\xD0\xB9\xD0\xB2\xD0\xB5\xD
 const std::string kPrinterShown = "\\u041F\\u0440\\u0438\\u043D\\u0442\\u0435\\u0440";
 const std::string kDriverShown = "\\u0414\\u0440\\u0430\\u0439\\u0432\\u0435\\u0440";
 
-bool LetterFor(const std::string&, PrinterMedia& media, bool& colour) {
+bool LetterFor(const std::string&, PrinterMedia& media, bool& colour, std::chrono::steady_clock::time_point) {
   media = {21590, 27940, 635, 635, 635, 635};
   colour = true;
   return true;

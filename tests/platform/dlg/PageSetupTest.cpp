@@ -223,7 +223,7 @@ TEST_F(PageSetupTest, ThePrinterListTheOutputFileAndThePaper) {
 }
 
 // A print server's answer for a queue: Letter paper, in colour.
-bool letterPaper(const std::string&, PrinterMedia& media, bool& colour) {
+bool letterPaper(const std::string&, PrinterMedia& media, bool& colour, std::chrono::steady_clock::time_point) {
   media = {21590, 27940, 635, 635, 635, 635};
   colour = true;
   return true;
@@ -310,8 +310,10 @@ TEST_F(PageSetupTest, TheDefaultQueuesPaperToldWhileItIsOpenIsShown) {
   const OfficeLpstat lpstat;
   gPaperMayBeTold = false;
   resetPrinters();
-  setCupsMediaSourceForTest([](const std::string&, PrinterMedia& media, bool& colour) {
-    testsupport::PollUntil([] { return gPaperMayBeTold.load(); });
+  setCupsMediaSourceForTest([](const std::string&, PrinterMedia& media, bool& colour,
+                               std::chrono::steady_clock::time_point deadline) {
+    testsupport::PollUntil([] { return gPaperMayBeTold.load(); },
+                           std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
     media = {21590, 27940, 635, 635, 635, 635};
     colour = true;
     return true;

@@ -15,7 +15,7 @@ namespace plat::print {
 namespace {
 
 // A server that tells Letter for every queue.
-bool LetterFor(const std::string&, PrinterMedia& media, bool& colour) {
+bool LetterFor(const std::string&, PrinterMedia& media, bool& colour, std::chrono::steady_clock::time_point) {
   media = {21590, 27940, 635, 635, 635, 635};
   colour = true;
   return true;

@@ -914,7 +914,7 @@ TEST_F(PrinterTest, TheSetFilePrinterPathTakesEffectAfterTheCatalogue) {
   fs::current_path(old);
 }
 
-bool FakeCupsMedia(const std::string& queue, PrinterMedia& media, bool& colour) {
+bool FakeCupsMedia(const std::string& queue, PrinterMedia& media, bool& colour, std::chrono::steady_clock::time_point) {
   if (queue == "letter_mono") {
     media = {21590, 27940, 318, 423, 318, 1270};  // letter; 1/8, 1/6 and 1/2 inch edges
     colour = false;
