@@ -117,7 +117,9 @@ struct PageContext {
   bool paperChosen = false;  // the user chose a paper for the printer shown
   unsigned shown = 0;        // the catalogue's state the list shows (printersChanged)
   std::vector<std::string> listed;  // the printers' own names, by the list's item data
-  bool silentBefore = false; // the print system had not answered in time when the dialog opened
+  // Where the last asking stood when the dialog opened (it asks again
+  // after any but whole answers).
+  PrintSystemState before = PrintSystemState::kAnswered;
 };
 
 PageContext* contextOf(Hwnd dialog) { return reinterpret_cast<PageContext*>(getUserData(dialog)); }
@@ -240,8 +242,6 @@ void choosePaper(Hwnd dialog, PageContext& c) {
   showPicture(dialog, c);
 }
 
-// The list of printers from the catalogue, the one shown selected (one
-// that has left the catalogue is still the one set up).
 // A printer's entry, at the end of the list or at its top: its name as the
 // program shows it, its own name kept for the choice.
 LResult listPrinter(Hwnd dialog, PageContext& c, const std::string& name, bool atTop) {
@@ -253,6 +253,8 @@ LResult listPrinter(Hwnd dialog, PageContext& c, const std::string& name, bool a
   return i;
 }
 
+// The list of printers from the catalogue, the one shown selected (one
+// that has left the catalogue is still the one set up).
 void fillPrinters(Hwnd dialog, PageContext& c, const std::vector<PrinterInfo>& printers) {
   sendDlgItemMessage(dialog, kPrinterCombo, cb::ResetContent);
   c.listed.clear();
@@ -269,21 +271,50 @@ void fillPrinters(Hwnd dialog, PageContext& c, const std::vector<PrinterInfo>& p
   c.shown = printersChanged();
 }
 
+// What went unanswered in an asking that is over, and what the dialog
+// offers for it ("" for none: whole answers, or none naming a queue).
+struct Unanswered {
+  const char* what;
+  const char* offered;
+};
+Unanswered unansweredIn(PrintSystemState state) {
+  switch (state) {
+    case PrintSystemState::kSilent: return {"The print system did not answer in time", "the PDF file printer is offered"};
+    case PrintSystemState::kFailed: return {"The print system's answer failed", "the PDF file printer is offered"};
+    case PrintSystemState::kUnlisted: return {"The default printer was not listed", "the PDF file printer is offered"};
+    case PrintSystemState::kPaperUntold: return {"A printer's paper was not told in time", "A4 is taken for it"};
+    case PrintSystemState::kAsking:
+    case PrintSystemState::kAnswered:
+    case PrintSystemState::kNoQueues: break;
+  }
+  return {"", ""};
+}
+
 // What the dialog says of the print system: that it is being asked (again,
-// after it did not answer in time; and that the print waits for it), that
-// it did not answer in time, or nothing once it has answered.
-std::string askingNote(PrintSystemState state, const PageContext& c, bool fileDefault) {
-  if (state == PrintSystemState::kAsking)
+// after what went unanswered when the dialog opened; and that the print
+// waits for it), what went unanswered and what is offered for it, or
+// nothing once it has answered.
+std::string askingNote(PrintSystemState state, const PageContext& c) {
+  if (state == PrintSystemState::kAsking) {
+    const std::string before = unansweredIn(c.before).what;
     return c.closing        ? "Waiting for the print system's answer (at most " + std::to_string(kQuestionSeconds) + " s)..."
-           : c.silentBefore ? "The print system did not answer in time; it is being asked again..."
-                            : "Asking the print system for its printers...";
-  if (state == PrintSystemState::kSilent)
-    return fileDefault ? "The print system did not answer in time: the PDF file printer is offered."
-                       : "The print system did not answer every question in time.";
-  return {};
+           : before.empty() ? "Asking the print system for its printers..."
+                            : before + "; it is being asked again...";
+  }
+  const Unanswered now = unansweredIn(state);
+  return *now.what == '\0' ? std::string() : std::string(now.what) + ": " + now.offered + ".";
 }
 
 void done(Hwnd dialog, PageContext& c);
+
+// The printer `device` ("" none) as the answers tell it: a queue as the
+// catalogue has it now (its paper may have come since the dialog opened
+// with it), any other as the dialog started it.
+bool takeAnswered(PageContext& c, const std::string& device) {
+  PrinterInfo taken;
+  const bool queue = findPrinter(device, taken) && !taken.filePrinter && !taken.recording;
+  return !device.empty() && takePrinter(c, device, queue);
+}
 
 // The catalogue as the last answers taken left it, against what the dialog
 // shows: the list fills in, the printer shown follows the default (or takes
@@ -298,14 +329,10 @@ void followAnswers(Hwnd dialog, PageContext& c) {
     const bool toldQueue = !c.followsDefault && !c.paperChosen && findPrinter(c.printer.device, shown) &&
                            !shown.filePrinter && !shown.recording;
     const std::string device = c.followsDefault ? defaultPrinterName() : toldQueue ? c.printer.device : std::string();
-    // (a queue is taken as the answers tell it: its paper may have come
-    // since the dialog opened with it)
-    PrinterInfo taken;
-    const bool queue = findPrinter(device, taken) && !taken.filePrinter && !taken.recording;
-    if (!device.empty() && takePrinter(c, device, queue)) showPrinter(dialog, c);
+    if (takeAnswered(c, device)) showPrinter(dialog, c);
     fillPrinters(dialog, c, printerList());
   }
-  setDlgItemText(dialog, kAskingNote, askingNote(state, c, defaultPrinterName() == kFilePrinterName));
+  setDlgItemText(dialog, kAskingNote, askingNote(state, c));
   if (state != PrintSystemState::kAsking) killTimer(dialog, kAnswersTimer);
   if (c.closing && printersKnownFor(c.followsDefault ? std::string() : c.printer.device)) done(dialog, c);
 }
@@ -362,9 +389,13 @@ void done(Hwnd dialog, PageContext& c) {
 
 void init(Hwnd dialog, PageContext& c) {
   const PrinterSettings& p = c.printer;
-  c.silentBefore = printSystemState() == PrintSystemState::kSilent;
-  fillPrinters(dialog, c, printerListForDialog());
+  c.before = printSystemState();
+  const std::vector<PrinterInfo> printers = printerListForDialog();
+  // Settings that follow the default show it as the answers tell it now:
+  // they may have come in since the settings were taken.
   c.followsDefault = c.start.followsDefault;
+  if (c.followsDefault) takeAnswered(c, defaultPrinterName());
+  fillPrinters(dialog, c, printers);
   if (printSystemState() == PrintSystemState::kAsking) setTimer(dialog, kAnswersTimer, kAnswersMs, answersTimer);
   const uint32_t flags = c.ps->flags;
   enableWindow(getDlgItem(dialog, kPrinterCombo), !(flags & psd::DisablePrinter));

@@ -52,37 +52,60 @@ PrinterInfo queueOf(const std::string& name, const PaperAnswer* paper) {
   return p;
 }
 
-// A question whose time ran out is told on the standard error, once a run
-// for each kind of question.
-void tellSilent(const std::string& what, bool& told) {
+// A question that went unanswered is told on the standard error, once a
+// run for each kind of question and each way it went unanswered.
+void tellOnce(const std::string& what, bool& told) {
   if (told) return;
   told = true;
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
   std::fflush(stderr);
 }
-bool gToldList = false, gToldDefault = false, gToldPaper = false, gToldEmptyList = false;
+bool gToldListSilent = false, gToldListFailed = false, gToldDefaultSilent = false, gToldDefaultFailed = false,
+     gToldUnlisted = false, gToldPaper = false;
 
 const std::string kSeconds = std::to_string(kQuestionSeconds) + " s";
+const std::string kAskedAgain = "until the print system is asked again (at the next page set-up or print)";
+
+// What an lpstat that has ended answered: its time ran out (it was ended
+// for it); it failed (ended by a signal, with an error, or its last line
+// cut short: no end of line after it); or it answered (also one that could
+// not be run: no print system, which names nothing). `why` says how it
+// failed.
+Asked answerOf(const Capture& c, std::string& why) {
+  if (c.status == kCaptureKilled) return Asked::kSilent;
+  if (c.status == kCaptureSignalled) why = "was ended by a signal";
+  else if (c.status > 0) why = "ended with status " + std::to_string(c.status);
+  else if (c.status == 0 && !c.out.empty() && c.out.back() != '\n') why = "was cut short (its last line has no end)";
+  else return Asked::kAnswered;
+  return Asked::kFailed;
+}
 
 }  // namespace
 
 AnsweredCatalogue catalogueOf(const PrintSystemAnswers& a) {
   AnsweredCatalogue c;
-  bool out = a.list == Asked::kOut || a.defaultQueue == Asked::kOut;
-  bool silent = a.list == Asked::kSilent || a.defaultQueue == Asked::kSilent;
+  bool papersOut = false, paperUntold = false;
   for (const std::string& name : a.queues) {
     const auto paper = a.papers.find(name);
     c.queues.push_back(queueOf(name, paper != a.papers.end() ? &paper->second : nullptr));
   }
   for (const auto& [name, paper] : a.papers) {
-    out = out || paper.asked == Asked::kOut;
-    silent = silent || paper.asked == Asked::kSilent;
+    papersOut = papersOut || paper.asked == Asked::kOut;
+    paperUntold = paperUntold || paper.asked == Asked::kSilent;
   }
-  const bool listed = std::find(a.queues.begin(), a.queues.end(), a.defaultName) != a.queues.end();
-  const auto paper = a.papers.find(a.defaultName);
-  if (a.defaultQueue == Asked::kAnswered && listed && (paper == a.papers.end() || paper->second.asked != Asked::kSilent))
-    c.defaultName = a.defaultName;
-  c.state = out ? PrintSystemState::kAsking : silent ? PrintSystemState::kSilent : PrintSystemState::kAnswered;
+  const bool named = !a.defaultName.empty();
+  const bool listed = named && std::find(a.queues.begin(), a.queues.end(), a.defaultName) != a.queues.end();
+  // (a queue whose paper was not told is the default all the same: it keeps A4)
+  if (a.list == Asked::kAnswered && a.defaultQueue == Asked::kAnswered && listed) c.defaultName = a.defaultName;
+  const auto either = [&](Asked q) { return a.list == q || a.defaultQueue == q; };
+  using S = PrintSystemState;
+  c.state = either(Asked::kOut) || papersOut ? S::kAsking
+            : either(Asked::kSilent)         ? S::kSilent
+            : either(Asked::kFailed)         ? S::kFailed
+            : named && !listed               ? S::kUnlisted
+            : paperUntold                    ? S::kPaperUntold
+            : a.queues.empty()               ? S::kNoQueues
+                                             : S::kAnswered;
   return c;
 }
 
@@ -115,8 +138,9 @@ struct PrintSystemAsk::Paper {
 
 PrintSystemAsk::PrintSystemAsk(PaperQuestion paper)
     : source_(paper ? std::move(paper) : PaperQuestion(askCupsPaper)), deadline_(Clock::now() + std::chrono::seconds(kQuestionSeconds)) {
-  if (!startCapture({"lpstat", "-e"}, list_, deadline_)) answers_.list = Asked::kRefused;
-  if (!startCapture({"lpstat", "-d"}, default_, deadline_)) answers_.defaultQueue = Asked::kRefused;
+  // (an lpstat that cannot be run names nothing: no print system here)
+  if (!startCapture({"lpstat", "-e"}, list_, deadline_)) answers_.list = Asked::kAnswered;
+  if (!startCapture({"lpstat", "-d"}, default_, deadline_)) answers_.defaultQueue = Asked::kAnswered;
 }
 
 PrintSystemAsk::~PrintSystemAsk() { leave(); }
@@ -131,16 +155,16 @@ void PrintSystemAsk::leave() {
 
 bool PrintSystemAsk::takeList() {
   if (answers_.list != Asked::kOut || !pollCapture(list_, 0)) return false;
-  if (list_.status == kCaptureKilled) {
-    answers_.list = Asked::kSilent;
-    tellSilent("lpstat -e did not end within " + kSeconds + " and was ended: no print queue is listed", gToldList);
+  std::string why;
+  answers_.list = answerOf(list_, why);
+  if (answers_.list == Asked::kSilent)
+    tellOnce("lpstat -e did not end within " + kSeconds + " and was ended: no print queue is listed", gToldListSilent);
+  if (answers_.list == Asked::kFailed)
+    tellOnce("lpstat -e " + why + ": no print queue is listed " + kAskedAgain, gToldListFailed);
+  if (answers_.list != Asked::kAnswered) {
+    settle();
     return true;
   }
-  if (list_.status != 0) {
-    answers_.list = Asked::kRefused;  // no CUPS here, or none that answers
-    return true;
-  }
-  answers_.list = Asked::kAnswered;
   const std::string& out = list_.out;
   for (size_t pos = 0; pos < out.size();) {
     size_t end = out.find('\n', pos);
@@ -165,44 +189,44 @@ bool PrintSystemAsk::takeList() {
 
 bool PrintSystemAsk::takeDefault() {
   if (answers_.defaultQueue != Asked::kOut || !pollCapture(default_, 0)) return false;
-  if (default_.status == kCaptureKilled) {
-    answers_.defaultQueue = Asked::kSilent;
-    tellSilent("lpstat -d did not end within " + kSeconds + " and was ended: the default print queue is not known",
-               gToldDefault);
-    unkept_.clear();
-    return true;
+  std::string why;
+  answers_.defaultQueue = answerOf(default_, why);
+  if (answers_.defaultQueue == Asked::kSilent)
+    tellOnce("lpstat -d did not end within " + kSeconds + " and was ended: the default print queue is not known",
+             gToldDefaultSilent);
+  if (answers_.defaultQueue == Asked::kFailed)
+    tellOnce("lpstat -d " + why + ": the default print queue is not known " + kAskedAgain, gToldDefaultFailed);
+  if (answers_.defaultQueue == Asked::kAnswered) {
+    // "system default destination: office", in the user's language: the
+    // name follows the last ": " of the first line ("no system default
+    // destination" names none).
+    const std::string line = default_.out.substr(0, default_.out.find('\n'));
+    const size_t colon = line.rfind(": ");
+    std::string name = colon == std::string::npos ? std::string() : line.substr(colon + 2);
+    while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
+    if (saneQueueName(name)) answers_.defaultName = name;
   }
-  answers_.defaultQueue = default_.status == 0 ? Asked::kAnswered : Asked::kRefused;
-  // "system default destination: office", in the user's language: the
-  // name follows the last ": " of the first line ("no system default
-  // destination" names none).
-  const std::string line = default_.out.substr(0, default_.out.find('\n'));
-  const size_t colon = line.rfind(": ");
-  std::string name = colon == std::string::npos ? std::string() : line.substr(colon + 2);
-  while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
-  if (answers_.defaultQueue == Asked::kAnswered && saneQueueName(name)) answers_.defaultName = name;
   settle();
   return true;
 }
 
-// Once both lpstats have answered: the default queue is kept wherever it
-// stood in the list, and its paper asked; an empty list beside a default
-// that names a queue is a list cut short (a server that died in the middle
-// of its answer), no answer.
+// Once both lpstats have ended: the default queue is kept wherever it stood
+// in the list, and its paper asked. A default that the list does not hold
+// (an empty list among them: a server that died in the middle of its
+// answer) is said, with where a print on the default goes.
 void PrintSystemAsk::settle() {
-  if (answers_.list != Asked::kAnswered || answers_.defaultQueue == Asked::kOut) return;
+  if (answers_.list == Asked::kOut || answers_.defaultQueue == Asked::kOut) return;
   const std::string& name = answers_.defaultName;
-  if (!name.empty() && unkept_.count(name) != 0) {
+  if (answers_.list == Asked::kAnswered && !name.empty() && unkept_.count(name) != 0) {
     answers_.queues.push_back(name);
     answers_.papers[name] = PaperAnswer{};
     startPaper(name);
   }
   unkept_.clear();
-  if (answers_.queues.empty() && !name.empty()) {
-    answers_.list = Asked::kSilent;
-    tellSilent("lpstat -e listed no queue while lpstat -d named " + name + ": the list is taken as not answered",
-               gToldEmptyList);
-  }
+  if (answers_.list == Asked::kAnswered && catalogueOf(answers_).state == PrintSystemState::kUnlisted)
+    tellOnce("lpstat -d names " + name + " the default queue, which lpstat -e does not list: a print on the default "
+             "goes to a PDF file " + kAskedAgain,
+             gToldUnlisted);
 }
 
 void PrintSystemAsk::startPaper(const std::string& name) {
@@ -242,7 +266,7 @@ bool PrintSystemAsk::takePapers() {
     }
     if (answer.asked == Asked::kOut && now >= q.deadline) {
       answer.asked = Asked::kSilent;
-      tellSilent("the print server did not tell the paper of the queue " + it->first + " within " + kSeconds +
+      tellOnce("the print server did not tell the paper of the queue " + it->first + " within " + kSeconds +
                      ": A4 is taken",
                  gToldPaper);
     }

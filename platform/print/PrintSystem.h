@@ -32,9 +32,10 @@ inline constexpr size_t kMostQueues = 63;
 // Where one question stands.
 enum class Asked {
   kOut,       // asked, its answer still to come
-  kAnswered,  // answered within its time
-  kRefused,   // ended within its time without an answer (no print system, an unknown queue)
-  kSilent,    // its time ran out unanswered, or its answer was cut short
+  kAnswered,  // answered within its time (an lpstat that cannot be run: no print system, nothing named)
+  kRefused,   // a paper the server did not tell within its time (an unknown queue)
+  kSilent,    // its time ran out unanswered
+  kFailed,    // its lpstat was ended by a signal, ended with an error, or its answer was cut short
 };
 
 struct PaperAnswer {
@@ -53,10 +54,13 @@ struct PrintSystemAnswers {
 };
 
 // The catalogue the answers make: the queues with their paper (where the
-// server did not tell it, or has not yet, A4 with a quarter-inch edge), the
-// default queue ("" the file printer: while the answers are out, or when
-// the default is not listed or its server did not answer in time), and
-// where the asking stands.
+// server did not tell it, or has not yet, A4 with a quarter-inch edge: the
+// queue is printed to all the same), the default queue ("" the file
+// printer: until the list and the default are told, and when the queues
+// were not told, the default was not named or is not listed), and where
+// the asking stands (PrintSystemState: what went unanswered, the first of
+// the list's and the default's time running out, their answers failing,
+// the default not listed, a paper's time running out, no queue named).
 struct AnsweredCatalogue {
   std::vector<PrinterInfo> queues;
   std::string defaultName;

@@ -501,7 +501,8 @@ void refreshPrinters() {
 
 std::vector<PrinterInfo> printerListForDialog() {
   startAsking();
-  if (cat().ask && cat().state == PrintSystemState::kSilent) refreshPrinters();
+  const PrintSystemState state = cat().state;
+  if (cat().ask && state != PrintSystemState::kAsking && state != PrintSystemState::kAnswered) refreshPrinters();
   return cat().printers;
 }
 

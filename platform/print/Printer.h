@@ -31,9 +31,16 @@ inline constexpr const char* kRecordingPrinterName = "Quillon Recording Printer"
 // paper of the CUPS server; each question has kQuestionSeconds from the
 // asking's start (a paper too, however late the list came), and one that
 // has not been answered by then is given up (an lpstat ended with what it
-// started; the queue keeps A4) and told once on the standard error
-// (kQuestionSeconds and where the asking stands, PrintSystemState, are in
-// PrinterTypes.h). refreshPrinters() asks again.
+// started; the queue keeps A4 with a quarter-inch edge and is printed to
+// all the same). A question given up, an answer that failed (an lpstat
+// ended by a signal or with an error, or its answer cut short) and a
+// default queue that the list does not hold are told once on the standard
+// error; then the queues not told give the file printer as the default.
+// Only whole answers are kept for the run: after any other, and after an
+// answer that names no queue, the print system is asked again at the next
+// page set-up, so that a print system that comes back during the run is
+// used (kQuestionSeconds and where the asking stands, PrintSystemState,
+// are in PrinterTypes.h). refreshPrinters() asks again.
 //
 // The answers come into the catalogue at one place only:
 // takePrintSystemAnswers(), which the program's watch of the print system,
@@ -49,9 +56,10 @@ bool takePrintSystemAnswers(int waitMs = 0);
 // The list as it stands: a copy, which no later answer changes.
 std::vector<PrinterInfo> printerList();
 void refreshPrinters();
-// The list as a print dialog opens with it: when the print system did not
-// answer every question last time, it is asked again first (the list then
-// holds what is known before any answer).
+// The list as a print dialog opens with it: when the last asking is over
+// without whole answers (PrintSystemState other than kAnswered), the print
+// system is asked again first (the list then holds what is known before
+// any answer).
 std::vector<PrinterInfo> printerListForDialog();
 // Where the asking stands.
 PrintSystemState printSystemState();
@@ -75,9 +83,9 @@ bool findPrinter(const std::string& name, PrinterInfo& out);
 // Makes the default printer the one the page set-up dialog starts from (no
 // default there when the catalogue is empty). Done whenever the catalogue
 // changes, so a look at the catalogue is enough. While the print system is
-// asked, or after it gave no usable answer (some question unanswered), the
-// default's settings are marked as following the default
-// (PrinterSettings::followsDefault).
+// asked, or after an asking that left something to ask again (no whole
+// answers, or none naming a queue), the default's settings are marked as
+// following the default (PrinterSettings::followsDefault).
 void publishDefaultPrinter();
 // The page set-up's settings of a printer of the catalogue as it starts
 // out (its own sheet, portrait, one copy); false for an unknown name.

@@ -41,10 +41,18 @@ struct PrinterInfo {
 // Each question to the print system has this long from the asking's start
 // (see Printer.h).
 inline constexpr int kQuestionSeconds = 10;
+// Where the asking stands. Once it is over, only whole answers are kept
+// for the run (kAnswered); after any other the print system is asked again
+// at the next page set-up (and so at the next print).
 enum class PrintSystemState {
-  kAsking,    // some answers are still to come
-  kAnswered,  // every question was answered (or refused: no print system here)
-  kSilent,    // some question's time ran out unanswered, or an answer was cut short
+  kAsking,       // some answers are still to come
+  kAnswered,     // every question was answered, and the answers name queues
+  kNoQueues,     // answered, naming no queue (no print system, or none set up yet): no failure
+  kSilent,       // the queues or the default were not told: their lpstat's time ran out
+  kFailed,       // the queues or the default were not told: their lpstat was ended by a signal,
+                 // ended with an error, or its answer was cut short
+  kUnlisted,     // the default named is not among the queues listed
+  kPaperUntold,  // a queue's paper was not told in time: it keeps A4 with a quarter-inch edge
 };
 
 // The sheet of a paper code (kPaperA4, kPaperLetter), upright.

@@ -15,6 +15,7 @@
 #include "platform/test/Test.h"
 #include "platform/win/Window.h"
 #include "tests/platform/dlg/DialogDriver.h"
+#include "tests/platform/print/StandInLpstat.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GoldenPicture.h"
 #include "tests/support/ScratchDir.h"
@@ -349,47 +350,64 @@ TEST_F(PageSetupTest, TheDefaultQueuesPaperToldWhileItIsOpenIsShown) {
 }
 
 // A print takes the default printer without showing anything, then opens
-// its page set-up with it, here answered at once with OK. The default was
-// taken while the print system was asked (the file printer, following the
-// default); the queues and the default queue, told in between (the test
-// lets lpstat answer there), are no news to that OK until it waits for
-// them: it settles on the default queue and its paper.
+// its page set-up with it, answered with OK (queued, or the dialog's own
+// button). The default was taken while the print system was asked (the
+// file printer, following the default); the queues and the default queue
+// are told in between (the test lets lpstat answer there), and taken in
+// by the page set-up itself, or before it opens (the asking over): either
+// way the OK settles on the default queue and its paper.
 TEST_F(PageSetupTest, ADefaultTakenWhileAskedFollowsTheAnswersThatComeBeforeItsPageSetUp) {
-  const OfficeLpstat lpstat(true);
-  resetPrinters();
-  setCupsMediaSourceForTest(letterPaper);
-  publishDefaultPrinter();
-  PageSetup silent = request(psd::InHundredthsOfMillimeters);
-  silent.flags |= psd::ReturnDefault;
-  ASSERT_TRUE(pageSetupDialog(silent));
-  EXPECT_EQ(silent.printer.device, kFilePrinterName);
-  EXPECT_TRUE(silent.printer.followsDefault);
+  for (const bool takenBefore : {false, true})
+    for (const bool queued : {true, false}) {
+      SCOPED_TRACE(std::string(takenBefore ? "the answers taken in before" : "the answers taken in by the page set-up") +
+                   (queued ? ", its answer queued" : ", its OK clicked"));
+      const OfficeLpstat lpstat(true);
+      resetPrinters();
+      setCupsMediaSourceForTest(letterPaper);
+      publishDefaultPrinter();
+      PageSetup silent = request(psd::InHundredthsOfMillimeters);
+      silent.flags |= psd::ReturnDefault;
+      ASSERT_TRUE(pageSetupDialog(silent));
+      EXPECT_EQ(silent.printer.device, kFilePrinterName);
+      EXPECT_TRUE(silent.printer.followsDefault);
 
-  testsupport::WriteFile(lpstat.go(), "go");
-  ASSERT_TRUE(testsupport::PollUntil([] { return testsupport::ChildrenRunning("lpstat") == 0; }));
-  PageSetup ps = request(psd::InHundredthsOfMillimeters);
-  ps.hasPrinter = true;
-  ps.printer = silent.printer;
-  test::answerPageSetup({});
-  ASSERT_TRUE(pageSetupDialog(ps));
-  EXPECT_EQ(ps.printer.device, "office");
-  EXPECT_EQ(ps.printer.paperSize, kPaperLetter);
-  EXPECT_FALSE(ps.printer.followsDefault) << "the print system has answered";
+      testsupport::WriteFile(lpstat.go(), "go");
+      ASSERT_TRUE(testsupport::PollUntil([] { return testsupport::ChildrenRunning("lpstat") == 0; }));
+      if (takenBefore) {
+        waitForPrinters("");
+        ASSERT_EQ(printSystemState(), PrintSystemState::kAnswered);
+      }
+      PageSetup ps = request(psd::InHundredthsOfMillimeters);
+      ps.hasPrinter = true;
+      ps.printer = silent.printer;
+      DialogDriver d;
+      if (queued) {
+        test::answerPageSetup({});
+      } else {
+        d.then([] { clickItem(kIdOk); });
+        d.install();
+      }
+      ASSERT_TRUE(pageSetupDialog(ps));
+      setIdleHook({});
+      EXPECT_EQ(ps.printer.device, "office");
+      EXPECT_EQ(ps.printer.paperSize, kPaperLetter);
+      EXPECT_FALSE(ps.printer.followsDefault) << "the print system has answered";
+    }
   resetPrinters();
 }
 
 // A print server that takes the question for a queue's paper and never
 // answers. Once the question's time has run out, a page set-up says that
-// the print system did not answer and that it asks again; when that asking
-// runs out too, it says that the print system did not answer and offers
-// the file printer, which its OK takes.
-TEST_F(PageSetupTest, APrintSystemThatDoesNotAnswerIsSaidNotToHaveAnswered) {
+// the paper was not told and that it asks again; when that asking runs out
+// too, it says that A4 is taken for the queue, which stays the default:
+// the OK takes it, on A4.
+TEST_F(PageSetupTest, AQueueWhosePaperIsNotToldIsOfferedOnA4) {
   const OfficeLpstat lpstat;
   testsupport::SilentPrintServer silent;
   ASSERT_TRUE(silent.listening());
   resetPrinters();
   waitForPrinters("");
-  ASSERT_EQ(printSystemState(), PrintSystemState::kSilent);
+  ASSERT_EQ(printSystemState(), PrintSystemState::kPaperUntold);
   PageSetup ps = request(psd::InHundredthsOfMillimeters);
   std::string again, notAnswered, selectedAfter;
   DialogDriver d;
@@ -403,10 +421,69 @@ TEST_F(PageSetupTest, APrintSystemThatDoesNotAnswerIsSaidNotToHaveAnswered) {
   });
   d.install();
   ASSERT_TRUE(pageSetupDialog(ps));
-  EXPECT_EQ(again, "The print system did not answer in time; it is being asked again...");
-  EXPECT_EQ(notAnswered, "The print system did not answer in time: the PDF file printer is offered.");
-  EXPECT_EQ(selectedAfter, kFilePrinterName);
-  EXPECT_EQ(ps.printer.device, kFilePrinterName);
+  EXPECT_EQ(again, "A printer's paper was not told in time; it is being asked again...");
+  EXPECT_EQ(notAnswered, "A printer's paper was not told in time: A4 is taken for it.");
+  EXPECT_EQ(selectedAfter, "office");
+  EXPECT_EQ(ps.printer.device, "office");
+  EXPECT_EQ(ps.printer.paperSize, kPaperA4);
+  resetPrinters();
+}
+
+// Answers that are not whole, while a page set-up is open and when the
+// next one opens: the first says what went unanswered and offers the file
+// printer (nothing said where the print system names no queue: no
+// failure); the next says that it asks again, finds the queue (the later
+// answers whole) and moves to it.
+TEST_F(PageSetupTest, WhatWentUnansweredIsSaidAndTheNextPageSetUpAsksAgain) {
+  struct Case {
+    const char* name;
+    std::string firstList, firstDefault;  // the first answers' shell commands ("" whole)
+    std::string over, again;              // the notes
+  } cases[] = {
+      {"lpstat -e ending with status 1", "exit 1", "", "The print system's answer failed: the PDF file printer is offered.",
+       "The print system's answer failed; it is being asked again..."},
+      {"a default that the list does not hold", "echo lab; exit 0", "",
+       "The default printer was not listed: the PDF file printer is offered.",
+       "The default printer was not listed; it is being asked again..."},
+      {"no queue named", "exit 0", "echo 'no system default destination'; exit 0", "",
+       "Asking the print system for its printers..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::ScratchDir dir;
+    std::filesystem::create_directories(dir / "bin");
+    testsupport::WriteFile(dir / "bin/lpstat", testsupport::LpstatGoingWrongFirst(dir.path(), c.firstList, c.firstDefault));
+    ::chmod((dir / "bin/lpstat").c_str(), 0755);
+    const testsupport::EnvOverride path("PATH", (dir / "bin:" + std::string(std::getenv("PATH"))).c_str());
+    resetPrinters();
+    setCupsMediaSourceForTest(letterPaper);
+    publishDefaultPrinter();
+    std::string over = "(not looked at)", again = over, selectedOver, selectedAgain;
+    for (std::string* note : {&over, &again}) {
+      PageSetup ps = request(psd::InHundredthsOfMillimeters);
+      std::string& selected = note == &over ? selectedOver : selectedAgain;
+      DialogDriver d;
+      d.then([&] {
+         if (note == &again) *note = getDlgItemText(activeDialog(), kAskingNote);
+         testsupport::PollUntil([] {
+           takePrintSystemAnswers();
+           return printSystemState() != PrintSystemState::kAsking;
+         });
+       }).then([&] {
+        if (note == &over) *note = getDlgItemText(activeDialog(), kAskingNote);
+        testing::comboEntries(kPrinters, selected);
+        clickItem(kIdCancel);
+      });
+      d.install();
+      EXPECT_FALSE(pageSetupDialog(ps));
+      EXPECT_EQ(d.done(), d.size());
+    }
+    EXPECT_EQ(over, c.over);
+    EXPECT_EQ(selectedOver, kFilePrinterName);
+    EXPECT_EQ(again, c.again);
+    EXPECT_EQ(selectedAgain, "office");
+  }
+  setIdleHook({});
   resetPrinters();
 }
 

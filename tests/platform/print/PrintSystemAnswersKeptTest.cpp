@@ -1,14 +1,20 @@
 // Answers of the print system that are easy to get wrong: a default queue
-// far down a list longer than the program keeps, and an empty list beside
-// a default that names a queue (a server that died in the middle of its
-// answer). Each in both orders of the two lpstats' answers.
+// far down a list longer than the program keeps (in both orders of the two
+// lpstats' answers), and answers that are not whole, which are kept no
+// longer than until the next page set-up asks again.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "platform/dlg/CommonDialogs.h"
 #include "platform/print/PrintSystem.h"
 #include "platform/print/Printer.h"
+#include "platform/test/Test.h"
 #include "tests/platform/print/StandInLpstat.h"
 
 namespace plat::print {
@@ -58,42 +64,70 @@ TEST(PrintSystemAnswersKept, TheDefaultQueueFarDownALongListIsKeptWithItsPaper) 
   }
 }
 
-// An lpstat -e that ends well with nothing while lpstat -d names a queue
-// did not answer: the asking is said not to have answered, and the next
-// page set-up asks again (and finds the queue).
-TEST(PrintSystemAnswersKept, AnEmptyListBesideANamedDefaultIsNoAnswer) {
-  for (const bool defaultFirst : {false, true}) {
-    SCOPED_TRACE(defaultFirst ? "the default answered first" : "the list answered first");
-    const testsupport::StandInLpstat lpstat("", "system default destination: office\n", true);
-    PrintSystemAsk ask(LetterFor);
-    AnswerInTurn(ask, lpstat, defaultFirst);
-    const AnsweredCatalogue made = catalogueOf(ask.answers());
-    EXPECT_EQ(made.state, PrintSystemState::kSilent) << "the empty list was taken as the answer";
-    EXPECT_EQ(made.defaultName, "");
-  }
-  // No default named, or none the list names: the list's answer stands.
-  for (const char* defaultLine : {"no system default destination\n", ""}) {
-    SCOPED_TRACE(defaultLine);
-    const testsupport::StandInLpstat lpstat("", defaultLine, true);
-    PrintSystemAsk ask(LetterFor);
-    AnswerInTurn(ask, lpstat, false);
-    EXPECT_EQ(catalogueOf(ask.answers()).state, PrintSystemState::kAnswered);
-  }
-
-  resetPrinters();
-  setCupsMediaSourceForTest(LetterFor);
-  {
-    const testsupport::StandInLpstat broken("", "system default destination: office\n", false);
+// The first answer of an lpstat gone wrong (ended by a signal or with an
+// error, or cut short mid-line), a default that the list does not hold (an
+// empty list among them: a server that died in the middle of its answer)
+// and a list that names no queue: the asking says what went unanswered,
+// the file printer is the default, and nothing is asked again until a page
+// set-up opens; settings taken from the default meanwhile follow it. The
+// page set-up asks again, finds the queue, and its print goes there; whole
+// answers are kept from then on.
+TEST(PrintSystemAnswersKept, WhatWasNotAnsweredWholeIsAskedAgainAtTheNextPageSetUp) {
+  struct Case {
+    const char* name;
+    std::string firstList, firstDefault;  // the first answers' shell commands ("" whole)
+    PrintSystemState state;
+  } cases[] = {
+      {"lpstat -e killed after writing part of a name", "printf offi; kill -KILL $$", "", PrintSystemState::kFailed},
+      {"lpstat -e ending with status 1", "echo office; exit 1", "", PrintSystemState::kFailed},
+      {"lpstat -e cut mid-line", "printf 'lab\\noffice'; exit 0", "", PrintSystemState::kFailed},
+      {"lpstat -d ending with status 1", "", "echo 'system default destination: office'; exit 1",
+       PrintSystemState::kFailed},
+      {"lpstat -d cut mid-line", "", "printf 'system default destination: off'; exit 0", PrintSystemState::kFailed},
+      {"an empty list beside a named default", "exit 0", "", PrintSystemState::kUnlisted},
+      {"a default that the list does not hold", "echo lab; exit 0", "", PrintSystemState::kUnlisted},
+      {"no queue named", "exit 0", "echo 'no system default destination'; exit 0", PrintSystemState::kNoQueues},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::ScratchDir dir;
+    std::filesystem::create_directories(dir / "bin");
+    testsupport::WriteFile(dir / "bin/lpstat", testsupport::LpstatGoingWrongFirst(dir.path(), c.firstList, c.firstDefault));
+    ::chmod((dir / "bin/lpstat").c_str(), 0755);
+    const testsupport::EnvOverride path("PATH", (dir / "bin:" + std::string(std::getenv("PATH"))).c_str());
+    const auto asked = [&] { return testsupport::ReadFile(dir / "asked-e") + "|" + testsupport::ReadFile(dir / "asked-d"); };
+    resetPrinters();
+    setCupsMediaSourceForTest(LetterFor);
     refreshPrinters();
-    waitForPrinters("");
-    EXPECT_EQ(printSystemState(), PrintSystemState::kSilent);
+    ASSERT_TRUE(testsupport::PollUntil([] {
+      takePrintSystemAnswers();
+      return printSystemState() != PrintSystemState::kAsking;
+    }));
+    EXPECT_EQ(printSystemState(), c.state);
     EXPECT_EQ(defaultPrinterName(), kFilePrinterName);
+    PrinterSettings taken;
+    ASSERT_TRUE(defaultPrinter(taken));
+    EXPECT_TRUE(taken.followsDefault) << "settings taken now would stay with the file printer";
+    waitForPrinters("");
+    printerList();
+    EXPECT_EQ(asked(), "\n|\n") << "asked again outside a page set-up";
+
+    PageSetup ps;
+    ps.hasPrinter = true;
+    ps.printer = taken;
+    test::answerPageSetup({});
+    ASSERT_TRUE(pageSetupDialog(ps));
+    EXPECT_EQ(asked(), "\n\n|\n\n") << "the page set-up did not ask again";
+    EXPECT_EQ(printSystemState(), PrintSystemState::kAnswered);
+    EXPECT_EQ(ps.printer.device, "office");
+    EXPECT_EQ(ps.printer.paperSize, kPaperLetter);
+    test::answerPageSetup({});
+    ASSERT_TRUE(pageSetupDialog(ps));
+    EXPECT_EQ(asked(), "\n\n|\n\n") << "whole answers were asked again";
   }
-  const testsupport::StandInLpstat whole("office\n", "system default destination: office\n", false);
-  printerListForDialog();
-  waitForPrinters("");
-  EXPECT_EQ(defaultPrinterName(), "office") << "the page set-up did not ask again";
+  setCupsMediaSourceForTest(nullptr);
   resetPrinters();
+  test::reset();
 }
 
 }  // namespace

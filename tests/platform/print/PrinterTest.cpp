@@ -106,10 +106,11 @@ class PrinterTest : public ::testing::Test {
 };
 
 TEST_F(PrinterTest, CatalogueHasTheFilePrinterFirst) {
-  fakeTool("lpstat", "exit 1\n");  // no CUPS
+  // a print system with no queue, as lpstat tells it where no scheduler runs
+  fakeTool("lpstat", "[ \"$1\" = -d ] && echo 'no system default destination'\nexit 0\n");
   refreshPrinters();
   waitForPrinters("");
-  EXPECT_EQ(printSystemState(), PrintSystemState::kAnswered);
+  EXPECT_EQ(printSystemState(), PrintSystemState::kNoQueues);
   ASSERT_EQ(printerList().size(), 1u);
   EXPECT_EQ(printerList()[0].name, kFilePrinterName);
   EXPECT_TRUE(printerList()[0].isDefault);
@@ -133,14 +134,36 @@ TEST_F(PrinterTest, CupsQueuesAndTheirDefaultComeFromLpstat) {
   EXPECT_FALSE(list[0].isDefault);
 }
 
+// The list a caller holds is the list as it was when taken: the answers
+// taken in later change the catalogue, never the list held.
+TEST_F(PrinterTest, AListHeldStaysAsItWasTaken) {
+  fakeTool("lpstat", testsupport::ShellWaitingFor((dir_ / "go").string()) +
+                         "case \"$1\" in -e) echo office ;; -d) echo 'system default destination: office' ;; esac\n");
+  refreshPrinters();
+  const std::vector<PrinterInfo>& held = printerList();
+  ASSERT_EQ(held.size(), 1u);
+  std::ofstream(dir_ / "go") << "go";
+  waitForPrinters("");
+  ASSERT_EQ(printerList().size(), 2u) << "the answers did not come";
+  ASSERT_EQ(held.size(), 1u) << "the list held changed with the answers";
+  EXPECT_EQ(held[0].name, kFilePrinterName);
+  EXPECT_TRUE(held[0].isDefault);
+}
+
 // The catalogue the print system's answers make as they come in, and
-// whether a print on the default or on "office" has the answers it needs.
+// whether a print on the default or on "office" has the answers it needs:
+// the file printer is the default only where the queues or the default
+// were not told (or no default is named that the list holds); a queue
+// whose paper was not told keeps A4 and stays the default. Where the
+// asking stands says what went unanswered.
 TEST(PrintSystemAnswersTest, TheCatalogueAndWhatAPrintWaitsFor) {
   using print::Asked;
   const PrinterMedia letter{21590, 27940, 318, 423, 318, 1270};
   auto paper = [&](Asked asked, PrinterMedia m = {}) { return print::PaperAnswer{asked, m, false}; };
   const auto kAsking = PrintSystemState::kAsking, kAnswered = PrintSystemState::kAnswered,
-             kSilent = PrintSystemState::kSilent;
+             kSilent = PrintSystemState::kSilent, kFailed = PrintSystemState::kFailed,
+             kUnlisted = PrintSystemState::kUnlisted, kPaperUntold = PrintSystemState::kPaperUntold,
+             kNoQueues = PrintSystemState::kNoQueues;
   struct Case {
     const char* name;
     print::PrintSystemAnswers answers;
@@ -168,18 +191,28 @@ TEST(PrintSystemAnswersTest, TheCatalogueAndWhatAPrintWaitsFor) {
        {Asked::kAnswered, {"office", "lab"}, Asked::kAnswered, "office",
         {{"office", paper(Asked::kAnswered, letter)}, {"lab", paper(Asked::kRefused)}}},
        2, "office", kAnswered, true, true, 21590},
-      {"no print system", {Asked::kRefused, {}, Asked::kRefused, "", {}}, 0, "", kAnswered, true, true, 0},
+      {"no queue named", {Asked::kAnswered, {}, Asked::kAnswered, "", {}}, 0, "", kNoQueues, true, true, 0},
       {"no default", {Asked::kAnswered, {"office"}, Asked::kAnswered, "", {{"office", paper(Asked::kAnswered, letter)}}},
        1, "", kAnswered, true, true, 21590},
       {"the default not listed",
        {Asked::kAnswered, {"lab"}, Asked::kAnswered, "office", {{"lab", paper(Asked::kAnswered, letter)}}}, 1, "",
-       kAnswered, true, true, 0},
+       kUnlisted, true, true, 0},
+      {"an empty list beside a named default", {Asked::kAnswered, {}, Asked::kAnswered, "office", {}}, 0, "", kUnlisted,
+       true, true, 0},
       {"the list silent", {Asked::kSilent, {}, Asked::kAnswered, "office", {}}, 0, "", kSilent, true, true, 0},
+      {"the list failed", {Asked::kFailed, {}, Asked::kAnswered, "office", {}}, 0, "", kFailed, true, true, 0},
       {"the default silent", {Asked::kAnswered, {"office"}, Asked::kSilent, "", {{"office", paper(Asked::kRefused)}}}, 1,
        "", kSilent, true, true, 21000},
+      {"the default failed", {Asked::kAnswered, {"office"}, Asked::kFailed, "", {{"office", paper(Asked::kRefused)}}}, 1,
+       "", kFailed, true, true, 21000},
+      {"one failed, the other silent", {Asked::kFailed, {}, Asked::kSilent, "", {}}, 0, "", kSilent, true, true, 0},
       {"the default's paper silent",
-       {Asked::kAnswered, {"office"}, Asked::kAnswered, "office", {{"office", paper(Asked::kSilent)}}}, 1, "", kSilent,
-       true, true, 21000},
+       {Asked::kAnswered, {"office"}, Asked::kAnswered, "office", {{"office", paper(Asked::kSilent)}}}, 1, "office",
+       kPaperUntold, true, true, 21000},
+      {"another queue's paper silent",
+       {Asked::kAnswered, {"office", "lab"}, Asked::kAnswered, "office",
+        {{"office", paper(Asked::kAnswered, letter)}, {"lab", paper(Asked::kSilent)}}},
+       2, "office", kPaperUntold, true, true, 21590},
       {"a paper beyond reason",
        {Asked::kAnswered, {"office"}, Asked::kAnswered, "office", {{"office", paper(Asked::kAnswered, {-5, 27940})}}},
        1, "office", kAnswered, true, true, 21000},
@@ -300,9 +333,9 @@ TEST_F(PrinterTest, AnLpstatThatLeavesAProcessHoldingItsOutputIsAnsweredAtItsEnd
 
 // A print server that takes the question for a queue's paper and never
 // answers: the look at the catalogue waits for it no more than for lpstat;
-// the question is given up in its time (the queue listed with A4), the
-// default falls to the file printer and the print system is said not to
-// have answered.
+// the question is given up in its time, and the queue, listed with A4 and
+// a quarter-inch edge, stays the default: the print goes to it, and lp
+// tells its own refusal if it has one.
 TEST_F(PrinterTest, APrintServerThatDoesNotAnswerIsGivenUpInItsTime) {
   testsupport::SilentPrintServer silent;
   ASSERT_TRUE(silent.listening());
@@ -314,11 +347,13 @@ TEST_F(PrinterTest, APrintServerThatDoesNotAnswerIsGivenUpInItsTime) {
   waitForPrinters("");
   EXPECT_GE(SecondsSince(start), kQuestionSeconds - 1) << "the paper was given up before its time";
   EXPECT_LT(SecondsSince(start), 3 * kQuestionSeconds) << "the paper was waited for past its time";
-  EXPECT_EQ(printSystemState(), PrintSystemState::kSilent);
-  EXPECT_EQ(defaultPrinterName(), kFilePrinterName);
+  EXPECT_EQ(printSystemState(), PrintSystemState::kPaperUntold);
+  EXPECT_EQ(defaultPrinterName(), "office");
   ASSERT_EQ(printerList().size(), 2u);
   EXPECT_EQ(printerList()[1].name, "office");
-  EXPECT_EQ(printerList()[1].media.width, 21000);
+  const PrinterMedia& m = printerList()[1].media;
+  EXPECT_EQ((std::vector<int>{m.width, m.length, m.left, m.top, m.right, m.bottom}),
+            (std::vector<int>{21000, 29700, 635, 635, 635, 635}));
 }
 
 TEST_F(PrinterTest, PrinterContextReportsItsPage) {

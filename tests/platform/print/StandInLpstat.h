@@ -1,6 +1,7 @@
-// A stand-in lpstat first on PATH while it lives, for the print system's
-// answers as a test lets them come: `lpstat -e` writes its list and
-// `lpstat -d` its line, each at once or once the test lets it.
+// Stand-ins for lpstat, for the print system's answers as a test lets them
+// come: one first on PATH while it lives, whose `lpstat -e` writes its list
+// and `lpstat -d` its line, each at once or once the test lets it; and the
+// text of one whose first answers go wrong as a test says.
 #pragma once
 
 #include <sys/stat.h>
@@ -37,5 +38,20 @@ class StandInLpstat {
   ScratchDir dir_;
   EnvOverride path_;
 };
+
+// The text of a stand-in lpstat whose first answer to each question is
+// what the shell commands `firstList` (lpstat -e) and `firstDefault`
+// (lpstat -d) make of it ("" the whole answer), and every later one whole:
+// the queue "office", the default. Each question asked adds a line to
+// `folder`/asked-e or asked-d.
+inline std::string LpstatGoingWrongFirst(const std::string& folder, const std::string& firstList,
+                                         const std::string& firstDefault) {
+  const std::string asked = "'" + folder + "/asked'\"$1\"";
+  return "#!/bin/sh\necho >> " + asked + "\nfirst=$(wc -l < " + asked +
+         ")\ncase \"$1\" in\n"
+         "  -e) if [ \"$first\" -eq 1 ]; then " + (firstList.empty() ? ":" : firstList) + "; fi\n      echo office ;;\n"
+         "  -d) if [ \"$first\" -eq 1 ]; then " + (firstDefault.empty() ? ":" : firstDefault) +
+         "; fi\n      echo 'system default destination: office' ;;\nesac\n";
+}
 
 }  // namespace testsupport
