@@ -223,7 +223,8 @@ void PrintSystemAsk::settle() {
     startPaper(name);
   }
   unkept_.clear();
-  if (answers_.list == Asked::kAnswered && catalogueOf(answers_).state == PrintSystemState::kUnlisted)
+  const bool listed = std::find(answers_.queues.begin(), answers_.queues.end(), name) != answers_.queues.end();
+  if (answers_.list == Asked::kAnswered && answers_.defaultQueue == Asked::kAnswered && !name.empty() && !listed)
     tellOnce("lpstat -d names " + name + " the default queue, which lpstat -e does not list: a print on the default "
              "goes to a PDF file " + kAskedAgain,
              gToldUnlisted);

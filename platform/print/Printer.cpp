@@ -500,7 +500,9 @@ void refreshPrinters() {
 }
 
 std::vector<PrinterInfo> printerListForDialog() {
-  startAsking();
+  // (the answers that have come are looked at first: an asking over by now
+  // without whole answers is asked again at once)
+  takePrintSystemAnswers();
   const PrintSystemState state = cat().state;
   if (cat().ask && state != PrintSystemState::kAsking && state != PrintSystemState::kAnswered) refreshPrinters();
   return cat().printers;

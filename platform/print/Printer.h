@@ -56,10 +56,10 @@ bool takePrintSystemAnswers(int waitMs = 0);
 // The list as it stands: a copy, which no later answer changes.
 std::vector<PrinterInfo> printerList();
 void refreshPrinters();
-// The list as a print dialog opens with it: when the last asking is over
-// without whole answers (PrintSystemState other than kAnswered), the print
-// system is asked again first (the list then holds what is known before
-// any answer).
+// The list as a print dialog opens with it: the answers that have come
+// taken first; when the last asking is over without whole answers
+// (PrintSystemState other than kAnswered), the print system is asked again
+// (the list then holds what is known before any answer).
 std::vector<PrinterInfo> printerListForDialog();
 // Where the asking stands.
 PrintSystemState printSystemState();

@@ -113,6 +113,41 @@ TEST_F(ProgramPrintServer, ThePagePrintsOnTheQueuesOwnPaperThroughLp) {
                               testsupport::kSchedulerEdges[2], testsupport::kSchedulerEdges[3]}));
 }
 
+// The scheduler gone while the start asks (stopped, then killed while the
+// lpstats wait on it) and back before the print: the start's asking finds
+// no queue, which is said to be no failure or is said once, and the
+// print's page set-up asks again: the page goes to the queue, through lp.
+TEST_F(ProgramPrintServer, AServerThatComesBackDuringTheRunIsUsed) {
+  ASSERT_TRUE(scheduler_.Stop());
+  Start();
+  ASSERT_TRUE(testsupport::PollUntil([] { return testsupport::ChildrenRunning("lpstat") == 2; }))
+      << "the start did not ask";
+  ASSERT_TRUE(scheduler_.Kill());
+  ASSERT_TRUE(testsupport::PollUntil([] {
+    plat::takePrintSystemAnswers();
+    return plat::printSystemState() != plat::PrintSystemState::kAsking;
+  }));
+  EXPECT_NE(plat::printSystemState(), plat::PrintSystemState::kAnswered);
+  EXPECT_EQ(plat::defaultPrinterName(), plat::kFilePrinterName);
+  ASSERT_EQ(scheduler_.Restart(), "");
+
+  std::string printer;
+  int32_t confirmed = 0;
+  LookAgainUntil([] { return Note().empty(); },
+                 [&] {
+                   printer = Chosen(kPrinterCombo);
+                   ClickOk(confirmed)();
+                 });
+  InstallSteps();
+  Menu(40023);
+  EXPECT_TRUE(StepsDone());
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(printer, "office");
+  EXPECT_EQ(Status(1), "Sent to the printer office");
+  EXPECT_FALSE(Exists("quillon-print-1.pdf"));
+  ASSERT_TRUE(scheduler_.JobsEnded(1)) << "the job did not end\n" << scheduler_.Log();
+}
+
 // The same scheduler stopped (SIGSTOP): a print server that holds its
 // socket and never answers. An exit right after the start leaves at once,
 // with no question left running. The start does not wait for it either:

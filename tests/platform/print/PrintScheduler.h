@@ -83,15 +83,7 @@ class PrintScheduler {
       return;
     }
     fs::permissions(folder_ + "/cupsd", program, ec);
-    // The shell names the scheduler's process before it becomes it; the
-    // scheduler gets an empty environment, so that nothing of the test's
-    // (a CUPS_SERVER, a CUPS_SERVERROOT) reaches its configuration.
-    keeper_ = std::make_unique<BackgroundShell>(
-        "echo $$ > '" + folder_ + "/pid'; exec env -i '" + folder_ + "/cupsd' -f -c '" + folder_ + "/etc/cupsd.conf' -s '" +
-        folder_ + "/etc/cups-files.conf' > '" + folder_ + "/log/output' 2>&1");
-    const bool up = PollUntil([&] { return Answers() || Ended(); }, patience);
-    if (!up || !Answers()) problem_ = std::string(up ? "the scheduler ended" : "the scheduler's socket did not answer") +
-                                      " (its words: " + ReadFile(folder_ + "/log/output") + ")\n" + Log();
+    Run(patience);
   }
   // The scheduler killed with all it started; the folders above opened for
   // it closed to others again.
@@ -147,8 +139,30 @@ class PrintScheduler {
     keeper_.reset();
     return pid > 0 && PollUntil([&] { return ProcessGone(pid); }, kGonePatience);
   }
+  // The scheduler killed started again on its folder, its queues kept (it
+  // writes each change at once); empty when it answers, else why not.
+  std::string Restart(std::chrono::milliseconds patience = std::chrono::seconds(60)) {
+    problem_.clear();
+    Run(patience);
+    return problem_;
+  }
 
  private:
+  // Runs the scheduler on the folder and waits for its socket, at most
+  // `patience`. The shell names the scheduler's process before it becomes
+  // it; the scheduler gets an empty environment, so that nothing of the
+  // test's (a CUPS_SERVER, a CUPS_SERVERROOT) reaches its configuration.
+  void Run(std::chrono::milliseconds patience) {
+    std::error_code ec;
+    std::filesystem::remove(folder_ + "/pid", ec);   // (a killed one's)
+    keeper_ = std::make_unique<BackgroundShell>(
+        "echo $$ > '" + folder_ + "/pid'; exec env -i '" + folder_ + "/cupsd' -f -c '" + folder_ + "/etc/cupsd.conf' -s '" +
+        folder_ + "/etc/cups-files.conf' > '" + folder_ + "/log/output' 2>&1");
+    const bool up = PollUntil([&] { return Answers() || Ended(); }, patience);
+    if (!up || !Answers()) problem_ = std::string(up ? "the scheduler ended" : "the scheduler's socket did not answer") +
+                                      " (its words: " + ReadFile(folder_ + "/log/output") + ")\n" + Log();
+  }
+
   // A client's command line for this scheduler.
   std::string Client(const std::string& command) const { return "CUPS_SERVER='" + socket_ + "' " + command; }
 
@@ -187,11 +201,13 @@ class PrintScheduler {
   }
   // Its socket alone, no browsing, no web pages, and every operation open
   // to every user (no administrator to authenticate). A job whose filter
-  // fails is aborted, so that a test waiting for it sees it end.
+  // fails is aborted, so that a test waiting for it sees it end. Its queues
+  // are written down at each change, so that a scheduler killed and
+  // started again has them.
   std::string SchedulerConf() const {
     return "Listen " + socket_ +
            "\nLogLevel info\nMaxLogSize 0\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
-           "ErrorPolicy abort-job\n"
+           "ErrorPolicy abort-job\nDirtyCleanInterval 0\n"
            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
   }
