@@ -44,7 +44,7 @@ std::string Note() { return plat::getDlgItemText(plat::getActiveWindow(), kAskin
 
 class ProgramPrintServer : public AppTest {
  protected:
-  ProgramPrintServer() : scheduler_(dir_ / "cups"), server_("CUPS_SERVER", scheduler_.Server().c_str()) {}
+  ProgramPrintServer() : server_("CUPS_SERVER", scheduler_.Server().c_str()) {}
   void SetUp() override {
     AppTest::SetUp();
     ASSERT_EQ(scheduler_.Problem(), "");
@@ -54,7 +54,7 @@ class ProgramPrintServer : public AppTest {
   // The catalogue as a fresh process finds it: not yet asked for.
   void FreshCatalogue() { plat::resetPrinters(); }
   // The file the queue's device writes.
-  std::string Printed() const { return dir_ / "cups/office.pdf"; }
+  std::string Printed() const { return scheduler_.Folder() + "/office.pdf"; }
   std::string Output(const std::string& command) { return testsupport::RunShell(command).output; }
 
   testsupport::PrintScheduler scheduler_;

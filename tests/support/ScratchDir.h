@@ -54,20 +54,19 @@ inline void RemoveFolder(const std::string& path) {
   fs::remove_all(path, ec);
 }
 
-// Removes the folders of `prefix` that no live run holds any more (their
-// runs were killed); those of live runs stay. Once in a process for each
-// prefix (a forked child is a process of its own).
-inline void RemoveDeadRunsFolders(const std::string& prefix) {
+// Removes the folders of `prefix` in `base` that no live run holds any
+// more (their runs were killed); those of live runs stay. Once in a process
+// for each prefix and base (a forked child is a process of its own).
+inline void RemoveDeadRunsFolders(const std::string& prefix, const std::string& base) {
   static std::mutex lock;
   static std::set<std::pair<pid_t, std::string>> done;
   {
     std::lock_guard<std::mutex> hold(lock);
-    if (!done.insert({::getpid(), prefix}).second) return;
+    if (!done.insert({::getpid(), prefix + "\n" + base}).second) return;
   }
   namespace fs = std::filesystem;
   std::error_code ec;
-  for (auto it = fs::directory_iterator(fs::temp_directory_path(ec), ec); !ec && it != fs::directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::directory_iterator(base, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string path = it->path().string();
     if (!IsRunFolderName(it->path().filename().string(), prefix)) continue;
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -79,19 +78,19 @@ inline void RemoveDeadRunsFolders(const std::string& prefix) {
 
 }  // namespace detail
 
-// A folder of the run's own under the system's temporary directory, named
-// "<prefix>-L" and six characters, removed when the object goes. While
-// the run lives it holds the folder locked (and so do the children it
-// forked, which die with it): a run that was killed leaves its folders
-// unlocked, and the first folder of a prefix made in a later run removes
-// them. Folders named otherwise are never touched (they hold no lock, and
-// may be a live run's).
+// A folder of the run's own under the system's temporary directory (or
+// `base`), named "<prefix>-L" and six characters, removed when the object
+// goes. While the run lives it holds the folder locked (and so do the
+// children it forked, which die with it): a run that was killed leaves its
+// folders unlocked, and the first folder of a prefix made there in a later
+// run removes them. Folders named otherwise are never touched (they hold
+// no lock, and may be a live run's).
 class RunFolder {
  public:
-  explicit RunFolder(const std::string& prefix) {
-    detail::RemoveDeadRunsFolders(prefix);
-    const std::string templ =
-        (std::filesystem::temp_directory_path() / (prefix + "-" + detail::kRunFolderMark + "XXXXXX")).string();
+  explicit RunFolder(const std::string& prefix, const std::string& base = "") {
+    const std::string in = base.empty() ? std::filesystem::temp_directory_path().string() : base;
+    detail::RemoveDeadRunsFolders(prefix, in);
+    const std::string templ = (std::filesystem::path(in) / (prefix + "-" + detail::kRunFolderMark + "XXXXXX")).string();
     for (int tries = 0; tries < 100; ++tries) {
       path_ = templ;
       if (::mkdtemp(path_.data()) == nullptr) break;

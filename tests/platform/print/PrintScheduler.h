@@ -1,11 +1,14 @@
 // A print scheduler of the test's own: the system's cupsd in the foreground
-// with its configuration, folders, log and socket in a folder of the test,
-// so that no machine's scheduler, queues or settings take part, and lp,
-// lpstat and libcups reach it through CUPS_SERVER. It runs with the
-// test's user, or as root with its usual user "lp" for the jobs' filters
-// (the folder is then opened to be passed through, as lp must reach the
-// filter, and so is each folder above it that others could not pass
-// through, until the scheduler has gone: then that is taken back). A queue's device is a file; its PPD gives Letter paper with
+// with its configuration, folders, log and socket in a folder of its own
+// (a RunFolder: removed when it goes, and by a later one when a killed test
+// left it), so that no machine's scheduler, queues or settings take part,
+// and lp, lpstat and libcups reach it through CUPS_SERVER. It runs with the
+// test's user, or as root with its usual user "lp" for the jobs' filters:
+// lp must reach the filter, so root's folder is made in a temporary folder
+// that every folder above lets others pass through (the test's own, else
+// /tmp or /var/tmp), opened to be passed through itself. No folder of
+// anyone else's changes its mode, so none is left changed however the test
+// ends. A queue's device is a file; its PPD gives Letter paper with
 // margins, and its filter passes the PDF through as it came (no filter
 // package is needed).
 //
@@ -46,31 +49,51 @@ namespace testsupport {
 inline constexpr int kSchedulerSheet[2] = {21590, 27940};
 inline constexpr int kSchedulerEdges[4] = {1270, 1905, 1270, 1905};  // left, top, right, bottom
 
+// The first of the temporary folders (the test's own, /tmp, /var/tmp) that
+// every folder from it up to the root lets others pass through; "" where
+// none does.
+inline std::string PassableTemporaryFolder() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path own = fs::temp_directory_path(ec);
+  for (const fs::path& base : {own, fs::path("/tmp"), fs::path("/var/tmp")}) {
+    const fs::path real = fs::canonical(base, ec);
+    bool passable = !ec && fs::is_directory(real, ec);
+    for (fs::path p = real; passable; p = p.parent_path()) {
+      passable = (fs::status(p, ec).permissions() & fs::perms::others_exec) != fs::perms::none && !ec;
+      if (p == p.root_path()) break;
+    }
+    if (passable) return real.string();
+  }
+  return "";
+}
+
 class PrintScheduler {
  public:
-  // Starts the scheduler in `folder` (made here) and waits for its socket,
+  // Starts the scheduler in a folder of its own and waits for its socket,
   // at most `patience`: Problem() tells whether it answers.
-  explicit PrintScheduler(const std::string& folder,
-                          std::chrono::milliseconds patience = std::chrono::seconds(60))
-      : folder_(folder), socket_(folder + "/sock") {
+  explicit PrintScheduler(std::chrono::milliseconds patience = std::chrono::seconds(60)) {
     namespace fs = std::filesystem;
+    const bool root = ::geteuid() == 0;
+    const std::string base = root ? PassableTemporaryFolder() : std::string();
+    if (root && base.empty()) {
+      problem_ = "no temporary folder lets others pass through to it, as the filters' user lp must";
+      return;
+    }
+    own_ = std::make_unique<RunFolder>("quillon-cups", base);
+    folder_ = own_->path();
+    socket_ = folder_ + "/sock";
     if (socket_.size() >= sizeof(sockaddr_un{}.sun_path)) {
       problem_ = "the socket's path is too long for a socket: " + socket_;
       return;
     }
     std::error_code ec;
     for (const char* sub : {"etc", "spool/tmp", "cache", "state", "log"}) fs::create_directories(folder_ + "/" + sub, ec);
-    if (::geteuid() == 0) {
-      // Root's scheduler runs the filter as "lp": it must pass through the
-      // folders above, and the filter's folder must be root's alone.
+    // Root's scheduler runs the filter as "lp", which must pass through the
+    // folder; the filter's folder must be root's alone.
+    if (root)
       fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec, ec);
-      for (fs::path p = fs::path(folder_).parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
-        if ((fs::status(p, ec).permissions() & fs::perms::others_exec) != fs::perms::none || ec) continue;
-        fs::permissions(p, fs::perms::others_exec, fs::perm_options::add, ec);
-        if (!ec) opened_.push_back(p);
-      }
-    }
     WriteFile(folder_ + "/etc/cups-files.conf", FilesConf());
     WriteFile(folder_ + "/etc/cupsd.conf", SchedulerConf());
     WriteFile(folder_ + "/letter.ppd", LetterPpd());
@@ -85,19 +108,15 @@ class PrintScheduler {
     fs::permissions(folder_ + "/cupsd", program, ec);
     Run(patience);
   }
-  // The scheduler killed with all it started; the folders above opened for
-  // it closed to others again.
-  ~PrintScheduler() {
-    keeper_.reset();
-    std::error_code ec;
-    for (const std::filesystem::path& p : opened_)
-      std::filesystem::permissions(p, std::filesystem::perms::others_exec, std::filesystem::perm_options::remove, ec);
-  }
+  // The scheduler killed with all it started, then its folder removed.
+  ~PrintScheduler() { keeper_.reset(); }
   PrintScheduler(const PrintScheduler&) = delete;
   PrintScheduler& operator=(const PrintScheduler&) = delete;
 
   // Empty when the scheduler answers on its socket, else why not.
   const std::string& Problem() const { return problem_; }
+  // Its folder, where a queue's device file may be written too.
+  const std::string& Folder() const { return folder_; }
   // What CUPS_SERVER names for lp, lpstat and libcups to reach it.
   const std::string& Server() const { return socket_; }
   pid_t Pid() const {
@@ -233,11 +252,11 @@ class PrintScheduler {
            "*DefaultPaperDimension: Letter\n*PaperDimension Letter/US Letter: \"" + sheet + "\"\n";
   }
 
+  std::unique_ptr<RunFolder> own_;  // (goes last: the scheduler first)
   std::string folder_;
   std::string socket_;
   std::string problem_;
   std::unique_ptr<BackgroundShell> keeper_;
-  std::vector<std::filesystem::path> opened_;   // folders above opened for "lp" to pass through
 };
 
 }  // namespace testsupport
