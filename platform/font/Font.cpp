@@ -1,6 +1,9 @@
 // Device fonts on FreeType, faces found through fontconfig in a private
-// configuration that scans only the folders of the fonts we ship with.
+// configuration that scans only the folders of the fonts we ship with, and
+// keeps its caches in folders of the run's own (FontCaches.h).
 #include "platform/font/Font.h"
+
+#include "platform/font/FontCaches.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -78,6 +81,20 @@ FontState& state() {
   return s;
 }
 
+// A path as the configuration's XML holds it.
+std::string xmlText(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 std::string lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) {
@@ -103,11 +120,12 @@ void init() {
     return;
   }
   // Our own configuration: only our folders, no aliases, no user fonts; the
-  // caches where the system keeps them.
+  // caches of the system and the user read, and none written that another
+  // program reads.
   std::string conf = "<?xml version=\"1.0\"?><fontconfig>";
   for (const char* dir : kFontDirs) conf += std::string("<dir>") + dir + "</dir>";
-  conf += "<cachedir>/var/cache/fontconfig</cachedir>"
-          "<cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>";
+  for (const std::string& caches : makeRunFontCaches()) conf += "<cachedir>" + xmlText(caches) + "</cachedir>";
+  conf += "</fontconfig>";
   s.config = FcConfigCreate();
   if (!FcConfigParseAndLoadFromMemory(s.config, reinterpret_cast<const FcChar8*>(conf.c_str()), FcTrue) ||
       !FcConfigBuildFonts(s.config)) {
@@ -597,6 +615,7 @@ void resetFonts() {
   s.library = nullptr;
   if (s.config) FcConfigDestroy(s.config);
   s.config = nullptr;
+  leaveFontCaches();
   s.available = false;
   s.initialised = false;  // a later request starts the libraries again
 }

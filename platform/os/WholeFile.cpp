@@ -26,8 +26,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace plat {
@@ -96,12 +98,13 @@ std::string UniqueLetters() {
 // program's kinds: whole files (".qv", ".new"), plot files (".plot-",
 // ".part"), the toolkit's two files of a run and a print command's plot
 // file ("qvz", ".plt" and ".dmp") and the copy of a page spooled for a
-// print queue ("qpr", ".pdf").
+// print queue ("qpr", ".pdf"); and one folder, fontconfig's caches of a run
+// ("qfc").
 //
-// Its maker holds a lock on it for as long as the file is needed (an open
-// file description's lock: it lasts while any process keeps a descriptor of
-// it, a program started with one included, and it is seen from every
-// process namespace that shares the folder). A file that some process holds
+// Its maker holds a lock on it for as long as it is needed (an open file
+// description's lock: it lasts while any process keeps a descriptor of it,
+// a program started with one included, and it is seen from every process
+// namespace that shares the folder). A temporary that some process holds
 // is never removed; one that nobody holds is removed when its name's process
 // is gone too, as this machine's /proc tells it (a file system that keeps no
 // locks leaves the name alone to decide).
@@ -109,9 +112,12 @@ std::string UniqueLetters() {
 struct TempKind {
   const char* prefix;
   const char* suffix;
+  bool folder = false;
 };
 constexpr TempKind kTempKinds[] = {{".qv", ".new"}, {".plot-", ".part"}, {"qvz", ".plt"}, {"qvz", ".dmp"},
-                                   {"qpr", ".pdf"}};
+                                   {"qpr", ".pdf"},  {"qfc", "", true}};
+// How deep a temporary folder's own folders go (fontconfig's caches: one).
+constexpr int kTempFolderDepth = 2;
 
 // A process's start time from its record in /proc; false when it cannot be
 // read (errno says why).
@@ -233,9 +239,10 @@ bool TakeLastNumber(std::string_view& s, uint64_t& v) {
 }
 
 // Whether `name` is a temporary of one of the program's kinds written on
-// this machine, and by which process. (The host comes first and may hold
-// hyphens: the fields are read from the end.)
-bool ParseOwnTempName(std::string_view name, pid_t& pid, uint64_t& start) {
+// this machine, by which process, and whether its kind is a folder. (The
+// host comes first and may hold hyphens: the fields are read from the
+// end.)
+bool ParseOwnTempName(std::string_view name, pid_t& pid, uint64_t& start, bool& folder) {
   for (const TempKind& kind : kTempKinds) {
     std::string_view s = name;
     const std::string_view prefix = kind.prefix, suffix = kind.suffix;
@@ -252,6 +259,7 @@ bool ParseOwnTempName(std::string_view name, pid_t& pid, uint64_t& start) {
     const std::string host = Self().host;
     if (host.empty() || s != host) continue;
     pid = static_cast<pid_t>(id);
+    folder = kind.folder;
     return true;
   }
   return false;
@@ -316,6 +324,42 @@ bool StillNamed(int dfd, const char* path, int fd) {
 int HoldOpened(const std::string& path, int fd) {
   if (HoldLock(fd) == Lock::kHeldElsewhere) return EBUSY;
   return StillNamed(AT_FDCWD, path.c_str(), fd) ? 0 : ENOENT;
+}
+
+// A folder's lock (no record locks on a folder, which is never open for
+// writing): its maker's, or one taken for its removal, refused while the
+// other is held.
+Lock LockFolder(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::kTaken;
+  return errno == EWOULDBLOCK ? Lock::kHeldElsewhere : Lock::kNone;
+}
+
+// Removes the folder `name` of `dfd` with all it holds, never through a
+// link: what a link leads to stays. Its own folders go too, `depth` deep.
+// Nothing here allocates (a run that ends out of memory removes its folder
+// through it): the entries are read into a buffer of the stack, a pass at a
+// time, until a pass finds nothing more to remove. Whether it went.
+bool RemoveFolderAt(int dfd, const char* name, int depth) {
+  const int fd = ::openat(dfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  for (bool removed = fd >= 0; removed;) {
+    removed = false;
+    ::lseek(fd, 0, SEEK_SET);
+    alignas(8) char entries[4096];
+    for (long n; (n = ::syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0;) {
+      for (long at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const struct dirent64*>(entries + at);
+        at += e->d_reclen;
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        struct stat st;
+        const bool folder = ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        const bool gone = folder && depth > 0 ? RemoveFolderAt(fd, e->d_name, depth - 1)
+                                              : ::unlinkat(fd, e->d_name, folder ? AT_REMOVEDIR : 0) == 0;
+        removed = gone || removed;
+      }
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  return ::unlinkat(dfd, name, AT_REMOVEDIR) == 0;
 }
 
 
@@ -386,6 +430,39 @@ int HoldOwnTemporary(const std::string& path, int& fd) {
   return 0;
 }
 
+int CreateOwnTemporaryFolder(const std::string& directory, const char* prefix, std::string& path, int& fd) {
+  path.clear();
+  fd = -1;
+  std::string dir = directory;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  const TempKind kind{prefix, "", true};
+  int err = EEXIST;
+  for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
+    path = dir + TempName(kind);
+    if (::mkdir(path.c_str(), 0700) != 0) {
+      err = ErrnoOr(EIO);
+      continue;
+    }
+    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    err = fd < 0 ? ErrnoOr(EIO) : 0;
+    // Held, then checked to be still there under its name (a process
+    // sweeping the folder in another namespace may have taken it at once).
+    if (err == 0 && (LockFolder(fd) == Lock::kHeldElsewhere || !StillNamed(AT_FDCWD, path.c_str(), fd))) {
+      ::close(fd);
+      fd = -1;
+      err = EEXIST;
+    }
+  }
+  if (err != 0) path.clear();
+  return err;
+}
+
+void RemoveOwnTemporaryFolder(const std::string& path, int& fd) {
+  if (!path.empty()) RemoveFolderAt(AT_FDCWD, path.c_str(), kTempFolderDepth);
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
 void RemoveDeadTemporaries(const std::string& directory) {
   DIR* d = ::opendir(directory.empty() ? "." : directory.c_str());
   if (d == nullptr) return;
@@ -393,12 +470,23 @@ void RemoveDeadTemporaries(const std::string& directory) {
   while (const dirent* e = ::readdir(d)) {
     pid_t pid = 0;
     uint64_t start = 0;
-    if (!ParseOwnTempName(e->d_name, pid, start)) continue;
-    // Only a plain file of the user's own, with no other name, is taken.
+    bool folder = false;
+    if (!ParseOwnTempName(e->d_name, pid, start, folder)) continue;
     struct stat before;
-    if (::fstatat(dfd, e->d_name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode) ||
-        before.st_uid != ::geteuid() || before.st_nlink != 1)
+    if (::fstatat(dfd, e->d_name, &before, AT_SYMLINK_NOFOLLOW) != 0 || before.st_uid != ::geteuid()) continue;
+    if (folder) {
+      // A folder of the user's own whose maker is gone, held by nobody:
+      // with the lock taken, its maker can no longer hold it.
+      if (!S_ISDIR(before.st_mode) || !WriterGone(pid, start)) continue;
+      const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) continue;
+      if (LockFolder(fd) != Lock::kHeldElsewhere && StillNamed(dfd, e->d_name, fd))
+        RemoveFolderAt(dfd, e->d_name, kTempFolderDepth);
+      ::close(fd);
       continue;
+    }
+    // Only a plain file of the user's own, with no other name, is taken.
+    if (!S_ISREG(before.st_mode) || before.st_nlink != 1) continue;
     if (!WriterGone(pid, start)) continue;
     const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;

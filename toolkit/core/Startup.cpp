@@ -16,6 +16,7 @@
 #include "VOZUVar/MessageBoxes.h"
 #include "VOZUVar/Strings.h"
 #include "VOZUVar/RecordFormatter.h"
+#include "platform/font/Font.h"
 #include "platform/os/Os.h"
 #include "platform/print/Printer.h"
 #include "toolkit/core/EditorDocuments.h"
@@ -349,11 +350,15 @@ void YYTempNames() {
     if (err != 0) gTempFailures.push_back(err);
   }
   // Removed at every end the program reaches: its exit, a fatal end
-  // (ProcessEndHook) and WShutdown.
+  // (ProcessEndHook, with the font layer's caches of the run, which the
+  // exit handlers remove otherwise) and WShutdown.
   gTempFilesOwner = ::getpid();
   static const bool atExit = std::atexit(YYTempFilesRemove) == 0;
   (void)atExit;
-  ProcessEndHook() = YYTempFilesRemove;
+  ProcessEndHook() = [] {
+    YYTempFilesRemove();
+    plat::font::leaveFontCaches();
+  };
 }
 
 void YYTempFilesRemove() {
