@@ -1,19 +1,20 @@
 // fontconfig, short of memory, may build a font folder's cache that lists
 // no font, and writes it to the first cache folder it may write: from then
-// on no program finds those fonts. The font layer's start, run under every
-// limit of the address space from the least at which it starts to one at
-// which it finds its fonts, against copies of the system's and the user's
-// caches: their files keep their bytes and their times, and nothing of the
-// runs stays in the temporary folder. The system's cache folder is a copy
-// mounted over it for each run as root (in a mount namespace of the run's
-// own); for anyone else it is the machine's, which they cannot write. So a
-// fault here never reaches the machine's caches.
+// on no program finds those fonts. The font layer's start (a helper that
+// starts it alone, as the program's start does) with room in its heap for
+// small blocks only and its address space left to grow by every amount from
+// none to one at which it finds its fonts, in steps of 16 kB, against copies
+// of the system's and the user's caches: their files keep their bytes and
+// their times, and nothing of the runs stays in the temporary folder. The
+// system's cache folder is a copy mounted over it for each run as root (in
+// a mount namespace of the run's own); for anyone else it is the machine's,
+// which they cannot write. So a fault here never reaches the machine's
+// caches.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,8 +49,8 @@ std::map<std::string, Kept> FilesOf(const std::string& folder) {
   return files;
 }
 
-// A child's exit statuses where it could not set the run up.
-constexpr int kNoNamespace = 120, kNoLimit = 121;
+// A child's exit status where it could not set the run up.
+constexpr int kNoNamespace = 120;
 
 class FontCaches : public ::testing::Test {
  protected:
@@ -73,15 +74,16 @@ class FontCaches : public ::testing::Test {
     }
   }
 
-  // The font layer started under a limit of `kb` kilobytes of address
-  // space: what it said ("started", "found", "not found", one a line).
-  std::string StartUnder(long kb) {
-    const std::string helper = FONT_START, system = dir_ / "system", home = dir_ / "home";
+  // The font layer started with `kb` kilobytes of address space to grow by
+  // (-1: no limit): what it said ("started", "found", "not found", one a
+  // line).
+  std::string StartWith(long kb) {
+    const std::string helper = FONT_START, system = dir_ / "system", home = dir_ / "home", room = std::to_string(kb);
     std::vector<std::string> env = {"HOME=" + home, "XDG_CACHE_HOME=" + home + "/.cache", "TEMP=" + dir_ / "temp"};
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(helper.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(room.c_str()), nullptr};
     const bool root = root_;
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return "(no pipe)";
@@ -90,8 +92,6 @@ class FontCaches : public ::testing::Test {
       if (root && (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                    ::mount(system.c_str(), plat::font::kSystemFontCaches, nullptr, MS_BIND, nullptr) != 0))
         return kNoNamespace;
-      const rlimit limit{static_cast<rlim_t>(kb) * 1024, static_cast<rlim_t>(kb) * 1024};
-      if (::setrlimit(RLIMIT_AS, &limit) != 0) return kNoLimit;
       ::execve(argv[0], argv, envp.data());
       return 127;
     });
@@ -101,18 +101,7 @@ class FontCaches : public ::testing::Test {
     ::close(out[0]);
     const int status = testsupport::WaitChild(child);
     if (testsupport::ExitedWith(status, kNoNamespace)) return "(no mount namespace)";
-    if (testsupport::ExitedWith(status, kNoLimit)) return "(no limit)";
     return said;
-  }
-
-  // The least limit (to `step` kB) in (`fails`, `holds`] at which `holdsAt`
-  // holds, where it holds at `holds` and not at `fails`.
-  static long LeastLimit(long fails, long holds, long step, const std::function<bool(long)>& holdsAt) {
-    while (holds - fails > step) {
-      const long mid = fails + (holds - fails) / 2;
-      (holdsAt(mid) ? holds : fails) = mid;
-    }
-    return holds;
   }
 
   testsupport::ScratchDir dir_;
@@ -120,28 +109,29 @@ class FontCaches : public ::testing::Test {
 };
 
 TEST_F(FontCaches, AStartShortOfMemoryLeavesTheSystemsAndTheUsersCachesAsTheyWere) {
-  const std::string none = StartUnder(1L << 21);
-  if (none == "(no mount namespace)") GTEST_SKIP() << "no mount namespace here to give the runs a copy of the system's caches";
-  ASSERT_EQ(none, "started\nfound\n") << "the fonts are not found even with memory to spare";
+  const std::string free = StartWith(-1);
+  if (free == "(no mount namespace)") GTEST_SKIP() << "no mount namespace here to give the runs a copy of the system's caches";
+  ASSERT_EQ(free, "started\nfound\n") << "the fonts are not found even with memory to spare";
   const std::map<std::string, Kept> system = FilesOf(dir_ / "system"), user = FilesOf(dir_ / "home/.cache/fontconfig");
   ASSERT_FALSE(system.empty());
 
-  constexpr long kFails = 1000, kHolds = 1L << 21, kStep = 16;
-  auto said = [&](long kb, const char* what) { return StartUnder(kb).find(what) != std::string::npos; };
-  const long starts = LeastLimit(kFails, kHolds, kStep, [&](long kb) { return said(kb, "started\n"); });
-  const long finds = LeastLimit(starts, kHolds, kStep, [&](long kb) { return said(kb, "\nfound\n"); });
-  ASSERT_LT(starts, finds) << "no limit starts the font layer without the memory to find its fonts";
+  // Every amount from none up to where the fonts are found, and a little
+  // beyond, where the start runs on after them.
+  constexpr long kStep = 16, kMost = 64 * 1024;
   std::map<std::string, int> told;
-  for (long kb = starts; kb <= finds + 16 * kStep; kb += kStep) {
-    const std::string s = StartUnder(kb);
+  long found = -1;
+  for (long kb = 0; kb <= kMost && (found < 0 || kb <= found + 16 * kStep); kb += kStep) {
+    const std::string s = StartWith(kb);
     ++told[s];
+    if (found < 0 && s == "started\nfound\n") found = kb;
     ASSERT_EQ(FilesOf(dir_ / "system"), system) << "the system's caches changed at " << kb << " kB: " << s;
     ASSERT_EQ(FilesOf(dir_ / "home/.cache/fontconfig"), user) << "the user's caches changed at " << kb << " kB: " << s;
   }
+  EXPECT_GT(found, 0) << "the fonts were found with no room at all, or not within " << kMost << " kB";
   EXPECT_GT(told["started\nnot found\n"] + told["started\n"], 0) << "no run was short of memory in its font start";
   // A run that ended by a signal left its folder of caches: a later start
   // removes it, and leaves none of its own.
-  EXPECT_EQ(StartUnder(kHolds), "started\nfound\n");
+  EXPECT_EQ(StartWith(-1), "started\nfound\n");
   EXPECT_TRUE(fs::is_empty(dir_ / "temp")) << "a run's cache folder stays";
 }
 

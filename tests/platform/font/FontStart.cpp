@@ -1,12 +1,37 @@
-// The font layer's start alone, for the test of its caches: says that it
-// has started, realises the face the layer takes from the DejaVu fonts and
-// says whether it found it ("found"), then ends through exit(), as the
-// program's end does.
+// The font layer's start alone, for the test of its caches, short of
+// memory as a program is whose heap has room for small blocks while its
+// address space has none: its heap first grown and holes made in it, then
+// the address space left to grow by the kilobytes of argv[1] alone.
+// Says that it has started, realises the face the layer takes from the
+// DejaVu fonts and says whether it found it ("found"), then ends through
+// exit(), as the program's end does.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/font/Font.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const long kb = argc > 1 ? std::atol(argv[1]) : -1;
+  if (kb >= 0) {
+    // Holes in the heap: every other block freed, between blocks kept, so
+    // that none joins another (kept for the run: never freed).
+    std::vector<void*> blocks;
+    for (int i = 0; i < 1024; ++i) blocks.push_back(std::malloc(2048));
+    for (size_t i = 0; i < blocks.size(); i += 2) std::free(blocks[i]);
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t bytes = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
+                         static_cast<rlim_t>(kb) * 1024;
+    const rlimit limit{bytes, bytes};
+    if (pages <= 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+  }
   std::printf("started\n");
   std::fflush(stdout);
   plat::LogFont lf;
