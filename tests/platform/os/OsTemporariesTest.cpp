@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,12 +44,26 @@ struct Kind {
 };
 // The kinds of the program's temporaries: whole files, plot files, the
 // toolkit's files of a run and a print command's plot file, and a page's
-// copy spooled for a print queue.
-constexpr Kind kKinds[] = {{".qv", ".new"}, {".plot-", ".part"}, {"qvz", ".plt"}, {"qvz", ".dmp"}, {"qpr", ".pdf"}};
+// copy spooled for a print queue; and the folder of fontconfig's caches of
+// a run (the last).
+constexpr Kind kKinds[] = {{".qv", ".new"}, {".plot-", ".part"}, {"qvz", ".plt"}, {"qvz", ".dmp"}, {"qpr", ".pdf"},
+                           {"qfc", nullptr}};
+
+// A temporary of the kind: a file, or a folder that holds a folder with a
+// file and a link to the user's notes.txt (which stays: a link is removed,
+// never what it leads to).
+int MakeTemporary(const Kind& k, std::string& path, int& fd) {
+  if (k.suffix != nullptr) return plat::CreateOwnTemporary(".", k.prefix, k.suffix, path, fd);
+  if (const int err = plat::CreateOwnTemporaryFolder(".", k.prefix, path, fd); err != 0) return err;
+  const std::string caches = path + "/system";
+  if (::mkdir(caches.c_str(), 0700) != 0 || ::symlink("../../notes.txt", (caches + "/notes.txt").c_str()) != 0) return EIO;
+  WriteFile(caches + "/cache", "a cache");
+  return 0;
+}
 
 // A child that makes a temporary of each kind and then, as `end` says,
 // is killed, ends by itself (and is left unreaped), or stays holding them
-// until it is killed. Its files' names come back through a pipe.
+// until it is killed. Their names come back through a pipe.
 enum class End { kKilled, kEndsUnreaped, kStays };
 struct Maker {
   pid_t pid = -1;
@@ -62,7 +77,7 @@ struct Maker {
       for (const Kind& k : kKinds) {
         std::string path;
         int fd = -1;
-        if (plat::CreateOwnTemporary(".", k.prefix, k.suffix, path, fd) != 0) return 1;
+        if (MakeTemporary(k, path, fd) != 0) return 1;
         names += std::filesystem::path(path).filename().string() + "\n";
       }
       if (::write(told[1], names.data(), names.size()) != static_cast<ssize_t>(names.size())) return 2;
@@ -95,56 +110,66 @@ struct Maker {
 // sweep; what a maker that lives holds stays, until it too is gone.
 TEST(OsTemporaries, WhatAGoneMakerLeftOfEveryKindGoesAndWhatALiveOneHoldsStays) {
   ScratchDir dir;
+  WriteFile("notes.txt", "the user's");
   Maker killed(End::kKilled), ended(End::kEndsUnreaped), living(End::kStays);
   ASSERT_EQ(killed.files.size(), std::size(kKinds));
   ASSERT_EQ(ended.files.size(), std::size(kKinds));
   ASSERT_EQ(living.files.size(), std::size(kKinds));
   ASSERT_EQ(ProcessState(ended.pid), 'Z');
-  WriteFile("notes.txt", "the user's");
 
   plat::RemoveDeadTemporaries(".");
   std::vector<std::string> kept = living.files;
   kept.push_back("notes.txt");
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(Files(), kept);
-  for (const std::string& f : living.files) EXPECT_TRUE(HeldByAProcess(f)) << f;
+  for (size_t i = 0; i + 1 < living.files.size(); ++i) EXPECT_TRUE(HeldByAProcess(living.files[i])) << living.files[i];
+  EXPECT_EQ(ReadFile(living.files.back() + "/system/cache"), "a cache") << "the living maker's folder was emptied";
 
   living.Stop();
   plat::RemoveDeadTemporaries(".");
   EXPECT_EQ(Files(), std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(ReadFile("notes.txt"), "the user's");
 }
 
-// A file held by a process in another process namespace, where its name's
-// process id means another process or none: the hold keeps it. Made here
-// with the name of a maker that is gone and held by a child; released, it
-// goes.
-TEST(OsTemporaries, AHeldFileStaysWhateverItsNameSays) {
+// A file or a folder held by a process in another process namespace, where
+// its name's process id means another process or none: the hold keeps it.
+// Made here with the name of a maker that is gone and held by a child as
+// its maker holds it; released, it goes.
+TEST(OsTemporaries, AHeldTemporaryStaysWhateverItsNameSays) {
   ScratchDir dir;
   Maker killed(End::kKilled);
-  ASSERT_FALSE(killed.files.empty());
-  const std::string name = killed.files.back();
-  std::filesystem::remove(name);
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = testsupport::ForkChild([&] {
+  ASSERT_EQ(killed.files.size(), std::size(kKinds));
+  for (const std::string& name : {killed.files.front(), killed.files.back()}) {
+    const bool folder = name == killed.files.back();
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(name);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = testsupport::ForkChild([&] {
+      ::close(ready[0]);
+      if (folder) {
+        const int fd = ::mkdir(name.c_str(), 0700) == 0 ? ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(ready[1], "r", 1) != 1) return 1;
+      } else {
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0 || ::write(ready[1], "r", 1) != 1) return 1;
+      }
+      for (;;) ::pause();
+    });
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_TRUE(testsupport::ReadFromChild(ready[0], &c, 1));
     ::close(ready[0]);
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0 || ::write(ready[1], "r", 1) != 1) return 1;
-    for (;;) ::pause();
-  });
-  ::close(ready[1]);
-  char c = 0;
-  ASSERT_TRUE(testsupport::ReadFromChild(ready[0], &c, 1));
-  ::close(ready[0]);
-  plat::RemoveDeadTemporaries(".");
-  EXPECT_EQ(Files(), std::vector<std::string>{name});
-  ::kill(holder, SIGKILL);
-  testsupport::WaitChild(holder);
-  plat::RemoveDeadTemporaries(".");
-  EXPECT_EQ(Files(), std::vector<std::string>{});
+    plat::RemoveDeadTemporaries(".");
+    EXPECT_EQ(Files(), std::vector<std::string>{name});
+    ::kill(holder, SIGKILL);
+    testsupport::WaitChild(holder);
+    plat::RemoveDeadTemporaries(".");
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+  }
 }
 
 // A maker whose file another writer replaced (a plot file put in its place)
