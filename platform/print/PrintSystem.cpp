@@ -225,7 +225,7 @@ void PrintSystemAsk::settle() {
   unkept_.clear();
   const bool listed = std::find(answers_.queues.begin(), answers_.queues.end(), name) != answers_.queues.end();
   if (answers_.list == Asked::kAnswered && answers_.defaultQueue == Asked::kAnswered && !name.empty() && !listed)
-    tellOnce("lpstat -d names " + name + " the default queue, which lpstat -e does not list: a print on the default "
+    tellOnce("lpstat -d names the default queue " + name + ", which lpstat -e does not list: a print on the default "
              "goes to a PDF file " + kAskedAgain,
              gToldUnlisted);
 }

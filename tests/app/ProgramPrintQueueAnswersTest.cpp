@@ -98,7 +98,7 @@ TEST_F(ProgramPrintQueueAnswers, AFirstAnswerNotWholeIsSaidOnceAndAskedAgainAtTh
       {"lpstat -e ending with status 1", "echo office; exit 1", "", "lpstat -e ended with status 1: "},
       {"lpstat -e cut mid-line", "printf office; exit 0", "", "lpstat -e was cut short (its last line has no end): "},
       {"a default that the list does not hold", "echo lab; exit 0", "",
-       "lpstat -d names office the default queue, which lpstat -e does not list: a print on the default goes to a PDF "
+       "lpstat -d names the default queue office, which lpstat -e does not list: a print on the default goes to a PDF "
        "file until the print system is asked again"},
   };
   for (const Case& c : cases) {
