@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/font/Font.h"
@@ -60,6 +61,13 @@ std::vector<std::string> makeRunFontCaches() {
   RemoveDeadTemporaries(temp);
   if (CreateOwnTemporaryFolder(temp, "qfc", r.folder, r.hold) != 0) return {};
   r.maker = ::getpid();
+  // Named by its real path: fontconfig takes a name's ".." as the folder
+  // above in the name, not above where a link leads, and the run may
+  // change its folder before the end removes it.
+  if (char* real = ::realpath(r.folder.c_str(), nullptr)) {
+    r.folder = real;
+    std::free(real);
+  }
   const std::vector<std::string> folders = {r.folder + "/system", r.folder + "/user"};
   linkCaches(kSystemFontCaches, folders[0]);
   linkCaches(userCaches(), folders[1]);
