@@ -429,11 +429,12 @@ TEST_F(PageSetupTest, AQueueWhosePaperIsNotToldIsOfferedOnA4) {
   resetPrinters();
 }
 
-// Answers that are not whole, while a page set-up is open and when the
-// next one opens: the first says what went unanswered and offers the file
-// printer (nothing said where the print system names no queue: no
-// failure); the next says that it asks again, finds the queue (the later
-// answers whole) and moves to it.
+// Answers that are not whole, let come while a page set-up is open (the
+// first lpstat -e answers once the test lets it), and the next page set-up:
+// the first says what went unanswered and offers the file printer (nothing
+// said where the print system names no queue: no failure); the next says
+// that it asks again, finds the queue (the later answers whole) and moves
+// to it.
 TEST_F(PageSetupTest, WhatWentUnansweredIsSaidAndTheNextPageSetUpAsksAgain) {
   struct Case {
     const char* name;
@@ -452,7 +453,9 @@ TEST_F(PageSetupTest, WhatWentUnansweredIsSaidAndTheNextPageSetUpAsksAgain) {
     SCOPED_TRACE(c.name);
     testsupport::ScratchDir dir;
     std::filesystem::create_directories(dir / "bin");
-    testsupport::WriteFile(dir / "bin/lpstat", testsupport::LpstatGoingWrongFirst(dir.path(), c.firstList, c.firstDefault));
+    const std::string go = dir / "go";
+    testsupport::WriteFile(dir / "bin/lpstat", testsupport::LpstatGoingWrongFirst(
+                                                   dir.path(), testsupport::ShellWaitingFor(go) + c.firstList, c.firstDefault));
     ::chmod((dir / "bin/lpstat").c_str(), 0755);
     const testsupport::EnvOverride path("PATH", (dir / "bin:" + std::string(std::getenv("PATH"))).c_str());
     resetPrinters();
@@ -465,6 +468,7 @@ TEST_F(PageSetupTest, WhatWentUnansweredIsSaidAndTheNextPageSetUpAsksAgain) {
       DialogDriver d;
       d.then([&] {
          if (note == &again) *note = getDlgItemText(activeDialog(), kAskingNote);
+         testsupport::WriteFile(go, "go");
          testsupport::PollUntil([] {
            takePrintSystemAnswers();
            return printSystemState() != PrintSystemState::kAsking;

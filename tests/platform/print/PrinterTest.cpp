@@ -351,7 +351,7 @@ TEST_F(PrinterTest, APrintServerThatDoesNotAnswerIsGivenUpInItsTime) {
   EXPECT_EQ(defaultPrinterName(), "office");
   ASSERT_EQ(printerList().size(), 2u);
   EXPECT_EQ(printerList()[1].name, "office");
-  const PrinterMedia& m = printerList()[1].media;
+  const PrinterMedia m = printerList()[1].media;
   EXPECT_EQ((std::vector<int>{m.width, m.length, m.left, m.top, m.right, m.bottom}),
             (std::vector<int>{21000, 29700, 635, 635, 635, 635}));
 }
