@@ -451,13 +451,7 @@ TEST_F(PageSetupTest, WhatWentUnansweredIsSaidAndTheNextPageSetUpAsksAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testsupport::ScratchDir dir;
-    std::filesystem::create_directories(dir / "bin");
-    const std::string go = dir / "go";
-    testsupport::WriteFile(dir / "bin/lpstat", testsupport::LpstatGoingWrongFirst(
-                                                   dir.path(), testsupport::ShellWaitingFor(go) + c.firstList, c.firstDefault));
-    ::chmod((dir / "bin/lpstat").c_str(), 0755);
-    const testsupport::EnvOverride path("PATH", (dir / "bin:" + std::string(std::getenv("PATH"))).c_str());
+    const testsupport::StandInLpstatGoingWrongFirst lpstat(c.firstList, c.firstDefault, true);
     resetPrinters();
     setCupsMediaSourceForTest(letterPaper);
     publishDefaultPrinter();
@@ -468,7 +462,7 @@ TEST_F(PageSetupTest, WhatWentUnansweredIsSaidAndTheNextPageSetUpAsksAgain) {
       DialogDriver d;
       d.then([&] {
          if (note == &again) *note = getDlgItemText(activeDialog(), kAskingNote);
-         testsupport::WriteFile(go, "go");
+         lpstat.letFirst();
          testsupport::PollUntil([] {
            takePrintSystemAnswers();
            return printSystemState() != PrintSystemState::kAsking;

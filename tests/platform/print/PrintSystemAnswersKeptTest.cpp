@@ -4,11 +4,7 @@
 // longer than until the next page set-up asks again.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/dlg/CommonDialogs.h"
@@ -90,12 +86,8 @@ TEST(PrintSystemAnswersKept, WhatWasNotAnsweredWholeIsAskedAgainAtTheNextPageSet
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testsupport::ScratchDir dir;
-    std::filesystem::create_directories(dir / "bin");
-    testsupport::WriteFile(dir / "bin/lpstat", testsupport::LpstatGoingWrongFirst(dir.path(), c.firstList, c.firstDefault));
-    ::chmod((dir / "bin/lpstat").c_str(), 0755);
-    const testsupport::EnvOverride path("PATH", (dir / "bin:" + std::string(std::getenv("PATH"))).c_str());
-    const auto asked = [&] { return testsupport::ReadFile(dir / "asked-e") + "|" + testsupport::ReadFile(dir / "asked-d"); };
+    const testsupport::StandInLpstatGoingWrongFirst lpstat(c.firstList, c.firstDefault);
+    const auto asked = [&] { return lpstat.Asked(); };
     resetPrinters();
     setCupsMediaSourceForTest(LetterFor);
     refreshPrinters();

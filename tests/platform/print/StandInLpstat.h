@@ -1,7 +1,8 @@
 // Stand-ins for lpstat, for the print system's answers as a test lets them
-// come: one first on PATH while it lives, whose `lpstat -e` writes its list
-// and `lpstat -d` its line, each at once or once the test lets it; and the
-// text of one whose first answers go wrong as a test says.
+// come, each first on PATH while it lives: one whose `lpstat -e` writes its
+// list and `lpstat -d` its line, each at once or once the test lets it; and
+// one whose first answers go wrong as a test says (its text also for a
+// program's run of its own).
 #pragma once
 
 #include <sys/stat.h>
@@ -15,25 +16,31 @@
 
 namespace testsupport {
 
+// Puts the stand-in `script` as lpstat in the folder `dir`/bin: the PATH
+// with that folder first.
+inline std::string LpstatFirstOnPath(const ScratchDir& dir, const std::string& script) {
+  std::filesystem::create_directories(dir / "bin");
+  WriteFile(dir / "bin/lpstat", script);
+  ::chmod((dir / "bin/lpstat").c_str(), 0755);
+  return (dir / "bin") + ":" + std::getenv("PATH");
+}
+
 class StandInLpstat {
  public:
   // `waits`: each question answers only once the test lets it.
   StandInLpstat(const std::string& list, const std::string& defaultLine, bool waits)
-      : path_("PATH", Bin(dir_, list, defaultLine, waits).c_str()) {}
+      : path_("PATH", LpstatFirstOnPath(dir_, Script(dir_, list, defaultLine, waits)).c_str()) {}
   void letList() const { WriteFile(dir_ / "list-go", "go"); }
   void letDefault() const { WriteFile(dir_ / "default-go", "go"); }
 
  private:
-  static std::string Bin(const ScratchDir& dir, const std::string& list, const std::string& defaultLine, bool waits) {
-    std::filesystem::create_directories(dir / "bin");
+  static std::string Script(const ScratchDir& dir, const std::string& list, const std::string& defaultLine, bool waits) {
     WriteFile(dir / "list", list);
     WriteFile(dir / "default", defaultLine);
     const std::string waitList = waits ? ShellWaitingFor(dir / "list-go") : "";
     const std::string waitDefault = waits ? ShellWaitingFor(dir / "default-go") : "";
-    WriteFile(dir / "bin/lpstat", "#!/bin/sh\ncase \"$1\" in\n  -e) " + waitList + "cat '" + (dir / "list") +
-                                      "' ;;\n  -d) " + waitDefault + "cat '" + (dir / "default") + "' ;;\nesac\n");
-    ::chmod((dir / "bin/lpstat").c_str(), 0755);
-    return (dir / "bin") + ":" + std::getenv("PATH");
+    return "#!/bin/sh\ncase \"$1\" in\n  -e) " + waitList + "cat '" + (dir / "list") + "' ;;\n  -d) " + waitDefault +
+           "cat '" + (dir / "default") + "' ;;\nesac\n";
   }
   ScratchDir dir_;
   EnvOverride path_;
@@ -53,5 +60,23 @@ inline std::string LpstatGoingWrongFirst(const std::string& folder, const std::s
          "  -d) if [ \"$first\" -eq 1 ]; then " + (firstDefault.empty() ? ":" : firstDefault) +
          "; fi\n      echo 'system default destination: office' ;;\nesac\n";
 }
+
+class StandInLpstatGoingWrongFirst {
+ public:
+  // `waits`: the first lpstat -e answers only once the test lets it.
+  StandInLpstatGoingWrongFirst(const std::string& firstList, const std::string& firstDefault, bool waits = false)
+      : path_("PATH", LpstatFirstOnPath(dir_, LpstatGoingWrongFirst(dir_.path(),
+                                                                    (waits ? ShellWaitingFor(dir_ / "go") : "") + firstList,
+                                                                    firstDefault))
+                          .c_str()) {}
+  void letFirst() const { WriteFile(dir_ / "go", "go"); }
+  // The questions asked so far: a line each of lpstat -e's, "|", a line
+  // each of lpstat -d's.
+  std::string Asked() const { return ReadFile(dir_ / "asked-e") + "|" + ReadFile(dir_ / "asked-d"); }
+
+ private:
+  ScratchDir dir_;
+  EnvOverride path_;
+};
 
 }  // namespace testsupport
