@@ -137,7 +137,8 @@ struct PrintSystemAsk::Paper {
 };
 
 PrintSystemAsk::PrintSystemAsk(PaperQuestion paper)
-    : source_(paper ? std::move(paper) : PaperQuestion(askCupsPaper)), deadline_(Clock::now() + std::chrono::seconds(kQuestionSeconds)) {
+    : source_(paper ? std::move(paper) : PaperQuestion(askCupsPaper)),
+      deadline_(Clock::now() + std::chrono::seconds(kQuestionSeconds)) {
   // (an lpstat that cannot be run names nothing: no print system here)
   if (!startCapture({"lpstat", "-e"}, list_, deadline_)) answers_.list = Asked::kAnswered;
   if (!startCapture({"lpstat", "-d"}, default_, deadline_)) answers_.defaultQueue = Asked::kAnswered;
@@ -268,8 +269,8 @@ bool PrintSystemAsk::takePapers() {
     if (answer.asked == Asked::kOut && now >= q.deadline) {
       answer.asked = Asked::kSilent;
       tellOnce("the print server did not tell the paper of the queue " + it->first + " within " + kSeconds +
-                     ": A4 is taken",
-                 gToldPaper);
+                   ": A4 is taken",
+               gToldPaper);
     }
     if (answer.asked == Asked::kOut) {
       ++it;
