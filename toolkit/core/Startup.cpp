@@ -350,15 +350,11 @@ void YYTempNames() {
     if (err != 0) gTempFailures.push_back(err);
   }
   // Removed at every end the program reaches: its exit, a fatal end
-  // (ProcessEndHook, with the font layer's caches of the run, which the
-  // exit handlers remove otherwise) and WShutdown.
+  // (ProcessEndHook) and WShutdown.
   gTempFilesOwner = ::getpid();
   static const bool atExit = std::atexit(YYTempFilesRemove) == 0;
   (void)atExit;
-  ProcessEndHook() = [] {
-    YYTempFilesRemove();
-    plat::font::leaveFontCaches();
-  };
+  ProcessEndHook() = YYTempFilesRemove;
 }
 
 void YYTempFilesRemove() {
@@ -373,6 +369,8 @@ void YYTempFilesRemove() {
     if (hold >= 0) ::close(hold);
     hold = -1;
   }
+  // (the font layer's: fontconfig's caches of the run)
+  plat::font::leaveFontCaches();
 }
 
 void YYDumpDefaults(int32_t device) { FillDumpPage(device == 2 ? 2 : 10); }
@@ -475,8 +473,9 @@ void WShutdown() {
   WindowManagerState().RootWindowOpen = 0;
   WindowManagerState().RootOptions = -1;
   YYEditorTableRelease();
-  // The temporary files made at start-up go with the toolkit; the copies
-  // of pages still with a print queue's lp stay with it.
+  // The temporary files made at start-up go with the toolkit, and the font
+  // layer's folder of caches (its fonts stay found); the copies of pages
+  // still with a print queue's lp stay with it.
   YYTempFilesRemove();
   plat::leaveQueueJobs();
   plat::leavePrintSystem();

@@ -78,8 +78,9 @@ void YYHomeDirectory();
 // removing those of runs that are gone from the temporary directory.
 void YYTempNames();
 // Removes the run's temporary files (in the process that made them) and
-// forgets their names. Every end of the program that it reaches runs it:
-// WShutdown, exit(), YYExitProcess; the end for a lost display calls it.
+// forgets their names, and the font layer's folder of fontconfig's caches
+// of the run. Every end of the program that it reaches runs it: WShutdown,
+// exit(), YYExitProcess; the end for a lost display calls it.
 void YYTempFilesRemove();
 // Selects the device of the bitmap dump (2 PostScript when the argument is
 // 2, else 10 the system printer) and fills the dump page record.
