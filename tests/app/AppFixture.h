@@ -492,12 +492,13 @@ class AppTest : public ::testing::Test {
   }
   // A held drag of the left button from one page point to another, made
   // as Drag makes it, the window read while the button is held: the
-  // outline the page shows just after the press, halfway and at the end
-  // (the pixels the drag changed on the page as it stood with the pointer
-  // at (awayX, awayY), away from every label), each as one rectangle
-  // (empty where nothing changed).
+  // outline the page shows just after the press and after each of `steps`
+  // even moves of the pointer (two: halfway and at the end) (the pixels
+  // the drag changed on the page as it stood with the pointer at (awayX,
+  // awayY), away from every label), each as one rectangle (empty where
+  // nothing changed).
   std::vector<plat::Rect> DragReadingOutlines(float x1, float y1, float x2, float y2, float awayX = 0.1f,
-                                              float awayY = 0.1f) {
+                                              float awayY = 0.1f, int steps = 2) {
     Pointer(awayX, awayY);
     const plat::Surface before = Picture();
     Pointer(x1, y1);
@@ -505,10 +506,12 @@ class AppTest : public ::testing::Test {
     Drain();
     std::vector<plat::Rect> outlines{ChangedPixels(before, Picture())};
     plat::test::advance(400);
-    Pointer((x1 + x2) / 2.0f, (y1 + y2) / 2.0f);
-    outlines.push_back(ChangedPixels(before, Picture()));
-    Pointer(x2, y2);
-    outlines.push_back(ChangedPixels(before, Picture()));
+    for (int k = 1; k <= steps; ++k) {
+      // (weighed so that the last step is the end point itself)
+      const float from = static_cast<float>(steps - k), to = static_cast<float>(k), all = static_cast<float>(steps);
+      Pointer((from * x1 + to * x2) / all, (from * y1 + to * y2) / all);
+      outlines.push_back(ChangedPixels(before, Picture()));
+    }
     plat::test::mouseUp(plat::test::Button::Left, At(x2, y2));
     Drain();
     return outlines;

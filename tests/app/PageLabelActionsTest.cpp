@@ -2,9 +2,11 @@
 // moved, dropped on another or sized, its outline shows at every step of
 // the drag, it is drawn when let go where and as large as the outline
 // showed it (a move no larger than when it was taken), and every other
-// label keeps its place and size. Each page is read off the window: the
-// outline from the pixels the drag changed, the labels from the page as
-// the program draws it.
+// label keeps its place and size. Each case says whether its drag takes:
+// one that does not (the label would have no room where the user puts it)
+// leaves the label as it was, its outline back at its box. Each page is
+// read off the window: the outline from the pixels the drag changed, the
+// labels from the page as the program draws it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,7 +52,9 @@ struct Case {
   const char* members;  // typed on the type page
   int laterW, laterH;   // the window made this size afterwards (0: not)
   std::vector<Drop> drops;  // one after another; the last is judged
+  bool takes = true;        // the last drag takes (else the label stays as it was)
 };
+constexpr bool kTakes = true, kRefused = false;
 
 class LabelActions : public AppTest {
  protected:
@@ -95,57 +99,46 @@ class LabelActions : public AppTest {
     }
     return false;
   }
-  // A held drag of the left button in `steps` moves; the outline the
-  // window shows after each (the pixels the drag changed on the page as it
-  // stood before the pointer came to the label).
-  std::vector<plat::Rect> DragShowingOutlines(const std::array<float, 4>& p, int steps, int32_t label) {
-    Pointer(0.1f, 0.1f);
-    const plat::Surface before = Picture();
-    Pointer(p[0], p[1]);
-    EXPECT_EQ(MainState().PickedLabel, label) << "another label is taken";
-    plat::test::mouseDown(plat::test::Button::Left, At(p[0], p[1]));
-    Drain();
-    plat::test::advance(400);
-    std::vector<plat::Rect> outlines;
-    for (int k = 1; k <= steps; ++k) {
-      const float t = static_cast<float>(k) / static_cast<float>(steps);
-      Pointer(p[0] + t * (p[2] - p[0]), p[1] + t * (p[3] - p[1]));
-      outlines.push_back(ChangedPixels(before, Picture()));
-    }
-    plat::test::mouseUp(plat::test::Button::Left, At(p[2], p[3]));
-    Drain();
-    return outlines;
-  }
 };
 
 TEST_F(LabelActions, WhatTheUserDoesToOneLabelChangesThatLabelAlone) {
   const Case cases[] = {
       {"200 members on 1024x768, \"51\" widened over \"101\"", 1024, 768, "200", 0, 0,
-       {{"51", To::kRightSide, "", 0.24f}}},
+       {{"51", To::kRightSide, "", 0.24f}}, kTakes},
       {"250 members on 1280x1024 seen on 600x500, \"241\" widened", 1280, 1024, "250", 600, 500,
-       {{"241", To::kRightSide, "", 0.3f}}},
+       {{"241", To::kRightSide, "", 0.3f}}, kTakes},
       {"250 members on 1280x1024 seen on 600x500, \"241\" widened by its corner", 1280, 1024, "250", 600, 500,
-       {{"241", To::kCorner, "", 0.2f}}},
+       {{"241", To::kCorner, "", 0.2f}}, kTakes},
       {"200 members on 800x600 seen on 600x500, \"161\" widened", 800, 600, "200", 600, 500,
-       {{"161", To::kRightSide, "", 0.3f}}},
+       {{"161", To::kRightSide, "", 0.3f}}, kTakes},
+      // (the members' row stands at the graph's bottom: the heading or the
+      // note row put there lies over the member whose box holds its middle,
+      // where one does, and gives way to the others it meets, where it does
+      // not read)
       {"200 members on 400x320, the heading to the graph's bottom", 400, 320, "200", 0, 0,
-       {{"heading", To::kGraphBottom, "", 0}}},
+       {{"heading", To::kGraphBottom, "", 0}}, kRefused},
       {"200 members on 480x400, the note row to the graph's bottom", 480, 400, "200", 0, 0,
-       {{"note", To::kGraphBottom, "", 0}}},
+       {{"note", To::kGraphBottom, "", 0}}, kRefused},
       {"200 members on 648x582, the heading to the graph's bottom", 648, 582, "200", 0, 0,
-       {{"heading", To::kGraphBottom, "", 0}}},
+       {{"heading", To::kGraphBottom, "", 0}}, kRefused},
       {"200 members on 648x582, the heading onto the note row", 648, 582, "200", 0, 0,
-       {{"heading", To::kOnto, "note", 0}}},
-      {"200 members on 648x582, the note row onto \"1\"", 648, 582, "200", 0, 0, {{"note", To::kOnto, "1", 0}}},
-      {"200 members on 648x582, \"101\" onto \"1\"", 648, 582, "200", 0, 0, {{"101", To::kOnto, "1", 0}}},
+       {{"heading", To::kOnto, "note", 0}}, kTakes},
+      // (the note row, wider than the room left of "1"'s middle, is slid
+      // inside the room, its middle onto "151")
+      {"200 members on 648x582, the note row onto \"1\"", 648, 582, "200", 0, 0,
+       {{"note", To::kOnto, "1", 0}}, kRefused},
+      // ("101", wider than "1", put on "1" or half out beside it, is held
+      // inside the room over "1" and "51" beside it, which it gives way to)
+      {"200 members on 648x582, \"101\" onto \"1\"", 648, 582, "200", 0, 0,
+       {{"101", To::kOnto, "1", 0}}, kRefused},
       {"200 members on 648x582, \"101\" half out at the left frame line", 648, 582, "200", 0, 0,
-       {{"101", To::kFrameLeft, "", 0}}},
+       {{"101", To::kFrameLeft, "", 0}}, kRefused},
       {"200 members on 648x582, \"51\" half out onto \"1\"", 648, 582, "200", 0, 0,
-       {{"51", To::kOntoAtFrame, "1", 0}}},
+       {{"51", To::kOntoAtFrame, "1", 0}}, kTakes},
       {"200 members on 1024x768, the heading to the graph's bottom", 1024, 768, "200", 0, 0,
-       {{"heading", To::kGraphBottom, "", 0}}},
+       {{"heading", To::kGraphBottom, "", 0}}, kRefused},
       {"the start suite on 1024x768, \"1\" onto \"2\", then the heading just above them", 1024, 768, "", 0, 0,
-       {{"1", To::kOnto, "2", 0}, {"heading", To::kOnto, "2", 0.2f}}},
+       {{"1", To::kOnto, "2", 0}, {"heading", To::kOnto, "2", 0.2f}}, kTakes},
   };
   const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
   // (each case in a call of its own: one that cannot go on leaves the next)
@@ -166,22 +159,43 @@ TEST_F(LabelActions, WhatTheUserDoesToOneLabelChangesThatLabelAlone) {
     const Drop& d = c.drops.back();
     std::array<float, 4> p{};
     ASSERT_TRUE(Path(d, p)) << "\"" << d.label << "\" is not drawn";
-    const std::string taken(TrimTrailingBlanks(LabelStore().Slot(Slot(d.label)).LabelText));
+    const LabelRecord was = LabelStore().Slot(Slot(d.label));
+    const std::string taken(TrimTrailingBlanks(was.LabelText));
     const std::map<std::string, DrawnText> before = Labels();
-    const std::vector<plat::Rect> outlines = DragShowingOutlines(p, 4, Slot(d.label));
+    Pointer(p[0], p[1]);
+    EXPECT_EQ(MainState().PickedLabel, Slot(d.label)) << "another label is taken";
+    const std::vector<plat::Rect> outlines = DragReadingOutlines(p[0], p[1], p[2], p[3], 0.1f, 0.1f, 4);
     const std::map<std::string, DrawnText> after = Labels();
-    // The outline at every step of the drag.
-    for (size_t k = 0; k < outlines.size(); ++k) EXPECT_FALSE(outlines[k].empty()) << "no outline at step " << k + 1;
+    // The outline just after the press and at every step of the drag.
+    for (size_t k = 0; k < outlines.size(); ++k) EXPECT_FALSE(outlines[k].empty()) << "no outline at step " << k;
     // Drawn as the outline showed it last, within a pixel.
     const auto now = after.find(taken);
     ASSERT_TRUE(now != after.end()) << "\"" << taken << "\" is not drawn once let go";
     const plat::Rect& o = outlines.back();
-    const auto near = [&](const plat::Rect& r) {
-      return std::abs(r.left - o.left) <= 1 && std::abs(r.right - o.right) <= 1 && std::abs(r.top - o.top) <= 1 &&
-             std::abs(r.bottom - o.bottom) <= 1;
+    const auto near = [&](const plat::Rect& r, const plat::Rect& to) {
+      return std::abs(r.left - to.left) <= 1 && std::abs(r.right - to.right) <= 1 && std::abs(r.top - to.top) <= 1 &&
+             std::abs(r.bottom - to.bottom) <= 1;
     };
-    EXPECT_TRUE(near(now->second.box) || std::any_of(now->second.around.begin(), now->second.around.end(), near))
-        << "the outline " << Text(o) << ", the box drawn " << Text(now->second.box);
+    const auto boxed = [&](const DrawnText& t, const plat::Rect& to) {
+      return near(t.box, to) ||
+             std::any_of(t.around.begin(), t.around.end(), [&](const plat::Rect& r) { return near(r, to); });
+    };
+    EXPECT_TRUE(boxed(now->second, o)) << "the outline " << Text(o) << ", the box drawn " << Text(now->second.box);
+    // Taken: its place or size is the one asked for, or it is put over
+    // another; or left as it was, its outline back at its box.
+    const LabelRecord& is = LabelStore().Slot(Slot(taken));
+    const bool took = is.LabelX != was.LabelX || is.LabelY != was.LabelY || is.LabelSizeX != was.LabelSizeX ||
+                      is.LabelSizeY != was.LabelSizeY || is.LabelPlacedBy != was.LabelPlacedBy;
+    EXPECT_EQ(took, c.takes) << "\"" << taken << "\" is " << (took ? "moved or sized" : "left as it was");
+    if (!c.takes) {
+      const DrawnText& t = now->second;
+      const DrawnText& b = before.at(taken);
+      EXPECT_TRUE(near(o, b.box) && t.ink.left == b.ink.left && t.ink.top == b.ink.top && t.ink.right == b.ink.right &&
+                  t.ink.bottom == b.ink.bottom && t.cell == b.cell)
+          << "the drag did not take, yet the outline ends at " << Text(o) << " and \"" << taken
+          << "\" is drawn with its ink " << Text(t.ink) << " and a cell of " << t.cell
+          << " pixels; before the drag its box " << Text(b.box) << ", its ink " << Text(b.ink) << ", its cell " << b.cell;
+    }
     // A move no larger than when the label was taken.
     if (d.to != To::kRightSide && d.to != To::kCorner) {
       EXPECT_LE(now->second.cell, before.at(taken).cell * 1.001f) << "\"" << taken << "\" drawn larger";
