@@ -29,10 +29,14 @@
 // button is held: an outline shows for the whole drag, and let go the
 // label is drawn as the outline last showed it (as it was, where the drag
 // did not take), a move no larger than when it was taken, every other
-// label where and as large as it was. Two labels drawn on one point are
-// read as two texts, and a label under one put over it by its own box. Now
-// and then the page is printed and read back: it draws the labels the
-// screen draws, each at its place.
+// label where and as large as it was. A sizing into free room takes (the
+// box it asks for, held to its least legible size and to the room, 3
+// pixels or more from the box shown on a side and clear of every other
+// label shown and text), and so does a drag a kept sequence says must
+// take (a drop, a move). Two labels drawn on one point are read as two
+// texts, and a label under one put over it by its own box. Now and then
+// the page is printed and read back: it draws the labels the screen draws,
+// each at its place.
 //
 // A failure names its seed and the actions that led to it;
 // QUILLON_WALK_SEED=<seed> QUILLON_WALK_SEQUENCES=1 repeats it, and
@@ -117,7 +121,11 @@ struct Action {
   // the axis and the value typed; a drag (kZoom, kMove, kSize, kDrop):
   // from (a, b) to (c, d), inches from the curve graph's origin.
   float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
+  // A drag of a label that must take: a kept sequence says so where the
+  // walk's own judgement of a drag does not reach (a drop, a move).
+  bool mustTake = false;
 };
+constexpr bool kMustTake = true;
 // The suites: the start suite, 200 and 250 members, Ex's electric field,
 // Hz's three resistivities.
 struct Sequence {
@@ -153,14 +161,15 @@ struct Shown {
 // A drag of a label as the window showed it: the label's text, whether a
 // side or corner was taken, the outline read off the window just after
 // the press, halfway and at the end, whether the label took the place or
-// size asked for (its record changed), and the label as the page showed
-// it before.
+// size asked for (its record changed), the label as the page showed it
+// before, and why the drag must take (empty: it may be refused).
 struct LabelDrag {
   std::string text;
   bool sizing = false;
   std::vector<plat::Rect> outlines;
   bool taken = false;
   Shown was;
+  std::string mustTake;
 };
 
 class PageActionsWalk : public AppTest {
@@ -524,7 +533,7 @@ class PageActionsWalk : public AppTest {
                            is.LabelSizeY != was.LabelSizeY || is.LabelPlacedBy != was.LabelPlacedBy ||
                            is.LabelSizedByUser != was.LabelSizedByUser || first.left != last.left ||
                            first.top != last.top || first.right != last.right || first.bottom != last.bottom;
-        drag_ = LabelDrag{shown->text, handle != 0, std::move(outlines), taken, *shown};
+        drag_ = LabelDrag{shown->text, handle != 0, std::move(outlines), taken, *shown, MustTake(a, *shown, handle)};
         frozen_.clear();
         for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) frozen_.insert(Text(i));
         keptAround_ = AroundTheLabels();
@@ -557,6 +566,37 @@ class PageActionsWalk : public AppTest {
         Menu(40019);
         break;
     }
+  }
+
+  // Why a drag of a label must take (empty: it may be refused): its kept
+  // sequence says so, or it sizes the label into free room
+  // (walkpage::NotIntoFreeRoom: the box it asks for, held to the least size
+  // its text is legible in and to the room, clear of every other label
+  // shown and every other text: a label the screen leaves out leaves its
+  // room free to the user's eye). A move or a drop is judged so only where
+  // a kept sequence says it must take.
+  std::string MustTake(const Action& a, const Shown& s, int32_t handle) const {
+    if (a.mustTake) return "its kept sequence says it must take";
+    if (handle == 0) return {};
+    const auto [pixelX, pixelY] = PixelInches();
+    const Box& b = s.box;
+    const float text = LegibleTextHeight(LabelTextMinimum(Curves()));
+    const float units = TextUnits(LabelStore().Slot(s.slot).LabelText);
+    walkpage::Sizing sizing;
+    sizing.shown = b;
+    if (handle != -2) sizing.across = a.a >= (b[0] + b[1]) / 2.0f ? 1 : -1;
+    if (handle != 2) sizing.up = a.b >= (b[2] + b[3]) / 2.0f ? 1 : -1;
+    sizing.toX = a.c;
+    sizing.toY = a.d;
+    sizing.leastW = std::min(BoxWidthFor(units, text), b[1] - b[0]);
+    sizing.leastH = std::min(kBoxHeight * text, b[3] - b[2]);
+    sizing.room = RoomBox();
+    sizing.pixelX = pixelX;
+    sizing.pixelY = pixelY;
+    std::vector<Box> others = textsShown_;
+    for (const Shown& o : shown_)
+      if (o.slot != s.slot) others.push_back(o.box);
+    return walkpage::NotIntoFreeRoom(sizing, others).empty() ? "it sizes the label into free room" : "";
   }
 
   // ---- the checks, after every action
@@ -760,6 +800,7 @@ class PageActionsWalk : public AppTest {
       if (n.text == justSized_) ceilingKept_[n.text] = n.factor;
     justSized_.clear();
     ExpectHeld(now, unseen, others, inBlock);
+    textsShown_ = others;
     // After an action that moves the places apart, none of the block's
     // labels is smaller, and after one that brings them closer, none is
     // larger (a label the user acted on gives way to the block as drawn: it
@@ -992,6 +1033,10 @@ class PageActionsWalk : public AppTest {
       return near(t.box, r, by) || std::any_of(t.around.begin(), t.around.end(), [&](const plat::Rect& a) { return near(a, r, by); });
     };
     const plat::Rect& outline = d.outlines.back();
+    if (!d.taken && !d.mustTake.empty())
+      ADD_FAILURE() << "the drag of \"" << d.text << "\" did not take, though " << d.mustTake
+                    << ": the label stays in the box " << Told(d.was.boxPixels) << ", its outline last showed "
+                    << Told(outline);
     if (const DrawnText* t = drawn(d.text); t == nullptr) {
       ADD_FAILURE() << "\"" << d.text << "\" is not drawn once let go (its outline showed it at " << Told(outline)
                     << ")";
@@ -1259,6 +1304,7 @@ class PageActionsWalk : public AppTest {
     keptAround_.clear();
     drag_.reset();
     shown_.clear();
+    textsShown_.clear();
     apart_ = closer_ = false;
     Sequence s = given;
     if (s.actions.empty()) {
@@ -1321,7 +1367,10 @@ class PageActionsWalk : public AppTest {
         case kWindow: one += ", " + number(a.a) + ", " + number(a.b); break;
         case kDecades:
         case kFirstDecade: one += std::string(a.a == kTime ? ", kTime, " : ", kRhoA, ") + number(a.b); break;
-        default: one += ", " + number(a.a) + ", " + number(a.b) + ", " + number(a.c) + ", " + number(a.d); break;
+        default:
+          one += ", " + number(a.a) + ", " + number(a.b) + ", " + number(a.c) + ", " + number(a.d) +
+                 (a.mustTake ? ", kMustTake" : "");
+          break;
       }
       one += "}";
       // (lines of at most 110 characters)
@@ -1341,6 +1390,7 @@ class PageActionsWalk : public AppTest {
   int partsBefore_ = 0;
   std::string log_;              // the actions so far, as a user would tell them
   std::vector<Shown> shown_;     // the labels as the page last showed them
+  std::vector<Box> textsShown_;  // and its other texts, as inked, a pixel or two larger
   std::set<std::string> over_;   // the labels the user put over another
   std::set<std::string> moved_;  // the labels the user moved or sized
   std::set<std::string> sized_;  // of those, the ones the user sized
@@ -1471,10 +1521,16 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
 //   read the box of the label put over it as the box of the one under it,
 //   and judged that one slid from its place;
 // - 1 (made by hand): "4" of the start suite dropped on "5", moved to a
-//   free place, then Rho-A decades 15, which squeeze the block: the label
-//   put over another is drawn at its size on the page, not the block's;
+//   free place (the drop must take), then Rho-A decades 15, which squeeze
+//   the block: the label put over another is drawn at its size on the
+//   page, not the block's;
 // - 68: 200 members after Time decades 13 on 661x580, every member left
-//   out: the block's heading is left out with them.
+//   out: the block's heading is left out with them;
+// - 3 (made by hand; the walk's seeds passed a program whose label acted
+//   on later did not give way to the earlier): "5" and then "4" of the
+//   start suite moved to free places near each other (the moves must
+//   take), then Rho-A decades 15, which bring their places closer than
+//   their boxes: "4" gives way, and "5" keeps its size.
 TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
   const std::vector<Sequence> sequences = {
       {951u, 2, 642, 355,
@@ -1683,7 +1739,7 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
         {kDrop, 0.205897927f, 0.197942019f, 0.572529197f, 0.24152565f}}},
       {0u, 1, 1024, 768, {{kSize, 0.6198f, 1.15f, 0.8896f, 1.15f}}},
       {1u, 0, 1280, 1024,
-       {{kMove, 0.185f, 0.204f, 3.0f, 3.0f}, {kDrop, 0.185f, 0.504f, 3.0f, 3.0f}, {kDecades, kRhoA, 15}}},
+       {{kMove, 0.185f, 0.204f, 3.0f, 3.0f}, {kDrop, 0.185f, 0.504f, 3.0f, 3.0f, kMustTake}, {kDecades, kRhoA, 15}}},
       {68u, 1, 756, 350,
        {{kMove, 2.11821604f, 1.05432296f, 2.13057756f, 2.35234761f}, {kWindow, 661, 580}, {kUnzoom}, {kUnzoom},
         {kDecades, kTime, 13}}},
@@ -1703,6 +1759,9 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
         {kDrop, 0.330310941f, 1.87418318f, 0.30440414f, 2.56699324f},
         {kSize, 0.200777143f, 3.15522885f, 0.242926359f, 2.96513414f}, {kDecades, kRhoA, 13}, {kLabelsOffOn},
         {kWindow, 479, 880}}},
+      {3u, 0, 1280, 1024,
+       {{kMove, 0.185f, 0.205f, 2.5f, 3.0f, kMustTake}, {kMove, 0.185f, 0.504f, 2.7f, 2.5f, kMustTake},
+        {kDecades, kRhoA, 15}}},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];

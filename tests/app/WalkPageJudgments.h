@@ -5,9 +5,11 @@
 // - the block's heading or the row under it drawn without a member;
 // - an axis with fewer than two numbers (from the least window up, every
 //   axis numbers at least its two ends);
-// - a label the screen leaves out, printed elsewhere than at its place.
+// - a label the screen leaves out, printed elsewhere than at its place;
+// - a sizing that asks for free room, which must take.
 // Each judgement gives what it finds wrong, one sentence a fault (none:
-// the page holds).
+// the page holds; for a sizing, why it does not ask for free room, none
+// where it does).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -292,6 +294,69 @@ std::vector<std::string> PrintedAwayFromTheirPlaces(const std::vector<OnPaper>& 
                     std::to_string(l.y));
   }
   return out;
+}
+
+// ---- a sizing into free room
+
+// A label's side or corner dragged, as the window showed it (boxes in
+// inches: left, right, bottom, top): the label's box as shown when it was
+// taken, the sides the handle moves (across: -1 the left, 1 the right;
+// up: -1 the bottom, 1 the top; 0 neither), the point the pointer let go
+// at, the least box its text is legible in (no larger than it was shown),
+// the labels' room, and a pixel of the window (inches across and up).
+struct Sizing {
+  Box shown{};
+  int across = 0, up = 0;
+  float toX = 0.0f, toY = 0.0f;
+  float leastW = 0.0f, leastH = 0.0f;
+  Box room{};
+  float pixelX = 0.0f, pixelY = 0.0f;
+};
+
+// The box the user asks for: each side the handle moves at the pointer,
+// inside the room, and no nearer the side that stays than the least size
+// (where the room's side stops that, the side that stays gives way).
+inline Box AskedBox(const Sizing& s) {
+  Box b = s.shown;
+  const auto along = [](float& stays, float& moves, int side, float to, float lo, float hi, float least) {
+    if (side == 0 || hi - lo < least) return;
+    const float sign = static_cast<float>(side);
+    const float nearest = stays + sign * least;  // (the nearest the moved side comes to the one that stays)
+    moves = std::clamp(sign * (to - nearest) < 0.0f ? nearest : to, lo, hi);
+    if (sign * (moves - stays) < least) stays = moves - sign * least;
+  };
+  if (s.across < 0) along(b[1], b[0], -1, s.toX, s.room[0], s.room[1], s.leastW);
+  if (s.across > 0) along(b[0], b[1], 1, s.toX, s.room[0], s.room[1], s.leastW);
+  if (s.up < 0) along(b[3], b[2], -1, s.toY, s.room[2], s.room[3], s.leastH);
+  if (s.up > 0) along(b[2], b[3], 1, s.toY, s.room[2], s.room[3], s.leastH);
+  return b;
+}
+
+// A sizing into free room, which must take: its asked box differs from
+// the shown one by kFreeSizingPixels or more on a side, and lies clear of
+// every other label shown and every other text (`others`): the sides it
+// moves by a pixel at least; a side that stays is taken as shown, where a
+// neighbour laid edge to edge with it reads up to kShownOverlapPixels over
+// it (the screen fills a box's edge pixels on both sides of the line).
+// Gives why it is not, or nothing.
+inline constexpr float kFreeSizingPixels = 3.0f, kShownOverlapPixels = 3.0f;
+inline std::string NotIntoFreeRoom(const Sizing& s, const std::vector<Box>& others) {
+  const Box asked = AskedBox(s);
+  const std::array<float, 4> pixel{s.pixelX, s.pixelX, s.pixelY, s.pixelY};
+  float most = 0.0f;
+  for (size_t i = 0; i < 4; ++i) most = std::max(most, std::fabs(asked[i] - s.shown[i]) / pixel[i]);
+  if (most < kFreeSizingPixels) return "it asks for a box within a few pixels of the one shown";
+  // (outwards: -1 for the left and bottom sides, 1 for the right and top)
+  Box judged = asked;
+  for (size_t i = 0; i < 4; ++i) {
+    const float outwards = i % 2 == 0 ? -1.0f : 1.0f;
+    const bool moved = std::fabs(asked[i] - s.shown[i]) > 0.5f * pixel[i];
+    judged[i] += outwards * pixel[i] * (moved ? 1.0f : -kShownOverlapPixels);
+  }
+  for (const Box& o : others)
+    if (judged[0] < o[1] && o[0] < judged[1] && judged[2] < o[3] && o[2] < judged[3])
+      return "it asks for a box over another label or text";
+  return {};
 }
 
 // ---- read off the program's page

@@ -125,4 +125,56 @@ TEST(WalkPageJudgments, ALabelLeftOutOnTheScreenPrintedAtItsPlace) {
     EXPECT_EQ(walkpage::PrintedAwayFromTheirPlaces({c.label}, c.words, graph).size(), c.faults) << c.what;
 }
 
+TEST(WalkPageJudgments, ASizingIntoFreeRoom) {
+  // "51" shown 0.5 x 0.3 in on a window whose pixel is a hundredth of an
+  // inch, its least legible box 0.3 x 0.2 in, in a room 5 in square.
+  walkpage::Sizing right;
+  right.shown = {1.0f, 1.5f, 1.0f, 1.3f};
+  right.across = 1;
+  right.toX = 2.0f;
+  right.leastW = 0.3f;
+  right.leastH = 0.2f;
+  right.room = {0.0f, 5.0f, 0.0f, 5.0f};
+  right.pixelX = right.pixelY = 0.01f;
+  const auto with = [](walkpage::Sizing s, int across, int up, float toX, float toY) {
+    s.across = across;
+    s.up = up;
+    s.toX = toX;
+    s.toY = toY;
+    return s;
+  };
+  walkpage::Sizing atTheRoom = with(right, 1, 0, 4.9f, 0.0f);
+  atTheRoom.shown = {4.8f, 4.95f, 1.0f, 1.3f};  // (narrower than its least box: drawn so beside a neighbour)
+  struct Case {
+    const char* what;
+    walkpage::Sizing sizing;
+    std::vector<Box> others;
+    Box asked;
+    bool free;
+  };
+  const std::vector<Case> cases = {
+      {"widened by its right side", right, {}, {1.0f, 2.0f, 1.0f, 1.3f}, true},
+      {"widened by its left side", with(right, -1, 0, 0.4f, 0.0f), {}, {0.4f, 1.5f, 1.0f, 1.3f}, true},
+      {"made larger by its lower left corner", with(right, -1, -1, 0.5f, 0.5f), {}, {0.5f, 1.5f, 0.5f, 1.3f}, true},
+      {"made lower by its top", with(right, 0, 1, 0.0f, 1.25f), {}, {1.0f, 1.5f, 1.0f, 1.25f}, true},
+      {"made narrower than its least box", with(right, 1, 0, 1.1f, 0.0f), {}, {1.0f, 1.3f, 1.0f, 1.3f}, true},
+      {"widened past the room's side", with(right, 1, 0, 6.0f, 0.0f), {}, {1.0f, 5.0f, 1.0f, 1.3f}, true},
+      {"held to its least box at the room's side", atTheRoom, {}, {4.7f, 5.0f, 1.0f, 1.3f}, true},
+      {"widened by two pixels", with(right, 1, 0, 1.52f, 0.0f), {}, {1.0f, 1.52f, 1.0f, 1.3f}, false},
+      {"widened over a neighbour", right, {{1.8f, 2.3f, 1.0f, 1.3f}}, {1.0f, 2.0f, 1.0f, 1.3f}, false},
+      {"widened to within a pixel of a neighbour", right, {{2.005f, 2.3f, 1.0f, 1.3f}}, {1.0f, 2.0f, 1.0f, 1.3f}, false},
+      {"widened to two pixels short of a neighbour", right, {{2.02f, 2.3f, 1.0f, 1.3f}}, {1.0f, 2.0f, 1.0f, 1.3f}, true},
+      {"widened over a text", right, {{1.9f, 3.0f, 1.2f, 1.25f}}, {1.0f, 2.0f, 1.0f, 1.3f}, false},
+      {"widened away from a neighbour it was shown two pixels over", right, {{0.5f, 1.02f, 1.0f, 1.3f}},
+       {1.0f, 2.0f, 1.0f, 1.3f}, true},
+      {"widened away from a label it lies over", right, {{0.8f, 1.2f, 1.0f, 1.3f}}, {1.0f, 2.0f, 1.0f, 1.3f}, false},
+  };
+  for (const Case& c : cases) {
+    const Box asked = walkpage::AskedBox(c.sizing);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(asked[i], c.asked[i], 1e-5f) << c.what << ", side " << i;
+    EXPECT_EQ(walkpage::NotIntoFreeRoom(c.sizing, c.others).empty(), c.free)
+        << c.what << ": " << walkpage::NotIntoFreeRoom(c.sizing, c.others);
+  }
+}
+
 }  // namespace
