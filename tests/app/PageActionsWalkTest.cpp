@@ -1526,11 +1526,15 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
 //   page, not the block's;
 // - 68: 200 members after Time decades 13 on 661x580, every member left
 //   out: the block's heading is left out with them;
-// - 3 (made by hand; the walk's seeds passed a program whose label acted
-//   on later did not give way to the earlier): "5" and then "4" of the
+// - 3 and 4 (made by hand; the walk's seeds passed a program whose label
+//   acted on later did not give way to the earlier): two labels of the
 //   start suite moved to free places near each other (the moves must
-//   take), then Rho-A decades 15, which bring their places closer than
-//   their boxes: "4" gives way, and "5" keeps its size.
+//   take), then new decades that bring their places closer than their
+//   boxes: the later gives way, and the earlier keeps its size. 3: "5",
+//   then "4" below it, and Rho-A decades 15 (where the earlier gave way
+//   instead, it was drawn smaller, held by none before it); 4: "5", then
+//   the heading left of it, and Time decades 8 (where neither gave way,
+//   their texts met).
 TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
   const std::vector<Sequence> sequences = {
       {951u, 2, 642, 355,
@@ -1762,6 +1766,9 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
       {3u, 0, 1280, 1024,
        {{kMove, 0.185f, 0.205f, 2.5f, 3.0f, kMustTake}, {kMove, 0.185f, 0.504f, 2.7f, 2.5f, kMustTake},
         {kDecades, kRhoA, 15}}},
+      {4u, 0, 1280, 1024,
+       {{kMove, 0.185f, 0.205f, 3.4f, 3.0f, kMustTake}, {kMove, 1.33f, 1.7f, 1.9f, 3.0f, kMustTake},
+        {kDecades, kTime, 8}}},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];
