@@ -334,11 +334,14 @@ inline Box AskedBox(const Sizing& s) {
 
 // A sizing into free room, which must take: its asked box differs from
 // the shown one by kFreeSizingPixels or more on a side, and lies clear of
-// every other label shown and every other text (`others`): the sides it
-// moves by a pixel at least; a side that stays is taken as shown, where a
-// neighbour laid edge to edge with it reads up to kShownOverlapPixels over
-// it (the screen fills a box's edge pixels on both sides of the line).
-// Gives why it is not, or nothing.
+// every other label shown and every other text (`others`): the sides the
+// handle moves (and any other the least size or the room moved) by a
+// pixel at least, however little they moved (the box is read off the
+// window a pixel or so larger than the page has it, so the pointer may
+// put a side over a neighbour short of the side as read); a side that
+// stays is taken as shown, where a neighbour laid edge to edge with it
+// reads up to kShownOverlapPixels over it (the screen fills a box's edge
+// pixels on both sides of the line). Gives why it is not, or nothing.
 inline constexpr float kFreeSizingPixels = 3.0f, kShownOverlapPixels = 3.0f;
 inline std::string NotIntoFreeRoom(const Sizing& s, const std::vector<Box>& others) {
   const Box asked = AskedBox(s);
@@ -347,10 +350,11 @@ inline std::string NotIntoFreeRoom(const Sizing& s, const std::vector<Box>& othe
   for (size_t i = 0; i < 4; ++i) most = std::max(most, std::fabs(asked[i] - s.shown[i]) / pixel[i]);
   if (most < kFreeSizingPixels) return "it asks for a box within a few pixels of the one shown";
   // (outwards: -1 for the left and bottom sides, 1 for the right and top)
+  const std::array<int, 4> handle{s.across < 0, s.across > 0, s.up < 0, s.up > 0};
   Box judged = asked;
   for (size_t i = 0; i < 4; ++i) {
     const float outwards = i % 2 == 0 ? -1.0f : 1.0f;
-    const bool moved = std::fabs(asked[i] - s.shown[i]) > 0.5f * pixel[i];
+    const bool moved = handle[i] != 0 || std::fabs(asked[i] - s.shown[i]) > 0.5f * pixel[i];
     judged[i] += outwards * pixel[i] * (moved ? 1.0f : -kShownOverlapPixels);
   }
   for (const Box& o : others)
