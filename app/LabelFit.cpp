@@ -455,7 +455,10 @@ bool DropTakes(const LabelDrop& d) {
   const bool narrower = d.wanted.Width() < d.taken.Width() - kTouch,
              lower = d.wanted.Height() < d.taken.Height() - kTouch;
   const bool larger = (wider || taller) && !narrower && !lower;
-  // (a text drawn a hair smaller by the arithmetic is as large)
-  constexpr float kAsLarge = 1.0e-3f;
-  return !larger || TextHeight(d.drawn, d.units) >= TextHeight(d.taken, d.units) * (1.0f - kAsLarge);
+  // Sizes and text alike are told within what a rounding of the page's
+  // arithmetic leaves between boxes (kTouch): a text drawn no smaller than
+  // the box taken, kTouch in from each side, holds is as large.
+  const LabelBox least = LabelBox::Around(d.taken.Cx(), d.taken.Cy(), d.taken.Width() - 2.0f * kTouch,
+                                          d.taken.Height() - 2.0f * kTouch);
+  return !larger || TextHeight(d.drawn, d.units) >= TextHeight(least, d.units);
 }

@@ -140,8 +140,9 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
 // not read); `units` the characters of its text. A drop or move takes
 // where the label is drawn; a sizing too, but one that made its box larger
 // (wider or taller, and neither narrower nor lower) takes only where its
-// text is drawn no smaller than before. One that does not take leaves the
-// label as it was.
+// text is drawn no smaller than before. Sizes are told within what a
+// rounding of the page's arithmetic leaves (kTouch on each side of a box).
+// One that does not take leaves the label as it was.
 struct LabelDrop {
   bool sizing = false;
   LabelBox taken, wanted, drawn;

@@ -523,6 +523,21 @@ TEST(LabelFit, ADragTakesWhereTheLabelIsDrawnAndASizingMadeLargerDrawsItNoSmalle
        {true, taken, LabelBox::Around(2, 2, 3, 0.6f), LabelBox::Around(2, 2, 3, 0.6f), 3},
        true},
       {"a sizing made smaller that would not be drawn", {true, taken, LabelBox::Around(2, 2, 1, 0.8f), none, 3}, false},
+      // (a box 1 wide and 0.26 high holds a text 0.208 high; 0.002 lower, one 0.2064 high)
+      {"a sizing made wider, a rounding lower, drawn a rounding smaller than before: as large",
+       {true, LabelBox::Around(2, 2, 1, 0.26f), LabelBox::Around(2.1f, 2, 1.2f, 0.2596f),
+        LabelBox::Around(2.1f, 2, 1.2f, 0.2592f), 3},
+       true},
+      {"a sizing made wider that draws it smaller than the rounding leaves",
+       {true, LabelBox::Around(2, 2, 1, 0.26f), LabelBox::Around(2.1f, 2, 1.2f, 0.26f),
+        LabelBox::Around(2.1f, 2, 1.2f, 0.255f), 3},
+       false},
+      {"a sizing made larger, drawn a rounding smaller than before",
+       {true, taken, LabelBox::Around(2, 2, 1.5f, 1.2f), taken.Scaled(0.9995f), 3},
+       true},
+      {"a sizing made larger, drawn a hundredth smaller than before",
+       {true, taken, LabelBox::Around(2, 2, 1.5f, 1.2f), taken.Scaled(0.99f), 3},
+       false},
   };
   for (const auto& c : cases) EXPECT_EQ(DropTakes(c.drop), c.takes) << c.what;
 }

@@ -1534,7 +1534,14 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
 //   then "4" below it, and Rho-A decades 15 (where the earlier gave way
 //   instead, it was drawn smaller, held by none before it); 4: "5", then
 //   the heading left of it, and Time decades 8 (where neither gave way,
-//   their texts met).
+//   their texts met);
+// - 7000058: the start suite on a short window (client 898x226), whose
+//   block the window draws at half the legible height: label "2" sized by
+//   its left side into room the screen shows free did not take (the box
+//   the page drew was the asked one raised to the legible height again, and
+//   it gave way to a label the screen leaves out); 1658 and 7693: "101"
+//   sized larger into free room did not take, its text drawn smaller than
+//   before by a rounding of the page's arithmetic.
 TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
   const std::vector<Sequence> sequences = {
       {951u, 2, 642, 355,
@@ -1769,6 +1776,20 @@ TEST_F(PageActionsWalk, SequencesThatFoundFaultsInTheLabels) {
       {4u, 0, 1280, 1024,
        {{kMove, 0.185f, 0.205f, 3.4f, 3.0f, kMustTake}, {kMove, 1.33f, 1.7f, 1.9f, 3.0f, kMustTake},
         {kDecades, kTime, 8}}},
+      {7000058u, 0, 553, 433,
+       {{kDecades, kRhoA, 3}, {kWindow, 906, 324}, {kLabelsOffOn},
+        {kSize, 0.390381217f, 0.458568335f, 0.162372455f, 0.458568335f, kMustTake},
+        {kZoom, 0, 1.81345379f, 3.62001324f, 0}, {kZoom, 4.11839008f, 2.09499836f, 2.40368128f, 1.42004836f},
+        {kDecades, kRhoA, 13}, {kZoom, 2.87340665f, 0.0859465078f, 3.3728435f, 2.12602139f},
+        {kZoom, 2.82693148f, 1.7688427f, 0.965473175f, 2.18092775f}, {kDecades, kRhoA, 14}}},
+      {1658u, 1, 447, 783,
+       {{kLabelsOffOn}, {kUnzoom}, {kSize, 0.938931048f, 0.0893906876f, 1.36055183f, 0.109661952f}}},
+      {7693u, 2, 468, 822,
+       {{kSize, 0.696802139f, 0.0784495324f, 0.696802139f, 0.0981173664f}, {kWindow, 788, 679},
+        {kMove, 0.256410301f, 0.264630079f, 0.644551277f, 5.50698042f},
+        {kSize, 0.737179399f, 5.41437149f, 0.859381557f, 5.30502129f}, {kFirstDecade, kTime, -5}, {kUnzoom},
+        {kSize, 3.81410241f, 0.59509486f, 4.7155323f, 0.501803637f},
+        {kSize, 0.608974457f, 0.168244526f, 0.524493515f, 0.156930506f}}},
   };
   for (size_t k = 0; k < sequences.size(); k += kKeptStride) {
     const Sequence& s = sequences[k];
