@@ -49,15 +49,6 @@ std::string NameOf(const LabelRecord& l) { return DrawnText(l); }
 // heading and the row that says which members are labelled.
 bool AboutTheMembers(const LabelRecord& l) { return l.LabelType == 0 && l.LabelMember <= 0; }
 
-// Every label of `owner` as it is drawn and picked on the frame, one box
-// per slot (and, when `extra` is not a slot of the store, one for it last):
-// invalid for another owner's label and for a label not drawn: one whose
-// centre a zoom or new axes put off the frame (its data out of view), and
-// on a window one whose text would not read in its box (CellReadsText: a
-// label is drawn whole where it reads, or not at all, box and leader too).
-// The heading and the row that say which members are labelled speak of
-// the members' labels: where the owner has some and none of them is drawn,
-// they go too. With `kept`, how the fit drew each (LabelFit.h).
 // The store's labels in slot order, and `extra` last where it is not one
 // of them.
 std::vector<const LabelRecord*> PageLabels(const LabelRecord* extra) {
@@ -68,6 +59,15 @@ std::vector<const LabelRecord*> PageLabels(const LabelRecord* extra) {
   return labels;
 }
 
+// Every label of `owner` as it is drawn and picked on the frame, one box
+// per slot (and, when `extra` is not a slot of the store, one for it last):
+// invalid for another owner's label and for a label not drawn: one whose
+// centre a zoom or new axes put off the frame (its data out of view), and
+// on a window one whose text would not read in its box (CellReadsText: a
+// label is drawn whole where it reads, or not at all, box and leader too).
+// The heading and the row that say which members are labelled speak of
+// the members' labels: where the owner has some and none of them is drawn,
+// they go too. With `kept`, how the fit drew each (LabelFit.h).
 std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const LabelRecord* extra = nullptr,
                                   std::vector<FitKept>* kept = nullptr) {
   const std::vector<const LabelRecord*> labels = PageLabels(extra);
@@ -360,32 +360,39 @@ void KeepLabelsAsShown(int32_t owner, const GraphFrame& frame) {
 namespace {
 
 // How the fit draws label l among its owner's labels now (l need not be in
-// the store), and the page's labels as the fit took them.
-FitKept KeptOf(const LabelRecord& l, const GraphFrame& frame, std::vector<const LabelRecord*>& labels) {
+// the store), the page's labels as the fit took them, and, with `drawn`,
+// its box as drawn (DrawnLabelBox).
+FitKept KeptOf(const LabelRecord& l, const GraphFrame& frame, std::vector<const LabelRecord*>& labels,
+               LabelBox* drawn = nullptr) {
   labels = PageLabels(&l);
   std::vector<FitKept> kept;
-  LabelsDrawn(l.LabelOwner, frame, &l, &kept);
-  return std::move(kept[static_cast<size_t>(std::find(labels.begin(), labels.end(), &l) - labels.begin())]);
+  const std::vector<LabelBox> boxes = LabelsDrawn(l.LabelOwner, frame, &l, &kept);
+  const auto k = static_cast<size_t>(std::find(labels.begin(), labels.end(), &l) - labels.begin());
+  if (drawn != nullptr) *drawn = boxes[k];
+  return std::move(kept[k]);
 }
 
 }  // namespace
 
-void KeepWhatLabelLiesOver(LabelRecord& l, const GraphFrame& frame) {
+LabelBox KeepWhatLabelLiesOver(LabelRecord& l, const GraphFrame& frame) {
   l.LabelOverDecided = false;
   l.LabelOver.clear();
-  if (l.LabelPlacedBy == FitKind::kAsPut) {
-    std::vector<const LabelRecord*> labels;
-    for (const size_t j : KeptOf(l, frame, labels).over) l.LabelOver.push_back(NameOf(*labels[j]));
-  }
+  LabelBox drawn;
+  std::vector<const LabelRecord*> labels;
+  const FitKept kept = KeptOf(l, frame, labels, &drawn);
+  for (const size_t j : kept.over) l.LabelOver.push_back(NameOf(*labels[j]));
   l.LabelOverDecided = true;
+  // (the rule decided what the fit drew it over: kept, the fit draws it so)
+  return drawn;
 }
 
 void KeepLabelDrawnAtMost(LabelRecord& l, const LabelBox& box, const GraphFrame& frame) {
+  const float units = TextUnits(l.LabelText), asked = TextHeight(box, units);
+  if (!box.valid || !(asked > 0.0f)) return;
   std::vector<const LabelRecord*> labels;
   const FitKept now = KeptOf(l, frame, labels);
-  const float units = TextUnits(l.LabelText);
-  const float wanted = TextHeight(now.width, now.height, units), asked = TextHeight(box, units);
-  if (!box.valid || !(wanted > 0.0f) || !(asked > 0.0f)) return;
+  const float wanted = TextHeight(now.width, now.height, units);
+  if (!(wanted > 0.0f)) return;
   l.LabelKeptFactor = std::min(asked / wanted, 1.0f);
   l.LabelKeptAround = now.around;
   l.LabelKeptWidth = now.width;

@@ -74,8 +74,8 @@ void KeepLabelsAsShown(int32_t owner, const GraphFrame& frame);
 // Keeps in a label the user put over others (FitKind::kAsPut) the labels
 // it lies over as the fit decides them now, the page as it is (LabelFit.h):
 // what the user put it over, kept by name, however the page changes later;
-// any other label lies over none.
-void KeepWhatLabelLiesOver(LabelRecord& label, const GraphFrame& frame);
+// any other label lies over none. Gives its box as drawn (DrawnLabelBox).
+LabelBox KeepWhatLabelLiesOver(LabelRecord& label, const GraphFrame& frame);
 // Keeps in a label, while the page around it stays as it is now, the
 // factor at which it is drawn `box`'s size as its ceiling (LabelFit.h, "As
 // the page left it"): a label sized where the window draws it smaller than

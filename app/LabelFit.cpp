@@ -424,7 +424,7 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
   for (const size_t i : acted) {
     const FitLabel& l = labels[i];
     if (l.kind == FitKind::kAsPut && !l.overDecided) onto[i] = PutOn(labels, i, before, onto);
-    if (l.kind == FitKind::kAsPut && l.overDecided)
+    else if (l.kind == FitKind::kAsPut)
       for (const size_t j : l.over)
         if (std::find(before.begin(), before.end(), j) != before.end()) onto[i].push_back(j);
     float k = ceiling[i];

@@ -177,13 +177,12 @@ int32_t DragLabel(const LabelStoreRecord& atPress, int32_t taken, int32_t handle
   // what the user puts it over now.
   const int32_t now = RaiseLabel(taken);
   LabelRecord& put = s.Slot(now);
-  KeepWhatLabelLiesOver(put, frame);
   LabelDrop drop;
+  drop.drawn = KeepWhatLabelLiesOver(put, frame);
   drop.sizing = handle != 0;
   drop.units = TextUnits(put.LabelText);
   drop.taken = shown[static_cast<size_t>(taken - 1)];
   drop.wanted = drop.sizing ? sized : RaisedToLegible(PlottedBox(put, frame), drop.units, ScreenTextFloor());
-  drop.drawn = DrawnLabelBox(put, frame);
   if (DropTakes(drop)) return now;
   s = atPress;
   return taken;

@@ -42,7 +42,7 @@ void MoveAnchorTo(LabelRecord& label, float pageX, float pageY, const GraphFrame
 // where the box the pointer asks for (however small) lies on another.
 // Gives the box as sized (invalid where the label could not be sized).
 LabelBox SizeLabelTo(LabelRecord& label, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
-                 const GraphFrame& frame, const LabelBoxesShown* shown = nullptr);
+                     const GraphFrame& frame, const LabelBoxesShown* shown = nullptr);
 // The sides of a label that a press at the page point (inches) picks: the
 // right (1) or left (-1) one and the top (1) or bottom (-1) one.
 std::array<int32_t, 2> LabelSidesAt(const LabelRecord& label, float pageX, float pageY, const GraphFrame& frame);
