@@ -98,20 +98,33 @@ const LeastCellHeights& CellHeightsOf(char c) {
 // another there draws its digits again (as the first time) and takes the
 // place. A cell's font is at most the digits' bound's (CellReadsText), so
 // no answer costs more than that font's ten glyphs.
+//
+// A font's place is its width plus its height: the bound's font for plot
+// text is 12 pixels wide and 197 high, so the sums need no wrapping. On one
+// window a label's cell grows both ways with its text, and its font with
+// it: of two fonts asked there, one is at least as wide and as high as the
+// other, and their sums differ unless they are the same font. So the labels
+// of a page never push one another's answers out, whatever sizes the fit
+// draws them at (a window asks at most 12 + 197 - 1 fonts, fewer than the
+// places). Two fonts share a place only where one is wider and the other
+// lower, as windows of other proportions make them: a window that changes
+// shape takes over the places of the one before.
 struct KnownDigits {
   int width = -1, height = -1;
   int32_t family = 0, style = 0;
   bool apart = false;
 };
-std::array<KnownDigits, 256> gKnownDigits;
+std::array<KnownDigits, kDigitsReadingsKept> gKnownDigits;
+int64_t gDigitsDrawings = 0;
 
 bool DigitsReadIn(const ScreenFont& font) {
-  const auto slot = (static_cast<size_t>(font.width) * 31u + static_cast<size_t>(font.height)) % gKnownDigits.size();
+  const auto slot = (static_cast<size_t>(font.width) + static_cast<size_t>(font.height)) % gKnownDigits.size();
   KnownDigits& k = gKnownDigits[slot];
   if (k.width == font.width && k.height == font.height && k.family == font.family && k.style == font.style)
     return k.apart;
   std::array<ScreenGlyph, 10> digits;
   for (size_t d = 0; d < digits.size(); ++d) digits[d] = ScreenGlyphOf(font, static_cast<char>('0' + d));
+  ++gDigitsDrawings;
   k = {font.width, font.height, font.family, font.style, DigitsReadApart(digits)};
   return k.apart;
 }
@@ -201,7 +214,17 @@ bool CellReadsText(float across, float high, std::string_view text) {
                                          std::min(high, kDigitsDecidedHighPixels)));
 }
 
-void ResetDigitsReadings() { gKnownDigits.fill(KnownDigits{}); }
+void ResetDigitsReadings() {
+  gKnownDigits.fill(KnownDigits{});
+  gDigitsDrawings = 0;
+}
+
+size_t DigitsReadingsHeld() {
+  return static_cast<size_t>(
+      std::count_if(gKnownDigits.begin(), gKnownDigits.end(), [](const KnownDigits& k) { return k.width >= 0; }));
+}
+
+int64_t DigitsDrawings() { return gDigitsDrawings; }
 
 bool TextReads(float h, float widthFactor, std::string_view text) {
   return DrawnIn(Place(0.0f, 0.0f, h, widthFactor), text, true);

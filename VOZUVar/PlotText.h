@@ -4,6 +4,7 @@
 // the text size from the height themselves.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -84,6 +85,13 @@ bool CellReadsText(float across, float high, std::string_view text);
 // Forgets which fonts' digits read apart (tests and benchmarks: the next
 // CellReadsText of a digit draws its cell's digits as a first one does).
 void ResetDigitsReadings();
+// CellReadsText keeps whether the digits read apart for the fonts it was
+// last asked about, at most this many (PlotText.cpp says which it keeps).
+inline constexpr size_t kDigitsReadingsKept = 256;
+// For tests: the fonts whose answers it holds now, and the fonts whose
+// digits it has drawn to answer since ResetDigitsReadings.
+size_t DigitsReadingsHeld();
+int64_t DigitsDrawings();
 // Whether the drawable the graphics state draws on now draws the text h
 // plot inches high so that it reads (CellReadsText), its character cell 4
 // h widthFactor of the drawable wide (kTextWidthFactor,

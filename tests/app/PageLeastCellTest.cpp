@@ -442,6 +442,70 @@ TEST(DigitsReadApartTest, ACellPastTheBoundReadsAsItsOwnFontDoes) {
   EXPECT_LT(read, static_cast<int>(cells.size()) - 10);
 }
 
+// The digits' answers CellReadsText keeps: a cell asked again right after
+// draws no digits, whatever cells were asked before it; here every cell of
+// a whole pixel up to 40 high, more fonts than it keeps answers for,
+// forwards and then backwards, so that fonts that share a place push one
+// another out (and are drawn again when they come back); and it never
+// holds more answers than it keeps.
+TEST(DigitsReadingsTest, ACellAskedTwiceInARowDrawsItsDigitsOnceAndNoMoreAreKeptThanTheBound) {
+  std::vector<std::pair<float, float>> cells;
+  std::set<std::pair<int, int>> fonts;
+  for (float across = kLeastCellAcrossPixels; across <= kDigitsDecidedAcrossPixels; ++across)
+    for (float high = 3.0f; high <= 40.0f; ++high) {
+      cells.push_back({across, high});
+      const ScreenFont f = PlotTextScreenFont(across, high);
+      fonts.insert({f.width, f.height});
+    }
+  ASSERT_GT(fonts.size(), kDigitsReadingsKept);
+  ResetDigitsReadings();
+  int64_t pushedOut = 0;  // fonts drawn again when their cell came back
+  size_t held = 0;        // the most answers held at once
+  std::vector<std::string> twice;  // cells drawn again when asked twice in a row
+  for (const bool back : {false, true})
+    for (size_t k = 0; k < cells.size(); ++k) {
+      const auto [across, high] = cells[back ? cells.size() - 1 - k : k];
+      const int64_t before = DigitsDrawings();
+      CellReadsText(across, high, "0");
+      const int64_t first = DigitsDrawings() - before;
+      EXPECT_LE(first, 1) << across << " x " << high;
+      if (back) pushedOut += first;
+      CellReadsText(across, high, "0");
+      if (DigitsDrawings() - before != first)
+        twice.push_back(std::to_string(static_cast<int>(across)) + " x " + std::to_string(static_cast<int>(high)) +
+                        (back ? " (backwards)" : ""));
+      held = std::max(held, DigitsReadingsHeld());
+    }
+  EXPECT_EQ(twice, std::vector<std::string>{}) << "drawn again when asked twice in a row";
+  EXPECT_LE(held, kDigitsReadingsKept);
+  EXPECT_GT(pushedOut, 0) << "no font was pushed out by another";
+}
+
+// The labels of one window keep their answers together: a label's cell
+// (CENTSY's, on a drawing area of the window's pixels) at every size from
+// the least to past the digits' bound, asked from the smallest up and then
+// again, none drawn a second time; on the screen-wide window, a small one
+// and two of other proportions.
+TEST(DigitsReadingsTest, OneWindowsLabelsAtEverySizeKeepTheirAnswersTogether) {
+  for (const auto& [wide, high] : {std::pair{1280.0f, 996.0f}, std::pair{388.0f, 228.0f},
+                                   std::pair{1270.0f, 260.0f}, std::pair{300.0f, 900.0f}}) {
+    std::vector<std::pair<float, float>> cells;
+    for (float h = 0.005f; 4.0f * h * kTextHeightFactor * high <= kDigitsDecidedHighPixels + 10.0f; h *= 1.004f)
+      cells.push_back({4.0f * h * kCentredTextWidthFactor * wide, 4.0f * h * kTextHeightFactor * high});
+    ResetDigitsReadings();
+    for (const auto& [across, up] : cells) CellReadsText(across, up, "0");
+    for (const auto& [across, up] : cells) {
+      const int64_t before = DigitsDrawings();
+      CellReadsText(across, up, "0");
+      if (DigitsDrawings() != before) {
+        ADD_FAILURE() << "on " << wide << " x " << high << ", the digits of " << across << " x " << up
+                      << " drawn again";
+        break;
+      }
+    }
+  }
+}
+
 // The glyphs of the digits as the window draws a label's text: in cells
 // either side of where digits begin to read (and those of Ex's field on
 // 648 x 582 after Rho-A decades 3 and on 1024 x 768 after decades 5), at
