@@ -15,6 +15,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/print/PrinterTypes.h"
+#include "platform/print/ShownText.h"  // queueNameShown
 
 namespace plat {
 
@@ -167,12 +168,6 @@ struct QueueOutcome {
   std::string words;   // what lp wrote, in Latin-1, its lines ended by '\n'
   int print = 0;       // the document's number (lastDocumentNumber)
 };
-// A queue's name as the program shows it (the status bar, the boxes, the
-// page set-up's list), in its Latin-1 so that no two names look alike: a
-// character Latin-1 shows as itself, any other by its code ("\u041F", and
-// "\U0001F5A8" beyond four digits), a byte that is no UTF-8 as "\xFF", a
-// backslash doubled. lp is always given the queue's own name.
-std::string queueNameShown(const std::string& queue);
 // The outcome of the last queue job endDoc waited for: kNone when the last
 // document went elsewhere, failed before it reached lp, or is watched.
 const QueueOutcome& lastQueueOutcome();

@@ -5,8 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/print/Printer.h"
-
 namespace plat {
 
 namespace {

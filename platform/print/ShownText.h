@@ -1,10 +1,23 @@
-// The print system's texts as the program shows them, in its Latin-1: lp's
-// words in a box (queueNameShown, for a queue's name wherever it is shown,
-// is in Printer.h). Internal to the printer catalogue (and its tests).
+// The print system's texts as the program shows them, in its Latin-1: a
+// queue's name wherever it is shown (the catalogue's header includes this
+// one for it), and lp's words in a box (internal to the printer catalogue
+// and its tests).
 #pragma once
 
 #include <cstddef>
 #include <string>
+
+namespace plat {
+
+// A queue's name as the program shows it (the status bar, the boxes, the
+// page set-up's list, the lines the print system's asking writes on the
+// standard error), in its Latin-1 so that no two names look alike: a
+// character Latin-1 shows as itself, any other by its code ("\u041F", and
+// "\U0001F5A8" beyond four digits), a byte that is no UTF-8 as "\xFF", a
+// backslash doubled. lp is always given the queue's own name.
+std::string queueNameShown(const std::string& queue);
+
+}  // namespace plat
 
 namespace plat::print {
 
