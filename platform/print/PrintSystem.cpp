@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/print/CupsPaper.h"
+#include "platform/print/ShownText.h"
 
 namespace plat::print {
 
@@ -17,14 +18,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A queue name as lpstat prints it: printable, no blanks.
-bool saneQueueName(const std::string& s) {
-  if (s.empty() || s.size() > 127) return false;
-  for (unsigned char ch : s) {
-    if (ch <= ' ' || ch == 127) return false;
-  }
-  return true;
+// The longest queue name the program takes, in bytes: the longest a CUPS
+// queue's may be (lpadmin makes a queue of 127 bytes and refuses one of
+// 128).
+constexpr size_t kLongestQueueName = 127;
+
+// A word as lpstat prints a queue's name: printable, no blanks.
+bool queueNameWord(const std::string& s) {
+  return !s.empty() && std::none_of(s.begin(), s.end(), [](unsigned char ch) { return ch <= ' ' || ch == 127; });
 }
+// A queue name the program takes: such a word, not longer than a queue's
+// may be.
+bool saneQueueName(const std::string& s) { return queueNameWord(s) && s.size() <= kLongestQueueName; }
 
 // Media values from a server are bounded: a sheet of at most ten metres,
 // edges that leave some of it printable.
@@ -53,7 +58,9 @@ PrinterInfo queueOf(const std::string& name, const PaperAnswer* paper) {
 }
 
 // A question that went unanswered is told on the standard error, once a
-// run for each kind of question and each way it went unanswered.
+// run for each kind of question and each way it went unanswered. A queue
+// is named as the program shows it (queueNameShown): no byte of its own
+// name reaches the terminal.
 void tellOnce(const std::string& what, bool& told) {
   if (told) return;
   told = true;
@@ -61,7 +68,7 @@ void tellOnce(const std::string& what, bool& told) {
   std::fflush(stderr);
 }
 bool gToldListSilent = false, gToldListFailed = false, gToldDefaultSilent = false, gToldDefaultFailed = false,
-     gToldUnlisted = false, gToldPaper = false;
+     gToldUnlisted = false, gToldUnheld = false, gToldPaper = false;
 
 const std::string kSeconds = std::to_string(kQuestionSeconds) + " s";
 const std::string kAskedAgain = "until the print system is asked again (at the next page set-up or print)";
@@ -200,12 +207,14 @@ bool PrintSystemAsk::takeDefault() {
   if (answers_.defaultQueue == Asked::kAnswered) {
     // "system default destination: office", in the user's language: the
     // name follows the last ": " of the first line ("no system default
-    // destination" names none).
+    // destination" names none). A name longer than a queue's may be is
+    // kept all the same: no list holds it, and it is said as a default
+    // that the list does not hold.
     const std::string line = default_.out.substr(0, default_.out.find('\n'));
     const size_t colon = line.rfind(": ");
     std::string name = colon == std::string::npos ? std::string() : line.substr(colon + 2);
     while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
-    if (saneQueueName(name)) answers_.defaultName = name;
+    if (queueNameWord(name)) answers_.defaultName = name;
   }
   settle();
   return true;
@@ -214,7 +223,8 @@ bool PrintSystemAsk::takeDefault() {
 // Once both lpstats have ended: the default queue is kept wherever it stood
 // in the list, and its paper asked. A default that the list does not hold
 // (an empty list among them: a server that died in the middle of its
-// answer) is said, with where a print on the default goes.
+// answer; and a name longer than a queue's may be, which the list never
+// holds) is said, with why and where a print on the default goes.
 void PrintSystemAsk::settle() {
   if (answers_.list == Asked::kOut || answers_.defaultQueue == Asked::kOut) return;
   const std::string& name = answers_.defaultName;
@@ -225,10 +235,14 @@ void PrintSystemAsk::settle() {
   }
   unkept_.clear();
   const bool listed = std::find(answers_.queues.begin(), answers_.queues.end(), name) != answers_.queues.end();
-  if (answers_.list == Asked::kAnswered && answers_.defaultQueue == Asked::kAnswered && !name.empty() && !listed)
-    tellOnce("lpstat -d names the default queue " + name + ", which lpstat -e does not list: a print on the default "
-             "goes to a PDF file " + kAskedAgain,
-             gToldUnlisted);
+  if (answers_.list != Asked::kAnswered || answers_.defaultQueue != Asked::kAnswered || name.empty() || listed) return;
+  const bool held = name.size() <= kLongestQueueName;
+  tellOnce("lpstat -d names the default queue " + queueNameShown(name) +
+               (held ? ", which lpstat -e does not list"
+                     : ", whose name is longer than the " + std::to_string(kLongestQueueName) +
+                           " bytes a queue's may have") +
+               ": a print on the default goes to a PDF file " + kAskedAgain,
+           held ? gToldUnlisted : gToldUnheld);
 }
 
 void PrintSystemAsk::startPaper(const std::string& name) {
@@ -268,7 +282,7 @@ bool PrintSystemAsk::takePapers() {
     }
     if (answer.asked == Asked::kOut && now >= q.deadline) {
       answer.asked = Asked::kSilent;
-      tellOnce("the print server did not tell the paper of the queue " + it->first + " within " + kSeconds +
+      tellOnce("the print server did not tell the paper of the queue " + queueNameShown(it->first) + " within " + kSeconds +
                    ": A4 is taken",
                gToldPaper);
     }

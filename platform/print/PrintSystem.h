@@ -49,7 +49,7 @@ struct PrintSystemAnswers {
   Asked list = Asked::kOut;  // lpstat -e
   std::vector<std::string> queues;
   Asked defaultQueue = Asked::kOut;  // lpstat -d
-  std::string defaultName;           // the queue it named ("" none)
+  std::string defaultName;           // the queue it named ("" none), also one longer than the list keeps
   std::map<std::string, PaperAnswer> papers;  // each queue's, once the list is in
 };
 

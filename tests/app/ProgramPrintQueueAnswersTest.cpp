@@ -12,12 +12,18 @@
 //    print that finds it over, so that the second print at the latest goes
 //    to the queue. (The first print goes to a PDF file only where it met
 //    the first asking still out and waited for it.)
+//  - answers that go wrong at every asking, over two prints (each asks
+//    again), and defaults named with a terminal's control character or
+//    longer than a queue's name may be: each said once, the queue named as
+//    the program shows it, and both pages go to PDF files; a paper the
+//    print server does not tell, said naming its queue as shown.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/app/ProgramRunFolder.h"
 #include "tests/platform/print/StandInLpstat.h"
+#include "tests/support/SilentPrintServer.h"
 
 namespace program_print_queue_answers {
 
@@ -50,6 +56,22 @@ size_t Occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
+// A queue's name that moves a terminal when written raw: "q", the C1 control
+// CSI (0x9B, a byte that is no UTF-8 alone) and "[2J", which clears the
+// screen; as the program shows it.
+const std::string kTerminalMoving = "q\x9B[2J";
+const std::string kTerminalMovingShown = "q\\x9B[2J";
+// The name as a shell's printf writes it.
+const std::string kTerminalMovingPrintf = "q\\233[2J";
+
+// Whether `text` holds a byte that moves a terminal: a C0 control other
+// than a line's end or a tab, DEL, or a C1 control's byte.
+bool MovesATerminal(const std::string& text) {
+  for (const unsigned char ch : text)
+    if ((ch < 0x20 && ch != '\n' && ch != '\t') || (ch >= 0x7F && ch < 0xA0)) return true;
+  return false;
+}
+
 class ProgramPrintQueueAnswers : public ProgramRunFolder {};
 
 TEST_F(ProgramPrintQueueAnswers, ThePageGoesToTheDefaultQueueByItsOwnNameAndItsBoxIsAnswered) {
@@ -67,6 +89,9 @@ TEST_F(ProgramPrintQueueAnswers, ThePageGoesToTheDefaultQueueByItsOwnNameAndItsB
        "B\xC3\xBCro-Drucker-\xC3\x84rger"},
       {"a queue named beyond Latin-1", Lpstat("office\\n" + printer + "\\n" + driver + "\\n", printer), printer},
       {"another whose name reads alike there", Lpstat("office\\n" + printer + "\\n" + driver + "\\n", driver), driver},
+      {"a name of 127 bytes, the longest a queue's may be", Lpstat("office\\n" + std::string(127, 'q') + "\\n",
+                                                                    std::string(127, 'q')),
+       std::string(127, 'q')},
   };
   std::vector<std::string> boxes;
   for (const Case& c : cases) {
@@ -115,6 +140,78 @@ TEST_F(ProgramPrintQueueAnswers, AFirstAnswerNotWholeIsSaidOnceAndAskedAgainAtTh
     for (const char* report : {"lp-args", "asked-e", "asked-d"}) fs::remove(fs::path(dir_ / "reports") / report);
     fs::remove(dir_ / "run/quillon-print-1.pdf");
   }
+}
+
+// lpstat going wrong the same way at every asking: the start asks, and
+// each of two prints finds the asking over without whole answers and asks
+// again (the first print may meet the start's asking still out and wait
+// for it instead), so that lpstat -e is asked at least twice. What went
+// wrong is said once, whatever the askings, a queue named as the program
+// shows it (no byte of its own name that moves a terminal), and both
+// pages go to PDF files.
+TEST_F(ProgramPrintQueueAnswers, WhatGoesWrongAtEveryAskingIsSaidOnceNamingTheQueueAsShown) {
+  const std::string longName(128, 'q');
+  const std::string thenFile = ": a print on the default goes to a PDF file until the print system is asked again";
+  struct Case {
+    const char* name;
+    std::string list, defaultLine;  // the answers' shell commands ("" whole)
+    std::string said;               // how the run says it
+  } cases[] = {
+      {"lpstat -e killed after part of a name", "printf offi; kill -KILL $$", "", "lpstat -e was ended by a signal: "},
+      {"lpstat -e ending with status 1", "echo office; exit 1", "", "lpstat -e ended with status 1: "},
+      {"lpstat -d ending with status 1", "", "echo 'system default destination: office'; exit 1",
+       "lpstat -d ended with status 1: "},
+      {"a default that the list does not hold, named with a terminal's control", "",
+       "printf 'system default destination: " + kTerminalMovingPrintf + "\\n'; exit 0",
+       "lpstat -d names the default queue " + kTerminalMovingShown + ", which lpstat -e does not list" + thenFile},
+      {"a default named longer than a queue's name may be", "",
+       "echo 'system default destination: " + longName + "'; exit 0",
+       "lpstat -d names the default queue " + longName + ", whose name is longer than the 127 bytes a queue's may have" +
+           thenFile},
+      {"the same listed too", "echo office; echo " + longName + "; exit 0",
+       "echo 'system default destination: " + longName + "'; exit 0",
+       "lpstat -d names the default queue " + longName + ", whose name is longer than the 127 bytes a queue's may have" +
+           thenFile},
+      {"the same named with a terminal's control", "",
+       "printf 'system default destination: " + kTerminalMovingPrintf + longName + "\\n'; exit 0",
+       "lpstat -d names the default queue " + kTerminalMovingShown + longName +
+           ", whose name is longer than the 127 bytes a queue's may have" + thenFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WithPrintQueue(kTakingLp, testsupport::LpstatGoingWrong(dir_ / "reports", c.list, c.defaultLine, true));
+    const Ended e = Run("wait 100\nkey Escape\npagesetup ok\nmenu 40023\npagesetup ok\nmenu 40023\nmenu 40001\n");
+    EXPECT_EQ(e.status, 0) << e.output;
+    EXPECT_EQ(Occurrences(e.output, c.said), 1u) << e.output;
+    EXPECT_FALSE(MovesATerminal(e.output)) << e.output;
+    EXPECT_GE(Occurrences(Report("asked-e"), "\n"), 2u) << "lpstat -e was not asked again at a print";
+    EXPECT_EQ(Report("lp-args"), "") << "a page went to a queue";
+    for (const char* file : {"run/quillon-print-1.pdf", "run/quillon-print-2.pdf"}) {
+      EXPECT_TRUE(fs::exists(dir_ / file)) << file << "\n" << e.output;
+      fs::remove(dir_ / file);
+    }
+    for (const char* report : {"lp-args", "asked-e", "asked-d"}) fs::remove(fs::path(dir_ / "reports") / report);
+  }
+}
+
+// The default queue, named with a terminal's control, whose print server
+// takes the question for its paper and never answers: the print waits for
+// the paper until its time is up, says so naming the queue as the program
+// shows it, and hands the page to lp by the queue's own name.
+TEST_F(ProgramPrintQueueAnswers, APaperNotToldIsSaidNamingTheQueueAsShown) {
+  const testsupport::SilentPrintServer silent;
+  ASSERT_TRUE(silent.listening());
+  WithPrintQueue(kTakingLp, "#!/bin/sh\ncase \"$1\" in\n  -e) printf '" + kTerminalMovingPrintf +
+                                "\\n' ;;\n  -d) printf 'system default destination: " + kTerminalMovingPrintf +
+                                "\\n' ;;\nesac\n");
+  const Ended e = Run(kPrintScript);
+  EXPECT_EQ(e.status, 0) << e.output;
+  EXPECT_EQ(Occurrences(e.output, "the print server did not tell the paper of the queue " + kTerminalMovingShown +
+                                      " within 10 s: A4 is taken"),
+            1u)
+      << e.output;
+  EXPECT_FALSE(MovesATerminal(e.output)) << e.output;
+  EXPECT_EQ(Report("lp-args").substr(0, 4 + kTerminalMoving.size()), "-d\n" + kTerminalMoving + "\n") << e.output;
 }
 
 }  // namespace program_print_queue_answers

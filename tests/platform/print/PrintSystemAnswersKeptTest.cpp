@@ -62,12 +62,13 @@ TEST(PrintSystemAnswersKept, TheDefaultQueueFarDownALongListIsKeptWithItsPaper) 
 
 // The first answer of an lpstat gone wrong (ended by a signal or with an
 // error, or cut short mid-line), a default that the list does not hold (an
-// empty list among them: a server that died in the middle of its answer)
-// and a list that names no queue: the asking says what went unanswered,
-// the file printer is the default, and nothing is asked again until a page
-// set-up opens; settings taken from the default meanwhile follow it. The
-// page set-up asks again, finds the queue, and its print goes there; whole
-// answers are kept from then on.
+// empty list among them: a server that died in the middle of its answer;
+// and a default named longer than a queue's name may be, which no list
+// holds) and a list that names no queue: the asking says what went
+// unanswered, the file printer is the default, and nothing is asked again
+// until a page set-up opens; settings taken from the default meanwhile
+// follow it. The page set-up asks again, finds the queue, and its print
+// goes there; whole answers are kept from then on.
 TEST(PrintSystemAnswersKept, WhatWasNotAnsweredWholeIsAskedAgainAtTheNextPageSetUp) {
   struct Case {
     const char* name;
@@ -82,6 +83,8 @@ TEST(PrintSystemAnswersKept, WhatWasNotAnsweredWholeIsAskedAgainAtTheNextPageSet
       {"lpstat -d cut mid-line", "", "printf 'system default destination: off'; exit 0", PrintSystemState::kFailed},
       {"an empty list beside a named default", "exit 0", "", PrintSystemState::kUnlisted},
       {"a default that the list does not hold", "echo lab; exit 0", "", PrintSystemState::kUnlisted},
+      {"a default named longer than a queue's name may be", "",
+       "echo 'system default destination: " + std::string(128, 'q') + "'; exit 0", PrintSystemState::kUnlisted},
       {"no queue named", "exit 0", "echo 'no system default destination'; exit 0", PrintSystemState::kNoQueues},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // Stand-ins for lpstat, for the print system's answers as a test lets them
 // come, each first on PATH while it lives: one whose `lpstat -e` writes its
 // list and `lpstat -d` its line, each at once or once the test lets it; and
-// one whose first answers go wrong as a test says (its text also for a
-// program's run of its own).
+// one whose first answers go wrong as a test says (its text, also going
+// wrong at every asking, for a program's run of its own).
 #pragma once
 
 #include <sys/stat.h>
@@ -46,19 +46,24 @@ class StandInLpstat {
   EnvOverride path_;
 };
 
-// The text of a stand-in lpstat whose first answer to each question is
-// what the shell commands `firstList` (lpstat -e) and `firstDefault`
-// (lpstat -d) make of it ("" the whole answer), and every later one whole:
-// the queue "office", the default. Each question asked adds a line to
-// `folder`/asked-e or asked-d.
+// The text of a stand-in lpstat whose answers go wrong as the shell
+// commands `wrongList` (lpstat -e) and `wrongDefault` (lpstat -d) make of
+// them ("" the whole answer), at its first asking alone (`every` false) or
+// at every asking; a whole answer is the queue "office", the default. Each
+// question asked adds a line to `folder`/asked-e or asked-d.
+inline std::string LpstatGoingWrong(const std::string& folder, const std::string& wrongList,
+                                    const std::string& wrongDefault, bool every) {
+  const std::string asked = "'" + folder + "/asked'\"$1\"";
+  const std::string wrong = every ? "true" : "[ \"$(wc -l < " + asked + ")\" -eq 1 ]";
+  return "#!/bin/sh\necho >> " + asked + "\ncase \"$1\" in\n"
+         "  -e) if " + wrong + "; then " + (wrongList.empty() ? ":" : wrongList) + "; fi\n      echo office ;;\n"
+         "  -d) if " + wrong + "; then " + (wrongDefault.empty() ? ":" : wrongDefault) +
+         "; fi\n      echo 'system default destination: office' ;;\nesac\n";
+}
+// The same going wrong at its first asking alone.
 inline std::string LpstatGoingWrongFirst(const std::string& folder, const std::string& firstList,
                                          const std::string& firstDefault) {
-  const std::string asked = "'" + folder + "/asked'\"$1\"";
-  return "#!/bin/sh\necho >> " + asked + "\nfirst=$(wc -l < " + asked +
-         ")\ncase \"$1\" in\n"
-         "  -e) if [ \"$first\" -eq 1 ]; then " + (firstList.empty() ? ":" : firstList) + "; fi\n      echo office ;;\n"
-         "  -d) if [ \"$first\" -eq 1 ]; then " + (firstDefault.empty() ? ":" : firstDefault) +
-         "; fi\n      echo 'system default destination: office' ;;\nesac\n";
+  return LpstatGoingWrong(folder, firstList, firstDefault, false);
 }
 
 class StandInLpstatGoingWrongFirst {
