@@ -26,6 +26,7 @@
 #include "toolkit/graphics/PrinterPages.h"
 #include "toolkit/hardcopy/DumpPage.h"
 #include "toolkit/hardcopy/DriverCommon.h"
+#include "toolkit/hardcopy/HardcopyFontShares.h"
 #include "toolkit/hardcopy/HardcopyOptions.h"
 #include "toolkit/hardcopy/ImageFiles.h"
 #include "toolkit/hardcopy/PlotFile.h"
@@ -438,9 +439,7 @@ void Font() {
   const int32_t angle = TruncSaturated(g.DeviceTextAngle);
   int32_t style = g.TextStyle;
   if (g.SpacingMode != 0) {
-    w *= g.SpacingMode == 1 ? 0.607f : 0.725f;
-    if (g.DeviceFamily == 4) w *= 1.38f;
-    h *= 0.821f;
+    YYHardcopyFontOfCell(g.SpacingMode, g.DeviceFamily, w, h);
     if (g.SpacingMode == 1) style &= ~4;
   }
   int32_t height = TruncSaturated(h);

@@ -32,6 +32,7 @@
 #include "toolkit/graphics/PrinterSettings.h"
 #include "toolkit/graphics/ScreenDriver.h"
 #include "toolkit/hardcopy/DriverCommon.h"
+#include "toolkit/hardcopy/HardcopyFontShares.h"
 #include "toolkit/hardcopy/HardcopyOptions.h"
 #include "toolkit/hardcopy/ImageFiles.h"
 #include "toolkit/hardcopy/PrintManagerDriver.h"
@@ -488,9 +489,7 @@ void Font() {
   float h = g.CharHeightFraction * g.AreaHeightUnits * p.RotatedScaleY;
   int32_t style = g.TextStyle;
   if (g.SpacingMode != 0) {
-    w *= g.SpacingMode == 1 ? 0.607f : 0.725f;
-    if (g.DeviceFamily == 4) w *= 1.38f;
-    h *= 0.821f;
+    YYHardcopyFontOfCell(g.SpacingMode, g.DeviceFamily, w, h);
     if (g.SpacingMode == 1) style &= ~4;
   }
   plat::LogFont lf;
