@@ -1,6 +1,6 @@
-// Device fonts on FreeType, faces found through fontconfig in a private
-// configuration that scans only the folders of the fonts we ship with, and
-// keeps its caches in folders of the run's own (FontCaches.h).
+// Device fonts on FreeType, faces found through fontconfig among the fonts
+// of the folders of the fonts we ship with alone, read from fontconfig's
+// caches where they lie (FontCaches.h).
 #include "platform/font/Font.h"
 
 #include "platform/font/FontCaches.h"
@@ -25,12 +25,23 @@ namespace plat::font {
 namespace {
 
 // The folders of the Debian font packages the layer relies on
-// (fonts-liberation, fonts-urw-base35, fonts-dejavu-core).
-constexpr std::array<const char*, 3> kFontDirs = {
-    "/usr/share/fonts/truetype/liberation",
-    "/usr/share/fonts/type1/urw-base35",  // the Type 1 files carry the symbol encoding
-    "/usr/share/fonts/truetype/dejavu",
-};
+// (fonts-liberation, fonts-urw-base35, fonts-dejavu-core), each with the
+// files of the faces it takes from there: a family's regular, bold, italic
+// and bold italic members, where it has them.
+const std::vector<FontFolder>& fontFolders() {
+  static const std::vector<FontFolder> kFolders = {
+      {"/usr/share/fonts/truetype/liberation",
+       {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+        "LiberationSans-BoldItalic.ttf", "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf",
+        "LiberationSerif-Italic.ttf", "LiberationSerif-BoldItalic.ttf", "LiberationMono-Regular.ttf",
+        "LiberationMono-Bold.ttf", "LiberationMono-Italic.ttf", "LiberationMono-BoldItalic.ttf"}},
+      // the Type 1 files carry the symbol encoding
+      {"/usr/share/fonts/type1/urw-base35", {"StandardSymbolsPS.t1"}},
+      {"/usr/share/fonts/truetype/dejavu",
+       {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"}},
+  };
+  return kFolders;
+}
 
 enum class Family { kSans, kSerif, kMono, kSymbol, kDingbats, kCount };
 
@@ -70,7 +81,7 @@ struct FontState {
   bool initialised = false;
   bool available = false;
   FT_Library library = nullptr;
-  FcConfig* config = nullptr;
+  FontSets faces;  // the fonts of our folders
   // Files by (family, bold, italic).
   std::map<int, FaceFile> files;
   std::vector<std::unique_ptr<FontRec>> fonts;
@@ -79,20 +90,6 @@ struct FontState {
 FontState& state() {
   static FontState s;
   return s;
-}
-
-// A path as the configuration's XML holds it.
-std::string xmlText(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 std::string lower(std::string_view s) {
@@ -119,23 +116,16 @@ void init() {
     s.library = nullptr;
     return;
   }
-  // Our own configuration: only our folders, no aliases, no user fonts; the
-  // caches of the system and the user read, and none written that another
-  // program reads.
-  std::string conf = "<?xml version=\"1.0\"?><fontconfig>";
-  for (const char* dir : kFontDirs) conf += std::string("<dir>") + dir + "</dir>";
-  for (const std::string& caches : makeRunFontCaches()) conf += "<cachedir>" + xmlText(caches) + "</cachedir>";
-  conf += "</fontconfig>";
-  s.config = FcConfigCreate();
-  if (!FcConfigParseAndLoadFromMemory(s.config, reinterpret_cast<const FcChar8*>(conf.c_str()), FcTrue) ||
-      !FcConfigBuildFonts(s.config)) {
+  // Only our folders, no aliases, no user fonts.
+  s.faces = readFonts(fontFolders());
+  if (s.faces.config == nullptr) {
     std::fprintf(stderr, "fonts: cannot set up the font configuration\n");
     return;
   }
   s.available = true;
 }
 
-// Finds the file of a family in the private configuration; the closest
+// Finds the file of a family among the layer's fonts; the closest
 // style wins: exact weight and slant, then the regular member.
 FaceFile* faceFile(Family family, bool bold, bool italic) {
   FontState& s = state();
@@ -150,7 +140,7 @@ FaceFile* faceFile(Family family, bool bold, bool italic) {
                      reinterpret_cast<const FcChar8*>(kFamilyNames[static_cast<int>(family)]));
   FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_FONTFORMAT,
                                      static_cast<char*>(nullptr));
-  FcFontSet* set = FcFontList(s.config, pat, os);
+  FcFontSet* set = FcFontSetList(s.faces.config, s.faces.sets.data(), static_cast<int>(s.faces.sets.size()), pat, os);
   FcObjectSetDestroy(os);
   FcPatternDestroy(pat);
 
@@ -613,9 +603,7 @@ void resetFonts() {
   s.files.clear();
   if (s.library) FT_Done_FreeType(s.library);
   s.library = nullptr;
-  if (s.config) FcConfigDestroy(s.config);
-  s.config = nullptr;
-  leaveFontCaches();
+  freeFonts(s.faces);
   s.available = false;
   s.initialised = false;  // a later request starts the libraries again
 }

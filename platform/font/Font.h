@@ -82,12 +82,6 @@ bool syntheticItalic(FontId id);
 
 // Frees every realised font and the FreeType and fontconfig state.
 void resetFonts();
-// The font layer's cache folder of the run goes (fontconfig's caches are
-// kept in a folder of the run's own, never in one that other programs
-// read): resetFonts() does it, and so must every end of the process that
-// skips the exit handlers. Nothing here allocates: memory running out ends
-// the program through it.
-void leaveFontCaches();
 
 // Implementation detail of rasterize(): one mono bitmap per glyph.
 struct GlyphBitmap {

@@ -16,7 +16,6 @@
 #include "VOZUVar/MessageBoxes.h"
 #include "VOZUVar/Strings.h"
 #include "VOZUVar/RecordFormatter.h"
-#include "platform/font/Font.h"
 #include "platform/os/Os.h"
 #include "platform/print/Printer.h"
 #include "toolkit/core/EditorDocuments.h"
@@ -369,8 +368,6 @@ void YYTempFilesRemove() {
     if (hold >= 0) ::close(hold);
     hold = -1;
   }
-  // (the font layer's: fontconfig's caches of the run)
-  plat::font::leaveFontCaches();
 }
 
 void YYDumpDefaults(int32_t device) { FillDumpPage(device == 2 ? 2 : 10); }
@@ -473,9 +470,8 @@ void WShutdown() {
   WindowManagerState().RootWindowOpen = 0;
   WindowManagerState().RootOptions = -1;
   YYEditorTableRelease();
-  // The temporary files made at start-up go with the toolkit, and the font
-  // layer's folder of caches (its fonts stay found); the copies of pages
-  // still with a print queue's lp stay with it.
+  // The temporary files made at start-up go with the toolkit; the copies
+  // of pages still with a print queue's lp stay with it.
   YYTempFilesRemove();
   plat::leaveQueueJobs();
   plat::leavePrintSystem();
