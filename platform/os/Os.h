@@ -149,23 +149,16 @@ int CreateOwnTemporary(const std::string& directory, const char* prefix, const c
 // of the failure, `fd` then left as it was: ENOENT it is gone, EBUSY another
 // process holds it, ENOTSUP it is no regular file.
 int HoldOwnTemporary(const std::string& path, int& fd);
-// A temporary folder of the program's own in `directory`, named as its
-// temporary files are (<prefix><host>-<process id>-<start>-<letters>), made
-// new with mode 0700 and held by a lock on `fd` while the run needs it.
-// The kind of folder: "qfc" (fontconfig's caches of a run). 0, or the
-// errno of the failure.
-int CreateOwnTemporaryFolder(const std::string& directory, const char* prefix, std::string& path, int& fd);
-// Removes such a folder with all it holds (never through a link: what a
-// link leads to stays), and lets its hold go.
-void RemoveOwnTemporaryFolder(const std::string& path, int& fd);
 // Removes from `directory` the temporaries of the program's kinds that their
 // maker left when it was killed: named so, by this machine, of the user's
 // own, which no process holds (in any process namespace) and whose maker,
 // as its name and this machine's /proc tell, is gone: a regular file with
-// no other name, or a folder with all it holds. Everything else stays, also
-// one whose name only looks like them and one another machine writes (in a
-// folder shared over the network). Whole-file saves do it first, the
-// font start and the toolkit's start in the temporary directory.
+// no other name, or a folder (the kind "qfc", fontconfig's caches of a run,
+// which earlier versions of the program made) with all it holds, never
+// through a link. Everything else stays, also one whose name only looks
+// like them and one another machine writes (in a folder shared over the
+// network). Whole-file saves do it first, the toolkit's start in the
+// temporary directory.
 void RemoveDeadTemporaries(const std::string& directory);
 // Writes all `bytes` to a descriptor, retrying short and interrupted
 // writes: 0, or the errno of the failure (ENOSPC for a write that took

@@ -99,7 +99,8 @@ std::string UniqueLetters() {
 // ".part"), the toolkit's two files of a run and a print command's plot
 // file ("qvz", ".plt" and ".dmp") and the copy of a page spooled for a
 // print queue ("qpr", ".pdf"); and one folder, fontconfig's caches of a run
-// ("qfc").
+// ("qfc"), which earlier versions of the program made: a later start still
+// removes those that their killed runs left.
 //
 // Its maker holds a lock on it for as long as it is needed (an open file
 // description's lock: it lasts while any process keeps a descriptor of it,
@@ -336,9 +337,8 @@ Lock LockFolder(int fd) {
 
 // Removes the folder `name` of `dfd` with all it holds, never through a
 // link: what a link leads to stays. Its own folders go too, `depth` deep.
-// Nothing here allocates (a run that ends out of memory removes its folder
-// through it): the entries are read into a buffer of the stack, a pass at a
-// time, until a pass finds nothing more to remove. Whether it went.
+// The entries are read into a buffer of the stack, a pass at a time, until
+// a pass finds nothing more to remove. Whether it went.
 bool RemoveFolderAt(int dfd, const char* name, int depth) {
   const int fd = ::openat(dfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   for (bool removed = fd >= 0; removed;) {
@@ -428,39 +428,6 @@ int HoldOwnTemporary(const std::string& path, int& fd) {
   if (fd >= 0) ::close(fd);
   fd = now;
   return 0;
-}
-
-int CreateOwnTemporaryFolder(const std::string& directory, const char* prefix, std::string& path, int& fd) {
-  path.clear();
-  fd = -1;
-  std::string dir = directory;
-  if (!dir.empty() && dir.back() != '/') dir += '/';
-  const TempKind kind{prefix, "", true};
-  int err = EEXIST;
-  for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
-    path = dir + TempName(kind);
-    if (::mkdir(path.c_str(), 0700) != 0) {
-      err = ErrnoOr(EIO);
-      continue;
-    }
-    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    err = fd < 0 ? ErrnoOr(EIO) : 0;
-    // Held, then checked to be still there under its name (a process
-    // sweeping the folder in another namespace may have taken it at once).
-    if (err == 0 && (LockFolder(fd) == Lock::kHeldElsewhere || !StillNamed(AT_FDCWD, path.c_str(), fd))) {
-      ::close(fd);
-      fd = -1;
-      err = EEXIST;
-    }
-  }
-  if (err != 0) path.clear();
-  return err;
-}
-
-void RemoveOwnTemporaryFolder(const std::string& path, int& fd) {
-  if (!path.empty()) RemoveFolderAt(AT_FDCWD, path.c_str(), kTempFolderDepth);
-  if (fd >= 0) ::close(fd);
-  fd = -1;
 }
 
 void RemoveDeadTemporaries(const std::string& directory) {

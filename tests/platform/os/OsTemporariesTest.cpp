@@ -45,20 +45,43 @@ struct Kind {
 // The kinds of the program's temporaries: whole files, plot files, the
 // toolkit's files of a run and a print command's plot file, and a page's
 // copy spooled for a print queue; and the folder of fontconfig's caches of
-// a run (the last).
+// a run that earlier versions made (the last).
 constexpr Kind kKinds[] = {{".qv", ".new"}, {".plot-", ".part"}, {"qvz", ".plt"}, {"qvz", ".dmp"}, {"qpr", ".pdf"},
                            {"qfc", nullptr}};
 
-// A temporary of the kind: a file, or a folder that holds a folder with a
-// file and a link to the user's notes.txt (which stays: a link is removed,
-// never what it leads to).
+// A temporary of the kind: a file, or a folder as earlier versions made
+// one (named as the program's temporaries are, held by a flock on it) that
+// holds a folder with a file, links to the user's notes.txt and to the
+// user's folder notes/, and a link to that folder of its own (what they
+// lead to stays: a link is removed, never followed).
 int MakeTemporary(const Kind& k, std::string& path, int& fd) {
   if (k.suffix != nullptr) return plat::CreateOwnTemporary(".", k.prefix, k.suffix, path, fd);
-  if (const int err = plat::CreateOwnTemporaryFolder(".", k.prefix, path, fd); err != 0) return err;
+  // (the name a file of the kind gets)
+  if (const int err = plat::CreateOwnTemporary(".", k.prefix, "", path, fd); err != 0) return err;
+  ::close(fd);
+  if (::unlink(path.c_str()) != 0 || ::mkdir(path.c_str(), 0700) != 0) return EIO;
+  fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) return EIO;
   const std::string caches = path + "/system";
-  if (::mkdir(caches.c_str(), 0700) != 0 || ::symlink("../../notes.txt", (caches + "/notes.txt").c_str()) != 0) return EIO;
+  if (::mkdir(caches.c_str(), 0700) != 0 || ::symlink("../../notes.txt", (caches + "/notes.txt").c_str()) != 0 ||
+      ::symlink("../../notes", (caches + "/notes").c_str()) != 0 || ::symlink("../notes", (path + "/notes").c_str()) != 0)
+    return EIO;
   WriteFile(caches + "/cache", "a cache");
   return 0;
+}
+
+// The user's own files beside the temporaries: notes.txt, and the folder
+// notes/ with a file and a folder of its own.
+void WriteUsersFiles() {
+  WriteFile("notes.txt", "the user's");
+  std::filesystem::create_directories("notes/kept");
+  WriteFile("notes/a.txt", "the user's a");
+  WriteFile("notes/kept/b.txt", "the user's b");
+}
+void ExpectUsersFiles() {
+  EXPECT_EQ(ReadFile("notes.txt"), "the user's");
+  EXPECT_EQ(ReadFile("notes/a.txt"), "the user's a") << "a link to a folder was followed";
+  EXPECT_EQ(ReadFile("notes/kept/b.txt"), "the user's b") << "a link to a folder was followed";
 }
 
 // A child that makes a temporary of each kind and then, as `end` says,
@@ -107,10 +130,11 @@ struct Maker {
 
 // Every kind that a maker left (killed, or ended without being reaped yet:
 // a namespace's first process may wait long for that) goes with the next
-// sweep; what a maker that lives holds stays, until it too is gone.
+// sweep, a folder with all it holds but what its links lead to (a file,
+// a folder); what a maker that lives holds stays, until it too is gone.
 TEST(OsTemporaries, WhatAGoneMakerLeftOfEveryKindGoesAndWhatALiveOneHoldsStays) {
   ScratchDir dir;
-  WriteFile("notes.txt", "the user's");
+  WriteUsersFiles();
   Maker killed(End::kKilled), ended(End::kEndsUnreaped), living(End::kStays);
   ASSERT_EQ(killed.files.size(), std::size(kKinds));
   ASSERT_EQ(ended.files.size(), std::size(kKinds));
@@ -119,16 +143,18 @@ TEST(OsTemporaries, WhatAGoneMakerLeftOfEveryKindGoesAndWhatALiveOneHoldsStays) 
 
   plat::RemoveDeadTemporaries(".");
   std::vector<std::string> kept = living.files;
+  kept.push_back("notes");
   kept.push_back("notes.txt");
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(Files(), kept);
   for (size_t i = 0; i + 1 < living.files.size(); ++i) EXPECT_TRUE(HeldByAProcess(living.files[i])) << living.files[i];
   EXPECT_EQ(ReadFile(living.files.back() + "/system/cache"), "a cache") << "the living maker's folder was emptied";
+  ExpectUsersFiles();
 
   living.Stop();
   plat::RemoveDeadTemporaries(".");
-  EXPECT_EQ(Files(), std::vector<std::string>{"notes.txt"});
-  EXPECT_EQ(ReadFile("notes.txt"), "the user's");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"notes", "notes.txt"}));
+  ExpectUsersFiles();
 }
 
 // A file or a folder held by a process in another process namespace, where
