@@ -1284,6 +1284,48 @@ class PageActionsWalk : public AppTest {
     return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > partsBefore_;
   }
 
+  // With QUILLON_WALK_BOXES=<file>, every label's box as drawn after each
+  // action is appended to the file (by text, with who put it there, what
+  // it lies over and whether the last drag took), with the window's size
+  // and the curve graph's scales: two builds' walks compared step by step.
+  void LogBoxes(size_t step, const std::string& action) const {
+    const char* path = std::getenv("QUILLON_WALK_BOXES");
+    if (path == nullptr || *path == '\0') return;
+    FILE* out = std::fopen(path, "a");
+    if (out == nullptr) return;
+    plat::Rect client;
+    plat::getClientRect(Client(), client);
+    const GraphScales g = ScalesOf(Curves());
+    std::fprintf(out, "%u %zu %s|win %dx%d|scales %d %d %.6g %.6g %.6g %.6g %.6g %.6g|drag %s|", seed_, step,
+                 action.c_str(), client.width(), client.height(), g.XLog, g.YLog, g.XDivLength, g.XScale, g.XOffset,
+                 g.YDivLength, g.YScale, g.YOffset, !drag_ ? "-" : drag_->taken ? "took" : "refused");
+    const LabelBoxesShown boxes = LabelsShown(LabelStore().Slot(1).LabelOwner, Curves());
+    std::vector<std::string> labels;
+    for (int32_t i = 1; i <= LabelStore().LabelCount && static_cast<size_t>(i) <= boxes.size(); ++i) {
+      const LabelRecord& l = LabelStore().Slot(i);
+      const LabelBox& b = boxes[static_cast<size_t>(i - 1)];
+      char line[200];
+      if (b.valid) std::snprintf(line, sizeof line, "%.5f %.5f %.5f %.5f", b.x1, b.x2, b.y1, b.y2);
+      else std::snprintf(line, sizeof line, "-");
+      std::string over;
+      for (const std::string& o : LiesOverTexts(i)) over += (over.empty() ? "" : ",") + o;
+      labels.push_back(Text(i) + ":" + std::to_string(static_cast<int>(l.LabelPlacedBy)) + ":" + line + ":" + over);
+    }
+    std::sort(labels.begin(), labels.end());
+    for (const std::string& l : labels) std::fprintf(out, "%s;", l.c_str());
+    std::fprintf(out, "\n");
+    std::fclose(out);
+  }
+  // The texts of the labels label `slot` lies over, as the page keeps them.
+  std::vector<std::string> LiesOverTexts(int32_t slot) const {
+    const LabelRecord& l = LabelStore().Slot(slot);
+    std::vector<std::string> out;
+    if (l.LabelPlacedBy != FitKind::kAsPut || !l.LabelOverDecided) return out;
+    for (const std::string& o : l.LabelOver) out.push_back(std::string(TrimTrailingBlanks(o)));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
   // A sequence walked: its suite on its first window, each action made and
   // the page judged after it. Without actions, the actions are drawn from
   // the seed.
@@ -1323,6 +1365,7 @@ class PageActionsWalk : public AppTest {
       EndRun();
       return;
     }
+    LogBoxes(0, "start");
     Check();
     const bool drawn = given.actions.empty();
     for (size_t k = 0; k < (drawn ? static_cast<size_t>(kActions) : s.actions.size()) && !Failed(); ++k) {
@@ -1331,6 +1374,7 @@ class PageActionsWalk : public AppTest {
       log_ += "; " + Told(*a);
       walked_.actions.push_back(*a);
       Perform(*a);
+      LogBoxes(k + 1, Told(*a));
       Check();
       // (drawn whether or not poppler's tools are there, so that a seed
       // walks alike on every machine)
