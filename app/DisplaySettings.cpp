@@ -1,5 +1,7 @@
 #include "app/DisplaySettings.h"
 
+#include "app/LabelFitMemory.h"
+
 namespace {
 
 DisplaySettingsRecord gDisplay;
@@ -86,6 +88,7 @@ void ResetDisplaySettings() {
   gDisplay = DisplaySettingsRecord{};
   gCaptions = AxisCaptionTableRecord{};
   gLabels = LabelStoreRecord{};
+  ForgetLabelMemories();
   gCurveFrame = gModelFrame = gSavedCurveFrame = gSavedModelFrame = std::array<GraphFrame, 2>{};
 }
 

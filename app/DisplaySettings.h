@@ -160,7 +160,6 @@ enum class FitKind {
   kAsPut,  // put by the user over another label: its own size
 };
 
-// A label's sizes and its home's (user terms) as set on a frame's scales.
 // What maps a graph's user values to plot inches: two frames with the
 // same scales draw a label alike.
 struct GraphScales {
@@ -169,19 +168,16 @@ struct GraphScales {
   bool operator==(const GraphScales&) const = default;
 };
 GraphScales ScalesOf(const GraphFrame& frame);
-struct LabelSizesSet {
-  bool valid = false;
-  GraphScales scales;
-  float SizeX = 0.0f, SizeY = 0.0f, HomeSizeX = 0.0f, HomeSizeY = 0.0f;
-  bool operator==(const LabelSizesSet&) const = default;
-};
 
 // One label: a text in a box at a point of a graph, with an anchor point a
 // leader line runs to once the box has been moved away. Positions are user
 // values of the graph; on a logarithmic axis a size is a factor (the box
 // reaches from v / sqrt(size) to v * sqrt(size)). The size is the label's
-// size on the page; how large it is drawn is the fit's (LabelFit.h).
+// size on the page; how large it is drawn is the fit's (LabelFit.h), and
+// what the fit remembers of the label is kept apart, by its id
+// (LabelFitMemory.h).
 struct LabelRecord {
+  uint32_t LabelId = 0;     // given when the label is made (AddLabel), never to another
   int32_t LabelColour = 0;
   int32_t LabelType = 0;    // 0 suite label, 1 velocity label, 2 number label
   int32_t LabelMember = 0;  // suite member named; 0 the suite's caption
@@ -200,24 +196,6 @@ struct LabelRecord {
   // otherwise its size is the block's, and wherever the user moves it the
   // screen raises it no higher than it draws the block (LabelFit.h).
   bool LabelSizedByUser = false;
-  // A label the user moved or sized: the place and size the program gave
-  // it, where it still counts for the block (LabelFit.h).
-  float LabelHomeX = 0.0f, LabelHomeY = 0.0f, LabelHomeSizeX = 0.0f, LabelHomeSizeY = 0.0f;
-  // How the page drew it when the user last took a label: the factor, the
-  // page around it then, its wanted size then, and whether the factor is
-  // only its ceiling (FitLabel::kept).
-  float LabelKeptFactor = 0.0f;
-  uint64_t LabelKeptAround = 0;
-  float LabelKeptWidth = 0.0f, LabelKeptHeight = 0.0f;
-  bool LabelKeptCeiling = false;
-  // Its sizes (and its home's) as last set other than by new scales, and
-  // the scales they were set on (KeepLabelSizesOnPage, DrawLabel.h).
-  LabelSizesSet SizesSet;
-  // A label the user put over others: the labels it lies over, by their
-  // texts, as the user put it when letting it go (LabelFit.h); while not
-  // decided (a label not put by the pointer), the rule decides at each fit.
-  bool LabelOverDecided = false;
-  std::vector<std::string> LabelOver;
   // A position that is not a number, said once (not at every pointer move).
   bool LabelNanSaid = false;
   bool operator==(const LabelRecord&) const = default;

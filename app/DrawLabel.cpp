@@ -16,6 +16,7 @@
 #include "VOZUVar/RecordFormatter.h"
 #include "VOZUVar/Strings.h"
 #include "app/LabelFit.h"
+#include "app/LabelFitMemory.h"
 #include "app/PageLayout.h"
 #include "app/plotRho.h"
 #include "toolkit/graphics/TextOutput.h"
@@ -42,101 +43,81 @@ std::string DrawnText(const LabelRecord& l) {
   return text;
 }
 
-// A label's name, as a label put over it keeps it: its text as drawn.
-std::string NameOf(const LabelRecord& l) { return DrawnText(l); }
-
 // Whether a label speaks of the suite's members' labels: the block's
 // heading and the row that says which members are labelled.
 bool AboutTheMembers(const LabelRecord& l) { return l.LabelType == 0 && l.LabelMember <= 0; }
 
-// The store's labels in slot order, and `extra` last where it is not one
-// of them.
-std::vector<const LabelRecord*> PageLabels(const LabelRecord* extra) {
+// A label at its home, by the page's memory of it (LabelAtHome).
+LabelRecord AtHome(const LabelRecord& l, const LabelMemory& memory) {
+  LabelRecord home = l;
+  if (l.LabelPlacedBy == FitKind::kBlock) return home;
+  home.LabelX = memory.home.x;
+  home.LabelY = memory.home.y;
+  home.LabelSizeX = memory.home.sizeX;
+  home.LabelSizeY = memory.home.sizeY;
+  return home;
+}
+
+// The store's labels in slot order, each with the page's memory of it, and
+// `extra` last where it is not one of them.
+std::vector<LabelOnPage> StoreLabels(const LabelRecord* extra) {
   const LabelStoreRecord& s = LabelStore();
-  std::vector<const LabelRecord*> labels;
-  for (int32_t i = 1; i <= s.LabelCount; ++i) labels.push_back(&s.Slot(i));
-  if (extra != nullptr && std::find(labels.begin(), labels.end(), extra) == labels.end()) labels.push_back(extra);
+  std::vector<LabelOnPage> labels;
+  for (int32_t i = 1; i <= s.LabelCount; ++i) labels.push_back({&s.Slot(i), &LabelMemoryOf(s.Slot(i).LabelId)});
+  if (extra != nullptr &&
+      std::none_of(labels.begin(), labels.end(), [&](const LabelOnPage& l) { return l.label == extra; }))
+    labels.push_back({extra, &LabelMemoryOf(extra->LabelId)});
   return labels;
 }
 
 // Every label of `owner` as it is drawn and picked on the frame, one box
-// per slot (and, when `extra` is not a slot of the store, one for it last):
-// invalid for another owner's label and for a label not drawn: one whose
-// centre a zoom or new axes put off the frame (its data out of view), and
-// on a window one whose text would not read in its box (CellReadsText: a
-// label is drawn whole where it reads, or not at all, box and leader too).
-// The heading and the row that say which members are labelled speak of
-// the members' labels: where the owner has some and none of them is drawn,
-// they go too. With `kept`, how the fit drew each (LabelFit.h).
+// per slot (and, when `extra` is not a slot of the store, one for it last).
 std::vector<LabelBox> LabelsDrawn(int32_t owner, const GraphFrame& f, const LabelRecord* extra = nullptr,
                                   std::vector<FitKept>* kept = nullptr) {
-  const std::vector<const LabelRecord*> labels = PageLabels(extra);
-  const LabelRoomBox frame = FrameBox(f), room = LabelRoom(f);
-  if (!RoomUsable(room)) return std::vector<LabelBox>(labels.size());
-  const TextDrawable on = CurrentTextDrawable();
-  // (a place on the frame's line, to rounding, is on the frame)
-  constexpr float e = 0.002f;
-  auto onFrame = [&](const LabelBox& b) {
-    return b.valid && b.Cx() >= frame.x1 - e && b.Cx() <= frame.x2 + e && b.Cy() >= frame.y1 - e && b.Cy() <= frame.y2 + e;
-  };
-  bool members = false, memberOn = false;
-  std::vector<FitLabel> fit(labels.size());
-  for (size_t k = 0; k < labels.size(); ++k) {
-    const LabelRecord& l = *labels[k];
-    if (l.LabelOwner != owner) continue;
-    members = members || l.LabelMember > 0;
-    FitLabel& it = fit[k];
-    const float units = TextUnits(l.LabelText);
-    it.kind = l.LabelPlacedBy;
-    it.ownSize = l.LabelSizedByUser;
-    it.kept = l.LabelKeptFactor;
-    it.keptAround = l.LabelKeptAround;
-    it.keptWidth = l.LabelKeptWidth;
-    it.keptHeight = l.LabelKeptHeight;
-    it.keptCeiling = l.LabelKeptCeiling;
-    if (l.LabelPlacedBy != FitKind::kBlock) {
-      LabelRecord home = l;
-      home.LabelX = l.LabelHomeX;
-      home.LabelY = l.LabelHomeY;
-      home.LabelSizeX = l.LabelHomeSizeX;
-      home.LabelSizeY = l.LabelHomeSizeY;
-      const LabelBox page = PlottedBox(home, f);
-      if (onFrame(page)) it.home = RaisedToLegible(page, units, on.least);
-    }
-    const LabelBox page = PlottedBox(l, f);
-    if (!onFrame(page)) continue;
-    it.wanted = RaisedToLegible(page, units, on.least);
-    it.raised = page.Width() > 0.0f ? it.wanted.Width() / page.Width() : 1.0f;
-    memberOn = memberOn || l.LabelMember > 0;
-  }
-  for (size_t k = 0; k < labels.size(); ++k)
-    if (AboutTheMembers(*labels[k]) && members && !memberOn) fit[k].wanted.valid = fit[k].home.valid = false;
-  // What a label the user put over others lies over, by the texts kept in it.
-  for (size_t k = 0; k < labels.size(); ++k) {
-    const LabelRecord& l = *labels[k];
-    if (l.LabelOwner != owner || l.LabelPlacedBy != FitKind::kAsPut || !l.LabelOverDecided) continue;
-    fit[k].overDecided = true;
-    for (size_t j = 0; j < labels.size(); ++j)
-      if (j != k && labels[j]->LabelOwner == owner &&
-          std::find(l.LabelOver.begin(), l.LabelOver.end(), NameOf(*labels[j])) != l.LabelOver.end())
-        fit[k].over.push_back(j);
-  }
-  auto reads = [&](size_t k, const LabelBox& b) {
-    return TextReads(TextHeight(b, TextUnits(labels[k]->LabelText)), kCentredTextWidthFactor, DrawnText(*labels[k]));
-  };
-  std::vector<LabelBox> boxes = FitLabels(fit, room, CurveGraphTextBoxes(f, on), nullptr, kept, reads);
-  bool memberDrawn = false;
-  for (size_t k = 0; k < labels.size(); ++k) {
-    LabelBox& b = boxes[k];
-    b.valid = b.valid && reads(k, b);
-    memberDrawn = memberDrawn || (b.valid && labels[k]->LabelMember > 0);
-  }
-  for (size_t k = 0; k < labels.size(); ++k)
-    if (AboutTheMembers(*labels[k]) && members && !memberDrawn) boxes[k].valid = false;
-  return boxes;
+  return PageLabelBoxes(owner, f, StoreLabels(extra), kept);
 }
 
 }  // namespace
+
+LabelRecord LabelAtHome(const LabelRecord& l) { return AtHome(l, LabelMemoryOf(l.LabelId)); }
+
+std::vector<LabelBox> PageLabelBoxes(int32_t owner, const GraphFrame& f, std::span<const LabelOnPage> labels,
+                                     std::vector<FitKept>* kept) {
+  std::vector<PageLabel> page(labels.size());
+  for (size_t k = 0; k < labels.size(); ++k) {
+    const LabelRecord& l = *labels[k].label;
+    const LabelMemory& memory = *labels[k].memory;
+    PageLabel& p = page[k];
+    p.aboutMembers = AboutTheMembers(l);
+    p.ours = l.LabelOwner == owner;
+    if (!p.ours) continue;
+    p.units = TextUnits(l.LabelText);
+    p.page = PlottedBox(l, f);
+    p.kind = l.LabelPlacedBy;
+    p.ownSize = l.LabelSizedByUser;
+    p.member = l.LabelMember > 0;
+    p.kept = memory.kept;
+    if (l.LabelPlacedBy != FitKind::kBlock) p.home = PlottedBox(AtHome(l, memory), f);
+    // (what it lies over, by the labels' ids)
+    for (const uint32_t id : memory.over)
+      for (size_t j = 0; j < labels.size(); ++j)
+        if (j != k && labels[j].label->LabelId == id) p.over.push_back(j);
+  }
+  const TextDrawable on = CurrentTextDrawable();
+  const std::vector<LabelBox> texts = CurveGraphTextBoxes(f, on);
+  PageDrawable d;
+  d.frame = FrameBox(f);
+  d.room = LabelRoom(f);
+  d.texts = texts;
+  d.least = on.least;
+  d.on.reads = [&](size_t k, const LabelBox& b) {
+    const LabelRecord& l = *labels[k].label;
+    return TextReads(TextHeight(b, TextUnits(l.LabelText)), kCentredTextWidthFactor, DrawnText(l));
+  };
+  if (on.widthPixels > 0.0f) d.on.pixelX = kPageWidthInches / on.widthPixels;
+  if (on.heightPixels > 0.0f) d.on.pixelY = kPageHeightInches / on.heightPixels;
+  return FitPage(page, d, kept);
+}
 
 bool AddLabel(const LabelRecord& label) {
   LabelStoreRecord& s = LabelStore();
@@ -144,8 +125,10 @@ bool AddLabel(const LabelRecord& label) {
     WINMSG("Too many labels");
     return false;
   }
-  s.Labels[static_cast<size_t>(s.LabelCount)] = label;
-  s.Labels[static_cast<size_t>(s.LabelCount)].LabelText.resize(kLabelTextLength, ' ');
+  LabelRecord& l = s.Labels[static_cast<size_t>(s.LabelCount)];
+  l = label;
+  l.LabelId = NewLabelId();
+  l.LabelText.resize(kLabelTextLength, ' ');
   ++s.LabelCount;
   return true;
 }
@@ -153,6 +136,7 @@ bool AddLabel(const LabelRecord& label) {
 void RemoveLabel(int32_t i) {
   LabelStoreRecord& s = LabelStore();
   if (i < 1 || i > s.LabelCount) return;
+  ForgetLabelMemory(s.Slot(i).LabelId);
   for (int32_t j = i; j < s.LabelCount; ++j) s.Slot(j) = s.Slot(j + 1);
   s.Slot(s.LabelCount) = LabelRecord{};
   --s.LabelCount;
@@ -255,6 +239,11 @@ void DRAWLABEL(int32_t i, bool xorMode, GraphFrame& frame) {
   DrawOneLabel(i, DrawnLabelBox(l, frame), xorMode, frame);
 }
 
+void DrawLabelOutline(int32_t i, const LabelBox& box, GraphFrame& frame) {
+  if (i < 1 || i > LabelStore().LabelCount) return;
+  DrawOneLabel(i, box, true, frame);
+}
+
 void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t pointerY, const GraphFrame& frame,
                GraphFrame& frameCopy, bool& anchorPicked, int32_t& handle, int32_t owner) {
   LabelStoreRecord& s = LabelStore();
@@ -342,62 +331,18 @@ LabelBox DrawnLabelBox(const LabelRecord& l, const GraphFrame& f) {
 
 LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame) { return LabelsDrawn(owner, frame); }
 
-void KeepLabelsAsShown(int32_t owner, const GraphFrame& frame) {
+std::vector<FitKept> KeepLabelsAsShown(int32_t owner, const GraphFrame& frame, LabelBoxesShown* shown) {
   std::vector<FitKept> kept;
-  LabelsDrawn(owner, frame, nullptr, &kept);
-  LabelStoreRecord& s = LabelStore();
+  LabelBoxesShown boxes = LabelsDrawn(owner, frame, nullptr, &kept);
+  const LabelStoreRecord& s = LabelStore();
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
-    LabelRecord& l = s.Slot(i);
+    const LabelRecord& l = s.Slot(i);
     if (l.LabelOwner != owner) continue;
-    l.LabelKeptFactor = kept[static_cast<size_t>(i - 1)].factor;
-    l.LabelKeptAround = kept[static_cast<size_t>(i - 1)].around;
-    l.LabelKeptWidth = kept[static_cast<size_t>(i - 1)].width;
-    l.LabelKeptHeight = kept[static_cast<size_t>(i - 1)].height;
-    l.LabelKeptCeiling = false;
+    const FitKept& k = kept[static_cast<size_t>(i - 1)];
+    LabelMemoryFor(l.LabelId).kept = {k.factor, k.around, k.width, k.height, false};
   }
-}
-
-namespace {
-
-// How the fit draws label l among its owner's labels now (l need not be in
-// the store), the page's labels as the fit took them, and, with `drawn`,
-// its box as drawn (DrawnLabelBox).
-FitKept KeptOf(const LabelRecord& l, const GraphFrame& frame, std::vector<const LabelRecord*>& labels,
-               LabelBox* drawn = nullptr) {
-  labels = PageLabels(&l);
-  std::vector<FitKept> kept;
-  const std::vector<LabelBox> boxes = LabelsDrawn(l.LabelOwner, frame, &l, &kept);
-  const auto k = static_cast<size_t>(std::find(labels.begin(), labels.end(), &l) - labels.begin());
-  if (drawn != nullptr) *drawn = boxes[k];
-  return std::move(kept[k]);
-}
-
-}  // namespace
-
-LabelBox KeepWhatLabelLiesOver(LabelRecord& l, const GraphFrame& frame) {
-  l.LabelOverDecided = false;
-  l.LabelOver.clear();
-  LabelBox drawn;
-  std::vector<const LabelRecord*> labels;
-  const FitKept kept = KeptOf(l, frame, labels, &drawn);
-  for (const size_t j : kept.over) l.LabelOver.push_back(NameOf(*labels[j]));
-  l.LabelOverDecided = true;
-  // (the rule decided what the fit drew it over: kept, the fit draws it so)
-  return drawn;
-}
-
-void KeepLabelDrawnAtMost(LabelRecord& l, const LabelBox& box, const GraphFrame& frame) {
-  const float units = TextUnits(l.LabelText), asked = TextHeight(box, units);
-  if (!box.valid || !(asked > 0.0f)) return;
-  std::vector<const LabelRecord*> labels;
-  const FitKept now = KeptOf(l, frame, labels);
-  const float wanted = TextHeight(now.width, now.height, units);
-  if (!(wanted > 0.0f)) return;
-  l.LabelKeptFactor = std::min(asked / wanted, 1.0f);
-  l.LabelKeptAround = now.around;
-  l.LabelKeptWidth = now.width;
-  l.LabelKeptHeight = now.height;
-  l.LabelKeptCeiling = true;
+  if (shown != nullptr) *shown = std::move(boxes);
+  return kept;
 }
 
 namespace {
@@ -430,19 +375,22 @@ void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFr
     LabelRecord& l = s.Slot(i);
     if (l.LabelOwner != owner) continue;
     // Carried through other scales and back, a size would come back a
-    // rounding off (a pixel, on the screen): the sizes as set on their
-    // scales are kept, and scales the label had then give them back.
-    LabelSizesSet& set = l.SizesSet;
-    if (!set.valid) set = {true, ScalesOf(before), l.LabelSizeX, l.LabelSizeY, l.LabelHomeSizeX, l.LabelHomeSizeY};
-    if (set.scales == ScalesOf(after)) {
-      l.LabelSizeX = set.SizeX;
-      l.LabelSizeY = set.SizeY;
-      l.LabelHomeSizeX = set.HomeSizeX;
-      l.LabelHomeSizeY = set.HomeSizeY;
+    // rounding off (a pixel, on the screen), and carried on another window
+    // it would come back other than it was: the sizes as set on their axes
+    // are kept, and the axes the label had then give them back, whatever
+    // the window.
+    LabelMemory& memory = LabelMemoryFor(l.LabelId);
+    LabelHome& home = memory.home;
+    LabelSizesSet& set = memory.sizesSet;
+    if (!set.valid) set = {true, AxesOf(before), l.LabelSizeX, l.LabelSizeY, home.sizeX, home.sizeY};
+    if (set.axes == AxesOf(after)) {
+      l.LabelSizeX = set.sizeX;
+      l.LabelSizeY = set.sizeY;
+      home.sizeX = set.homeSizeX;
+      home.sizeY = set.homeSizeY;
     } else {
       SizeOnNewScales(l.LabelX, l.LabelY, l.LabelSizeX, l.LabelSizeY, before, after);
-      if (l.LabelPlacedBy != FitKind::kBlock)
-        SizeOnNewScales(l.LabelHomeX, l.LabelHomeY, l.LabelHomeSizeX, l.LabelHomeSizeY, before, after);
+      if (l.LabelPlacedBy != FitKind::kBlock) SizeOnNewScales(home.x, home.y, home.sizeX, home.sizeY, before, after);
     }
   }
 }

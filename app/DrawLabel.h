@@ -19,12 +19,15 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "VOZUVar/GraphFrame.h"
 #include "app/DisplaySettings.h"
 #include "app/LabelBox.h"
+#include "app/LabelFit.h"
+#include "app/LabelFitMemory.h"
 
 // Adds a label in the next slot; a full store refuses it with "Too many
 // labels" and gives false.
@@ -67,20 +70,27 @@ void TESTLABEL(int32_t& label, float& tolerance, int32_t pointerX, int32_t point
 LabelBox DrawnLabelBox(const LabelRecord& label, const GraphFrame& frame);
 // The boxes of `owner`'s labels as drawn, by slot.
 LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame);
-// Keeps in each of `owner`'s labels how the page draws it now (LabelFit.h,
-// "As the page left it"): when the user takes a label, the page as shown
-// stays, whatever the user does to that one.
-void KeepLabelsAsShown(int32_t owner, const GraphFrame& frame);
-// Keeps in a label the user put over others (FitKind::kAsPut) the labels
-// it lies over as the fit decides them now, the page as it is (LabelFit.h):
-// what the user put it over, kept by name, however the page changes later;
-// any other label lies over none. Gives its box as drawn (DrawnLabelBox).
-LabelBox KeepWhatLabelLiesOver(LabelRecord& label, const GraphFrame& frame);
-// Keeps in a label, while the page around it stays as it is now, the
-// factor at which it is drawn `box`'s size as its ceiling (LabelFit.h, "As
-// the page left it"): a label sized where the window draws it smaller than
-// its wanted size is drawn as sized, no larger.
-void KeepLabelDrawnAtMost(LabelRecord& label, const LabelBox& box, const GraphFrame& frame);
+// A label at its home: for one the user acted on, at the place and size
+// the program gave it (the page's memory of it); else as it stands.
+LabelRecord LabelAtHome(const LabelRecord& label);
+// Labels fitted as one page (LabelFit.h's FitPage), in the order the fit
+// takes them (the labels the user acted on in the order of the user's
+// actions), each with what the page remembers of it: their boxes as drawn,
+// and with `kept`, how each was drawn.
+struct LabelOnPage {
+  const LabelRecord* label = nullptr;
+  const LabelMemory* memory = nullptr;
+};
+std::vector<LabelBox> PageLabelBoxes(int32_t owner, const GraphFrame& frame, std::span<const LabelOnPage> labels,
+                                     std::vector<FitKept>* kept = nullptr);
+// Keeps in the page's memory of each of `owner`'s labels how the page
+// draws it now (LabelFit.h, "As the page left it"): when the user takes a
+// label, the page as shown stays, whatever the user does to that one. Gives
+// how each was drawn, by slot, and with `shown`, their boxes.
+std::vector<FitKept> KeepLabelsAsShown(int32_t owner, const GraphFrame& frame, LabelBoxesShown* shown = nullptr);
+// Label i's outline drawn in XOR in `box` (DRAWLABEL's outline, where the
+// box is known): drawn twice, it is gone.
+void DrawLabelOutline(int32_t i, const LabelBox& box, GraphFrame& frame);
 
 // After the frame's scales changed (a zoom, an unzoom, new axes), every
 // label of `owner` keeps its size on the page: its place stays at its data
@@ -89,7 +99,8 @@ void KeepLabelDrawnAtMost(LabelRecord& label, const LabelBox& box, const GraphFr
 // are drawn is the fit's (LabelFit.h): new axes that bring the places
 // closer than their boxes draw them smaller, and the old axes bring them
 // back: a label whose size was not set since it left scales the frame has
-// again takes back the very size it had there (its home's too). `after` is
+// again, on whatever window, takes back the very size it had there (its
+// home's too; LabelFitMemory.h's FrameAxes). `after` is
 // the frame as the page lays it out for its new scales.
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after);
 

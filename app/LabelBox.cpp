@@ -87,7 +87,6 @@ float SizeOfInches(float inches, bool log, float divLength, float scale) {
 }
 
 void StoreBox(LabelRecord& l, const LabelBox& b, const GraphFrame& f) {
-  l.SizesSet.valid = false;  // (its sizes are set anew)
   l.LabelX = XOFPL(b.Cx() + f.OriginX, f);
   l.LabelY = YOFPL(b.Cy() + f.OriginY, f);
   l.LabelSizeX = SizeOfInches(b.Width(), f.XLog, f.XDivLength, f.XScale);

@@ -65,6 +65,11 @@ float StandsInside(const LabelBox& wanted, float k, const LabelRoomBox& room) {
 bool Meet(const LabelBox& a, const LabelBox& b) {
   return a.x1 <= a.x2 && a.y1 <= a.y2 && b.x1 <= b.x2 && b.y1 <= b.y2 && Overlapping(a, b);
 }
+// Whether two boxes reach into each other further than (sx, sy) across
+// and up.
+bool MeetBeyond(const LabelBox& a, const LabelBox& b, float sx, float sy) {
+  return Meet(a, b) && a.x1 < b.x2 - sx && b.x1 < a.x2 - sx && a.y1 < b.y2 - sy && b.y1 < a.y2 - sy;
+}
 
 // The largest factor (at most 1) at which a box still fits the room.
 float RoomCap(const LabelBox& wanted, const LabelRoomBox& room) {
@@ -87,42 +92,6 @@ float Ceiling(const FitLabel& l, float block, const LabelRoomBox& room) {
   return std::min(most, std::max(block, PageFactor(l)));
 }
 
-// A label's box at its size on the page, centred at its place.
-LabelBox OnPage(const FitLabel& l) { return l.wanted.Scaled(PageFactor(l)); }
-
-// How far a point lies from a box's middle, in the box's half sizes: the
-// factor the box must grow by, about its middle, to reach it.
-float Reach(const LabelBox& box, float x, float y) {
-  auto along = [](float d, float half) { return d == 0.0f ? 0.0f : half > 0.0f ? d / half : std::numeric_limits<float>::infinity(); };
-  return std::max(along(std::fabs(x - box.Cx()), box.Width() / 2.0f), along(std::fabs(y - box.Cy()), box.Height() / 2.0f));
-}
-
-// Which of the labels before it (`before`, drawn) label `over`, put over
-// others, lies over: of those whose box holds its middle, the one nearest
-// it (the one the user dropped it on, where the block's boxes reach over
-// one another) and those that one lies over (`onto`, by label), and where
-// the user sized it, those whose middle its box covers or whose box holds
-// its middle; each at its size on the page and centred at its place
-// (neither the window's raise nor the frame's slide puts it on another).
-// Nearest: whose box, grown about its middle, reaches it first.
-std::vector<size_t> PutOn(std::span<const FitLabel> labels, size_t over, std::span<const size_t> before,
-                          std::span<const std::vector<size_t>> onto) {
-  const LabelBox a = OnPage(labels[over]);
-  std::vector<size_t> on;
-  float nearest = 1.0f;
-  for (const size_t j : before) {
-    const float reach = Reach(OnPage(labels[j]), a.Cx(), a.Cy());
-    if (reach < nearest) {
-      nearest = reach;
-      on.assign(1, j);
-    }
-  }
-  if (!on.empty()) on.insert(on.end(), onto[on.front()].begin(), onto[on.front()].end());
-  if (labels[over].ownSize)
-    for (const size_t j : before)
-      if (std::find(on.begin(), on.end(), j) == on.end() && LiesOn(a, OnPage(labels[j]))) on.push_back(j);
-  return on;
-}
 
 // The largest factor in [0, 1] at which `apart` holds, for a test that,
 // once it fails, fails at every larger factor (boxes that grow about their
@@ -215,20 +184,21 @@ void OverlappingPairs(std::span<const LabelBox> boxes, size_t movable, size_t& c
     }
 }
 
-// What a page around a label holds as far as its fit goes, told in 64
-// bits: mixed so that boxes a hair apart tell apart, and summed so that the
-// order the labels come in does not count.
+// What a page around a label holds as far as its fit goes, as a 64-bit
+// hash: each value mixed (the SplitMix64 finaliser) so that boxes a hair
+// apart hash apart, and the labels' hashes summed so that the order they
+// come in does not count.
 uint64_t Mixed(uint64_t v) {
   v += 0x9E3779B97F4A7C15ull;
   v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
   v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
   return v ^ (v >> 31);
 }
-uint64_t Told(float v) { return Mixed(std::bit_cast<uint32_t>(v)); }
-uint64_t Told(float x1, float x2, float y1, float y2) {
-  return Mixed(Told(x1) ^ Mixed(Told(x2) ^ Mixed(Told(y1) ^ Mixed(Told(y2)))));
+uint64_t HashOf(float v) { return Mixed(std::bit_cast<uint32_t>(v)); }
+uint64_t HashOf(float x1, float x2, float y1, float y2) {
+  return Mixed(HashOf(x1) ^ Mixed(HashOf(x2) ^ Mixed(HashOf(y1) ^ Mixed(HashOf(y2)))));
 }
-uint64_t Told(const LabelBox& b) { return Told(b.x1, b.x2, b.y1, b.y2); }
+uint64_t HashOf(const LabelBox& b) { return HashOf(b.x1, b.x2, b.y1, b.y2); }
 
 // The block: each of `at` (a box at the place and size the program gave
 // its label; invalid for a label that is not of the block there) drawn at
@@ -326,12 +296,11 @@ float FitBlock(std::span<const LabelBox> at, const LabelRoomBox& room, std::span
 // finite), what the fit cost, and how each label was drawn.
 std::vector<LabelBox> Finish(std::vector<LabelBox>& out, std::span<const float> factors,
                              std::span<const FitLabel> labels, uint64_t around, size_t compared, FitCost* cost,
-                             std::vector<FitKept>* kept, std::vector<std::vector<size_t>>&& onto) {
+                             std::vector<FitKept>* kept) {
   for (size_t i = 0; i < out.size(); ++i) {
     out[i].valid = out[i].valid && Usable(out[i]);
     if (kept != nullptr)
-      (*kept)[i] = {out[i].valid ? factors[i] : 0.0f, around, labels[i].wanted.Width(), labels[i].wanted.Height(),
-                    i < onto.size() ? std::move(onto[i]) : std::vector<size_t>{}};
+      (*kept)[i] = {out[i].valid ? factors[i] : 0.0f, around, labels[i].wanted.Width(), labels[i].wanted.Height()};
   }
   if (cost != nullptr) cost->pairsCompared += compared;
   return std::move(out);
@@ -341,7 +310,7 @@ std::vector<LabelBox> Finish(std::vector<LabelBox>& out, std::span<const float> 
 
 std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoomBox& room,
                                 std::span<const LabelBox> texts, FitCost* cost, std::vector<FitKept>* kept,
-                                const FitReads& reads) {
+                                const FitDrawable& on) {
   const size_t n = labels.size();
   std::vector<LabelBox> out(n);
   std::vector<float> factors(n, 0.0f);
@@ -363,17 +332,17 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
   std::vector<LabelBox> blockDrawn(n);
   const float block = FitBlock(home, room, fixed, blockDrawn, factors, compared);
   // (a label whose text would not read is not drawn: nothing gives way to it)
-  auto drawn = [&](size_t i, const LabelBox& b) { return !reads || reads(i, b); };
+  auto drawn = [&](size_t i, const LabelBox& b) { return !on.reads || on.reads(i, b); };
   for (size_t i = 0; i < n; ++i)
     if (labels[i].kind == FitKind::kBlock && blockDrawn[i].valid && drawn(i, blockDrawn[i])) out[i] = blockDrawn[i];
     else factors[i] = 0.0f;
 
   // The page around each label as far as its fit goes: what a factor kept
   // in it holds for.
-  uint64_t around = Told(room.x1, room.x2, room.y1, room.y2);
-  for (const LabelBox& t : fixed) around += Told(t);
+  uint64_t around = HashOf(room.x1, room.x2, room.y1, room.y2);
+  for (const LabelBox& t : fixed) around += HashOf(t);
   for (const LabelBox& b : home)
-    if (b.valid) around += Mixed(Told(b) + 1);
+    if (b.valid) around += Mixed(HashOf(b) + 1);
   const auto sameSize = [](float kept, float now) {
     return std::abs(kept - now) <= kKeptSizeShare * std::max(std::abs(kept), std::abs(now));
   };
@@ -389,14 +358,14 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     if (l.kind == FitKind::kBlock || !Usable(l.wanted)) continue;
     acted.push_back(i);
     ceiling[i] = Ceiling(l, block, room);
-    if (l.keptAround != 0 && l.keptAround == around && sameSize(l.keptWidth, l.wanted.Width()) &&
-        sameSize(l.keptHeight, l.wanted.Height())) {
-      asKept[i] = !l.keptCeiling;
-      ceiling[i] = l.keptCeiling ? std::min(ceiling[i], l.kept) : l.kept;
+    if (l.kept.around != 0 && l.kept.around == around && sameSize(l.kept.width, l.wanted.Width()) &&
+        sameSize(l.kept.height, l.wanted.Height())) {
+      asKept[i] = !l.kept.ceiling;
+      ceiling[i] = l.kept.ceiling ? std::min(ceiling[i], l.kept.factor) : l.kept.factor;
     }
   }
   const size_t m = acted.size();
-  if (m == 0) return Finish(out, factors, labels, around, compared, cost, kept, {});
+  if (m == 0) return Finish(out, factors, labels, around, compared, cost, kept);
   // Which labels each may meet: those before it whose boxes as drawn lie
   // within its largest box (a box that gives way shrinks inside it), and
   // the texts there.
@@ -418,25 +387,31 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     else textsNear[acted[p]].push_back(boxes[q]);
   });
   // Each in turn gives way to those before it as drawn, but the ones it
-  // was put on: as the user put it, or, not yet decided, by the rule.
-  std::vector<std::vector<size_t>> onto(n);
+  // was put on. It is drawn at the largest factor at which it keeps apart;
+  // where its text would not read there (or it would have no room), at
+  // the largest at which it reaches into none of them further than the
+  // drawable fills in one pixel: a label the user put is never left out
+  // for less than a pixel the screen would not show.
   std::vector<size_t> before = blockLabels;
   for (const size_t i : acted) {
     const FitLabel& l = labels[i];
-    if (l.kind == FitKind::kAsPut && !l.overDecided) onto[i] = PutOn(labels, i, before, onto);
-    else if (l.kind == FitKind::kAsPut)
+    std::vector<size_t> onto;
+    if (l.kind == FitKind::kAsPut)
       for (const size_t j : l.over)
-        if (std::find(before.begin(), before.end(), j) != before.end()) onto[i].push_back(j);
-    float k = ceiling[i];
-    if (!asKept[i]) {
-      auto at = [&](float t) { return Slid(l.wanted, t * ceiling[i], room); };
+        if (std::find(before.begin(), before.end(), j) != before.end()) onto.push_back(j);
+    auto at = [&](float t) { return Slid(l.wanted, t * ceiling[i], room); };
+    auto apart = [&](float sx, float sy) {
       float t = 1.0f;
-      for (const LabelBox& text : textsNear[i]) t = std::min(t, LargestApart([&](float u) { return !Meet(at(u), text); }));
+      for (const LabelBox& text : textsNear[i])
+        t = std::min(t, LargestApart([&](float u) { return !MeetBeyond(at(u), text, sx, sy); }));
       for (const size_t j : mayMeet[i])
-        if (out[j].valid && std::find(onto[i].begin(), onto[i].end(), j) == onto[i].end())
-          t = std::min(t, LargestApart([&](float u) { return !Meet(at(u), out[j]); }));
-      k = t * ceiling[i];
-    }
+        if (out[j].valid && std::find(onto.begin(), onto.end(), j) == onto.end())
+          t = std::min(t, LargestApart([&](float u) { return !MeetBeyond(at(u), out[j], sx, sy); }));
+      return t * ceiling[i];
+    };
+    float k = asKept[i] ? ceiling[i] : apart(0.0f, 0.0f);
+    if (!asKept[i] && !(k > 0.0f && drawn(i, Slid(l.wanted, k, room))) && (on.pixelX > 0.0f || on.pixelY > 0.0f))
+      k = apart(on.pixelX, on.pixelY);
     // (one with no room is not drawn, not even as a speck on paper)
     if (k > 0.0f && drawn(i, Slid(l.wanted, k, room))) {
       out[i] = Slid(l.wanted, k, room);
@@ -445,20 +420,49 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     }
   }
 
-  return Finish(out, factors, labels, around, compared, cost, kept, std::move(onto));
+  return Finish(out, factors, labels, around, compared, cost, kept);
 }
 
-bool DropTakes(const LabelDrop& d) {
-  if (!d.drawn.valid) return false;
-  if (!d.sizing) return true;
-  const bool wider = d.wanted.Width() > d.taken.Width() + kTouch, taller = d.wanted.Height() > d.taken.Height() + kTouch;
-  const bool narrower = d.wanted.Width() < d.taken.Width() - kTouch,
-             lower = d.wanted.Height() < d.taken.Height() - kTouch;
-  const bool larger = (wider || taller) && !narrower && !lower;
-  // Sizes and text alike are told within what a rounding of the page's
-  // arithmetic leaves between boxes (kTouch): a text drawn no smaller than
-  // the box taken, kTouch in from each side, holds is as large.
-  const LabelBox least = LabelBox::Around(d.taken.Cx(), d.taken.Cy(), d.taken.Width() - 2.0f * kTouch,
-                                          d.taken.Height() - 2.0f * kTouch);
-  return !larger || TextHeight(d.drawn, d.units) >= TextHeight(least, d.units);
+std::vector<LabelBox> FitPage(std::span<const PageLabel> labels, const PageDrawable& d, std::vector<FitKept>* kept) {
+  const size_t n = labels.size();
+  if (!RoomUsable(d.room)) {
+    if (kept != nullptr) kept->assign(n, FitKept{});
+    return std::vector<LabelBox>(n);
+  }
+  // (a place on the frame's line, to rounding, is on the frame)
+  constexpr float e = 0.002f;
+  auto onFrame = [&](const LabelBox& b) {
+    return b.valid && b.Cx() >= d.frame.x1 - e && b.Cx() <= d.frame.x2 + e && b.Cy() >= d.frame.y1 - e &&
+           b.Cy() <= d.frame.y2 + e;
+  };
+  bool members = false, memberOn = false;
+  std::vector<FitLabel> fit(n);
+  for (size_t k = 0; k < n; ++k) {
+    const PageLabel& l = labels[k];
+    if (!l.ours) continue;
+    members = members || l.member;
+    FitLabel& it = fit[k];
+    it.kind = l.kind;
+    it.ownSize = l.ownSize;
+    it.kept = l.kept;
+    if (l.kind == FitKind::kAsPut)
+      for (const size_t j : l.over)
+        if (j != k && j < n && labels[j].ours) it.over.push_back(j);
+    if (l.kind != FitKind::kBlock && onFrame(l.home)) it.home = RaisedToLegible(l.home, l.units, d.least);
+    if (!onFrame(l.page)) continue;
+    it.wanted = RaisedToLegible(l.page, l.units, d.least);
+    it.raised = l.page.Width() > 0.0f ? it.wanted.Width() / l.page.Width() : 1.0f;
+    memberOn = memberOn || l.member;
+  }
+  // The heading and the note row speak of the members' labels: where the
+  // page has some and none of them stands on the frame, or none is drawn,
+  // they are not drawn either.
+  for (size_t k = 0; k < n; ++k)
+    if (labels[k].aboutMembers && members && !memberOn) fit[k].wanted.valid = fit[k].home.valid = false;
+  std::vector<LabelBox> boxes = FitLabels(fit, d.room, d.texts, nullptr, kept, d.on);
+  bool memberDrawn = false;
+  for (size_t k = 0; k < n; ++k) memberDrawn = memberDrawn || (boxes[k].valid && labels[k].member);
+  for (size_t k = 0; k < n; ++k)
+    if (labels[k].aboutMembers && members && !memberDrawn) boxes[k].valid = false;
+  return boxes;
 }

@@ -29,32 +29,35 @@
 // user's actions (their order in `labels`), and each gives way alone: it
 // is drawn at the largest factor up to its ceiling at which its box, slid
 // inside the room, lies over no label before it as that is drawn and over
-// no text. Of two the user acted on, the later gives way; no label ever
-// gives way to one the user acted on later, so what the user does to one
-// label changes no other. Where it would have no room (or its text would
-// not read) where the user puts it, the drop does not take (DropTakes):
-// one is left out only where later actions (a zoom, new axes, another
-// window) leave it no room. Its ceiling is
-// the room's, and for a label whose size is still the block's (one the
-// user only moved), the block's factor or its size on the page, whichever
-// is larger: moved out of a block the window squeezes, it keeps the size
-// the user saw, and where the window draws the block larger, so is it.
+// no text; where its text would not read at that factor (or it would have
+// no room), at the largest at which it reaches into none of them further
+// than a pixel of the drawable (FitDrawable): a label the user put is never
+// left out for less than the screen shows. Of two the user acted on, the
+// later gives way; no label ever gives way to one the user acted on later,
+// so what the user does to one label changes no other. Where it would have
+// no room (or its text would not read) where the user puts it, the drag
+// does not take (LabelDrag.h): one is left out only where later actions
+// (a zoom, new axes, another window) leave it no room. Its ceiling is the
+// room's, and for a label whose size is still the block's (one the user
+// only moved), the block's factor or its size on the page, whichever is
+// larger: moved out of a block the window squeezes, it keeps the size the
+// user saw, and where the window draws the block larger, so is it.
 //
-// A label the user put over others lies over the one it was dropped on:
-// of the labels before it whose box holds its middle, the nearest (and
-// those that one lies over); one the user sized, over those whose middle
-// its box covers or whose box holds its middle as well; each at its size
-// on the page, centred at its place. That is decided when the user lets
-// it go, and kept (FitLabel::over): later zooms, new axes and windows
-// never add a label under it. It gives way to all the others.
+// A label the user put over others lies over them (FitLabel::over) and
+// gives way to all the others. What it lies over is decided when the user
+// lets it go, on the labels as drawn when the drag began (LabelDrag.h's
+// LiesOver: the one its drop aims at and those that one lies over; for a
+// sizing, those whose middle its box covers or whose box holds its middle
+// too), and kept by the labels' ids: later zooms, new axes and windows
+// never put another label under it.
 //
 // On the screen a label whose text would not read at the size it is drawn
-// is not drawn (FitLabels' `reads`): no label the user acted on gives way
-// to it, and none lies over it.
+// is not drawn (FitDrawable's `reads`): no label the user acted on gives
+// way to it, and none lies over it.
 //
 // As the page left it. A label may carry the factor the page drew it at
-// and the page around it then (FitKept): while the page around it is as it
-// was (the room, the texts, the block's labels at their homes, its own
+// and the page around it then (LabelKept): while the page around it is as
+// it was (the room, the texts, the block's labels at their homes, its own
 // wanted size), it is drawn at that factor, or, kept as a ceiling, no
 // larger. The page's labels are kept so when the user takes one, and the
 // one taken keeps its factor as its ceiling for a move: a move draws it no
@@ -64,6 +67,15 @@
 // draws it below the legible height does not raise it over the box the
 // user made. Once the page around them changes (a zoom, new axes, another
 // window, paper), the rule above draws them anew.
+//
+// Where each piece is: FitLabels fits plain boxes; FitPage fits a page's
+// labels (which stand on the frame, raised to the legible height, the
+// heading and note row only with a member); LabelDrag.h says what a drag
+// asks for (the box carried or sized, what it lies over) and whether it
+// takes; LabelFitMemory.h holds what the page remembers of each label
+// (its home, the factor kept, its sizes as set, what it lies over), by the
+// label's id, apart from what the user set (LabelRecord); DrawLabel.h and
+// LabelMoves.h carry the rule out on the page's labels.
 #pragma once
 
 #include <cstddef>
@@ -73,6 +85,7 @@
 #include <vector>
 
 #include "app/LabelBox.h"
+#include "app/LabelFitMemory.h"
 
 struct FitLabel {
   LabelBox wanted;  // centred at its place, at its wanted size; invalid: not drawn
@@ -82,17 +95,11 @@ struct FitLabel {
   // A label the user acted on: its wanted box at the place and size the
   // program gave it, where it counts for the block (invalid: nowhere).
   LabelBox home{};
-  // The factor it was drawn at as the page left it (0: not drawn), the
-  // page around it then (FitKept::around; 0: none kept), its wanted size
-  // then, and whether the factor is only its ceiling.
-  float kept = 0.0f;
-  uint64_t keptAround = 0;
-  float keptWidth = 0.0f, keptHeight = 0.0f;
-  bool keptCeiling = false;
+  // How the page drew it when the user last took a label (LabelKept): a
+  // factor kept for the page around it then.
+  LabelKept kept{};
   // A label the user put over others (kAsPut): the labels it lies over
-  // (their indices in `labels`) as decided when the user let it go; while
-  // not decided, the fit decides them by the rule (FitKept::over).
-  bool overDecided = false;
+  // (their indices in `labels`), as decided when the user let it go.
   std::vector<size_t> over{};
 };
 
@@ -101,21 +108,27 @@ struct FitCost {
   size_t pairsCompared = 0;
 };
 
-// How the fit drew a label, to keep in it (FitLabel::kept): its factor
-// (0 where it is not drawn), the page around it and its wanted size. The
-// size is kept apart from the page: a label moved keeps its size, but its
-// box, centred elsewhere, comes out of the arithmetic a rounding different,
-// so it is told the same within a share (kKeptSizeShare) rather than bit
-// for bit.
+// How the fit drew a label, to keep in it (LabelKept): its factor (0 where
+// it is not drawn), the page around it and its wanted size. The size is
+// kept apart from the page: a label moved keeps its size, but its box,
+// centred elsewhere, comes out of the arithmetic a rounding different, so
+// it is told the same within a share (kKeptSizeShare) rather than bit for
+// bit.
 struct FitKept {
   float factor = 0.0f;
   uint64_t around = 0;
   float width = 0.0f, height = 0.0f;
-  // For a label put over others, the labels it lies over (indices in
-  // `labels`): what the user put it over, to keep when the user lets it go.
-  std::vector<size_t> over{};
 };
 inline constexpr float kKeptSizeShare = 1e-4f;
+
+// What the drawable says of the labels it draws: whether label i's text
+// reads in a box (the screen's test; none on paper, which draws every
+// size), and how large its pixels are (inches across and up; 0 on paper).
+using FitReads = std::function<bool(size_t, const LabelBox&)>;
+struct FitDrawable {
+  FitReads reads{};
+  float pixelX = 0.0f, pixelY = 0.0f;
+};
 
 // The boxes as drawn, one per label, for the room a frame leaves its labels
 // and the boxes of the page's other texts (in inches from the frame's origin
@@ -125,27 +138,43 @@ inline constexpr float kKeptSizeShare = 1e-4f;
 // 0. A text (or a home) that is not valid, finite and not inverted is
 // passed over. The boxes compared grow with the labels and texts that lie
 // near one another, not with the square of their number. With `kept`, how
-// each label was drawn, to keep. With `reads`, whether label i's text reads
-// in a box (the screen's test): a label whose text would not read is not
-// drawn, and the labels the user acted on do not give way to it.
-using FitReads = std::function<bool(size_t, const LabelBox&)>;
+// each label was drawn, to keep. A label whose text would not read
+// (`on.reads`) is not drawn, and the labels the user acted on do not give
+// way to it.
 std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoomBox& room,
                                 std::span<const LabelBox> texts, FitCost* cost = nullptr,
-                                std::vector<FitKept>* kept = nullptr, const FitReads& reads = {});
+                                std::vector<FitKept>* kept = nullptr, const FitDrawable& on = {});
 
-// Whether what the user did to a label with the pointer takes: the label
-// as the page showed it when taken (`taken`), its wanted box once moved or
-// sized (`wanted`) and its box as the page would draw it then (`drawn`:
-// invalid where it would not be drawn: no room there, or its text would
-// not read); `units` the characters of its text. A drop or move takes
-// where the label is drawn; a sizing too, but one that made its box larger
-// (wider or taller, and neither narrower nor lower) takes only where its
-// text is drawn no smaller than before. Sizes are told within what a
-// rounding of the page's arithmetic leaves (kTouch on each side of a box).
-// One that does not take leaves the label as it was.
-struct LabelDrop {
-  bool sizing = false;
-  LabelBox taken, wanted, drawn;
+// One label of a page as the page holds it, for FitPage: its box at its
+// place at its size on the page (and at its home, for one the user acted
+// on; invalid where the frame's scales give no number), the characters of
+// its text, and what the user and the page's memory say of it.
+struct PageLabel {
+  bool ours = false;  // a label of the page being drawn (its owner's)
+  LabelBox page{}, home{};
   float units = 0.0f;
+  FitKind kind = FitKind::kBlock;
+  bool ownSize = false;
+  bool member = false;        // names a suite member
+  bool aboutMembers = false;  // the block's heading, or its row that says which members are labelled
+  LabelKept kept{};
+  std::vector<size_t> over{};  // (indices in the page's labels)
 };
-bool DropTakes(const LabelDrop& drop);
+// The drawable a page's labels are fitted for: its frame and the labels'
+// room (LabelRoom), the boxes of the graph's other texts, the least text
+// height it draws legibly (0 on paper) and what it says of the texts.
+struct PageDrawable {
+  LabelRoomBox frame{}, room{};
+  std::span<const LabelBox> texts{};
+  float least = 0.0f;
+  FitDrawable on{};
+};
+// The page's labels as drawn, one box per label (invalid for one not
+// drawn): a label whose place lies off the frame is not drawn (nor counts
+// at its home where that lies off it); each stands at its place at its
+// size on the page, raised to the drawable's least legible height; the
+// labels that speak of the members (the heading and the note row) are
+// drawn only where a member is. With `kept`, how each was drawn
+// (FitLabels).
+std::vector<LabelBox> FitPage(std::span<const PageLabel> labels, const PageDrawable& drawable,
+                              std::vector<FitKept>* kept = nullptr);

@@ -6,84 +6,30 @@
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/PlotText.h"
 #include "app/DrawLabel.h"
+#include "app/LabelDrag.h"
 #include "app/LabelFit.h"
 #include "app/PageLayout.h"
 
 namespace {
 
-// An extent [lo, hi] moved (and, when longer, cut) into [a, z].
-void IntoExtent(float& lo, float& hi, float a, float z) {
-  const float half = std::min(hi - lo, z - a) / 2.0f;
-  const float c = std::clamp((lo + hi) / 2.0f, a + half, z - half);
-  lo = c - half;
-  hi = c + half;
-}
-
-// A box centred at (x, y), held inside the room.
-LabelBox CentredInRoom(const LabelBox& b, float x, float y, const LabelRoomBox& room) {
-  LabelBox out = LabelBox::Around(x, y, b.Width(), b.Height());
-  IntoExtent(out.x1, out.x2, room.x1, room.x2);
-  IntoExtent(out.y1, out.y2, room.y1, room.y2);
-  return out;
-}
-
-// Whether a box as drawn lies on a label other than l as the page showed
-// them (`shown`, else as seen now): the user put l on another label. (A
-// box that only reaches over another's edge is not put on it: the two are
-// kept apart.)
-bool PutOnAnother(const LabelRecord& l, const LabelBox& target, const GraphFrame& f, const LabelBoxesShown* shown) {
-  const LabelBoxesShown now = shown != nullptr ? LabelBoxesShown{} : LabelsShown(l.LabelOwner, f);
-  const LabelBoxesShown& boxes = shown != nullptr ? *shown : now;
+// The slot of the label with this id, 0 where none has it.
+int32_t SlotOf(uint32_t id) {
   const LabelStoreRecord& s = LabelStore();
-  for (int32_t i = 1; i <= s.LabelCount && static_cast<size_t>(i) <= boxes.size(); ++i) {
-    const LabelBox& b = boxes[static_cast<size_t>(i - 1)];
-    if (&s.Slot(i) != &l && b.valid && b.Width() > 0.0f && b.Height() > 0.0f && LiesOn(target, b)) return true;
-  }
-  return false;
+  for (int32_t i = 1; i <= s.LabelCount; ++i)
+    if (s.Slot(i).LabelId == id) return i;
+  return 0;
 }
 
-// l's box as the page showed it when the drag began (`shown`), else `now`.
-LabelBox ShownBox(const LabelRecord& l, const LabelBoxesShown* shown, const LabelBox& now) {
-  const LabelStoreRecord& s = LabelStore();
-  for (int32_t i = 1; shown != nullptr && i <= s.LabelCount && static_cast<size_t>(i) <= shown->size(); ++i) {
-    const LabelBox& d = (*shown)[static_cast<size_t>(i - 1)];
-    if (&s.Slot(i) == &l && d.valid && d.Width() > 0.0f && d.Height() > 0.0f) return d;
-  }
-  return now;
-}
-
-// A label the user takes out of the block keeps the place and size the
-// program gave it as its home, where it still counts for the block.
-void TakeFromBlock(LabelRecord& l) {
-  if (l.LabelPlacedBy != FitKind::kBlock) return;
-  l.LabelHomeX = l.LabelX;
-  l.LabelHomeY = l.LabelY;
-  l.LabelHomeSizeX = l.LabelSizeX;
-  l.LabelHomeSizeY = l.LabelSizeY;
-  l.SizesSet.HomeSizeX = l.SizesSet.SizeX;
-  l.SizesSet.HomeSizeY = l.SizesSet.SizeY;
+// The label in slot `from` moved to slot `to`, the ones between moving up
+// or down one.
+void MoveSlot(int32_t from, int32_t to) {
+  LabelStoreRecord& s = LabelStore();
+  auto at = [&](int32_t i) { return s.Labels.begin() + (i - 1); };
+  if (from < to) std::rotate(at(from), at(from) + 1, at(to) + 1);
+  else if (to < from) std::rotate(at(to), at(from), at(from) + 1);
 }
 
 }  // namespace
-
-void MoveLabelTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame, const LabelBoxesShown* shown) {
-  const LabelBox page = PlottedBox(l, frame);
-  const LabelRoomBox room = LabelRoom(frame);
-  if (!page.valid || !RoomUsable(room) || !std::isfinite(pageX) || !std::isfinite(pageY)) return;
-  TakeFromBlock(l);
-  // The user carries the label as the page showed it when the drag began:
-  // its middle follows the pointer as far as that box stays inside the
-  // room. Only its place changes (how large it is drawn there is the
-  // fit's).
-  LabelBox drawn = DrawnLabelBox(l, frame);
-  if (!drawn.valid) drawn = RaisedToLegible(page, TextUnits(l.LabelText), ScreenTextFloor());
-  const LabelBox carried = CentredInRoom(ShownBox(l, shown, drawn), pageX - frame.OriginX, pageY - frame.OriginY, room);
-  l.LabelX = XOFPL(carried.Cx() + frame.OriginX, frame);
-  l.LabelY = YOFPL(carried.Cy() + frame.OriginY, frame);
-  l.LabelPlacedBy = PutOnAnother(l, carried, frame, shown) ? FitKind::kAsPut : FitKind::kOwn;
-  // (how large the page drew it when it was taken is its ceiling)
-  l.LabelKeptCeiling = true;
-}
 
 void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
   const LabelRoomBox f = FrameBox(frame);
@@ -94,102 +40,124 @@ void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& fr
   l.AnchorY = YOFPL(ay + frame.OriginY, frame);
 }
 
-LabelBox SizeLabelTo(LabelRecord& l, int32_t handle, std::array<int32_t, 2> sides, float gx, float gy,
-                     const GraphFrame& frame, const LabelBoxesShown* shown) {
-  const bool sizeX = handle == 1 || handle == -1 || handle == 2;
-  const bool sizeY = handle == 1 || handle == -1 || handle == -2;
-  LabelBox b = DrawnLabelBox(l, frame);
-  const LabelRoomBox room = LabelRoom(frame);
-  if (!b.valid || !RoomUsable(room)) return {};
-  TakeFromBlock(l);
-  // The box the user asks for: the one the page showed when the drag began
-  // with the picked edges where the pointer is. It says whether the user
-  // put the label on another.
-  LabelBox asked = ShownBox(l, shown, b);
-  // Never smaller than its text at a legible height, nor than it is drawn
-  // where that is smaller (drawn smaller beside its neighbours): a box made
-  // smaller never jumps larger, onto them.
-  const float units = TextUnits(l.LabelText);
-  const float text = LegibleTextHeight(LabelTextMinimum(frame));
-  const float wMin = std::min(BoxWidthFor(units, text), b.Width());
-  const float hMin = std::min(kBoxHeight * text, b.Height());
-  // The picked edge follows the pointer, the opposite edge stays where it
-  // is, and the box stays within the room.
-  auto follow = [](float& lo, float& hi, int32_t side, float p, float a, float z, float least) {
-    if (!std::isfinite(p) || z - a < least) return;
-    if (side > 0) {
-      hi = std::clamp(std::max(p, lo + least), a, z);
-      lo = std::max(a, std::min(lo, hi - least));
-    } else {
-      lo = std::clamp(std::min(p, hi - least), a, z);
-      hi = std::min(z, std::max(hi, lo + least));
-    }
-  };
-  if (sizeX) follow(b.x1, b.x2, sides[0], PLOFX(gx, frame), room.x1, room.x2, wMin);
-  if (sizeY) follow(b.y1, b.y2, sides[1], PLOFY(gy, frame), room.y1, room.y2, hMin);
-  // (the box asked for is where the pointer put its edges, however small:
-  // a box drawn larger than asked is not put on a label the user kept it
-  // off)
-  if (sizeX) follow(asked.x1, asked.x2, sides[0], PLOFX(gx, frame), room.x1, room.x2, 0.0f);
-  if (sizeY) follow(asked.y1, asked.y2, sides[1], PLOFY(gy, frame), room.y1, room.y2, 0.0f);
-  const bool over = PutOnAnother(l, asked, frame, shown);
-  // The box as sized is the label's box on the page. Where the drawable
-  // draws its text at its least legible height, the page's text could be
-  // any height up to that and look alike here: the label keeps the text it
-  // printed with, measured where the printed page draws the graph (whose
-  // proportions a small window's margins change), no larger than sized.
-  GraphFrame printed = frame;
-  PlaceFrame(printed, kCurveGraphPlace);
-  const float floor = ScreenTextFloor();
-  const bool atFloor = floor > 0.0f && TextHeight(b, units) <= floor * 1.001f;
-  const float printedBefore = TextHeight(PlottedBox(l, printed), units);
-  StoreBox(l, b, frame);
-  if (atFloor) {
-    const float printedNow = TextHeight(PlottedBox(l, printed), units);
-    const float keep = printedNow > 0.0f ? std::min(printedBefore / printedNow, 1.0f) : 1.0f;
-    if (std::isfinite(keep) && keep > 0.0f) StoreBox(l, b.Scaled(keep), frame);
+LabelTaken TakeLabel(int32_t slot, int32_t handle, float pageX, float pageY, const GraphFrame& frame) {
+  LabelTaken t;
+  const LabelStoreRecord& s = LabelStore();
+  if (slot < 1 || slot > s.LabelCount) return t;
+  const LabelRecord& l = s.Slot(slot);
+  const std::vector<FitKept> kept = KeepLabelsAsShown(l.LabelOwner, frame, &t.shown);
+  t.slot = slot;
+  t.label = l;
+  t.memory = LabelMemoryOf(l.LabelId);
+  t.around = kept[static_cast<size_t>(slot - 1)].around;
+  t.handle = handle;
+  t.frame = frame;
+  for (int32_t i = 1; i <= s.LabelCount; ++i) t.ids.push_back(s.Slot(i).LabelId);
+  for (int32_t i = 1; i <= s.LabelCount; ++i) {
+    std::vector<size_t>& onto = t.onto.emplace_back();
+    for (const uint32_t id : LabelMemoryOf(s.Slot(i).LabelId).over)
+      if (const int32_t j = SlotOf(id); j != 0) onto.push_back(static_cast<size_t>(j - 1));
   }
-  l.LabelPlacedBy = over ? FitKind::kAsPut : FitKind::kOwn;
-  l.LabelSizedByUser = true;
-  // The box was sized as the window drew the label, which may be smaller
-  // than the legible height the screen raises its size to (a block the
-  // window squeezes): while the page around it stays, it is drawn no larger
-  // than sized, not raised over again.
-  KeepLabelDrawnAtMost(l, b, frame);
-  return b;
+  // (the sides the press is nearer to, of the box as shown)
+  LabelBox b = t.shown[static_cast<size_t>(slot - 1)];
+  if (!b.valid) b = PlottedBox(l, frame);
+  t.sides = {pageX - frame.OriginX >= b.Cx() ? 1 : -1, pageY - frame.OriginY >= b.Cy() ? 1 : -1};
+  return t;
 }
 
-int32_t DragLabel(const LabelStoreRecord& atPress, int32_t taken, int32_t handle, std::array<int32_t, 2> sides,
-                  float pageX, float pageY, bool anchorFollows, const GraphFrame& frame, const LabelBoxesShown& shown) {
+int32_t DragLabel(const LabelTaken& t, float pageX, float pageY, bool anchorFollows, LabelBox* drawnNow) {
   LabelStoreRecord& s = LabelStore();
-  s = atPress;
-  if (taken < 1 || taken > s.LabelCount || static_cast<size_t>(taken) > shown.size()) return taken;
-  LabelRecord& l = s.Slot(taken);
-  LabelBox sized{};
-  if (handle != 0) sized = SizeLabelTo(l, handle, sides, XOFPL(pageX, frame), YOFPL(pageY, frame), frame, &shown);
-  else MoveLabelTo(l, pageX, pageY, frame, &shown);
+  const int32_t at = SlotOf(t.label.LabelId);
+  if (t.slot < 1 || at == 0 || static_cast<size_t>(t.slot) > t.shown.size()) return at;
+  const GraphFrame& f = t.frame;
+  const LabelRoomBox room = LabelRoom(f);
+  const LabelBox& shown = t.shown[static_cast<size_t>(t.slot - 1)];
+  const bool sizing = t.handle != 0;
+  LabelRecord l = t.label;
+  LabelMemory memory = t.memory;
+  const float units = TextUnits(l.LabelText);
+  LabelBox put{};
+  float aimX = 0.0f, aimY = 0.0f;
+  const bool asked = PlottedBox(l, f).valid && shown.valid && RoomUsable(room) && std::isfinite(pageX) &&
+                     std::isfinite(pageY);
+  if (asked) {
+    // Taken out of the block, it keeps the place and size the program gave
+    // it as its home, where it still counts for the block.
+    if (l.LabelPlacedBy == FitKind::kBlock) {
+      memory.home = {l.LabelX, l.LabelY, l.LabelSizeX, l.LabelSizeY};
+      memory.sizesSet.homeSizeX = memory.sizesSet.sizeX;
+      memory.sizesSet.homeSizeY = memory.sizesSet.sizeY;
+    }
+    if (!sizing) {
+      // Carried as the page showed it, its middle at the pointer as far as
+      // it stays inside the room; how large it is drawn there is the fit's,
+      // no larger than when taken.
+      put = CarriedBox(shown, pageX - f.OriginX, pageY - f.OriginY, room);
+      const std::array<float, 2> aim = AimOf(pageX - f.OriginX, pageY - f.OriginY, put, room);
+      aimX = aim[0];
+      aimY = aim[1];
+      l.LabelX = XOFPL(put.Cx() + f.OriginX, f);
+      l.LabelY = YOFPL(put.Cy() + f.OriginY, f);
+      memory.kept.ceiling = true;
+    } else {
+      // (the pointer as the graph's user values hold it)
+      const float x = PLOFX(XOFPL(pageX, f), f), y = PLOFY(YOFPL(pageY, f), f);
+      const float text = LegibleTextHeight(LabelTextMinimum(f));
+      put = SizedBox(shown, t.handle, t.sides, x, y, {BoxWidthFor(units, text), kBoxHeight * text}, room);
+      aimX = put.Cx();
+      aimY = put.Cy();
+      // The box as sized is the label's box on the page (but where the
+      // screen draws it at its floor: SizedOnPage), measured for the page
+      // as printed too, where the curve graph stands at kCurveGraphPlace.
+      GraphFrame printed = f;
+      PlaceFrame(printed, kCurveGraphPlace);
+      const float printedBefore = TextHeight(PlottedBox(l, printed), units);
+      StoreBox(l, put, f);
+      const float onPage = SizedOnPage(TextHeight(put, units), ScreenTextFloor(), printedBefore,
+                                       TextHeight(PlottedBox(l, printed), units));
+      if (onPage > 0.0f) StoreBox(l, put.Scaled(onPage), f);
+      l.LabelSizedByUser = true;
+      memory.sizesSet.valid = false;  // (its sizes are set anew)
+      // While the page around it stays, it is drawn no larger than sized:
+      // a window that draws it below the legible height does not raise it
+      // over the box the user made.
+      const LabelBox wanted = RaisedToLegible(PlottedBox(l, f), units, ScreenTextFloor());
+      const float ceiling = SizedCeiling(TextHeight(put, units), TextHeight(wanted, units));
+      if (ceiling > 0.0f) memory.kept = {ceiling, t.around, wanted.Width(), wanted.Height(), true};
+    }
+    // What it lies over, of the labels as the page showed them, kept by id.
+    const std::vector<size_t> over =
+        LiesOver(put, aimX, aimY, sizing, static_cast<size_t>(t.slot - 1), t.shown, t.onto);
+    l.LabelPlacedBy = over.empty() ? FitKind::kOwn : FitKind::kAsPut;
+    memory.over.clear();
+    for (const size_t j : over) memory.over.push_back(t.ids[j]);
+  }
   if (anchorFollows) {
     l.AnchorX = l.LabelX;
     l.AnchorY = l.LabelY;
   }
-  // The label acted on comes last: it lies over any label it is put on,
-  // is picked first, and gives way to every other. What it lies over is
-  // what the user puts it over now.
-  const int32_t now = RaiseLabel(taken);
-  LabelRecord& put = s.Slot(now);
+  // The page with the label acted on last: it lies over what it is put on
+  // and gives way to every other.
+  std::vector<LabelOnPage> page;
+  for (int32_t i = 1; i <= s.LabelCount; ++i)
+    if (i != at) page.push_back({&s.Slot(i), &LabelMemoryOf(s.Slot(i).LabelId)});
+  page.push_back({&l, &memory});
   LabelDrop drop;
-  drop.drawn = KeepWhatLabelLiesOver(put, frame);
-  drop.sizing = handle != 0;
-  drop.units = TextUnits(put.LabelText);
-  drop.taken = shown[static_cast<size_t>(taken - 1)];
-  drop.wanted = drop.sizing ? sized : RaisedToLegible(PlottedBox(put, frame), drop.units, ScreenTextFloor());
-  if (DropTakes(drop)) return now;
-  s = atPress;
-  return taken;
-}
-
-std::array<int32_t, 2> LabelSidesAt(const LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
-  LabelBox b = DrawnLabelBox(l, frame);
-  if (!b.valid) b = PlottedBox(l, frame);
-  return {pageX - frame.OriginX >= b.Cx() ? 1 : -1, pageY - frame.OriginY >= b.Cy() ? 1 : -1};
+  drop.sizing = sizing;
+  drop.units = units;
+  drop.taken = shown;
+  drop.wanted = sizing ? put : RaisedToLegible(PlottedBox(l, f), units, ScreenTextFloor());
+  drop.drawn = asked ? PageLabelBoxes(l.LabelOwner, f, page).back() : LabelBox{};
+  if (DropTakes(drop)) {
+    s.Slot(at) = l;
+    LabelMemoryFor(l.LabelId) = memory;
+    MoveSlot(at, s.LabelCount);
+    if (drawnNow != nullptr) *drawnNow = drop.drawn;
+    return s.LabelCount;
+  }
+  s.Slot(at) = t.label;
+  LabelMemoryFor(l.LabelId) = t.memory;
+  MoveSlot(at, t.slot);
+  if (drawnNow != nullptr) *drawnNow = shown;
+  return t.slot;
 }

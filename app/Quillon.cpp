@@ -391,35 +391,40 @@ void EraseZoomBox() {
   m.ZoomBoxShown = false;
 }
 
-// The outline of label i drawn on the page in XOR, in place of any other.
+// The outline of label i drawn on the page in XOR, in place of any other
+// (in `box` where that is known, else where the label is drawn).
 void HideOutline() {
   MainStateRecord& m = gMain;
   if (m.OutlineLabel >= 1 && m.OutlineLabel <= LabelStore().LabelCount)
-    DRAWLABEL(m.OutlineLabel, true, m.OutlineFrame);
+    DrawLabelOutline(m.OutlineLabel, m.OutlineBox, m.OutlineFrame);
   m.OutlineLabel = 0;
 }
-void ShowOutline(int32_t i, const GraphFrame& frame) {
+void ShowOutline(int32_t i, const GraphFrame& frame, const LabelBox* box = nullptr) {
   MainStateRecord& m = gMain;
   if (m.OutlineLabel == i) return;
   HideOutline();
+  if (i < 1 || i > LabelStore().LabelCount) return;
   m.OutlineFrame = frame;
-  DRAWLABEL(i, true, m.OutlineFrame);
+  m.OutlineBox = box != nullptr ? *box : DrawnLabelBox(LabelStore().Slot(i), frame);
+  DrawLabelOutline(i, m.OutlineBox, m.OutlineFrame);
   m.OutlineLabel = i;
 }
 
 // The picked label changed by the pointer's page point (inches): its
 // anchor, or its size or its place as far as that takes (DragLabel), each
-// held on the graph's frame.
-void UpdateLabel(float pageX, float pageY) {
+// held on the graph's frame; then, `outlined`, its outline shown.
+void UpdateLabel(float pageX, float pageY, bool outlined) {
   MainStateRecord& m = gMain;
   LabelStoreRecord& s = LabelStore();
   if (m.PickedLabel < 1 || m.PickedLabel > s.LabelCount) return;
   if (m.AnchorPicked) {
     MoveAnchorTo(s.Slot(m.PickedLabel), pageX, pageY, m.PickedFrame);
+    if (outlined) ShowOutline(m.PickedLabel, m.PickedFrame);
     return;
   }
-  m.PickedLabel = DragLabel(m.LabelsTaken, m.TakenLabel, m.HandleMode, m.SizeSides, pageX, pageY, m.LabelAtAnchor,
-                            m.PickedFrame, m.LabelsAtPress);
+  LabelBox drawn;
+  m.PickedLabel = DragLabel(m.Taken, pageX, pageY, m.LabelAtAnchor, &drawn);
+  if (outlined) ShowOutline(m.PickedLabel, m.PickedFrame, &drawn);
 }
 
 void MouseDown(const EventRecord& r) {
@@ -433,16 +438,11 @@ void MouseDown(const EventRecord& r) {
     // that the label taken alone changes, and is drawn when let go as its
     // outline shows it.
     HideOutline();
-    {
-      const LabelRecord& l = LabelStore().Slot(m.PickedLabel);
-      m.LabelAtAnchor = LNLYEQ(l.LabelX, l.AnchorX) && LNLYEQ(l.LabelY, l.AnchorY);
-      m.SizeSides = LabelSidesAt(l, PageX(r[5]), PageY(r[6]), m.PickedFrame);
-      m.LabelsAtPress = LabelsShown(l.LabelOwner, m.PickedFrame);
-      KeepLabelsAsShown(l.LabelOwner, m.PickedFrame);
-    }
-    m.LabelsTaken = LabelStore();
-    m.TakenLabel = m.PickedLabel;
-    ShowOutline(m.PickedLabel, m.PickedFrame);
+    const LabelRecord& l = LabelStore().Slot(m.PickedLabel);
+    m.LabelAtAnchor = LNLYEQ(l.LabelX, l.AnchorX) && LNLYEQ(l.LabelY, l.AnchorY);
+    m.Taken = TakeLabel(m.PickedLabel, m.HandleMode, PageX(r[5]), PageY(r[6]), m.PickedFrame);
+    const LabelBox& shown = m.Taken.shown[static_cast<size_t>(m.PickedLabel - 1)];
+    ShowOutline(m.PickedLabel, m.PickedFrame, shown.valid ? &shown : nullptr);
   }
 }
 
@@ -462,8 +462,7 @@ void MouseMotion(const EventRecord& r) {
   if (m.PressButton == 1 && held > kHoldTime) {
     if (m.LabelDragging) {
       HideOutline();
-      UpdateLabel(x, y);
-      ShowOutline(m.PickedLabel, m.PickedFrame);
+      UpdateLabel(x, y, true);
     } else if (DisplaySettings().LZOOM) {
       if (m.ZoomBoxShown) RUBBERBOX(m.PressPoint[0], m.PressPoint[1], m.BoxCorner[0], m.BoxCorner[1]);
       else SETPENCOLOR(kZoomBoxColour);
@@ -491,7 +490,7 @@ void MouseUp(const EventRecord& r) {
   m.PressButton = 0;
   if (m.LabelDragging) {
     HideOutline();
-    UpdateLabel(PageX(m.LastPointer[0]), PageY(m.LastPointer[1]));
+    UpdateLabel(PageX(m.LastPointer[0]), PageY(m.LastPointer[1]), false);
     Redraw();
     m.ZoomBoxShown = m.LabelDragging = false;
     m.PickedLabel = 0;

@@ -8,6 +8,7 @@
 
 #include "VOZUVar/GraphFrame.h"
 #include "app/LabelBox.h"
+#include "app/LabelMoves.h"
 #include "engine/SoundingHandler.h"
 #include "toolkit/core/CommonDialogs.h"
 #include "toolkit/core/Events.h"
@@ -52,23 +53,17 @@ struct MainStateRecord {
   bool LabelAtAnchor = false;
   int32_t PickedLabel = 0;
   GraphFrame PickedFrame{};
-  // The label whose outline is on the page in XOR now (0 none), and the
-  // frame it was drawn on: drawing it once more removes it. A redraw of
-  // the page leaves none.
+  // The label whose outline is on the page in XOR now (0 none), the frame
+  // it was drawn on and its box: drawing it once more removes it. A redraw
+  // of the page leaves none.
   int32_t OutlineLabel = 0;
   GraphFrame OutlineFrame{};
+  LabelBox OutlineBox{};
   bool AnchorPicked = false;
   int32_t HandleMode = 0;
-  // The label's edges that follow the pointer while it is sized (x: 1
-  // right, -1 left; y: 1 top, -1 bottom).
-  std::array<int32_t, 2> SizeSides{1, 1};
-  // The labels as the page showed them when the drag began (a label put
-  // where none of them was is kept off them), the store as it stood then
-  // and the slot of the label taken: each step of the drag starts from
-  // them.
-  LabelBoxesShown LabelsAtPress;
-  LabelStoreRecord LabelsTaken;
-  int32_t TakenLabel = 0;
+  // The label the drag took and the page as it showed it then: each step
+  // of the drag starts from them.
+  LabelTaken Taken;
   // The export's file name and comment keep their last values; the name
   // has room for any path the system takes.
   std::string ExportName = std::string(kFileNameRoom, ' ');

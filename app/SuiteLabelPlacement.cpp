@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/LabelFitMemory.h"
 #include "app/PageLayout.h"
 
 namespace {
@@ -395,6 +396,7 @@ PlacedBlock PlaceBlock(std::span<const SuiteLabel> labels, std::string_view note
 SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corner, const GraphFrame& frame,
                                 std::span<const PlottedCurve> curves, std::string_view note) {
   LabelStoreRecord& store = LabelStore();
+  for (int32_t i = 1; i <= store.LabelCount; ++i) ForgetLabelMemory(store.Slot(i).LabelId);
   store.LabelCount = 0;
   const LabelRoomBox room = LabelRoom(frame);
   const TextDrawable on = CurrentTextDrawable();
@@ -411,6 +413,7 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
       PlaceBlock(labels, note, corner, room, LabelTextMinimum(frame), ScreenTextFloor(), map, texts);
   for (size_t j = 0; j < block.labels.size(); ++j) {
     LabelRecord l;
+    l.LabelId = NewLabelId();
     l.LabelType = DisplaySettings().LabelType;
     l.LabelMember = block.labels[j].member;
     l.LabelOwner = DisplaySettings().LabelPageOwner;

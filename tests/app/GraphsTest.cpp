@@ -16,6 +16,7 @@
 #include "app/DisplaySettings.h"
 #include "app/DrawGrid.h"
 #include "app/DrawLabel.h"
+#include "app/LabelMoves.h"
 #include "app/plotModel.h"
 #include "app/plotRho.h"
 #include "engine/SoundingHandler.h"
@@ -658,7 +659,7 @@ TEST_F(GraphsTest, ASmallLabelKeepsItsBodyAndNeverShrinksBelowItsText) {
   DisplaySettings().LLABELS = true;
   const GraphFrame f = SuiteFrame(true, 10);
   ASSERT_EQ(PlaceSuiteLabels(SuiteLabels(1), 2, f).leftOut, 0);
-  LabelRecord& l = LabelStore().Slot(2);  // "10"
+  const LabelRecord& l = LabelStore().Slot(2);  // "10"
   const Box b = BoxOf(l, f);
   const float cx = 1.25f + (b.x1 + b.x2) / 2.0f, cy = 1.25f + (b.y1 + b.y2) / 2.0f;
   auto pickAt = [&](float x, float y, int32_t& handle) {
@@ -683,15 +684,18 @@ TEST_F(GraphsTest, ASmallLabelKeepsItsBodyAndNeverShrinksBelowItsText) {
   // A corner dragged onto the centre leaves the box as large as its text
   // needs; dragged out, the edge follows the pointer and the opposite edge
   // stays.
-  SizeLabelTo(l, 1, {1, 1}, l.LabelX, l.LabelY, f);
-  const Box small = BoxOf(l, f);
+  // (pressed a hair inside the corner and the side, to the upper right of
+  // its middle)
+  const LabelTaken corner = TakeLabel(2, 1, 1.25f + b.x2 - 0.01f, 1.25f + b.y2 - 0.01f, f);
+  const int32_t sized = DragLabel(corner, cx, cy, false);
+  const Box small = BoxOf(LabelStore().Slot(sized), f);
   const float numbers = 1.3f * AxisNumberHeight(f);
   EXPECT_GE(small.y2 - small.y1, 1.25f * numbers * 0.999f);
   EXPECT_GE(small.x2 - small.x1, (0.456f * 2.0f + 0.6f) * numbers * 0.999f);
   EXPECT_NEAR(small.x1, b.x1, 2e-3f);
   EXPECT_NEAR(small.y1, b.y1, 2e-3f);
-  SizeLabelTo(l, 2, {1, 1}, XOFPL(cx + 0.6f, f), l.LabelY, f);
-  const Box wide = BoxOf(l, f);
+  const LabelTaken side = TakeLabel(sized, 2, 1.25f + small.x2 - 0.01f, cy, f);
+  const Box wide = BoxOf(LabelStore().Slot(DragLabel(side, cx + 0.6f, cy, false)), f);
   EXPECT_NEAR(1.25f + wide.x2, cx + 0.6f, 2e-3f);
   EXPECT_NEAR(wide.x1, b.x1, 2e-3f);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LabelDrag.h"
 #include "app/LabelFit.h"
 
 namespace {
@@ -43,9 +44,8 @@ FitLabel Moved(float cx, float cy, float w, float h, float hx, float hy) {
 
 // A label the user put over others, as the user let it go: over the
 // labels `over` (indices), sized or only moved.
-FitLabel Put(float cx, float cy, float w, float h, std::vector<size_t> over, bool sized) {
-  FitLabel l = At(cx, cy, w, h, FitKind::kAsPut, sized);
-  l.overDecided = true;
+FitLabel Put(float cx, float cy, float w, float h, std::vector<size_t> over, bool sized, float raised = 1.0f) {
+  FitLabel l = At(cx, cy, w, h, FitKind::kAsPut, sized, raised);
   l.over = std::move(over);
   return l;
 }
@@ -126,51 +126,51 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        {},
        {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {2.5f, 2.6f, 1, 0.5f}}},
       {"put over another: drawn where put, and the other not made smaller",
-       {At(2, 2, 2, 1), At(2.5f, 2.2f, 2, 1, FitKind::kAsPut)},
+       {At(2, 2, 2, 1), Put(2.5f, 2.2f, 2, 1, {0}, false)},
        {},
        {{2, 2, 2, 1}, {2.5f, 2.2f, 2, 1}}},
       {"put on a label of a block the window squeezes: raised no higher than the block",
-       {At(2, 2, 2, 1), At(3, 2, 2, 1), At(2, 2, 2, 1, FitKind::kAsPut, false, 4)},
+       {At(2, 2, 2, 1), At(3, 2, 2, 1), Put(2, 2, 2, 1, {0}, false, 4)},
        {},
        {{2, 2, 1, 0.5f}, {3, 2, 1, 0.5f}, {2, 2, 1, 0.5f}}},
       {"put on the middle of a column's label: it covers that one only, as large as the column",
        // (a column squeezed to 1/2; the label put on its middle one would
        // reach over both neighbours at its wanted size)
        {At(2, 2, 2, 1, FitKind::kBlock, false, 4), At(2, 2.5f, 2, 1, FitKind::kBlock, false, 4),
-        At(2, 3, 2, 1, FitKind::kBlock, false, 4), At(2.05f, 2.5f, 2, 1, FitKind::kAsPut, false, 4)},
+        At(2, 3, 2, 1, FitKind::kBlock, false, 4), Put(2.05f, 2.5f, 2, 1, {1}, false, 4)},
        {},
        // Its bottom, 2.5 - k / 2, meets the lower label's top, 2.25, at
        // k = 1/2, below the block's factor.
        {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2.05f, 2.5f, 1, 0.5f}}},
       {"put over another a little off its middle: it keeps off the neighbour it would reach over",
        {At(2, 2, 2, 1, FitKind::kBlock, false, 4), At(2, 2.5f, 2, 1, FitKind::kBlock, false, 4),
-        At(2, 3, 2, 1, FitKind::kBlock, false, 4), At(2, 2.6f, 2, 1, FitKind::kAsPut, false, 4)},
+        At(2, 3, 2, 1, FitKind::kBlock, false, 4), Put(2, 2.6f, 2, 1, {1}, false, 4)},
        {},
        // Its top, 2.6 + k / 2, meets the upper label's bottom, 2.75.
        {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2, 2.6f, 0.6f, 0.3f}}},
       {"sized and put over others: as large as sized, over every label whose middle it covers",
-       {At(2, 2, 2, 1), At(2, 2.5f, 2, 1), At(2, 3, 2, 1), At(2, 2.5f, 3, 1.5f, FitKind::kAsPut, true)},
+       {At(2, 2, 2, 1), At(2, 2.5f, 2, 1), At(2, 3, 2, 1), Put(2, 2.5f, 3, 1.5f, {0, 1, 2}, true)},
        {},
        {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2, 2.5f, 3, 1.5f}}},
-      {"put on a label: the labels it lies on are judged at their sizes on the page, not as the screen raised them",
-       // (raised, its box would reach the right one's middle; on the page
-       // it lies on the left one only, and keeps off the right one)
-       {At(2, 2, 2, 1), At(4, 2, 2, 1), At(2.9f, 2, 2.4f, 1, FitKind::kAsPut, false, 2)},
+      {"put on a label the screen raises: it keeps off the one its raised box reaches",
+       // (raised, its box reaches the right one's middle; it lies on the
+       // left one only, and keeps off the right one)
+       {At(2, 2, 2, 1), At(4, 2, 2, 1), Put(2.9f, 2, 2.4f, 1, {0}, false, 2)},
        {},
        // Its right side, 2.9 + 1.2 k, meets the right one's left, 3.
        {{2, 2, 2, 1}, {4, 2, 2, 1}, {2.9f, 2, 0.2f, 0.0833f}}},
       {"a wide label dropped on a narrow one: it lies over that one only, keeping off its neighbours",
        // (its box would cover the right neighbour's middle too)
-       {At(2, 2, 1, 1), At(3, 2, 1, 1), At(2, 2, 4, 1, FitKind::kAsPut)},
+       {At(2, 2, 1, 1), At(3, 2, 1, 1), Put(2, 2, 4, 1, {0}, false)},
        {},
        // Its right side, 2 + 2 k, meets the neighbour's left, 2.5.
        {{2, 2, 1, 1}, {3, 2, 1, 1}, {2, 2, 1, 0.25f}}},
       {"put off the middle of a wider label, its own middle on it: it lies over it",
-       {At(3, 2, 6, 1), At(0.5f, 2, 1, 0.5f, FitKind::kAsPut)},
+       {At(3, 2, 6, 1), Put(0.5f, 2, 1, 0.5f, {0}, false)},
        {},
        {{3, 2, 6, 1}, {0.5f, 2, 1, 0.5f}}},
       {"put over another: it keeps off a text and no label gives way to it",
-       {At(2, 2, 2, 1), At(2.2f, 2.2f, 2, 1, FitKind::kAsPut)},
+       {At(2, 2, 2, 1), Put(2.2f, 2.2f, 2, 1, {0}, false)},
        {{0, 10, 2.5f, 3, true}},
        // Its top, 2.2 + k / 2, meets the text at 2.5; the label under it
        // only touches the text.
@@ -178,20 +178,20 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
       {"put over another, then slid by the room's side onto a third: it keeps off the third",
        // (the label it was put on has left the graph; at its wanted size
        // the box would slide down from the top onto the column's top)
-       {At(2, 9.1f, 2, 1), At(2, 9.95f, 2, 1, FitKind::kAsPut)},
+       {At(2, 9.1f, 2, 1), Put(2, 9.95f, 2, 1, {}, false)},
        {},
        // Centred at its place it covers no middle; slid against the top at
        // 10 it would cover the third's (9.1). Its bottom, 10 - k, meets the
        // third's top, 9.6.
        {{2, 9.1f, 2, 1}, {2, 9.8f, 0.8f, 0.4f}}},
       {"put over a label put over another: it lies over both",
-       {At(2, 2, 2, 1), At(2.1f, 2, 2, 1, FitKind::kAsPut), At(2.2f, 2, 2, 1, FitKind::kAsPut), At(4, 2, 2, 1)},
+       {At(2, 2, 2, 1), Put(2.1f, 2, 2, 1, {0}, false), Put(2.2f, 2, 2, 1, {1, 0}, false), At(4, 2, 2, 1)},
        {},
        // The block touches at 1; those put over it keep off the right one.
        {{2, 2, 2, 1}, {2.1f, 2, 1.8f, 0.9f}, {2.2f, 2, 1.6f, 0.8f}, {4, 2, 2, 1}}},
       {"put on a block whose boxes on the page reach over one another: it lies over the nearest only",
        // (its middle lies on the lower box too; the block stops at 1/2)
-       {At(2, 2, 2, 1), At(2, 2.5f, 2, 1), At(2, 3, 2, 1), At(2, 2.45f, 2, 1, FitKind::kAsPut)},
+       {At(2, 2, 2, 1), At(2, 2.5f, 2, 1), At(2, 3, 2, 1), Put(2, 2.45f, 2, 1, {1}, false)},
        {},
        // Risen alike with the lower one it stops at 0.45; that one drawn
        // at 1/2 reaches up to 2.25, which its bottom, 2.45 - k / 2, meets at
@@ -199,12 +199,17 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
        {{2, 2, 1, 0.5f}, {2, 2.5f, 1, 0.5f}, {2, 3, 1, 0.5f}, {2, 2.45f, 0.8f, 0.4f}}},
       {"put over another near a neighbour the block draws small: it keeps off that one as drawn",
        // (two labels far right hold the block to 1/4)
-       {At(2, 2, 2, 1), At(4, 2, 2, 1), At(8, 2, 2, 1), At(8.5f, 2, 2, 1), At(2.6f, 2, 2, 1, FitKind::kAsPut)},
+       {At(2, 2, 2, 1), At(4, 2, 2, 1), At(8, 2, 2, 1), At(8.5f, 2, 2, 1), Put(2.6f, 2, 2, 1, {0}, false)},
        {},
        // The neighbour drawn at 1/4 reaches left to 3.75: room for it whole.
        {{2, 2, 0.5f, 0.25f}, {4, 2, 0.5f, 0.25f}, {8, 2, 0.5f, 0.25f}, {8.5f, 2, 0.5f, 0.25f}, {2.6f, 2, 2, 1}}},
+      {"put beside a label the block draws small, over none: it keeps off it as drawn",
+       {At(2, 2, 2, 1), At(4, 2, 2, 1), At(8, 2, 2, 1), At(8.5f, 2, 2, 1), Put(2.6f, 2, 2, 1, {}, false)},
+       {},
+       // Its left side, 2.6 - k, meets the first one's right, 2.25.
+       {{2, 2, 0.5f, 0.25f}, {4, 2, 0.5f, 0.25f}, {8, 2, 0.5f, 0.25f}, {8.5f, 2, 0.5f, 0.25f}, {2.6f, 2, 0.7f, 0.35f}}},
       {"sized over the label to its left while its box covers the right one's middle: by the rule, over both",
-       {At(2, 2, 1, 1), At(3.5f, 2, 1, 1), At(2.2f, 2, 3, 1, FitKind::kAsPut, true)},
+       {At(2, 2, 1, 1), At(3.5f, 2, 1, 1), Put(2.2f, 2, 3, 1, {0, 1}, true)},
        {},
        {{2, 2, 1, 1}, {3.5f, 2, 1, 1}, {2.2f, 2, 3, 1}}},
       {"the same, as the user put it over the left one alone: it gives way to the right one",
@@ -318,7 +323,7 @@ TEST(LabelFit, ALabelWhoseTextWouldNotReadIsNotDrawnAndHoldsNoOtherBack) {
   const FitReads reads = [](size_t i, const LabelBox&) { return i != 1; };
   // (read or not, the second holds the one moved onto its middle: no room)
   EXPECT_FALSE(FitLabels(labels, kRoom, {})[2].valid);
-  const std::vector<LabelBox> out = FitLabels(labels, kRoom, {}, nullptr, nullptr, reads);
+  const std::vector<LabelBox> out = FitLabels(labels, kRoom, {}, nullptr, nullptr, {reads});
   EXPECT_FALSE(out[1].valid);
   ASSERT_TRUE(out[2].valid);
   // Its left side, 3.5 - k, meets the first's right side, 3.
@@ -326,7 +331,7 @@ TEST(LabelFit, ALabelWhoseTextWouldNotReadIsNotDrawnAndHoldsNoOtherBack) {
   EXPECT_NEAR(out[2].Cx(), 3.5f, 5e-3f);
   // A label the user acted on that would not read is not drawn either.
   const FitReads none = [](size_t, const LabelBox&) { return false; };
-  for (const LabelBox& b : FitLabels(labels, kRoom, {}, nullptr, nullptr, none)) EXPECT_FALSE(b.valid);
+  for (const LabelBox& b : FitLabels(labels, kRoom, {}, nullptr, nullptr, {none})) EXPECT_FALSE(b.valid);
 }
 
 // Random blocks of 12 labels, some near the room's sides, with labels the
@@ -420,11 +425,7 @@ TEST(LabelFit, WhatTheUserDoesToOneLabelChangesNoOther) {
       std::vector<FitKept> kept;
       const std::vector<LabelBox> before = FitLabels(labels, kSome, {}, nullptr, &kept);
       for (size_t i = 0; i < labels.size(); ++i) {
-        labels[i].kept = kept[i].factor;
-        labels[i].keptAround = kept[i].around;
-        labels[i].keptWidth = kept[i].width;
-        labels[i].keptHeight = kept[i].height;
-        labels[i].keptCeiling = false;
+        labels[i].kept = {kept[i].factor, kept[i].around, kept[i].width, kept[i].height, false};
       }
       const size_t x = which(random);
       FitLabel l = labels[x];
@@ -436,7 +437,7 @@ TEST(LabelFit, WhatTheUserDoesToOneLabelChangesNoOther) {
         l.wanted = l.wanted.Scaled(size(random));
       } else {
         l.wanted = LabelBox::Around(place(random), place(random), l.wanted.Width(), l.wanted.Height());
-        l.keptCeiling = true;
+        l.kept.ceiling = true;
       }
       std::vector<FitLabel> after = labels;
       after.erase(after.begin() + static_cast<std::ptrdiff_t>(x));
@@ -473,10 +474,7 @@ TEST(LabelFit, AFactorKeptHoldsWhileThePageAroundIsAsItWas) {
   ASSERT_NEAR(first[1].Width(), 1.0f, 5e-3f);  // (it gave way)
   // The first one moved far off: it comes last.
   FitLabel gaveWay = page[1], gone = page[0];
-  gaveWay.kept = kept[1].factor;
-  gaveWay.keptAround = kept[1].around;
-  gaveWay.keptWidth = kept[1].width;
-  gaveWay.keptHeight = kept[1].height;
+  gaveWay.kept = {kept[1].factor, kept[1].around, kept[1].width, kept[1].height, false};
   gone.wanted = LabelBox::Around(8, 8, 2, 1);
   const std::vector<FitLabel> then{gaveWay, gone};
   std::vector<LabelBox> drawn = FitLabels(then, kRoom, {});
@@ -484,7 +482,7 @@ TEST(LabelFit, AFactorKeptHoldsWhileThePageAroundIsAsItWas) {
   EXPECT_NEAR(drawn[1].Width(), 2.0f, 5e-3f);
   // The one drawn small moved to a free place, its factor its ceiling.
   FitLabel taken = gaveWay;
-  taken.keptCeiling = true;
+  taken.kept.ceiling = true;
   taken.wanted = LabelBox::Around(6, 2, 2, 1);
   drawn = FitLabels(std::vector<FitLabel>{page[0], taken}, kRoom, {});
   EXPECT_NEAR(drawn[1].Width(), 1.0f, 5e-3f) << "a move drew it larger";

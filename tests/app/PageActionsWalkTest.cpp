@@ -170,6 +170,9 @@ struct LabelDrag {
   bool taken = false;
   Shown was;
   std::string mustTake;
+  // A sizing into free room: the box it asks for (inches from the curve
+  // graph's origin), which its first page draws it in.
+  std::optional<Box> asked;
 };
 
 class PageActionsWalk : public AppTest {
@@ -470,14 +473,7 @@ class PageActionsWalk : public AppTest {
   // A label at its home: the place and size the suite gave it, kept in it
   // once the user acted on it.
   LabelRecord Home(const LabelRecord& l) const {
-    LabelRecord home = l;
-    if (moved_.count(std::string(TrimTrailingBlanks(l.LabelText))) > 0) {
-      home.LabelX = l.LabelHomeX;
-      home.LabelY = l.LabelHomeY;
-      home.LabelSizeX = l.LabelHomeSizeX;
-      home.LabelSizeY = l.LabelHomeSizeY;
-    }
-    return home;
+    return moved_.count(std::string(TrimTrailingBlanks(l.LabelText))) > 0 ? LabelAtHome(l) : l;
   }
   void PerformAction(const Action& a) {
     switch (a.kind) {
@@ -533,7 +529,11 @@ class PageActionsWalk : public AppTest {
                            is.LabelSizeY != was.LabelSizeY || is.LabelPlacedBy != was.LabelPlacedBy ||
                            is.LabelSizedByUser != was.LabelSizedByUser || first.left != last.left ||
                            first.top != last.top || first.right != last.right || first.bottom != last.bottom;
-        drag_ = LabelDrag{shown->text, handle != 0, std::move(outlines), taken, *shown, MustTake(a, *shown, handle)};
+        std::optional<Box> asked;
+        const std::optional<std::set<std::string>> liesOver = LiesOver(a, *shown, handle);
+        drag_ = LabelDrag{shown->text, handle != 0, std::move(outlines), taken, *shown,
+                          MustTake(a, *shown, handle, liesOver, asked), asked};
+        pagesDrawn_.clear();
         frozen_.clear();
         for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) frozen_.insert(Text(i));
         keptAround_ = AroundTheLabels();
@@ -551,11 +551,11 @@ class PageActionsWalk : public AppTest {
         moved_.insert(shown->text);
         if (handle != 0) sized_.insert(shown->text);
         keptAround_ = AroundTheLabels();  // (its home now the one the suite gave it)
-        // (put over another as the page took it: its box as the user put it
-        // lying on a label as shown, over its middle or its own middle on
-        // that one; a box that only reaches over another's edge is kept
-        // off it)
+        // (put over others as the page took it; what it lies over by the
+        // rule, judged on the labels as shown when the drag began, where no
+        // side of theirs lies within a pixel of where that is judged)
         liesOn_.erase(shown->text);
+        if (liesOver) liesOn_[shown->text] = *liesOver;
         if (is.LabelPlacedBy == FitKind::kAsPut) over_.insert(shown->text);
         else over_.erase(shown->text);
         break;
@@ -568,20 +568,30 @@ class PageActionsWalk : public AppTest {
     }
   }
 
-  // Why a drag of a label must take (empty: it may be refused): its kept
-  // sequence says so, or it sizes the label into free room
-  // (walkpage::NotIntoFreeRoom: the box it asks for, held to the least size
-  // its text is legible in and to the room, clear of every other label
-  // shown and every other text: a label the screen leaves out leaves its
-  // room free to the user's eye). A move or a drop is judged so only where
-  // a kept sequence says it must take.
-  std::string MustTake(const Action& a, const Shown& s, int32_t handle) const {
-    if (a.mustTake) return "its kept sequence says it must take";
-    if (handle == 0) return {};
+  // Where a drag of a label by its body puts it (inches from the curve
+  // graph's origin): its box as shown moved so that its middle is at the
+  // pointer, held inside the labels' room; the point it aims at is the
+  // pointer, or where the pointer lies outside the room, the middle of the
+  // box held there.
+  Box Carried(const Action& a, const Box& b, std::array<float, 2>& aim) const {
+    const Box room = RoomBox();
+    auto into = [](float c, float half, float lo, float hi) {
+      half = std::min(half, (hi - lo) / 2.0f);
+      return std::clamp(c, lo + half, hi - half);
+    };
+    const float hw = (b[1] - b[0]) / 2.0f, hh = (b[3] - b[2]) / 2.0f;
+    const float cx = into(a.c, hw, room[0], room[1]), cy = into(a.d, hh, room[2], room[3]);
+    const bool outside = a.c < room[0] || a.c > room[1] || a.d < room[2] || a.d > room[3];
+    aim = outside ? std::array<float, 2>{cx, cy} : std::array<float, 2>{a.c, a.d};
+    return {cx - hw, cx + hw, cy - hh, cy + hh};
+  }
+  // The sizing a drag of a label's side or corner makes, as the window
+  // showed the label.
+  walkpage::Sizing SizingOf(const Action& a, const Shown& s, int32_t handle) const {
     const auto [pixelX, pixelY] = PixelInches();
     const Box& b = s.box;
     const float text = LegibleTextHeight(LabelTextMinimum(Curves()));
-    const float units = TextUnits(LabelStore().Slot(s.slot).LabelText);
+    const float units = TextUnits(s.text);
     walkpage::Sizing sizing;
     sizing.shown = b;
     if (handle != -2) sizing.across = a.a >= (b[0] + b[1]) / 2.0f ? 1 : -1;
@@ -593,10 +603,93 @@ class PageActionsWalk : public AppTest {
     sizing.room = RoomBox();
     sizing.pixelX = pixelX;
     sizing.pixelY = pixelY;
+    return sizing;
+  }
+  // What a label dragged lies over by the rule, judged on the labels as
+  // the page showed them when the drag began: a drop (or a move), the
+  // nearest whose box holds the point it aims at and those that one lies
+  // over; a sizing, also those whose middle its box as asked covers or
+  // whose box holds its middle. Nothing where a side of a box shown lies
+  // within a pixel of where it is judged (the boxes are read off the
+  // window a pixel or so larger than the page has them).
+  std::optional<std::set<std::string>> LiesOver(const Action& a, const Shown& s, int32_t handle) const {
+    const auto [pixelX, pixelY] = PixelInches();
+    std::array<float, 2> aim{};
+    const Box put = handle == 0 ? Carried(a, s.box, aim) : walkpage::AskedBox(SizingOf(a, s, handle));
+    if (handle != 0) aim = {(put[0] + put[1]) / 2.0f, (put[2] + put[3]) / 2.0f};
+    // (inside by more than a pixel: 1; outside by more than a pixel: -1;
+    // within a pixel of a side: 0)
+    const auto holds = [&](const Box& box, float x, float y) {
+      const float in = std::min({x - box[0], box[1] - x, y - box[2], box[3] - y});
+      const float margin = std::max(pixelX, pixelY);
+      return in > margin ? 1 : in < -margin ? -1 : 0;
+    };
+    const auto reach = [](const Box& box, float x, float y) {
+      const float hw = (box[1] - box[0]) / 2.0f, hh = (box[3] - box[2]) / 2.0f;
+      return std::max(std::fabs(x - (box[0] + box[1]) / 2.0f) / std::max(hw, 1e-6f),
+                      std::fabs(y - (box[2] + box[3]) / 2.0f) / std::max(hh, 1e-6f));
+    };
+    std::set<std::string> on;
+    const Shown* nearest = nullptr;
+    for (const Shown& o : shown_) {
+      if (o.slot == s.slot) continue;
+      const int h = holds(o.box, aim[0], aim[1]);
+      if (h == 0) return std::nullopt;
+      if (h > 0 && (nearest == nullptr || reach(o.box, aim[0], aim[1]) < reach(nearest->box, aim[0], aim[1])))
+        nearest = &o;
+      if (handle == 0) continue;
+      const int covers = holds(put, (o.box[0] + o.box[1]) / 2.0f, (o.box[2] + o.box[3]) / 2.0f);
+      if (covers == 0) return std::nullopt;
+      if (covers > 0 || h > 0) on.insert(o.text);
+    }
+    if (nearest != nullptr) {
+      on.insert(nearest->text);
+      const auto chain = liesOn_.find(nearest->text);
+      if (chain != liesOn_.end()) on.insert(chain->second.begin(), chain->second.end());
+    }
+    return on;
+  }
+
+  // Why a drag of a label must take (empty: it may be refused): its kept
+  // sequence says so; or it sizes the label into free room
+  // (walkpage::NotIntoFreeRoom: the box it asks for, held to the least size
+  // its text is legible in and to the room, clear of every other label
+  // shown and every other text: a label the screen leaves out leaves its
+  // room free to the user's eye), the box asked given in `asked`; or it
+  // moves the label by its body where its box, as shown (and no smaller
+  // than its text at the legible height) held inside the room, lies a
+  // pixel or more clear of every label shown that it does not lie over
+  // (`liesOver`, by the rule) and of every other text.
+  std::string MustTake(const Action& a, const Shown& s, int32_t handle,
+                       const std::optional<std::set<std::string>>& liesOver, std::optional<Box>& asked) const {
+    if (a.mustTake) return "its kept sequence says it must take";
     std::vector<Box> others = textsShown_;
+    if (handle != 0) {
+      for (const Shown& o : shown_)
+        if (o.slot != s.slot) others.push_back(o.box);
+      const walkpage::Sizing sizing = SizingOf(a, s, handle);
+      if (!walkpage::NotIntoFreeRoom(sizing, others).empty()) return "";
+      asked = walkpage::AskedBox(sizing);
+      return "it sizes the label into free room";
+    }
+    if (!liesOver) return "";
     for (const Shown& o : shown_)
-      if (o.slot != s.slot) others.push_back(o.box);
-    return walkpage::NotIntoFreeRoom(sizing, others).empty() ? "it sizes the label into free room" : "";
+      if (o.slot != s.slot && liesOver->count(o.text) == 0) others.push_back(o.box);
+    const auto [pixelX, pixelY] = PixelInches();
+    const float text = LegibleTextHeight(LabelTextMinimum(Curves()));
+    const float units = TextUnits(s.text);
+    const Box& b = s.box;
+    const float hw = std::max(b[1] - b[0], BoxWidthFor(units, text)) / 2.0f,
+                hh = std::max(b[3] - b[2], kBoxHeight * text) / 2.0f;
+    const float cx = (b[0] + b[1]) / 2.0f, cy = (b[2] + b[3]) / 2.0f;
+    const Box room = RoomBox();
+    if (2.0f * hw > room[1] - room[0] || 2.0f * hh > room[3] - room[2]) return "";
+    std::array<float, 2> aim{};
+    const Box put = Carried(a, {cx - hw, cx + hw, cy - hh, cy + hh}, aim);
+    const Box judged{put[0] - pixelX, put[1] + pixelX, put[2] - pixelY, put[3] + pixelY};
+    for (const Box& o : others)
+      if (judged[0] < o[1] && o[0] < judged[1] && judged[2] < o[3] && o[2] < judged[3]) return "";
+    return "it puts the label where it fits, apart from every label and text it does not lie over";
   }
 
   // ---- the checks, after every action
@@ -917,56 +1010,13 @@ class PageActionsWalk : public AppTest {
     const auto order = [&](const std::string& text) {
       return std::find(acted_.begin(), acted_.end(), text) - acted_.begin();
     };
-    // (a label put over others lies on the one it was dropped on: of those
-    // before it whose box holds its middle, the nearest; one the user
-    // sized, on those whose middle its box covers or whose box holds its
-    // middle as well; each box at its size on the page, centred at its
-    // place. A middle within a pixel of a box's side is not taken to be in
-    // it: a label that lies so counts as one that may hold it. A label not
-    // put over another gives way to every label before it.)
-    const auto pageBox = [&](const std::string& text) {
-      const int32_t slot = apptest::LabelSlotOf(text);
-      return slot > 0 ? OnPage(LabelStore().Slot(slot), Curves()) : Box{};
-    };
-    const auto holdsMiddle = [&](const Box& box, const Box& of) {
-      const float x = (of[0] + of[1]) / 2.0f, y = (of[2] + of[3]) / 2.0f;
-      return x > box[0] + pixelX && x < box[1] - pixelX && y > box[2] + pixelY && y < box[3] - pixelY;
-    };
-    const auto reach = [](const Box& box, const Box& of) {
-      const float hw = (box[1] - box[0]) / 2.0f, hh = (box[3] - box[2]) / 2.0f;
-      const float dx = std::fabs((of[0] + of[1]) / 2.0f - (box[0] + box[1]) / 2.0f),
-                  dy = std::fabs((of[2] + of[3]) / 2.0f - (box[2] + box[3]) / 2.0f);
-      return std::max(hw > 0.0f ? dx / hw : 1e30f, hh > 0.0f ? dy / hh : 1e30f);
-    };
+    // (a label put over others is not held by those it lies over: what
+    // the walk judged it put over at the drag, by the rule (LiesOver); one
+    // judged within a pixel of the rule's lines counts as held by every
+    // label before it)
     // (the labels as the page showed them when one was last taken, while
     // the page around them is as it was then)
     const bool asKept = AroundTheLabels() == keptAround_;
-    // What a label put over others lies over is what the user put it over:
-    // by the rule, judged on the first page after the drag let it go (of
-    // the labels before it, the nearest whose box holds its middle and
-    // those that one lies over; one sized, also those whose middle its box
-    // covers or whose box holds its middle), kept however the page changes.
-    for (const Shown& n : drawn) {
-      if (over_.count(n.text) == 0 || liesOn_.count(n.text) > 0) continue;
-      std::set<std::string>& liesOn = liesOn_[n.text];
-      const Box at = pageBox(n.text);
-      const Shown* nearest = nullptr;
-      float least = 1e30f;
-      for (const std::vector<Shown>* labels : {&drawn, &unseen})
-        for (const Shown& o : *labels) {
-          if (&o == &n || !(inBlock(o) || order(o.text) < order(n.text))) continue;
-          const Box under = pageBox(o.text);
-          if (holdsMiddle(under, at) && reach(under, at) < least) {
-            least = reach(under, at);
-            nearest = &o;
-          }
-          if (sized_.count(n.text) > 0 && (holdsMiddle(at, under) || holdsMiddle(under, at))) liesOn.insert(o.text);
-        }
-      if (nearest == nullptr) continue;
-      liesOn.insert(nearest->text);
-      const auto chain = liesOn_.find(nearest->text);
-      if (chain != liesOn_.end()) liesOn.insert(chain->second.begin(), chain->second.end());
-    }
     for (const Shown& n : drawn) {
       const bool sized = sized_.count(n.text) > 0;
       if (inBlock(n) || (asKept && frozen_.count(n.text) > 0) || (!sized && blockShown == drawn.end())) continue;
@@ -1044,6 +1094,23 @@ class PageActionsWalk : public AppTest {
       if (!outline.empty() && !boxed(*t, outline, 1))
         ADD_FAILURE() << "\"" << d.text << "\" is drawn in the box " << Told(t->box) << " once let go, its outline showed "
                       << Told(outline);
+      if (d.taken && d.asked) {
+        // (a sizing into free room: drawn in the box it asked for, as the
+        // window reads a box, a pixel or so larger than the page has it)
+        plat::Rect client;
+        plat::getClientRect(Client(), client);
+        const float w = static_cast<float>(client.width()), h = static_cast<float>(client.height());
+        const GraphFrame& f = Curves();
+        const Box& b = *d.asked;
+        const std::array<float, 4> asked{(f.OriginX + b[0]) / 10.0f * w, (f.OriginX + b[1]) / 10.0f * w,
+                                         (8.0f - f.OriginY - b[3]) / 8.0f * h, (8.0f - f.OriginY - b[2]) / 8.0f * h};
+        const std::array<float, 4> is{static_cast<float>(t->box.left), static_cast<float>(t->box.right),
+                                      static_cast<float>(t->box.top), static_cast<float>(t->box.bottom)};
+        if (std::any_of(asked.begin(), asked.end(), [&, k = 0](float v) mutable { return std::fabs(v - is[k++]) > 2.0f; }))
+          ADD_FAILURE() << "\"" << d.text << "\", sized into free room, is drawn in the box " << Told(t->box)
+                        << ", not the one asked for: " << asked[0] << "," << asked[2] << ".." << asked[1] << ","
+                        << asked[3];
+      }
       if (!d.sizing && t->cell > d.was.cell * 1.001f)
         ADD_FAILURE() << "\"" << d.text << "\" is drawn larger once moved: a cell of " << t->cell << " pixels, "
                       << d.was.cell << " when it was taken";
@@ -1249,6 +1316,7 @@ class PageActionsWalk : public AppTest {
     apptest::ExpectLabelsInsideTheirGraph(texts, page);
     ExpectOnlyTheLabelDragged(texts);
     ExpectLabelsAsPlaced(texts, page);
+    ExpectAsDrawnBefore();
     walkpage::ExpectNoLabelLeftOutThatWouldRead(texts);
     walkpage::ExpectNoHeadingWithoutAMember(texts);
     walkpage::ExpectEveryAxisNumberedAtItsEnds(texts, page, Frame());
@@ -1277,6 +1345,43 @@ class PageActionsWalk : public AppTest {
       }
       std::printf("%s\n", apptest::KeepPicture(page, "walk-seed-" + std::to_string(seed_)).c_str());
     }
+  }
+
+  // A page on a window, axes and zoom it was drawn on before, with no
+  // label dragged in between, draws every label in the box it was drawn in
+  // then, to a pixel.
+  void ExpectAsDrawnBefore() {
+    if (!DisplaySettings().LLABELS) return;
+    plat::Rect client;
+    plat::getClientRect(Client(), client);
+    const GraphFrame& f = Curves();
+    const GraphScales g = ScalesOf(f);
+    char key[400];
+    std::snprintf(key, sizeof key, "%dx%d %a %a %d %d %a %a %a %a %a %a %d %d %d %d", client.width(), client.height(),
+                  f.OriginX, f.OriginY, g.XLog, g.YLog, g.XDivLength, g.XScale, g.XOffset, g.YDivLength, g.YScale,
+                  g.YOffset, f.XDivisions, f.YDivisions, f.XExponentOrMinor, f.YExponentOrMinor);
+    std::map<std::string, plat::Rect> boxes;
+    for (const Shown& n : shown_) boxes[n.text] = n.boxPixels;
+    const auto before = pagesDrawn_.find(key);
+    if (before == pagesDrawn_.end()) {
+      pagesDrawn_[key] = std::move(boxes);
+      return;
+    }
+    const auto near = [](const plat::Rect& a, const plat::Rect& b) {
+      return std::abs(a.left - b.left) <= 1 && std::abs(a.right - b.right) <= 1 && std::abs(a.top - b.top) <= 1 &&
+             std::abs(a.bottom - b.bottom) <= 1;
+    };
+    for (const auto& [text, was] : before->second) {
+      const auto is = boxes.find(text);
+      if (is == boxes.end())
+        ADD_FAILURE() << "\"" << text << "\" is not drawn on a page drawn before with it in the box " << Told(was);
+      else if (!near(is->second, was))
+        ADD_FAILURE() << "\"" << text << "\" is drawn in the box " << Told(is->second) << " on a page drawn before with it in "
+                      << Told(was) << " (the same window, axes and zoom, no label dragged in between)";
+    }
+    for (const auto& [text, is] : boxes)
+      if (before->second.count(text) == 0)
+        ADD_FAILURE() << "\"" << text << "\" is drawn in the box " << Told(is) << " on a page drawn before without it";
   }
 
   // Whether a check of this walk failed.
@@ -1320,8 +1425,10 @@ class PageActionsWalk : public AppTest {
   std::vector<std::string> LiesOverTexts(int32_t slot) const {
     const LabelRecord& l = LabelStore().Slot(slot);
     std::vector<std::string> out;
-    if (l.LabelPlacedBy != FitKind::kAsPut || !l.LabelOverDecided) return out;
-    for (const std::string& o : l.LabelOver) out.push_back(std::string(TrimTrailingBlanks(o)));
+    if (l.LabelPlacedBy != FitKind::kAsPut) return out;
+    for (const uint32_t id : LabelMemoryOf(l.LabelId).over)
+      for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
+        if (LabelStore().Slot(i).LabelId == id) out.push_back(Text(i));
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -1345,6 +1452,7 @@ class PageActionsWalk : public AppTest {
     liesOn_.clear();
     keptAround_.clear();
     drag_.reset();
+    pagesDrawn_.clear();
     shown_.clear();
     textsShown_.clear();
     apart_ = closer_ = false;
@@ -1448,6 +1556,9 @@ class PageActionsWalk : public AppTest {
   mutable std::map<std::string, std::set<std::string>> liesOn_;
   std::vector<float> keptAround_;     // the page around the labels then (AroundTheLabels)
   std::optional<LabelDrag> drag_;     // the drag of a label the last action made
+  // The labels' boxes (pixels) on each page drawn since a label was last
+  // dragged, by the window's size and the curve graph's axes and scales.
+  std::map<std::string, std::map<std::string, plat::Rect>> pagesDrawn_;
   bool apart_ = false;           // the last action moved the labels' places apart
   bool closer_ = false;          // it brought them closer, or left them as close
   const bool print_ = testsupport::RunShell("command -v pdftoppm && command -v pdftotext").code() == 0;
@@ -1494,6 +1605,41 @@ TEST_F(PageActionsWalk, EveryTextShowsAndEveryLabelStaysInsideWhateverTheUserDoe
 // way the screen drew it larger, alone, so that it reached over the
 // caption, was judged put there, was left over it on paper, and after
 // later zooms its box covered the caption's text.
+// Drags that put a label where it is drawn readably and apart from every
+// text it does not lie over take: a drop aimed at the heading's text where
+// the frame slid the heading away from its place (Hz's suite on a window of
+// 400x320); a corner pulled past the frame's bottom, the box held at the
+// frame covering the middle of the label beside it (250 members at
+// 400x320); the note row moved onto the time axis's caption, held inside
+// the frame over curves alone, on a window smaller than the one the suite
+// was computed on. And a page shown again on the window, axes and zoom it
+// was drawn on before, no label touched in between, draws every label in
+// the same box: after a zoom, a small window and Unzoom; after labels moved
+// and dropped, new decades, a smaller window and Unzoom. And a label sized
+// by its corner into room free on every side on a short window, where the
+// screen raises the page's text, is drawn in the box the user asked for.
+TEST_F(PageActionsWalk, DragsWhereTheLabelFitsTakeAndPagesShownAgainDrawAlike) {
+  const std::vector<Sequence> sequences = {
+      {112001u, 4, 400, 320,
+       {{kMove, 3.67f, 1.53f, 4.06f, 1.53f}, {kSize, 3.85f, 2.40f, 3.74f, 2.40f}, {kDecades, kTime, 11},
+        {kDecades, kTime, 13}, {kDrop, 1.41f, 1.50f, 1.93f, 3.72f, kMustTake}}},
+      {112002u, 2, 400, 320, {{kSize, 0.94f, 0.06f, 1.40f, -0.23f, kMustTake}}},
+      {112003u, 2, 1024, 768, {{kWindow, 600, 450}, {kMove, 1.27f, 1.33f, 2.50f, -0.45f, kMustTake}}},
+      {112004u, 0, 1280, 1024, {{kZoom, 3.10f, 3.72f, 4.90f, 5.88f}, {kWindow, 480, 400}, {kUnzoom}, {kWindow, 1280, 1024}}},
+      {112005u, 2, 906, 324,
+       {{kMove, 2.09f, 1.04f, 0, 1.04f}, {kMove, 0.22f, 0.25f, 2.26f, 3.61f}, {kDrop, 2.26f, 3.61f, 0.70f, 0.25f},
+        {kDecades, kTime, 12}, {kWindow, 600, 450}, {kUnzoom}, {kDecades, kRhoA, 11}, {kWindow, 906, 324}}},
+      {112006u, 0, 553, 433,
+       {{kDecades, kRhoA, 3}, {kWindow, 906, 324}, {kMove, 1.44f, 0.46f, 2.0f, 2.5f},
+        {kSize, 2.122f, 2.595f, 2.30f, 2.85f}}},
+  };
+  for (const Sequence& s : sequences) {
+    SCOPED_TRACE("seed " + std::to_string(s.seed));
+    Walk(s);
+    if (Failed()) std::printf("seed %u: %s\n", s.seed, log_.c_str());
+  }
+}
+
 TEST_F(PageActionsWalk, WalksThatFoundAFault) {
   const std::vector<Sequence> sequences = {
       {269u, 1, 739, 413,

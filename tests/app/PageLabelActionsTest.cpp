@@ -37,13 +37,15 @@ enum class To {
   kGraphBottom,  // its middle to the graph's bottom frame line
   kRightSide,    // its right side, `by` inches to the right
   kCorner,       // its lower right corner, `by` inches right and down
+  kBeside,       // its middle `by` inches right of `onto`'s right side, as high as `onto`'s middle
+  kPlace,        // its middle to the point (`by`, `up`) of the curve graph (inches from its origin)
 };
 
 struct Drop {
   std::string label;  // the label taken: its text, "heading" or "note"
   To to = To::kOnto;
   std::string onto;
-  float by = 0.0f;
+  float by = 0.0f, up = 0.0f;
 };
 
 struct Case {
@@ -91,6 +93,11 @@ class LabelActions : public AppTest {
         if (!Drawn(d.onto, o)) return false;
         from = {cx, cy, f.OriginX, (o[2] + o[3]) / 2.0f};
         return true;
+      case To::kBeside:
+        if (!Drawn(d.onto, o)) return false;
+        from = {cx, cy, o[1] + d.by, (o[2] + o[3]) / 2.0f};
+        return true;
+      case To::kPlace: from = {cx, cy, f.OriginX + d.by, f.OriginY + d.up}; return true;
       case To::kFrameLeft: from = {cx, cy, f.OriginX, cy}; return true;
       case To::kGraphBottom: from = {cx, cy, cx, f.OriginY}; return true;
       // (a little inside the side or corner: the label it touches is as near)
@@ -139,6 +146,10 @@ TEST_F(LabelActions, WhatTheUserDoesToOneLabelChangesThatLabelAlone) {
        {{"heading", To::kGraphBottom, "", 0}}, kRefused},
       {"the start suite on 1024x768, \"1\" onto \"2\", then the heading just above them", 1024, 768, "", 0, 0,
        {{"1", To::kOnto, "2", 0}, {"heading", To::kOnto, "2", 0.2f}}, kTakes},
+      // ("1" put beside "2", its box over "2"'s side, gives way to it: it
+      // is drawn smaller than it may be, which a move then keeps)
+      {"the start suite on 1024x768, \"1\" beside \"2\", then to a free place", 1024, 768, "", 0, 0,
+       {{"1", To::kBeside, "2", 0.07f}, {"1", To::kPlace, "", 2.5f, 4.5f}}, kTakes},
   };
   const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
   // (each case in a call of its own: one that cannot go on leaves the next)
@@ -154,7 +165,12 @@ TEST_F(LabelActions, WhatTheUserDoesToOneLabelChangesThatLabelAlone) {
     for (size_t k = 0; k + 1 < c.drops.size(); ++k) {
       std::array<float, 4> p{};
       ASSERT_TRUE(Path(c.drops[k], p)) << "\"" << c.drops[k].label << "\" is not drawn";
+      const std::map<std::string, DrawnText> was = Labels();
       Drag(p[0], p[1], p[2], p[3]);
+      if (c.drops[k].to == To::kBeside) {
+        ASSERT_LT(Labels().at(c.drops[k].label).cell, was.at(c.drops[k].label).cell)
+            << "\"" << c.drops[k].label << "\" put beside \"" << c.drops[k].onto << "\" is drawn no smaller";
+      }
     }
     const Drop& d = c.drops.back();
     std::array<float, 4> p{};

@@ -12,8 +12,10 @@
 
 #include "app/DisplaySettings.h"
 #include "app/DrawLabel.h"
+#include "app/LabelFitMemory.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/PageInk.h"
+#include "VOZUVar/Gngrid.h"
 
 namespace {
 
@@ -88,6 +90,66 @@ TEST_F(LabelsPut, ALabelSizedOverAnotherLiesOverThatOneAloneAfterNewAxes) {
   ASSERT_NE(three, texts.end()) << "\"3\" is drawn";
   EXPECT_FALSE(three->ink.empty());
   apptest::ExpectEveryTextsInkShows(texts, page, [](const apptest::DrawnText& t) { return t.text == "5"; });
+}
+
+// Labels are known by their ids, not their texts: of two labels of equal
+// text, a third dropped on one lies over that one alone, and goes on lying
+// over it when the other is moved or its own text changes.
+TEST_F(LabelsPut, OfTwoLabelsOfEqualTextALabelPutOverOneLiesOverThatOneAlone) {
+  StartWithOuterWindow(1024, 768);
+  const GraphFrame& f = CurveGraphFrame()[0];
+  // Two labels "7", as a store may hold them, apart in the graph's upper
+  // right, where no curve of the start suite runs.
+  const int32_t two = apptest::LabelSlotOf("2");
+  ASSERT_GT(two, 0);
+  for (const float x : {3.6f, 4.4f}) {
+    LabelRecord l = LabelStore().Slot(two);
+    l.LabelText = "7";
+    l.LabelMember = 7;
+    l.LabelX = l.AnchorX = XOFPL(f.OriginX + x, f);
+    l.LabelY = l.AnchorY = YOFPL(f.OriginY + 5.2f, f);
+    ASSERT_TRUE(AddLabel(l));
+  }
+  Menu(40019);
+  Menu(40019);
+  const int32_t a = LabelStore().LabelCount - 1, b = LabelStore().LabelCount;
+  const uint32_t idA = LabelStore().Slot(a).LabelId, idB = LabelStore().Slot(b).LabelId;
+  ASSERT_NE(idA, idB);
+  std::array<float, 4> at{}, bt{};
+  ASSERT_TRUE(apptest::DrawnBox(LabelStore().Slot(a), f, at));
+  ASSERT_TRUE(apptest::DrawnBox(LabelStore().Slot(b), f, bt));
+  // "1" dropped on the first "7"'s middle.
+  const std::array<float, 4> one = Box("1");
+  Drag((one[0] + one[1]) / 2.0f, (one[2] + one[3]) / 2.0f, f.OriginX + (at[0] + at[1]) / 2.0f,
+       f.OriginY + (at[2] + at[3]) / 2.0f);
+  const int32_t put = apptest::LabelSlotOf("1");
+  ASSERT_EQ(LabelStore().Slot(put).LabelPlacedBy, FitKind::kAsPut);
+  const uint32_t idPut = LabelStore().Slot(put).LabelId;
+  const std::vector<uint32_t> overA{idA};
+  EXPECT_EQ(LabelMemoryOf(idPut).over, overA);
+  const std::array<float, 4> was = Box("1");
+  auto slotOf = [](uint32_t id) {
+    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
+      if (LabelStore().Slot(i).LabelId == id) return i;
+    return 0;
+  };
+  // The other "7" moved, and the first one's text changed: "1" lies over
+  // the first one alone, drawn as it was.
+  Drag(f.OriginX + (bt[0] + bt[1]) / 2.0f, f.OriginY + (bt[2] + bt[3]) / 2.0f, f.OriginX + (bt[0] + bt[1]) / 2.0f,
+       f.OriginY + (bt[2] + bt[3]) / 2.0f - 0.4f);
+  EXPECT_EQ(LabelMemoryOf(idPut).over, overA) << "after the other \"7\" moved";
+  LabelStore().Slot(slotOf(idA)).LabelText = "8";
+  LabelStore().Slot(slotOf(idA)).LabelText.resize(kLabelTextLength, ' ');
+  Menu(40019);
+  Menu(40019);
+  EXPECT_EQ(LabelMemoryOf(idPut).over, overA) << "after the first one's text changed";
+  const std::array<float, 4> now = Box("1");
+  for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(now[k], was[k], 1e-4f) << "\"1\" is drawn otherwise, side " << k;
+  // Every text but the one "1" lies over shows whole.
+  plat::Surface page;
+  const std::vector<apptest::DrawnText> texts = apptest::PageTexts(Client(), page);
+  apptest::ExpectEveryTextsInkShows(texts, page, [](const apptest::DrawnText& t) { return t.text == "8"; });
+  EXPECT_NE(slotOf(idB), 0);
 }
 
 }  // namespace

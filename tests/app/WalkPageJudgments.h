@@ -27,6 +27,7 @@
 #include "VOZUVar/PlotText.h"
 #include "VOZUVar/Strings.h"
 #include "app/DisplaySettings.h"
+#include "app/DrawLabel.h"
 #include "app/LabelBox.h"
 #include "app/PageLayout.h"
 #include "app/SuiteLabelPlacement.h"
@@ -386,13 +387,7 @@ inline std::vector<CountedLabel> CountedLabels(const std::vector<apptest::DrawnT
     const LabelRecord& l = LabelStore().Slot(i);
     if (!SuiteLabel(l)) continue;
     const bool user = l.LabelPlacedBy != FitKind::kBlock;
-    LabelRecord home = l;
-    if (user) {
-      home.LabelX = l.LabelHomeX;
-      home.LabelY = l.LabelHomeY;
-      home.LabelSizeX = l.LabelHomeSizeX;
-      home.LabelSizeY = l.LabelHomeSizeY;
-    }
+    const LabelRecord home = LabelAtHome(l);
     const float units = TextUnits(l.LabelText);
     const LabelBox page = PlottedBox(home, f);
     const LabelBox wanted = RaisedToLegible(page, units, least);

@@ -1,0 +1,113 @@
+#include "app/LabelDrag.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// An extent [lo, hi] moved (and, when longer, cut) into [a, z].
+void IntoExtent(float& lo, float& hi, float a, float z) {
+  const float half = std::min(hi - lo, z - a) / 2.0f;
+  const float c = std::clamp((lo + hi) / 2.0f, a + half, z - half);
+  lo = c - half;
+  hi = c + half;
+}
+
+// The picked edge of [lo, hi] (side > 0: hi) at p, the other where it is,
+// within [a, z] and no shorter than `least`.
+void Follow(float& lo, float& hi, int32_t side, float p, float a, float z, float least) {
+  if (!std::isfinite(p) || z - a < least) return;
+  if (side > 0) {
+    hi = std::clamp(std::max(p, lo + least), a, z);
+    lo = std::max(a, std::min(lo, hi - least));
+  } else {
+    lo = std::clamp(std::min(p, hi - least), a, z);
+    hi = std::min(z, std::max(hi, lo + least));
+  }
+}
+
+// How far a point lies from a box's middle, in the box's half sizes: the
+// factor the box must grow by, about its middle, to reach it.
+float Reach(const LabelBox& box, float x, float y) {
+  auto along = [](float d, float half) {
+    return d == 0.0f ? 0.0f : half > 0.0f ? d / half : std::numeric_limits<float>::infinity();
+  };
+  return std::max(along(std::fabs(x - box.Cx()), box.Width() / 2.0f), along(std::fabs(y - box.Cy()), box.Height() / 2.0f));
+}
+
+bool Drawn(const LabelBox& b) { return b.valid && b.Width() > 0.0f && b.Height() > 0.0f; }
+
+}  // namespace
+
+LabelBox CarriedBox(const LabelBox& shown, float x, float y, const LabelRoomBox& room) {
+  LabelBox out = LabelBox::Around(x, y, shown.Width(), shown.Height());
+  IntoExtent(out.x1, out.x2, room.x1, room.x2);
+  IntoExtent(out.y1, out.y2, room.y1, room.y2);
+  return out;
+}
+
+std::array<float, 2> AimOf(float x, float y, const LabelBox& carried, const LabelRoomBox& room) {
+  const bool past = x < room.x1 || x > room.x2 || y < room.y1 || y > room.y2;
+  return past ? std::array<float, 2>{carried.Cx(), carried.Cy()} : std::array<float, 2>{x, y};
+}
+
+LabelBox SizedBox(const LabelBox& shown, int32_t handle, std::array<int32_t, 2> sides, float x, float y,
+                  std::array<float, 2> least, const LabelRoomBox& room) {
+  LabelBox b = shown;
+  if (handle == 1 || handle == -1 || handle == 2)
+    Follow(b.x1, b.x2, sides[0], x, room.x1, room.x2, std::min(least[0], shown.Width()));
+  if (handle == 1 || handle == -1 || handle == -2)
+    Follow(b.y1, b.y2, sides[1], y, room.y1, room.y2, std::min(least[1], shown.Height()));
+  return b;
+}
+
+std::vector<size_t> LiesOver(const LabelBox& put, float aimX, float aimY, bool sized, size_t self,
+                             std::span<const LabelBox> drawn, std::span<const std::vector<size_t>> onto) {
+  std::vector<size_t> on;
+  float nearest = 1.0f;
+  for (size_t j = 0; j < drawn.size(); ++j) {
+    if (j == self || !Drawn(drawn[j])) continue;
+    const float reach = Reach(drawn[j], aimX, aimY);
+    if (reach < nearest) {
+      nearest = reach;
+      on.assign(1, j);
+    }
+  }
+  if (!on.empty() && on.front() < onto.size())
+    for (const size_t j : onto[on.front()])
+      if (j != self && std::find(on.begin(), on.end(), j) == on.end()) on.push_back(j);
+  if (sized)
+    for (size_t j = 0; j < drawn.size(); ++j)
+      if (j != self && Drawn(drawn[j]) && std::find(on.begin(), on.end(), j) == on.end() && LiesOn(put, drawn[j]))
+        on.push_back(j);
+  return on;
+}
+
+float SizedOnPage(float textSized, float floor, float printedBefore, float printedNow) {
+  const bool atFloor = floor > 0.0f && textSized <= floor * (1.0f + kSameCellShare);
+  if (!atFloor) return 0.0f;
+  if (!(printedNow > 0.0f)) return 1.0f;
+  const float keep = std::min(printedBefore / printedNow, 1.0f);
+  return std::isfinite(keep) && keep > 0.0f ? keep : 0.0f;
+}
+
+float SizedCeiling(float textSized, float textWanted) {
+  if (!(textSized > 0.0f) || !(textWanted > 0.0f)) return 0.0f;
+  return std::min(textSized / textWanted, 1.0f);
+}
+
+bool DropTakes(const LabelDrop& d) {
+  if (!d.drawn.valid) return false;
+  if (!d.sizing) return true;
+  const bool wider = d.wanted.Width() > d.taken.Width() + kTouch, taller = d.wanted.Height() > d.taken.Height() + kTouch;
+  const bool narrower = d.wanted.Width() < d.taken.Width() - kTouch,
+             lower = d.wanted.Height() < d.taken.Height() - kTouch;
+  const bool larger = (wider || taller) && !narrower && !lower;
+  // Sizes and text alike are told within what a rounding of the page's
+  // arithmetic leaves between boxes (kTouch): a text drawn no smaller than
+  // the box taken, kTouch in from each side, holds is as large.
+  const LabelBox least = LabelBox::Around(d.taken.Cx(), d.taken.Cy(), d.taken.Width() - 2.0f * kTouch,
+                                          d.taken.Height() - 2.0f * kTouch);
+  return !larger || TextHeight(d.drawn, d.units) >= TextHeight(least, d.units);
+}
