@@ -38,8 +38,8 @@ void YYGlobalFree();
 // the platform is asked for them (the average character's width, the em's
 // height; 0 wide: the face's own width), and the style it is made in.
 // In spacing modes 1 and 2 each is a share of the cell, as below (the
-// printer and metafile drivers make theirs by the same shares, but 0.725
-// for mode 2); in mode 0 (fixed pitch) the font is the cell's size, and
+// printer and metafile drivers make theirs by the same shares, but their
+// own for mode 2: toolkit/hardcopy/HardcopyFontShares.h); in mode 0 (fixed pitch) the font is the cell's size, and
 // the driver spaces the text by the width the face then has.
 //
 // The em is 0.821 of the cell's height: the three text faces reach 1.11
