@@ -52,64 +52,15 @@
 #include "toolkit/graphics/StrokeFont.h"
 #include "toolkit/hardcopy/HardcopyManager.h"
 #include "toolkit/hardcopy/HardcopyOptions.h"
+#include "benchmarks/ProgramBench.h"
 #include "tests/support/PrintThroughDriver.h"
 
 namespace {
 
-void Silence(std::string_view, std::string_view) {}
-
-// The settings that give the window the whole screen.
-constexpr std::string_view kScreenWide =
-    "[Windows]\r\nDialog X=   -1\r\nDialog Y=   -1\r\nWindow X=    0\r\nWindow Y=    0\r\n"
-    "Window W= 1280\r\nWindow H= 1024\r\nWindow State=    1\r\n";
-
-// A folder of its own holding the program's path, and a settings file that
-// gives the window the whole screen, after the lines `before` when given.
-struct Place {
-  std::filesystem::path dir;
-  explicit Place(const std::string& before = std::string()) {
-    dir = std::filesystem::temp_directory_path() / ("quillon-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string program = (dir / "quillon").string();
-    std::ofstream(program + ".INI", std::ios::binary) << before << kScreenWide;
-    plat::SetProgramPathForTest(program);
-  }
-  ~Place() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
-// Every record back to how a fresh process holds it.
-void FreshProcess() {
-  plat::test::reset();
-  ResetToolkitForTest();
-  ResetWindowManagerForTest();
-  ResetErrorState();
-  ResetCommandLineForTest();
-  ResetDialogTable();
-  ResetGraphicsState();
-  ResetDriverParams();
-  ResetDeviceInfo();
-  ResetPalette();
-  ResetStrokeFont();
-  ResetMetafileTable();
-  ResetHardcopyManager();
-  YYCHSPACE(0);
-  ScreenRouteDriver() = YYGAPI;
-  ResetScreenDriver();
-  ResetDisplaySettings();
-  ResetMainState();
-  ViewDialogState() = ViewDialogStateRecord{};
-  ResetSuiteSettings();
-  ResetSuiteResults();
-  ResetSoundings();
-  ResetPenPlotState();
-  ResetGraphLibraryState();
-  ResetRecordUnits();
-  plat::setPrintersForTest(true, true);
-  SetWinMsgHook(Silence);
-}
+using benchprogram::EndProcess;
+using benchprogram::FreshProcess;
+using benchprogram::Place;
+using benchprogram::kScreenWide;
 
 // Each suite page is passed with "Next >" (the last one's "Finish") as
 // soon as the program waits on it.
@@ -124,14 +75,6 @@ void AnswerSuitePages() {
   });
 }
 
-void EndProcess() {
-  if (!MainState().Ended) QuillonShutdown();
-  plat::setIdleHook({});
-  ResetToolkitForTest();
-  ResetWindowManagerForTest();
-  plat::test::reset();
-  SetWinMsgHook(nullptr);
-}
 
 void StartUps(benchmark::State& state) {
   for (auto _ : state) {

@@ -36,6 +36,7 @@
 #include "VOZUVar/RecordFormatter.h"
 #include "VOZUVar/Strings.h"
 #include "app/DisplaySettings.h"
+#include "benchmarks/ProgramBench.h"
 #include "app/DrawLabel.h"
 #include "app/LabelBox.h"
 #include "app/Quillon.h"
@@ -66,72 +67,15 @@
 
 namespace {
 
-void Silence(std::string_view, std::string_view) {}
-
-// The settings that give the window the whole screen.
-constexpr std::string_view kScreenWide =
-    "[Windows]\r\nDialog X=   -1\r\nDialog Y=   -1\r\nWindow X=    0\r\nWindow Y=    0\r\n"
-    "Window W= 1280\r\nWindow H= 1024\r\nWindow State=    1\r\n";
+using benchprogram::ClickField;
+using benchprogram::EndProcess;
+using benchprogram::FreshProcess;
+using benchprogram::Place;
 
 // The members of the suite: with the heading, one label for each fills
 // the label store (kMaxLabels), and every member is labelled, so no row
 // says which are.
 constexpr int kMembers = kMaxLabels - 1;
-
-// A folder of its own holding the program's path, and a settings file that
-// gives the window the whole screen.
-struct Place {
-  std::filesystem::path dir;
-  Place() {
-    dir = std::filesystem::temp_directory_path() / ("quillon-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string program = (dir / "quillon").string();
-    std::ofstream(program + ".INI", std::ios::binary) << kScreenWide;
-    plat::SetProgramPathForTest(program);
-  }
-  ~Place() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
-// Every record back to how a fresh process holds it.
-void FreshProcess() {
-  plat::test::reset();
-  ResetToolkitForTest();
-  ResetWindowManagerForTest();
-  ResetErrorState();
-  ResetCommandLineForTest();
-  ResetDialogTable();
-  ResetGraphicsState();
-  ResetDriverParams();
-  ResetDeviceInfo();
-  ResetPalette();
-  ResetStrokeFont();
-  ResetMetafileTable();
-  ResetHardcopyManager();
-  YYCHSPACE(0);
-  ScreenRouteDriver() = YYGAPI;
-  ResetScreenDriver();
-  ResetDisplaySettings();
-  ResetMainState();
-  ViewDialogState() = ViewDialogStateRecord{};
-  ResetSuiteSettings();
-  ResetSuiteResults();
-  ResetSoundings();
-  ResetPenPlotState();
-  ResetGraphLibraryState();
-  ResetRecordUnits();
-  plat::setPrintersForTest(true, true);
-  SetWinMsgHook(Silence);
-}
-
-void ClickField(int32_t id) {
-  const plat::Hwnd field = YYFieldWindow(id);
-  plat::Rect r;
-  plat::getClientRect(field, r);
-  plat::test::click(plat::test::Button::Left, plat::test::at(field, {r.width() / 2, r.height() / 2}));
-}
 
 // The suite pages as the program waits on them: the member count typed
 // over the one the type page shows, then "Next >" on each (the last one's
@@ -153,26 +97,8 @@ void AnswerSuitePages() {
   });
 }
 
-void EndProcess() {
-  if (!MainState().Ended) QuillonShutdown();
-  plat::setIdleHook({});
-  ResetToolkitForTest();
-  ResetWindowManagerForTest();
-  plat::test::reset();
-  SetWinMsgHook(nullptr);
-}
 
-// Every event the pending input makes, handled as the program's loop
-// handles it.
-void Drain() {
-  for (int guard = 0; guard < 10000 && !MainState().Ended; ++guard) {
-    int32_t type = 0;
-    EventRecord r{};
-    WEventPoll(type, r);
-    if (type == kNoEvent) return;
-    HandleEvent(type, r);
-  }
-}
+void Drain() { apptest::DrainProgramEvents(); }
 
 // A screen point of the drawing area for a point of the curve graph
 // (inches from its origin).

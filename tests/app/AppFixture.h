@@ -51,6 +51,7 @@
 #include "platform/print/Printer.h"
 #include "platform/test/Test.h"
 #include "platform/win/Window.h"
+#include "tests/app/ProgramInProcess.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/toolkit/graphics/RecordingDriver.h"
 #include "toolkit/core/CommonDialogs.h"
@@ -147,50 +148,7 @@ inline void ExpectGoldenText(const std::string& text, const std::string& name) {
   EXPECT_EQ(text, testsupport::ReadFile(path)) << "differs from " << path;
 }
 
-// The toolkit's records that outlive a run of the program in one process
-// (a print's chosen printer and its page, dialogs' kept choices, the
-// drivers' states) back to how a fresh process holds them, so that no test
-// starts from what another left.
-inline void FreshToolkit() {
-  ResetCommonDialogs();
-  ResetEventStore();
-  ResetHelpDisplay();
-  ResetLocaleDecimal();
-  ResetWindowDrawing();
-  ResetEditorPageSetupForTest();
-  ResetDialogManager();
-  ResetNumericValidation();
-  ResetGridGlobals();
-  ResetPresentationState();
-  WindowsPrinterSettings() = WindowsPrinterSettingsRecord{};
-  PrinterPage() = PrinterPageRecord{};
-  HardcopyFiles() = HardcopyFilesRecord{};
-  DumpPage() = DumpPageRecord{};
-  ResetPrinterConfiguration();
-  ResetRasterPrinterDriver();
-  ResetPrintManagerDriver();
-  ResetBitImageDriver();
-  ResetMetafileDriver();
-  ResetRasteriser();
-  ResetNumericHelperState();
-  ResetForwardCommon();
-  ResetFieldsState();
-  ResetConvolutionState();
-}
 
-// Every record of the program back to how a fresh process holds it.
-inline void FreshProgram() {
-  ResetDisplaySettings();
-  ResetMainState();
-  ViewDialogState() = ViewDialogStateRecord{};
-  ResetSuiteSettings();
-  ResetSuiteResults();
-  ResetSoundings();
-  ResetPenPlotState();
-  ResetGraphLibraryState();
-  ResetRecordUnits();
-  ResetDataExportForTest();
-}
 
 class AppTest : public ::testing::Test {
  protected:
@@ -332,18 +290,7 @@ class AppTest : public ::testing::Test {
 
   // A fresh process's state, before the program starts.
   void BeginRun() {
-    plat::test::reset();
-    ResetToolkitForTest();
-    ResetWindowManagerForTest();
-    ResetErrorState();
-    ResetCommandLineForTest();
-    ResetDialogTable();
-    ResetGraphicsEngine();
-    FreshToolkit();
-    ScreenRouteDriver() = YYGAPI;
-    ResetScreenDriver();
-    FreshProgram();
-    plat::setPrintersForTest(true, true);
+    FreshProcess();
     started_ = false;
   }
   // The start-up up to the event loop; unless the test has steps of its
@@ -424,15 +371,7 @@ class AppTest : public ::testing::Test {
   }
 
   // Every event the pending input makes, handled as the loop handles it.
-  void Drain() {
-    for (int guard = 0; guard < 10000 && !MainState().Ended; ++guard) {
-      int32_t type = 0;
-      EventRecord r{};
-      WEventPoll(type, r);
-      if (type == kNoEvent) return;
-      HandleEvent(type, r);
-    }
-  }
+  void Drain() { DrainProgramEvents(); }
   void Menu(int32_t command) {
     ASSERT_TRUE(plat::test::chooseMenu(Frame(), static_cast<uint32_t>(command))) << command;
     Drain();
