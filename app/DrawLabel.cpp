@@ -366,6 +366,34 @@ void SizeOnNewScales(float px, float py, float& x, float& y, const GraphFrame& b
 
 }  // namespace
 
+namespace {
+
+// The sizes label l has on `scales` now, noted in its memory as those of a
+// page drawn on them (the newest; the oldest go past kLabelSizesKept).
+void NoteSizesOn(const LabelRecord& l, LabelMemory& memory, const GraphScales& scales) {
+  std::vector<LabelSizesOn>& seen = memory.sizesSeen;
+  seen.erase(std::remove_if(seen.begin(), seen.end(), [&](const LabelSizesOn& s) { return s.scales == scales; }),
+             seen.end());
+  if (seen.size() >= kLabelSizesKept) seen.erase(seen.begin());
+  seen.push_back({scales, l.LabelSizeX, l.LabelSizeY, memory.home.sizeX, memory.home.sizeY});
+}
+
+// Gives label l back the sizes it had on `scales`, where a page was drawn
+// on them since its sizes were last set; false where none was.
+bool SizesBackOn(LabelRecord& l, LabelMemory& memory, const GraphScales& scales) {
+  for (const LabelSizesOn& s : memory.sizesSeen)
+    if (s.scales == scales) {
+      l.LabelSizeX = s.sizeX;
+      l.LabelSizeY = s.sizeY;
+      memory.home.sizeX = s.homeSizeX;
+      memory.home.sizeY = s.homeSizeY;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after) {
   // (scales that map as they did leave every size as it is: carried
   // through them, a size set on others would come back a rounding off)
@@ -376,22 +404,27 @@ void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFr
     if (l.LabelOwner != owner) continue;
     // Carried through other scales and back, a size would come back a
     // rounding off (a pixel, on the screen), and carried on another window
-    // it would come back other than it was: the sizes as set on their axes
-    // are kept, and the axes the label had then give them back, whatever
-    // the window.
+    // it would come back other than it was: the sizes a page was drawn with
+    // on each frame's scales are kept, and scales drawn on before give them
+    // back.
     LabelMemory& memory = LabelMemoryFor(l.LabelId);
-    LabelHome& home = memory.home;
-    LabelSizesSet& set = memory.sizesSet;
-    if (!set.valid) set = {true, AxesOf(before), l.LabelSizeX, l.LabelSizeY, home.sizeX, home.sizeY};
-    if (set.axes == AxesOf(after)) {
-      l.LabelSizeX = set.sizeX;
-      l.LabelSizeY = set.sizeY;
-      home.sizeX = set.homeSizeX;
-      home.sizeY = set.homeSizeY;
-    } else {
+    NoteSizesOn(l, memory, ScalesOf(before));
+    if (!SizesBackOn(l, memory, ScalesOf(after))) {
       SizeOnNewScales(l.LabelX, l.LabelY, l.LabelSizeX, l.LabelSizeY, before, after);
+      LabelHome& home = memory.home;
       if (l.LabelPlacedBy != FitKind::kBlock) SizeOnNewScales(home.x, home.y, home.sizeX, home.sizeY, before, after);
     }
+    NoteSizesOn(l, memory, ScalesOf(after));
+  }
+}
+
+void KeepLabelSizesOnFrame(int32_t owner, const GraphFrame& frame) {
+  LabelStoreRecord& s = LabelStore();
+  for (int32_t i = 1; i <= s.LabelCount; ++i) {
+    LabelRecord& l = s.Slot(i);
+    if (l.LabelOwner != owner) continue;
+    LabelMemory& memory = LabelMemoryFor(l.LabelId);
+    if (!SizesBackOn(l, memory, ScalesOf(frame))) NoteSizesOn(l, memory, ScalesOf(frame));
   }
 }
 

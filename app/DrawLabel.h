@@ -98,11 +98,17 @@ void DrawLabelOutline(int32_t i, const LabelBox& box, GraphFrame& frame);
 // zoom spreads the labels without magnifying their text. How large they
 // are drawn is the fit's (LabelFit.h): new axes that bring the places
 // closer than their boxes draw them smaller, and the old axes bring them
-// back: a label whose size was not set since it left scales the frame has
-// again, on whatever window, takes back the very size it had there (its
-// home's too; LabelFitMemory.h's FrameAxes). `after` is
-// the frame as the page lays it out for its new scales.
+// back: a label whose size was not set since a page was drawn on the
+// scales the frame has again takes back the very size it had there (its
+// home's too; LabelFitMemory.h's sizesSeen). `after` is the frame as the
+// page lays it out for its new scales.
 void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFrame& after);
+// The page laid out anew on the same axes (another window): each label of
+// `owner` keeps its size in its graph's terms, so that it scales with the
+// frame, but where a page was drawn on the frame's scales since its size
+// was last set, it takes back the very size it had there; back on a window
+// the page was drawn on, every label is drawn as it was.
+void KeepLabelSizesOnFrame(int32_t owner, const GraphFrame& frame);
 
 // Routines of the module that no command calls.
 // A velocity label (the value with " m/S" or " ft/S") at the pointer.

@@ -27,14 +27,8 @@ void Follow(float& lo, float& hi, int32_t side, float p, float a, float z, float
   }
 }
 
-// How far a point lies from a box's middle, in the box's half sizes: the
-// factor the box must grow by, about its middle, to reach it.
-float Reach(const LabelBox& box, float x, float y) {
-  auto along = [](float d, float half) {
-    return d == 0.0f ? 0.0f : half > 0.0f ? d / half : std::numeric_limits<float>::infinity();
-  };
-  return std::max(along(std::fabs(x - box.Cx()), box.Width() / 2.0f), along(std::fabs(y - box.Cy()), box.Height() / 2.0f));
-}
+// Whether a box holds a point (not on its sides).
+bool Holds(const LabelBox& b, float x, float y) { return b.x1 < x && x < b.x2 && b.y1 < y && y < b.y2; }
 
 bool Drawn(const LabelBox& b) { return b.valid && b.Width() > 0.0f && b.Height() > 0.0f; }
 
@@ -64,13 +58,14 @@ LabelBox SizedBox(const LabelBox& shown, int32_t handle, std::array<int32_t, 2> 
 
 std::vector<size_t> LiesOver(const LabelBox& put, float aimX, float aimY, bool sized, size_t self,
                              std::span<const LabelBox> drawn, std::span<const std::vector<size_t>> onto) {
+  // (of those as near, the one drawn last: on top, as the user sees it)
   std::vector<size_t> on;
-  float nearest = 1.0f;
+  float nearest = std::numeric_limits<float>::infinity();
   for (size_t j = 0; j < drawn.size(); ++j) {
-    if (j == self || !Drawn(drawn[j])) continue;
-    const float reach = Reach(drawn[j], aimX, aimY);
-    if (reach < nearest) {
-      nearest = reach;
+    if (j == self || !Drawn(drawn[j]) || !Holds(drawn[j], aimX, aimY)) continue;
+    const float distance = std::hypot(aimX - drawn[j].Cx(), aimY - drawn[j].Cy());
+    if (distance <= nearest) {
+      nearest = distance;
       on.assign(1, j);
     }
   }

@@ -56,8 +56,9 @@ LabelBox SizedBox(const LabelBox& shown, int32_t handle, std::array<int32_t, 2> 
 // them): for a drop, the nearest whose box holds the point it aims at
 // (aimX, aimY), and those that one lies over (`onto`, by label); for a
 // sizing (`sized`), also every one whose middle `put` covers or whose box
-// holds put's middle. Nearest: whose box, grown about its middle, reaches
-// the point first.
+// holds put's middle. Nearest: whose middle lies nearest the point; of
+// those as near, the one drawn last (on top of the others, as the user
+// sees it).
 std::vector<size_t> LiesOver(const LabelBox& put, float aimX, float aimY, bool sized, size_t self,
                              std::span<const LabelBox> drawn, std::span<const std::vector<size_t>> onto);
 

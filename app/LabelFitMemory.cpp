@@ -9,27 +9,6 @@ uint32_t gLastId = 0;
 
 }  // namespace
 
-FrameAxes AxesOf(const GraphFrame& f) {
-  FrameAxes a;
-  a.XLog = f.XLog;
-  a.YLog = f.YLog;
-  a.XDivisions = f.XDivisions;
-  a.YDivisions = f.YDivisions;
-  a.XExponentOrMinor = f.XExponentOrMinor;
-  a.YExponentOrMinor = f.YExponentOrMinor;
-  // (a logarithmic axis spans its decades from its first exponent; a
-  // linear one its divisions from its start)
-  if (!f.XLog) {
-    a.XStart = f.XStart;
-    a.XStep = f.XStep;
-  }
-  if (!f.YLog) {
-    a.YStart = f.YStart;
-    a.YStep = f.YStep;
-  }
-  return a;
-}
-
 uint32_t NewLabelId() { return ++gLastId; }
 
 const LabelMemory& LabelMemoryOf(uint32_t id) {

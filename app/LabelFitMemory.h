@@ -10,18 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "VOZUVar/GraphFrame.h"
-
-// The axes a frame shows, whatever the window draws it at: the decades (or
-// divisions) each axis spans. A label's size in user terms set on these
-// axes draws alike on every window that shows them.
-struct FrameAxes {
-  bool XLog = false, YLog = false;
-  int32_t XDivisions = 0, YDivisions = 0, XExponentOrMinor = 0, YExponentOrMinor = 0;
-  float XStart = 0.0f, XStep = 0.0f, YStart = 0.0f, YStep = 0.0f;
-  bool operator==(const FrameAxes&) const = default;
-};
-FrameAxes AxesOf(const GraphFrame& frame);
+#include "app/DisplaySettings.h"
 
 // The place and size (user terms) the program gave a label the user took
 // out of the block: where it still counts for the block.
@@ -42,19 +31,24 @@ struct LabelKept {
   bool operator==(const LabelKept&) const = default;
 };
 
-// A label's sizes (and its home's) as last set other than by new axes, and
-// the axes they were set on (KeepLabelSizesOnPage, DrawLabel.h).
-struct LabelSizesSet {
-  bool valid = false;
-  FrameAxes axes;
+// A label's sizes (and its home's) on one frame's scales (what maps the
+// graph's user values to plot inches: its axes, and the window that lays
+// the page out).
+struct LabelSizesOn {
+  GraphScales scales;
   float sizeX = 0.0f, sizeY = 0.0f, homeSizeX = 0.0f, homeSizeY = 0.0f;
-  bool operator==(const LabelSizesSet&) const = default;
+  bool operator==(const LabelSizesOn&) const = default;
 };
+// How many of them a label keeps: those of the last pages drawn.
+inline constexpr size_t kLabelSizesKept = 32;
 
 struct LabelMemory {
   LabelHome home;
   LabelKept kept;
-  LabelSizesSet sizesSet;
+  // The sizes it had on each frame's scales the page was drawn on since its
+  // sizes were last set (by the program's placement or the user's sizing),
+  // the newest last (KeepLabelSizesOnPage, DrawLabel.h).
+  std::vector<LabelSizesOn> sizesSeen;
   // A label the user put over others: the labels it lies over, by their
   // ids, as decided when the user let it go (LabelFit.h); while not
   // decided, the rule decides at each fit.

@@ -85,8 +85,10 @@ int32_t DragLabel(const LabelTaken& t, float pageX, float pageY, bool anchorFoll
     // it as its home, where it still counts for the block.
     if (l.LabelPlacedBy == FitKind::kBlock) {
       memory.home = {l.LabelX, l.LabelY, l.LabelSizeX, l.LabelSizeY};
-      memory.sizesSet.homeSizeX = memory.sizesSet.sizeX;
-      memory.sizesSet.homeSizeY = memory.sizesSet.sizeY;
+      for (LabelSizesOn& seen : memory.sizesSeen) {
+        seen.homeSizeX = seen.sizeX;
+        seen.homeSizeY = seen.sizeY;
+      }
     }
     if (!sizing) {
       // Carried as the page showed it, its middle at the pointer as far as
@@ -117,7 +119,7 @@ int32_t DragLabel(const LabelTaken& t, float pageX, float pageY, bool anchorFoll
                                        TextHeight(PlottedBox(l, printed), units));
       if (onPage > 0.0f) StoreBox(l, put.Scaled(onPage), f);
       l.LabelSizedByUser = true;
-      memory.sizesSet.valid = false;  // (its sizes are set anew)
+      memory.sizesSeen.clear();  // (its sizes are set anew)
       // While the page around it stays, it is drawn no larger than sized:
       // a window that draws it below the legible height does not raise it
       // over the box the user made.

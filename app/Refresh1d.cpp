@@ -124,6 +124,7 @@ void REFRESHSUITE(SoundingRecord& record, SoundingRecord& partner) {
   if (d.LPRINTING) PLOTXY(0.0f, 1.0f, 1, curves[0]);
   else PLOTXY(1.0f, 0.0f, 1, curves[0]);
   LayOutPage(record);
+  KeepLabelSizesOnFrame(d.LabelPageOwner, curves[0]);
   const std::string savedCaption = c.CRVOLT;
   // The suite as it was computed; without results nothing is drawn. A
   // suite cancelled while it computed draws the members it computed.

@@ -624,24 +624,34 @@ class PageActionsWalk : public AppTest {
       const float margin = std::max(pixelX, pixelY);
       return in > margin ? 1 : in < -margin ? -1 : 0;
     };
-    const auto reach = [](const Box& box, float x, float y) {
-      const float hw = (box[1] - box[0]) / 2.0f, hh = (box[3] - box[2]) / 2.0f;
-      return std::max(std::fabs(x - (box[0] + box[1]) / 2.0f) / std::max(hw, 1e-6f),
-                      std::fabs(y - (box[2] + box[3]) / 2.0f) / std::max(hh, 1e-6f));
+    const auto distance = [](const Box& box, float x, float y) {
+      return std::hypot(x - (box[0] + box[1]) / 2.0f, y - (box[2] + box[3]) / 2.0f);
     };
+    // (the nearest: whose middle lies nearest the point; two within a
+    // pixel of as near are not told apart)
     std::set<std::string> on;
     const Shown* nearest = nullptr;
+    float nearestBy = 0.0f, nextBy = 1e30f;
     for (const Shown& o : shown_) {
       if (o.slot == s.slot) continue;
       const int h = holds(o.box, aim[0], aim[1]);
       if (h == 0) return std::nullopt;
-      if (h > 0 && (nearest == nullptr || reach(o.box, aim[0], aim[1]) < reach(nearest->box, aim[0], aim[1])))
-        nearest = &o;
+      if (h > 0) {
+        const float d = distance(o.box, aim[0], aim[1]);
+        if (nearest == nullptr || d < nearestBy) {
+          nextBy = nearest == nullptr ? nextBy : nearestBy;
+          nearest = &o;
+          nearestBy = d;
+        } else {
+          nextBy = std::min(nextBy, d);
+        }
+      }
       if (handle == 0) continue;
       const int covers = holds(put, (o.box[0] + o.box[1]) / 2.0f, (o.box[2] + o.box[3]) / 2.0f);
       if (covers == 0) return std::nullopt;
       if (covers > 0 || h > 0) on.insert(o.text);
     }
+    if (nearest != nullptr && nextBy - nearestBy < std::hypot(pixelX, pixelY)) return std::nullopt;
     if (nearest != nullptr) {
       on.insert(nearest->text);
       const auto chain = liesOn_.find(nearest->text);
@@ -659,7 +669,8 @@ class PageActionsWalk : public AppTest {
   // moves the label by its body where its box, as shown (and no smaller
   // than its text at the legible height) held inside the room, lies a
   // pixel or more clear of every label shown that it does not lie over
-  // (`liesOver`, by the rule) and of every other text.
+  // (`liesOver`, by the rule) and of every other text, moved 3 pixels or
+  // more.
   std::string MustTake(const Action& a, const Shown& s, int32_t handle,
                        const std::optional<std::set<std::string>>& liesOver, std::optional<Box>& asked) const {
     if (a.mustTake) return "its kept sequence says it must take";
@@ -686,6 +697,10 @@ class PageActionsWalk : public AppTest {
     if (2.0f * hw > room[1] - room[0] || 2.0f * hh > room[3] - room[2]) return "";
     std::array<float, 2> aim{};
     const Box put = Carried(a, {cx - hw, cx + hw, cy - hh, cy + hh}, aim);
+    // (a move of a few pixels may leave the label where it was)
+    const float movedX = std::fabs((put[0] + put[1]) / 2.0f - cx) / pixelX,
+                movedY = std::fabs((put[2] + put[3]) / 2.0f - cy) / pixelY;
+    if (std::max(movedX, movedY) < walkpage::kFreeSizingPixels) return "";
     const Box judged{put[0] - pixelX, put[1] + pixelX, put[2] - pixelY, put[3] + pixelY};
     for (const Box& o : others)
       if (judged[0] < o[1] && o[0] < judged[1] && judged[2] < o[3] && o[2] < judged[3]) return "";
