@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -58,17 +57,11 @@ LabelBox SizedBox(const LabelBox& shown, int32_t handle, std::array<int32_t, 2> 
 
 std::vector<size_t> LiesOver(const LabelBox& put, float aimX, float aimY, bool sized, size_t self,
                              std::span<const LabelBox> drawn, std::span<const std::vector<size_t>> onto) {
-  // (of those as near, the one drawn last: on top, as the user sees it)
+  // (of those, the one drawn last: on top of the others, as the user sees
+  // it under the pointer)
   std::vector<size_t> on;
-  float nearest = std::numeric_limits<float>::infinity();
-  for (size_t j = 0; j < drawn.size(); ++j) {
-    if (j == self || !Drawn(drawn[j]) || !Holds(drawn[j], aimX, aimY)) continue;
-    const float distance = std::hypot(aimX - drawn[j].Cx(), aimY - drawn[j].Cy());
-    if (distance <= nearest) {
-      nearest = distance;
-      on.assign(1, j);
-    }
-  }
+  for (size_t j = 0; j < drawn.size(); ++j)
+    if (j != self && Drawn(drawn[j]) && Holds(drawn[j], aimX, aimY)) on.assign(1, j);
   if (!on.empty() && on.front() < onto.size())
     for (const size_t j : onto[on.front()])
       if (j != self && std::find(on.begin(), on.end(), j) == on.end()) on.push_back(j);

@@ -12,8 +12,8 @@
 // kept: a drop (or a move) lies over the label, as drawn when the drag
 // began, whose box holds the point the drop aims at (the pointer: the
 // middle of the box as carried before the room holds it; past the room's
-// side, where the room holds it), the nearest where several do, and those
-// that one lies over; a sizing lies over those whose middle its box
+// side, where the room holds it), the one on top where several do, and
+// those that one lies over; a sizing lies over those whose middle its box
 // as sized covers or whose box holds its middle, and those the nearest of
 // them lies over. A label that lies over none keeps apart from all.
 //
@@ -56,9 +56,9 @@ LabelBox SizedBox(const LabelBox& shown, int32_t handle, std::array<int32_t, 2> 
 // them): for a drop, the nearest whose box holds the point it aims at
 // (aimX, aimY), and those that one lies over (`onto`, by label); for a
 // sizing (`sized`), also every one whose middle `put` covers or whose box
-// holds put's middle. Nearest: whose middle lies nearest the point; of
-// those as near, the one drawn last (on top of the others, as the user
-// sees it).
+// holds put's middle. Where several boxes hold the point (a label put
+// over another), the one drawn last: on top of the others, the one the
+// user sees under the pointer.
 std::vector<size_t> LiesOver(const LabelBox& put, float aimX, float aimY, bool sized, size_t self,
                              std::span<const LabelBox> drawn, std::span<const std::vector<size_t>> onto);
 

@@ -606,9 +606,9 @@ class PageActionsWalk : public AppTest {
     return sizing;
   }
   // What a label dragged lies over by the rule, judged on the labels as
-  // the page showed them when the drag began: a drop (or a move), the
-  // nearest whose box holds the point it aims at and those that one lies
-  // over; a sizing, also those whose middle its box as asked covers or
+  // the page showed them when the drag began: a drop (or a move), the one
+  // on top of those whose box holds the point it aims at and those that one
+  // lies over; a sizing, also those whose middle its box as asked covers or
   // whose box holds its middle. Nothing where a side of a box shown lies
   // within a pixel of where it is judged (the boxes are read off the
   // window a pixel or so larger than the page has them).
@@ -624,34 +624,28 @@ class PageActionsWalk : public AppTest {
       const float margin = std::max(pixelX, pixelY);
       return in > margin ? 1 : in < -margin ? -1 : 0;
     };
-    const auto distance = [](const Box& box, float x, float y) {
-      return std::hypot(x - (box[0] + box[1]) / 2.0f, y - (box[2] + box[3]) / 2.0f);
+    // (where several hold it, the one drawn on top: the user acted on it
+    // last; a block's labels are drawn under all of those, never over one
+    // another, so two of them are not told apart)
+    const auto order = [&](const std::string& text) -> std::ptrdiff_t {
+      const auto at = std::find(acted_.begin(), acted_.end(), text);
+      return at == acted_.end() ? -1 : at - acted_.begin();
     };
-    // (the nearest: whose middle lies nearest the point; two within a
-    // pixel of as near are not told apart)
     std::set<std::string> on;
     const Shown* nearest = nullptr;
-    float nearestBy = 0.0f, nextBy = 1e30f;
     for (const Shown& o : shown_) {
       if (o.slot == s.slot) continue;
       const int h = holds(o.box, aim[0], aim[1]);
       if (h == 0) return std::nullopt;
       if (h > 0) {
-        const float d = distance(o.box, aim[0], aim[1]);
-        if (nearest == nullptr || d < nearestBy) {
-          nextBy = nearest == nullptr ? nextBy : nearestBy;
-          nearest = &o;
-          nearestBy = d;
-        } else {
-          nextBy = std::min(nextBy, d);
-        }
+        if (nearest != nullptr && order(o.text) == order(nearest->text)) return std::nullopt;
+        if (nearest == nullptr || order(o.text) > order(nearest->text)) nearest = &o;
       }
       if (handle == 0) continue;
       const int covers = holds(put, (o.box[0] + o.box[1]) / 2.0f, (o.box[2] + o.box[3]) / 2.0f);
       if (covers == 0) return std::nullopt;
       if (covers > 0 || h > 0) on.insert(o.text);
     }
-    if (nearest != nullptr && nextBy - nearestBy < std::hypot(pixelX, pixelY)) return std::nullopt;
     if (nearest != nullptr) {
       on.insert(nearest->text);
       const auto chain = liesOn_.find(nearest->text);
