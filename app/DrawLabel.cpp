@@ -142,11 +142,19 @@ void RemoveLabel(int32_t i) {
   --s.LabelCount;
 }
 
-int32_t RaiseLabel(int32_t i) {
+void MoveLabelSlot(int32_t from, int32_t to) {
   LabelStoreRecord& s = LabelStore();
-  if (i < 1 || i >= s.LabelCount) return i;
-  std::rotate(s.Labels.begin() + (i - 1), s.Labels.begin() + i, s.Labels.begin() + s.LabelCount);
-  return s.LabelCount;
+  if (from < 1 || from > s.LabelCount || to < 1 || to > s.LabelCount) return;
+  auto at = [&](int32_t i) { return s.Labels.begin() + (i - 1); };
+  if (from < to) std::rotate(at(from), at(from) + 1, at(to) + 1);
+  else if (to < from) std::rotate(at(to), at(from), at(from) + 1);
+}
+
+int32_t LabelSlotWithId(uint32_t id) {
+  const LabelStoreRecord& s = LabelStore();
+  for (int32_t i = 1; i <= s.LabelCount; ++i)
+    if (s.Slot(i).LabelId == id) return i;
+  return 0;
 }
 
 bool LabelAtItsAnchor(const LabelRecord& l) {

@@ -34,10 +34,13 @@
 bool AddLabel(const LabelRecord& label);
 // Removes slot i (1-based), moving the later slots down.
 void RemoveLabel(int32_t i);
-// Moves label i (1-based) to the last slot, the later ones down one: it is
-// drawn last, over any label it lies on, and picked first. Gives its new
-// number.
-int32_t RaiseLabel(int32_t i);
+// Moves the label in slot `from` (1-based) to slot `to`, those between one
+// slot up or down. A label moved to the last slot is drawn last, over any
+// label it lies on, and picked first.
+void MoveLabelSlot(int32_t from, int32_t to);
+// The slot of the label with this id (LabelRecord::LabelId); 0 where no
+// label of the store has it.
+int32_t LabelSlotWithId(uint32_t id);
 // True when the label sits at its anchor point (no leader line).
 bool LabelAtItsAnchor(const LabelRecord& label);
 

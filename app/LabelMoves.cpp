@@ -10,27 +10,6 @@
 #include "app/LabelFit.h"
 #include "app/PageLayout.h"
 
-namespace {
-
-// The slot of the label with this id, 0 where none has it.
-int32_t SlotOf(uint32_t id) {
-  const LabelStoreRecord& s = LabelStore();
-  for (int32_t i = 1; i <= s.LabelCount; ++i)
-    if (s.Slot(i).LabelId == id) return i;
-  return 0;
-}
-
-// The label in slot `from` moved to slot `to`, the ones between moving up
-// or down one.
-void MoveSlot(int32_t from, int32_t to) {
-  LabelStoreRecord& s = LabelStore();
-  auto at = [&](int32_t i) { return s.Labels.begin() + (i - 1); };
-  if (from < to) std::rotate(at(from), at(from) + 1, at(to) + 1);
-  else if (to < from) std::rotate(at(to), at(from), at(from) + 1);
-}
-
-}  // namespace
-
 void MoveAnchorTo(LabelRecord& l, float pageX, float pageY, const GraphFrame& frame) {
   const LabelRoomBox f = FrameBox(frame);
   if (!RoomUsable(f) || !std::isfinite(pageX) || !std::isfinite(pageY)) return;
@@ -56,7 +35,7 @@ LabelTaken TakeLabel(int32_t slot, int32_t handle, float pageX, float pageY, con
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     std::vector<size_t>& onto = t.onto.emplace_back();
     for (const uint32_t id : LabelMemoryOf(s.Slot(i).LabelId).over)
-      if (const int32_t j = SlotOf(id); j != 0) onto.push_back(static_cast<size_t>(j - 1));
+      if (const int32_t j = LabelSlotWithId(id); j != 0) onto.push_back(static_cast<size_t>(j - 1));
   }
   // (the sides the press is nearer to, of the box as shown)
   LabelBox b = t.shown[static_cast<size_t>(slot - 1)];
@@ -67,7 +46,7 @@ LabelTaken TakeLabel(int32_t slot, int32_t handle, float pageX, float pageY, con
 
 int32_t DragLabel(const LabelTaken& t, float pageX, float pageY, bool anchorFollows, LabelBox* drawnNow) {
   LabelStoreRecord& s = LabelStore();
-  const int32_t at = SlotOf(t.label.LabelId);
+  const int32_t at = LabelSlotWithId(t.label.LabelId);
   if (t.slot < 1 || at == 0 || static_cast<size_t>(t.slot) > t.shown.size()) return at;
   const GraphFrame& f = t.frame;
   const LabelRoomBox room = LabelRoom(f);
@@ -153,13 +132,13 @@ int32_t DragLabel(const LabelTaken& t, float pageX, float pageY, bool anchorFoll
   if (DropTakes(drop)) {
     s.Slot(at) = l;
     LabelMemoryFor(l.LabelId) = memory;
-    MoveSlot(at, s.LabelCount);
+    MoveLabelSlot(at, s.LabelCount);
     if (drawnNow != nullptr) *drawnNow = drop.drawn;
     return s.LabelCount;
   }
   s.Slot(at) = t.label;
   LabelMemoryFor(l.LabelId) = t.memory;
-  MoveSlot(at, t.slot);
+  MoveLabelSlot(at, t.slot);
   if (drawnNow != nullptr) *drawnNow = shown;
   return t.slot;
 }

@@ -1436,8 +1436,7 @@ class PageActionsWalk : public AppTest {
     std::vector<std::string> out;
     if (l.LabelPlacedBy != FitKind::kAsPut) return out;
     for (const uint32_t id : LabelMemoryOf(l.LabelId).over)
-      for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
-        if (LabelStore().Slot(i).LabelId == id) out.push_back(Text(i));
+      if (const int32_t i = LabelSlotWithId(id); i != 0) out.push_back(Text(i));
     std::sort(out.begin(), out.end());
     return out;
   }

@@ -128,18 +128,13 @@ TEST_F(LabelsPut, OfTwoLabelsOfEqualTextALabelPutOverOneLiesOverThatOneAlone) {
   const std::vector<uint32_t> overA{idA};
   EXPECT_EQ(LabelMemoryOf(idPut).over, overA);
   const std::array<float, 4> was = Box("1");
-  auto slotOf = [](uint32_t id) {
-    for (int32_t i = 1; i <= LabelStore().LabelCount; ++i)
-      if (LabelStore().Slot(i).LabelId == id) return i;
-    return 0;
-  };
   // The other "7" moved, and the first one's text changed: "1" lies over
   // the first one alone, drawn as it was.
   Drag(f.OriginX + (bt[0] + bt[1]) / 2.0f, f.OriginY + (bt[2] + bt[3]) / 2.0f, f.OriginX + (bt[0] + bt[1]) / 2.0f,
        f.OriginY + (bt[2] + bt[3]) / 2.0f - 0.4f);
   EXPECT_EQ(LabelMemoryOf(idPut).over, overA) << "after the other \"7\" moved";
-  LabelStore().Slot(slotOf(idA)).LabelText = "8";
-  LabelStore().Slot(slotOf(idA)).LabelText.resize(kLabelTextLength, ' ');
+  LabelStore().Slot(LabelSlotWithId(idA)).LabelText = "8";
+  LabelStore().Slot(LabelSlotWithId(idA)).LabelText.resize(kLabelTextLength, ' ');
   Menu(40019);
   Menu(40019);
   EXPECT_EQ(LabelMemoryOf(idPut).over, overA) << "after the first one's text changed";
@@ -149,7 +144,7 @@ TEST_F(LabelsPut, OfTwoLabelsOfEqualTextALabelPutOverOneLiesOverThatOneAlone) {
   plat::Surface page;
   const std::vector<apptest::DrawnText> texts = apptest::PageTexts(Client(), page);
   apptest::ExpectEveryTextsInkShows(texts, page, [](const apptest::DrawnText& t) { return t.text == "8"; });
-  EXPECT_NE(slotOf(idB), 0);
+  EXPECT_NE(LabelSlotWithId(idB), 0);
 }
 
 }  // namespace
