@@ -1,6 +1,6 @@
 #include "app/DisplaySettings.h"
 
-#include "app/LabelFitMemory.h"
+#include <algorithm>
 
 namespace {
 
@@ -8,6 +8,8 @@ DisplaySettingsRecord gDisplay;
 AxisCaptionTableRecord gCaptions;
 LabelStoreRecord gLabels;
 std::array<GraphFrame, 2> gCurveFrame{}, gModelFrame{}, gSavedCurveFrame{}, gSavedModelFrame{};
+// (ids are never given twice in a run, also across a reset of the store)
+uint32_t gLastLabelId = 0;
 
 constexpr const char* kOtherCaptionTexts[kOtherCaptions] = {
     "Fade in Second Model",
@@ -88,10 +90,82 @@ void ResetDisplaySettings() {
   gDisplay = DisplaySettingsRecord{};
   gCaptions = AxisCaptionTableRecord{};
   gLabels = LabelStoreRecord{};
-  ForgetLabelMemories();
   gCurveFrame = gModelFrame = gSavedCurveFrame = gSavedModelFrame = std::array<GraphFrame, 2>{};
 }
 
-GraphScales ScalesOf(const GraphFrame& f) {
-  return {f.XLog, f.YLog, f.XDivLength, f.XScale, f.XOffset, f.YDivLength, f.YScale, f.YOffset};
+// ------------------------------------------------------------ user labels
+
+LabelStoreRecord& LabelStoreRecord::operator=(const LabelStoreRecord& other) {
+  count_ = other.count_;
+  Labels = other.Labels;
+  memories_ = other.memories_;
+  memoryOf_ = other.memoryOf_;
+  return *this;
 }
+
+const LabelMemory& LabelStoreRecord::MemoryAt(int32_t i) const {
+  static const LabelMemory kNone{};
+  const size_t k = Index(i);
+  return memoryOf_[k] == Labels[k].LabelId ? memories_[k] : kNone;
+}
+
+LabelMemory& LabelStoreRecord::MemoryAt(int32_t i) {
+  const size_t k = Index(i);
+  if (memoryOf_[k] != Labels[k].LabelId) {
+    memories_[k] = LabelMemory{};
+    memoryOf_[k] = Labels[k].LabelId;
+  }
+  return memories_[k];
+}
+
+int32_t LabelStoreRecord::Add(const LabelRecord& label) {
+  if (LabelCount >= kMaxLabels) return 0;
+  const size_t k = static_cast<size_t>(count_++);
+  Labels[k] = label;
+  Labels[k].LabelId = ++gLastLabelId;
+  Labels[k].LabelText.resize(kLabelTextLength, ' ');
+  memories_[k] = LabelMemory{};
+  memoryOf_[k] = Labels[k].LabelId;
+  return LabelCount;
+}
+
+void LabelStoreRecord::Remove(int32_t i) {
+  if (i < 1 || i > LabelCount) return;
+  Move(i, LabelCount);
+  const size_t last = Index(count_--);
+  Labels[last] = LabelRecord{};
+  memories_[last] = LabelMemory{};
+  memoryOf_[last] = 0;
+}
+
+void LabelStoreRecord::Move(int32_t from, int32_t to) {
+  if (from < 1 || from > LabelCount || to < 1 || to > LabelCount || from == to) return;
+  auto turn = [&](auto& slots) {
+    auto at = [&](int32_t i) { return slots.begin() + (i - 1); };
+    if (from < to) std::rotate(at(from), at(from) + 1, at(to) + 1);
+    else std::rotate(at(to), at(from), at(from) + 1);
+  };
+  turn(Labels);
+  turn(memories_);
+  turn(memoryOf_);
+}
+
+void LabelStoreRecord::Clear() {
+  while (LabelCount > 0) Remove(LabelCount);
+}
+
+const LabelMemory& LabelMemoryOf(uint32_t id) {
+  static const LabelMemory kNone{};
+  const LabelStoreRecord& s = LabelStore();
+  for (int32_t i = 1; i <= s.LabelCount; ++i)
+    if (s.Slot(i).LabelId == id) return s.MemoryAt(i);
+  return kNone;
+}
+
+size_t LabelStoreRecord::MemoriesKept() const {
+  size_t kept = 0;
+  for (size_t k = 0; k < static_cast<size_t>(count_); ++k) kept += memoryOf_[k] == Labels[k].LabelId;
+  return kept;
+}
+
+size_t LabelMemoriesKept() { return LabelStore().MemoriesKept(); }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "VOZUVar/GraphFrame.h"
+#include "app/GraphScales.h"
+#include "app/LabelFitMemory.h"
 
 // Position, size and state of a window the settings file carries.
 struct WindowGeometry {
@@ -160,22 +162,13 @@ enum class FitKind {
   kAsPut,  // put by the user over another label: its own size
 };
 
-// What maps a graph's user values to plot inches: two frames with the
-// same scales draw a label alike.
-struct GraphScales {
-  bool XLog = false, YLog = false;
-  float XDivLength = 0.0f, XScale = 0.0f, XOffset = 0.0f, YDivLength = 0.0f, YScale = 0.0f, YOffset = 0.0f;
-  bool operator==(const GraphScales&) const = default;
-};
-GraphScales ScalesOf(const GraphFrame& frame);
-
 // One label: a text in a box at a point of a graph, with an anchor point a
 // leader line runs to once the box has been moved away. Positions are user
 // values of the graph; on a logarithmic axis a size is a factor (the box
 // reaches from v / sqrt(size) to v * sqrt(size)). The size is the label's
 // size on the page; how large it is drawn is the fit's (LabelFit.h), and
-// what the fit remembers of the label is kept apart, by its id
-// (LabelFitMemory.h).
+// what the page remembers of the label for drawing it is kept apart, with
+// the label in the store (LabelStoreRecord).
 struct LabelRecord {
   uint32_t LabelId = 0;     // given when the label is made (AddLabel), never to another
   int32_t LabelColour = 0;
@@ -200,11 +193,51 @@ struct LabelRecord {
   bool LabelNanSaid = false;
   bool operator==(const LabelRecord&) const = default;
 };
-struct LabelStoreRecord {
-  int32_t LabelCount = 0;  // slots 1..LabelCount are in use, without gaps
-  std::array<LabelRecord, kMaxLabels> Labels{};
-  LabelRecord& Slot(int32_t i) { return Labels[static_cast<size_t>(i - 1)]; }
-  const LabelRecord& Slot(int32_t i) const { return Labels[static_cast<size_t>(i - 1)]; }
+
+// The page's labels, slots 1..LabelCount in use without gaps, each with
+// what the page remembers of it for drawing it (LabelMemory,
+// LabelFitMemory.h), kept beside it apart from what the user set. Labels
+// come and go only through the store's operations, and each takes its
+// label's memory with it: a label added starts with none, and one removed,
+// or emptied out with the rest, leaves none behind. A memory is read only
+// for the label it was kept for (by its id): a slot that came to hold
+// another label holds nothing of the one before.
+class LabelStoreRecord {
+ public:
+  // How many labels it holds: read by all, set by the store alone.
+  const int32_t& LabelCount = count_;
+  std::array<LabelRecord, kMaxLabels> Labels{};  // (slot i is Labels[i - 1])
+
+  LabelStoreRecord() = default;
+  LabelStoreRecord(const LabelStoreRecord& other) { *this = other; }
+  LabelStoreRecord& operator=(const LabelStoreRecord& other);
+
+  LabelRecord& Slot(int32_t i) { return Labels[Index(i)]; }
+  const LabelRecord& Slot(int32_t i) const { return Labels[Index(i)]; }
+  // The page's memory of the label in slot i (an empty one where it keeps
+  // none), and the same to change.
+  const LabelMemory& MemoryAt(int32_t i) const;
+  LabelMemory& MemoryAt(int32_t i);
+
+  // Adds `label` in the next slot with an id no label was given before in
+  // the run, and nothing remembered of it; gives its slot, 0 where the
+  // store is full.
+  int32_t Add(const LabelRecord& label);
+  // Removes slot i, with its memory, moving the later slots down.
+  void Remove(int32_t i);
+  // Moves the label in slot `from` to slot `to` with its memory, those
+  // between one slot up or down.
+  void Move(int32_t from, int32_t to);
+  // Removes every label.
+  void Clear();
+  // How many memories it keeps: one for each of its labels.
+  size_t MemoriesKept() const;
+
+ private:
+  static size_t Index(int32_t i) { return static_cast<size_t>(i - 1); }
+  int32_t count_ = 0;
+  std::array<LabelMemory, kMaxLabels> memories_{};
+  std::array<uint32_t, kMaxLabels> memoryOf_{};  // the id of the label each memory was kept for
 };
 LabelStoreRecord& LabelStore();
 

@@ -63,7 +63,7 @@ LabelRecord AtHome(const LabelRecord& l, const LabelMemory& memory) {
 std::vector<LabelOnPage> StoreLabels(const LabelRecord* extra) {
   const LabelStoreRecord& s = LabelStore();
   std::vector<LabelOnPage> labels;
-  for (int32_t i = 1; i <= s.LabelCount; ++i) labels.push_back({&s.Slot(i), &LabelMemoryOf(s.Slot(i).LabelId)});
+  for (int32_t i = 1; i <= s.LabelCount; ++i) labels.push_back({&s.Slot(i), &s.MemoryAt(i)});
   if (extra != nullptr &&
       std::none_of(labels.begin(), labels.end(), [&](const LabelOnPage& l) { return l.label == extra; }))
     labels.push_back({extra, &LabelMemoryOf(extra->LabelId)});
@@ -120,35 +120,14 @@ std::vector<LabelBox> PageLabelBoxes(int32_t owner, const GraphFrame& f, std::sp
 }
 
 bool AddLabel(const LabelRecord& label) {
-  LabelStoreRecord& s = LabelStore();
-  if (s.LabelCount >= kMaxLabels) {
-    WINMSG("Too many labels");
-    return false;
-  }
-  LabelRecord& l = s.Labels[static_cast<size_t>(s.LabelCount)];
-  l = label;
-  l.LabelId = NewLabelId();
-  l.LabelText.resize(kLabelTextLength, ' ');
-  ++s.LabelCount;
-  return true;
+  if (LabelStore().Add(label) != 0) return true;
+  WINMSG("Too many labels");
+  return false;
 }
 
-void RemoveLabel(int32_t i) {
-  LabelStoreRecord& s = LabelStore();
-  if (i < 1 || i > s.LabelCount) return;
-  ForgetLabelMemory(s.Slot(i).LabelId);
-  for (int32_t j = i; j < s.LabelCount; ++j) s.Slot(j) = s.Slot(j + 1);
-  s.Slot(s.LabelCount) = LabelRecord{};
-  --s.LabelCount;
-}
+void RemoveLabel(int32_t i) { LabelStore().Remove(i); }
 
-void MoveLabelSlot(int32_t from, int32_t to) {
-  LabelStoreRecord& s = LabelStore();
-  if (from < 1 || from > s.LabelCount || to < 1 || to > s.LabelCount) return;
-  auto at = [&](int32_t i) { return s.Labels.begin() + (i - 1); };
-  if (from < to) std::rotate(at(from), at(from) + 1, at(to) + 1);
-  else if (to < from) std::rotate(at(to), at(from), at(from) + 1);
-}
+void MoveLabelSlot(int32_t from, int32_t to) { LabelStore().Move(from, to); }
 
 int32_t LabelSlotWithId(uint32_t id) {
   const LabelStoreRecord& s = LabelStore();
@@ -342,12 +321,12 @@ LabelBoxesShown LabelsShown(int32_t owner, const GraphFrame& frame) { return Lab
 std::vector<FitKept> KeepLabelsAsShown(int32_t owner, const GraphFrame& frame, LabelBoxesShown* shown) {
   std::vector<FitKept> kept;
   LabelBoxesShown boxes = LabelsDrawn(owner, frame, nullptr, &kept);
-  const LabelStoreRecord& s = LabelStore();
+  LabelStoreRecord& s = LabelStore();
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     const LabelRecord& l = s.Slot(i);
     if (l.LabelOwner != owner) continue;
     const FitKept& k = kept[static_cast<size_t>(i - 1)];
-    LabelMemoryFor(l.LabelId).kept = {k.factor, k.around, k.width, k.height, false};
+    s.MemoryAt(i).kept = {k.factor, k.around, k.width, k.height, false};
   }
   if (shown != nullptr) *shown = std::move(boxes);
   return kept;
@@ -415,7 +394,7 @@ void KeepLabelSizesOnPage(int32_t owner, const GraphFrame& before, const GraphFr
     // it would come back other than it was: the sizes a page was drawn with
     // on each frame's scales are kept, and scales drawn on before give them
     // back.
-    LabelMemory& memory = LabelMemoryFor(l.LabelId);
+    LabelMemory& memory = s.MemoryAt(i);
     NoteSizesOn(l, memory, ScalesOf(before));
     if (!SizesBackOn(l, memory, ScalesOf(after))) {
       SizeOnNewScales(l.LabelX, l.LabelY, l.LabelSizeX, l.LabelSizeY, before, after);
@@ -431,7 +410,7 @@ void KeepLabelSizesOnFrame(int32_t owner, const GraphFrame& frame) {
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     LabelRecord& l = s.Slot(i);
     if (l.LabelOwner != owner) continue;
-    LabelMemory& memory = LabelMemoryFor(l.LabelId);
+    LabelMemory& memory = s.MemoryAt(i);
     if (!SizesBackOn(l, memory, ScalesOf(frame))) NoteSizesOn(l, memory, ScalesOf(frame));
   }
 }

@@ -1,16 +1,16 @@
-// What the page remembers of its labels for drawing them, apart from what
-// the user set (LabelRecord, DisplaySettings.h): one record per label,
-// keyed by the id the label was given when it was made, which no other
-// label is ever given. The rule that reads and keeps these fields is
-// LabelFit.h's ("As the page left it", "A label the user put over
-// others") and DrawLabel.h's KeepLabelSizesOnPage.
+// What the page remembers of a label for drawing it, apart from what the
+// user set (LabelRecord, DisplaySettings.h): kept with the label in the
+// store, which takes it with the label wherever the label goes and drops
+// it with the label (LabelStoreRecord). The rule that reads and keeps
+// these fields is LabelFit.h's ("As the page left it", "A label the user
+// put over others") and DrawLabel.h's KeepLabelSizesOnPage.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "app/DisplaySettings.h"
+#include "app/GraphScales.h"
 
 // The place and size (user terms) the program gave a label the user took
 // out of the block: where it still counts for the block.
@@ -50,21 +50,13 @@ struct LabelMemory {
   // the newest last (KeepLabelSizesOnPage, DrawLabel.h).
   std::vector<LabelSizesOn> sizesSeen;
   // A label the user put over others: the labels it lies over, by their
-  // ids, as decided when the user let it go (LabelFit.h); while not
-  // decided, the rule decides at each fit.
-  bool overDecided = false;
+  // ids, as decided when the user let it go (LabelDrag.h's LiesOver).
   std::vector<uint32_t> over;
   bool operator==(const LabelMemory&) const = default;
 };
 
-// A new label's id: never one given before in the run.
-uint32_t NewLabelId();
-// The page's record of label `id` (an empty one where it keeps none).
+// The page's memory of the label with id `id` in the store (an empty one
+// where the store holds no label with it).
 const LabelMemory& LabelMemoryOf(uint32_t id);
-// The record of label `id` to change, made where there is none.
-LabelMemory& LabelMemoryFor(uint32_t id);
-// The record of a label gone from the page, or of every label.
-void ForgetLabelMemory(uint32_t id);
-void ForgetLabelMemories();
-// How many records the page keeps (tests).
+// How many memories the page keeps: one for each label in the store.
 size_t LabelMemoriesKept();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "VOZUVar/Gngrid.h"
 #include "VOZUVar/PlotText.h"
@@ -27,14 +28,14 @@ LabelTaken TakeLabel(int32_t slot, int32_t handle, float pageX, float pageY, con
   const std::vector<FitKept> kept = KeepLabelsAsShown(l.LabelOwner, frame, &t.shown);
   t.slot = slot;
   t.label = l;
-  t.memory = LabelMemoryOf(l.LabelId);
+  t.memory = s.MemoryAt(slot);
   t.around = kept[static_cast<size_t>(slot - 1)].around;
   t.handle = handle;
   t.frame = frame;
   for (int32_t i = 1; i <= s.LabelCount; ++i) t.ids.push_back(s.Slot(i).LabelId);
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     std::vector<size_t>& onto = t.onto.emplace_back();
-    for (const uint32_t id : LabelMemoryOf(s.Slot(i).LabelId).over)
+    for (const uint32_t id : s.MemoryAt(i).over)
       if (const int32_t j = LabelSlotWithId(id); j != 0) onto.push_back(static_cast<size_t>(j - 1));
   }
   // (the sides the press is nearer to, of the box as shown)
@@ -121,7 +122,7 @@ int32_t DragLabel(const LabelTaken& t, float pageX, float pageY, bool anchorFoll
   // and gives way to every other.
   std::vector<LabelOnPage> page;
   for (int32_t i = 1; i <= s.LabelCount; ++i)
-    if (i != at) page.push_back({&s.Slot(i), &LabelMemoryOf(s.Slot(i).LabelId)});
+    if (i != at) page.push_back({&s.Slot(i), &std::as_const(s).MemoryAt(i)});
   page.push_back({&l, &memory});
   LabelDrop drop;
   drop.sizing = sizing;
@@ -131,13 +132,13 @@ int32_t DragLabel(const LabelTaken& t, float pageX, float pageY, bool anchorFoll
   drop.drawn = asked ? PageLabelBoxes(l.LabelOwner, f, page).back() : LabelBox{};
   if (DropTakes(drop)) {
     s.Slot(at) = l;
-    LabelMemoryFor(l.LabelId) = memory;
+    s.MemoryAt(at) = memory;
     MoveLabelSlot(at, s.LabelCount);
     if (drawnNow != nullptr) *drawnNow = drop.drawn;
     return s.LabelCount;
   }
   s.Slot(at) = t.label;
-  LabelMemoryFor(l.LabelId) = t.memory;
+  s.MemoryAt(at) = t.memory;
   MoveLabelSlot(at, t.slot);
   if (drawnNow != nullptr) *drawnNow = shown;
   return t.slot;

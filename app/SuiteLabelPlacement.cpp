@@ -396,8 +396,7 @@ PlacedBlock PlaceBlock(std::span<const SuiteLabel> labels, std::string_view note
 SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corner, const GraphFrame& frame,
                                 std::span<const PlottedCurve> curves, std::string_view note) {
   LabelStoreRecord& store = LabelStore();
-  for (int32_t i = 1; i <= store.LabelCount; ++i) ForgetLabelMemory(store.Slot(i).LabelId);
-  store.LabelCount = 0;
+  store.Clear();
   const LabelRoomBox room = LabelRoom(frame);
   const TextDrawable on = CurrentTextDrawable();
   // On a window the map's cells are its pixels, marked where the curves'
@@ -413,7 +412,6 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
       PlaceBlock(labels, note, corner, room, LabelTextMinimum(frame), ScreenTextFloor(), map, texts);
   for (size_t j = 0; j < block.labels.size(); ++j) {
     LabelRecord l;
-    l.LabelId = NewLabelId();
     l.LabelType = DisplaySettings().LabelType;
     l.LabelMember = block.labels[j].member;
     l.LabelOwner = DisplaySettings().LabelPageOwner;
@@ -422,8 +420,7 @@ SuitePlacement PlaceSuiteLabels(std::span<const SuiteLabel> labels, int32_t corn
     l.AnchorX = l.LabelX;
     l.AnchorY = l.LabelY;
     l.LabelText = block.labels[j].text;
-    l.LabelText.resize(kLabelTextLength, ' ');
-    store.Labels[static_cast<size_t>(store.LabelCount++)] = l;
+    store.Add(l);
   }
   SuitePlacement out = block.placement;
   if (labels.empty()) out.corner = corner;

@@ -554,7 +554,7 @@ int32_t ComputeSuite(const SuiteProgressHooks& hooks) {
   if ((s.IDisplay == 4 || s.IDisplay == 6) && !singleDecade) curves.YExponentOrMinor += 1;
 
   TakeSnapshot(base, second, computed);
-  LabelStore().LabelCount = 0;
+  LabelStore().Clear();
   PlaceLabels(base);
   if (base.Model.ModelCountA > 0) {
     r.ModelRhoMin[0] = std::min(r.ModelRhoMin[0], r.ModelRhoMin[1]);
