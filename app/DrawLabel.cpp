@@ -193,16 +193,17 @@ void DRAWLABELS(int32_t owner, GraphFrame& frame) {
   SETPENCOLOR(DisplaySettings().LabelDefaultColour);
   for (int32_t i = 1; i <= s.LabelCount; ++i)
     if (s.Slot(i).LabelOwner == owner) s.Slot(i).LabelSizeY = std::fabs(s.Slot(i).LabelSizeY);
-  const std::vector<LabelBox> boxes = LabelsDrawn(owner, frame);
+  std::vector<FitKept> fitted;
+  const std::vector<LabelBox> boxes = LabelsDrawn(owner, frame, nullptr, &fitted);
   // The white boxes of the labels that keep apart come first, then the
   // texts: boxes that touch share the row or column of pixels where they
   // meet as the screen fills them, and a text may ink its own box's last
   // row (a descender), which a neighbour's box painted after it would
-  // cover. A label the user put over another covers it, box and text, in
-  // slot order.
+  // cover. A label the user put over another (or drawn over another on
+  // paper) covers it, box and text, in slot order.
   auto keptApart = [&](int32_t i) {
     const LabelRecord& l = s.Slot(i);
-    return l.LabelOwner == owner && l.LabelPlacedBy != FitKind::kAsPut;
+    return l.LabelOwner == owner && l.LabelPlacedBy != FitKind::kAsPut && !fitted[static_cast<size_t>(i - 1)].over;
   };
   for (int32_t i = 1; i <= s.LabelCount; ++i) {
     const std::string text = DrawnText(s.Slot(i));

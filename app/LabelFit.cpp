@@ -295,12 +295,13 @@ float FitBlock(std::span<const LabelBox> at, const LabelRoomBox& room, std::span
 // The boxes as drawn (a box far larger than the page may not come back
 // finite), what the fit cost, and how each label was drawn.
 std::vector<LabelBox> Finish(std::vector<LabelBox>& out, std::span<const float> factors,
-                             std::span<const FitLabel> labels, uint64_t around, size_t compared, FitCost* cost,
-                             std::vector<FitKept>* kept) {
+                             const std::vector<bool>& overs, std::span<const FitLabel> labels, uint64_t around,
+                             size_t compared, FitCost* cost, std::vector<FitKept>* kept) {
   for (size_t i = 0; i < out.size(); ++i) {
     out[i].valid = out[i].valid && Usable(out[i]);
     if (kept != nullptr)
-      (*kept)[i] = {out[i].valid ? factors[i] : 0.0f, around, labels[i].wanted.Width(), labels[i].wanted.Height()};
+      (*kept)[i] = {out[i].valid ? factors[i] : 0.0f, around, labels[i].wanted.Width(), labels[i].wanted.Height(),
+                    out[i].valid && overs[i]};
   }
   if (cost != nullptr) cost->pairsCompared += compared;
   return std::move(out);
@@ -365,7 +366,7 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     }
   }
   const size_t m = acted.size();
-  if (m == 0) return Finish(out, factors, labels, around, compared, cost, kept);
+  if (m == 0) return Finish(out, factors, std::vector<bool>(n, false), labels, around, compared, cost, kept);
   // Which labels each may meet: those before it whose boxes as drawn lie
   // within its largest box (a box that gives way shrinks inside it), and
   // the texts there.
@@ -393,6 +394,7 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
   // drawable fills in one pixel: a label the user put is never left out
   // for less than a pixel the screen would not show.
   std::vector<size_t> before = blockLabels;
+  std::vector<bool> overs(n, false);
   for (const size_t i : acted) {
     const FitLabel& l = labels[i];
     std::vector<size_t> onto;
@@ -410,17 +412,31 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
       return t * ceiling[i];
     };
     float k = asKept[i] ? ceiling[i] : apart(0.0f, 0.0f);
-    if (!asKept[i] && !(k > 0.0f && drawn(i, Slid(l.wanted, k, room))) && (on.pixelX > 0.0f || on.pixelY > 0.0f))
+    if (!asKept[i] && !(k > 0.0f && drawn(i, Slid(l.wanted, k, room))) && !on.Paper())
       k = apart(on.pixelX, on.pixelY);
+    // Paper draws every label, however small, also those the screen leaves
+    // out, which hold no label there: where one the user put has no room
+    // at all (its place lies in such a label's box), it lies over the
+    // labels that leave it none, as it does on the screen, where they are
+    // not drawn.
+    if (!asKept[i] && !(k > 0.0f) && on.Paper()) {
+      const size_t had = onto.size();
+      for (const size_t j : mayMeet[i])
+        if (out[j].valid && std::find(onto.begin(), onto.end(), j) == onto.end() &&
+            !(LargestApart([&](float u) { return !Meet(at(u), out[j]); }) > 0.0f))
+          onto.push_back(j);
+      if (onto.size() > had) k = apart(0.0f, 0.0f);
+    }
     // (one with no room is not drawn, not even as a speck on paper)
     if (k > 0.0f && drawn(i, Slid(l.wanted, k, room))) {
       out[i] = Slid(l.wanted, k, room);
       factors[i] = k;
+      overs[i] = !onto.empty();
       before.push_back(i);
     }
   }
 
-  return Finish(out, factors, labels, around, compared, cost, kept);
+  return Finish(out, factors, overs, labels, around, compared, cost, kept);
 }
 
 std::vector<LabelBox> FitPage(std::span<const PageLabel> labels, const PageDrawable& d, std::vector<FitKept>* kept) {

@@ -109,7 +109,9 @@ struct FitCost {
 };
 
 // How the fit drew a label, to keep in it (LabelKept): its factor (0 where
-// it is not drawn), the page around it and its wanted size. The size is
+// it is not drawn), the page around it and its wanted size; and whether it
+// is drawn over labels before it (one put over others), which it covers,
+// box and text. The size is
 // kept apart from the page: a label moved keeps its size, but its box,
 // centred elsewhere, comes out of the arithmetic a rounding different, so
 // it is told the same within a share (kKeptSizeShare) rather than bit for
@@ -118,6 +120,7 @@ struct FitKept {
   float factor = 0.0f;
   uint64_t around = 0;
   float width = 0.0f, height = 0.0f;
+  bool over = false;
 };
 inline constexpr float kKeptSizeShare = 1e-4f;
 
@@ -128,6 +131,7 @@ using FitReads = std::function<bool(size_t, const LabelBox&)>;
 struct FitDrawable {
   FitReads reads{};
   float pixelX = 0.0f, pixelY = 0.0f;
+  bool Paper() const { return !(pixelX > 0.0f) && !(pixelY > 0.0f); }
 };
 
 // The boxes as drawn, one per label, for the room a frame leaves its labels

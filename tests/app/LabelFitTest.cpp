@@ -220,8 +220,9 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
       {"put over a label that is drawn after it: it gives way to none, and that one to it",
        {At(8, 8, 1, 1), Put(2, 2, 2, 1, {2}, false), At(2.5f, 2, 2, 1, FitKind::kOwn)},
        {},
-       // (the later one's middle lies on the first's box: no room for it)
-       {{8, 8, 1, 1}, {2, 2, 2, 1}, {2.5f, 2, 0, 0, false}}},
+       // (the later one's middle lies on the first's box: no room for it,
+       // so paper, which the table fits for, draws it over that one)
+       {{8, 8, 1, 1}, {2, 2, 2, 1}, {2.5f, 2, 2, 1}}},
       {"another text of the page: the label stops where it touches it",
        {At(5, 5, 4, 2)},
        {{0, 10, 5.5f, 6, true}},
@@ -321,9 +322,11 @@ TEST(LabelFit, ALabelNotDrawnTakesNoPartAndOneWithoutRoomIsNotDrawn) {
 TEST(LabelFit, ALabelWhoseTextWouldNotReadIsNotDrawnAndHoldsNoOtherBack) {
   const std::vector<FitLabel> labels{At(2, 2, 2, 1), At(4, 2, 2, 1), At(3.5f, 2, 2, 1, FitKind::kOwn)};
   const FitReads reads = [](size_t i, const LabelBox&) { return i != 1; };
-  // (read or not, the second holds the one moved onto its middle: no room)
-  EXPECT_FALSE(FitLabels(labels, kRoom, {})[2].valid);
-  const std::vector<LabelBox> out = FitLabels(labels, kRoom, {}, nullptr, nullptr, {reads});
+  // (where the second reads, it holds the one moved onto its middle: no
+  // room, on a window of pixels a hundredth of an inch)
+  const FitReads all = [](size_t, const LabelBox&) { return true; };
+  EXPECT_FALSE(FitLabels(labels, kRoom, {}, nullptr, nullptr, {all, 0.01f, 0.01f})[2].valid);
+  const std::vector<LabelBox> out = FitLabels(labels, kRoom, {}, nullptr, nullptr, {reads, 0.01f, 0.01f});
   EXPECT_FALSE(out[1].valid);
   ASSERT_TRUE(out[2].valid);
   // Its left side, 3.5 - k, meets the first's right side, 3.
@@ -332,6 +335,33 @@ TEST(LabelFit, ALabelWhoseTextWouldNotReadIsNotDrawnAndHoldsNoOtherBack) {
   // A label the user acted on that would not read is not drawn either.
   const FitReads none = [](size_t, const LabelBox&) { return false; };
   for (const LabelBox& b : FitLabels(labels, kRoom, {}, nullptr, nullptr, {none})) EXPECT_FALSE(b.valid);
+}
+
+// Paper draws every label, also those a window leaves out as they would
+// not read there, and which hold no label there: a label the user put
+// where such a label stands, which the window draws, is drawn on paper
+// too, over the labels that leave it no room, and apart from the rest.
+TEST(LabelFit, OnPaperALabelPutWithoutRoomLiesOverTheLabelsThatLeaveItNone) {
+  // The second reads on no window; the one moved onto its middle is drawn
+  // there beside the first, its left side at the first's right side.
+  const std::vector<FitLabel> labels{At(2, 2, 2, 1), At(4, 2, 2, 1), At(3.5f, 2, 2, 1, FitKind::kOwn)};
+  const FitReads reads = [](size_t i, const LabelBox&) { return i != 1; };
+  const std::vector<LabelBox> window = FitLabels(labels, kRoom, {}, nullptr, nullptr, {reads, 0.01f, 0.01f});
+  ASSERT_TRUE(window[2].valid);
+  std::vector<FitKept> kept;
+  const std::vector<LabelBox> paper = FitLabels(labels, kRoom, {}, nullptr, &kept);
+  ASSERT_TRUE(paper[1].valid && paper[2].valid);
+  EXPECT_NEAR(paper[2].Cx(), 3.5f, 5e-3f);
+  EXPECT_NEAR(paper[2].Width(), 1.0f, 5e-3f);
+  EXPECT_TRUE(kept[2].over) << "drawn over the second, box and text";
+  EXPECT_FALSE(kept[0].over || kept[1].over);
+  // Where a text leaves it no room, it is not drawn, on paper either; nor
+  // does one with room lie over any label.
+  const std::vector<LabelBox> text{{3.4f, 3.6f, 1.9f, 2.1f, true}};
+  EXPECT_FALSE(FitLabels(labels, kRoom, text)[2].valid);
+  const std::vector<FitLabel> apart{At(2, 2, 2, 1), At(7, 7, 2, 1, FitKind::kOwn)};
+  FitLabels(apart, kRoom, {}, nullptr, &kept);
+  EXPECT_FALSE(kept[1].over);
 }
 
 // Random blocks of 12 labels, some near the room's sides, with labels the
@@ -354,12 +384,22 @@ std::vector<FitLabel> RandomPage(std::mt19937& random) {
 }
 constexpr LabelRoomBox kSome{0.0f, 8.0f, 0.0f, 8.0f};
 
-// No two drawn boxes overlap, and none is drawn larger than wanted.
-void ExpectApartAndNoLarger(std::span<const FitLabel> labels, std::span<const LabelBox> drawn) {
+// No two drawn boxes overlap but where one is drawn over the other on
+// paper (`kept`): one the user acted on, whose middle the other's box
+// holds; and none is drawn larger than wanted.
+void ExpectApartAndNoLarger(std::span<const FitLabel> labels, std::span<const LabelBox> drawn,
+                            std::span<const FitKept> kept) {
+  auto over = [&](size_t a, size_t b) {
+    const float x = labels[a].wanted.Cx(), y = labels[a].wanted.Cy();
+    return kept[a].over && labels[a].kind != FitKind::kBlock && drawn[b].x1 <= x && x <= drawn[b].x2 &&
+           drawn[b].y1 <= y && y <= drawn[b].y2;
+  };
   for (size_t i = 0; i < labels.size(); ++i) {
     if (!drawn[i].valid) continue;
     EXPECT_LE(drawn[i].Width(), labels[i].wanted.Width() * (1.0f + 1e-5f)) << i;
-    for (size_t j = i + 1; j < labels.size(); ++j) EXPECT_FALSE(Overlapping(drawn[i], drawn[j])) << i << " over " << j;
+    for (size_t j = i + 1; j < labels.size(); ++j)
+      EXPECT_TRUE(!drawn[j].valid || !Overlapping(drawn[i], drawn[j]) || over(i, j) || over(j, i))
+          << i << " over " << j;
   }
 }
 
@@ -384,7 +424,9 @@ TEST(LabelFit, PlacesMovedApartNeverDrawTheBlockSmaller) {
       l.wanted = apart(l.wanted);
       if (l.home.valid) l.home = apart(l.home);
     }
-    const std::vector<LabelBox> near = FitLabels(labels, kSome, {}), far = FitLabels(spread, kSome, {});
+    std::vector<FitKept> keptNear, keptFar;
+    const std::vector<LabelBox> near = FitLabels(labels, kSome, {}, nullptr, &keptNear),
+                                far = FitLabels(spread, kSome, {}, nullptr, &keptFar);
     auto atPlace = [](const LabelBox& drawn, const FitLabel& l) {
       return std::fabs(drawn.Cx() - l.wanted.Cx()) < 1e-5f && std::fabs(drawn.Cy() - l.wanted.Cy()) < 1e-5f;
     };
@@ -402,8 +444,8 @@ TEST(LabelFit, PlacesMovedApartNeverDrawTheBlockSmaller) {
         EXPECT_GE(far[i].Width(), near[i].Width() * (1.0f - 1e-3f)) << i;
       }
     }
-    ExpectApartAndNoLarger(labels, near);
-    ExpectApartAndNoLarger(spread, far);
+    ExpectApartAndNoLarger(labels, near, keptNear);
+    ExpectApartAndNoLarger(spread, far, keptFar);
   }
   EXPECT_GT(judged, 1000);
 }
@@ -442,7 +484,8 @@ TEST(LabelFit, WhatTheUserDoesToOneLabelChangesNoOther) {
       std::vector<FitLabel> after = labels;
       after.erase(after.begin() + static_cast<std::ptrdiff_t>(x));
       after.push_back(l);
-      const std::vector<LabelBox> now = FitLabels(after, kSome, {});
+      std::vector<FitKept> keptNow;
+      const std::vector<LabelBox> now = FitLabels(after, kSome, {}, nullptr, &keptNow);
       for (size_t i = 0, j = 0; i < labels.size(); ++i) {
         if (i == x) continue;
         const LabelBox &was = before[i], &is = now[j++];
@@ -452,8 +495,13 @@ TEST(LabelFit, WhatTheUserDoesToOneLabelChangesNoOther) {
       }
       if (now.back().valid) {
         EXPECT_LE(now.back().Width(), l.wanted.Width() * (1.0f + 1e-5f));
+        // (but, on paper, over those whose box holds its middle, where
+        // they leave it no room)
+        const float mx = l.wanted.Cx(), my = l.wanted.Cy();
         for (size_t j = 0; l.kind == FitKind::kOwn && j + 1 < now.size(); ++j)
-          EXPECT_FALSE(Overlapping(now.back(), now[j])) << "label " << x << " acted on, over " << j;
+          EXPECT_TRUE(!Overlapping(now.back(), now[j]) ||
+                      (keptNow.back().over && now[j].x1 <= mx && mx <= now[j].x2 && now[j].y1 <= my && my <= now[j].y2))
+              << "label " << x << " acted on, over " << j;
       }
       labels = after;
       ++moves;

@@ -1244,6 +1244,11 @@ class PageActionsWalk : public AppTest {
       if (over_.count(std::string(TrimTrailingBlanks(l.LabelText))) > 0)
         putPlaces.emplace_back(PLOFX(l.LabelX, f), PLOFY(l.LabelY, f));
     }
+    // (a label the user acted on whose place lies, on paper, in the box of
+    // a label the screen leaves out is drawn there over it: it is printed,
+    // and their words mix)
+    const std::vector<std::pair<int32_t, apptest::InchBox>> printed = apptest::DrawnLabelBoxesOnPaper();
+    const std::vector<int32_t> overOnPaper = walkpage::DrawnOverOnPaper(printed);
     std::vector<const Shown*> labels;
     std::string mixed;
     for (const Shown& s : shown_) {
@@ -1252,6 +1257,11 @@ class PageActionsWalk : public AppTest {
         over = over || (over_.count(o.text) > 0 && &o != &s && apptest::BoxesMeet(o.box, s.box, 0.0f));
       for (const auto& [x, y] : putPlaces)
         over = over || (x >= s.box[0] && x <= s.box[1] && y >= s.box[2] && y <= s.box[3]);
+      if (std::find(overOnPaper.begin(), overOnPaper.end(), s.slot) != overOnPaper.end()) {
+        over = true;
+        if (std::none_of(printed.begin(), printed.end(), [&](const auto& p) { return p.first == s.slot; }))
+          ADD_FAILURE() << "the screen draws \"" << s.text << "\", the printed page does not";
+      }
       if (!over) labels.push_back(&s);
       for (const char c : over ? s.text : std::string())
         if (c != ' ') mixed += c;
@@ -1299,7 +1309,7 @@ class PageActionsWalk : public AppTest {
     walkpage::ExpectLeftOutPrintedAtTheirPlaces(leftOut_, words);
     std::string left;
     for (const Word& w : words)
-      if (mixed.find(w.text) == std::string::npos) left += " \"" + w.text + "\"";
+      if (!walkpage::ReadsAsMixed(w.text, mixed)) left += " \"" + w.text + "\"";
     EXPECT_TRUE(left.empty()) << "the printed page has words inside the curve graph that the screen's labels do "
                                   "not:"
                                << left;
@@ -1640,6 +1650,36 @@ TEST_F(PageActionsWalk, DragsWhereTheLabelFitsTakeAndPagesShownAgainDrawAlike) {
       {112006u, 0, 553, 433,
        {{kDecades, kRhoA, 3}, {kWindow, 906, 324}, {kMove, 1.44f, 0.46f, 2.0f, 2.5f},
         {kSize, 2.122f, 2.595f, 2.30f, 2.85f}}},
+  };
+  for (const Sequence& s : sequences) {
+    SCOPED_TRACE("seed " + std::to_string(s.seed));
+    Walk(s);
+    if (Failed()) std::printf("seed %u: %s\n", s.seed, log_.c_str());
+  }
+}
+
+// Paper draws every label the screen draws: a label sized where the
+// screen leaves the label under it out (its digits would not read there),
+// and printed, is printed over that one (51810: "3" narrowed, after a drop
+// onto "5" and seven decades; 52224: "101" after a small corner drag over
+// the heading); labels printed over one another are read as their words
+// mix (53474: "5" printed over "1", read "51").
+TEST_F(PageActionsWalk, EveryLabelTheScreenDrawsIsPrinted) {
+  const std::vector<Sequence> sequences = {
+      {51810u, 3, 455, 597,
+       {{kUnzoom}, {kZoom, 4.69478703f, 5.55141068f, 0.116012245f, 2.12049079f},
+        {kDrop, 4.27846098f, 3.74429631f, 4.27846098f, 2.84650087f}, {kFirstDecade, kRhoA, 0}, {kLabelsOffOn},
+        {kDecades, kRhoA, 7}, {kLabelsOffOn}, {kSize, 4.37689495f, 2.39760303f, 4.32972479f, 2.39760303f}},
+       true},
+      {52224u, 1, 1067, 389,
+       {{kDrop, 0.753195524f, 0.270696759f, 2.26877618f, 1.12293065f}, {kUnzoom}, {kUnzoom}, {kDecades, kTime, 13},
+        {kSize, 0.701259553f, 0.940257192f, 0.643324137f, 0.956544876f}},
+       true},
+      {53474u, 3, 990, 835,
+       {{kUnzoom}, {kDrop, 4.6563139f, 5.3334465f, 4.6563139f, 4.13941669f}, {kDecades, kTime, 13},
+        {kDecades, kRhoA, 8}, {kZoom, 2.07481432f, 1.33995843f, 1.51479888f, 0.729919136f}, {kLabelsOffOn},
+        {kZoom, 4.63564682f, 0.616914392f, 2.36328101f, 1.69888139f}, {kDecades, kRhoA, 5}, {kDecades, kTime, 8}},
+       true},
   };
   for (const Sequence& s : sequences) {
     SCOPED_TRACE("seed " + std::to_string(s.seed));

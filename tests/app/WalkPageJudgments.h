@@ -297,6 +297,35 @@ std::vector<std::string> PrintedAwayFromTheirPlaces(const std::vector<OnPaper>& 
   return out;
 }
 
+// ---- labels drawn over one another on paper
+
+// Of the labels the user acted on (`acted`: slot, and place on paper as x,
+// y inches), those whose place lies in another label's box as printed
+// (`printed`: slot and box): paper draws every label the screen draws, and
+// one whose place lies in a label the screen leaves out (where the user
+// saw free room) is printed over it.
+inline std::vector<int32_t> OverOthersOnPaper(const std::vector<std::pair<int32_t, std::array<float, 2>>>& acted,
+                                              const std::vector<std::pair<int32_t, apptest::InchBox>>& printed) {
+  std::vector<int32_t> out;
+  for (const auto& [slot, at] : acted)
+    if (std::any_of(printed.begin(), printed.end(), [&](const auto& p) {
+          return p.first != slot && at[0] >= p.second[0] && at[0] <= p.second[1] && at[1] >= p.second[2] &&
+                 at[1] <= p.second[3];
+        }))
+      out.push_back(slot);
+  return out;
+}
+
+// Whether a word read off the printed page is made of the characters of
+// the texts that mix there (`mixed`), each no more often than they hold
+// it: the reader reads the glyphs of labels printed over one another in
+// whatever order it meets them.
+inline bool ReadsAsMixed(const std::string& word, const std::string& mixed) {
+  std::array<int, 256> left{};
+  for (const char c : mixed) ++left[static_cast<unsigned char>(c)];
+  return std::all_of(word.begin(), word.end(), [&](char c) { return left[static_cast<unsigned char>(c)]-- > 0; });
+}
+
 // ---- a sizing into free room
 
 // A label's side or corner dragged, as the window showed it (boxes in
@@ -461,6 +490,20 @@ inline void ExpectEveryAxisNumberedAtItsEnds(const std::vector<apptest::DrawnTex
 // where no member's does, and a label the user moved or sized whose place
 // lies in another label's box as printed: no size of it lies apart from
 // that one, and it gives way (one put over another is drawn over it).
+// The labels the user acted on that paper draws over others
+// (OverOthersOnPaper), of the labels as printed (DrawnLabelBoxesOnPaper).
+inline std::vector<int32_t> DrawnOverOnPaper(const std::vector<std::pair<int32_t, apptest::InchBox>>& printed) {
+  const GraphFrame onPaper = apptest::CurveGraphOnPaper();
+  std::vector<std::pair<int32_t, std::array<float, 2>>> acted;
+  for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
+    const LabelRecord& l = LabelStore().Slot(i);
+    if (l.LabelPlacedBy == FitKind::kBlock) continue;
+    const LabelBox at = PlottedBox(l, onPaper);
+    if (at.valid) acted.push_back({i, {at.Cx(), at.Cy()}});
+  }
+  return OverOthersOnPaper(acted, printed);
+}
+
 template <class Word>
 void ExpectLeftOutPrintedAtTheirPlaces(const std::vector<std::string>& leftOut, const std::vector<Word>& words) {
   const GraphFrame& f = CurveGraphFrame()[0];

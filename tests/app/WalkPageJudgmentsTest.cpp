@@ -125,6 +125,25 @@ TEST(WalkPageJudgments, ALabelLeftOutOnTheScreenPrintedAtItsPlace) {
     EXPECT_EQ(walkpage::PrintedAwayFromTheirPlaces({c.label}, c.words, graph).size(), c.faults) << c.what;
 }
 
+TEST(WalkPageJudgments, LabelsPrintedOverOneAnother) {
+  // Of the labels the user acted on, those whose place lies in another's
+  // box as printed, on its sides too; not in its own.
+  const std::vector<std::pair<int32_t, apptest::InchBox>> printed = {{1, {1.0f, 2.0f, 1.0f, 1.5f}},
+                                                                    {2, {3.0f, 3.5f, 1.0f, 1.2f}}};
+  const std::vector<std::pair<int32_t, std::array<float, 2>>> acted = {
+      {2, {3.2f, 1.1f}}, {3, {1.5f, 1.2f}}, {4, {2.0f, 1.5f}}, {5, {2.01f, 1.2f}}};
+  EXPECT_EQ(walkpage::OverOthersOnPaper(acted, printed), (std::vector<int32_t>{3, 4}));
+  // A word read where labels are printed over one another is made of
+  // their characters in any order, each no more often than they hold it.
+  struct Case {
+    const char* word;
+    bool mixed;
+  };
+  for (const Case& c : {Case{"51", true}, Case{"15", true}, Case{"5", true}, Case{"551", false}, Case{"52", false},
+                        Case{"", true}})
+    EXPECT_EQ(walkpage::ReadsAsMixed(c.word, "15"), c.mixed) << c.word;
+}
+
 TEST(WalkPageJudgments, ASizingIntoFreeRoom) {
   // "51" shown 0.5 x 0.3 in on a window whose pixel is a hundredth of an
   // inch, its least legible box 0.3 x 0.2 in, in a room 5 in square.
