@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "VOZUVar/Gngrid.h"
+#include "VOZUVar/PlotText.h"
+
 namespace {
 
 // An extent [lo, hi] moved (and, when longer, cut) into [a, z].
@@ -45,13 +48,11 @@ std::array<float, 2> AimOf(float x, float y, const LabelBox& carried, const Labe
   return past ? std::array<float, 2>{carried.Cx(), carried.Cy()} : std::array<float, 2>{x, y};
 }
 
-LabelBox SizedBox(const LabelBox& shown, int32_t handle, std::array<int32_t, 2> sides, float x, float y,
+LabelBox SizedBox(const LabelBox& shown, LabelHandle handle, std::array<int32_t, 2> sides, float x, float y,
                   std::array<float, 2> least, const LabelRoomBox& room) {
   LabelBox b = shown;
-  if (handle == 1 || handle == -1 || handle == 2)
-    Follow(b.x1, b.x2, sides[0], x, room.x1, room.x2, std::min(least[0], shown.Width()));
-  if (handle == 1 || handle == -1 || handle == -2)
-    Follow(b.y1, b.y2, sides[1], y, room.y1, room.y2, std::min(least[1], shown.Height()));
+  if (handle.across) Follow(b.x1, b.x2, sides[0], x, room.x1, room.x2, std::min(least[0], shown.Width()));
+  if (handle.up) Follow(b.y1, b.y2, sides[1], y, room.y1, room.y2, std::min(least[1], shown.Height()));
   return b;
 }
 
@@ -98,4 +99,79 @@ bool DropTakes(const LabelDrop& d) {
   const LabelBox least = LabelBox::Around(d.taken.Cx(), d.taken.Cy(), d.taken.Width() - 2.0f * kTouch,
                                           d.taken.Height() - 2.0f * kTouch);
   return !larger || TextHeight(d.drawn, d.units) >= TextHeight(least, d.units);
+}
+
+DragStep StepOfDrag(const LabelRecord& label, const LabelMemory& memory, const DragGiven& g) {
+  DragStep step{label, memory, {}, false};
+  LabelRecord& l = step.label;
+  LabelMemory& remembered = step.memory;
+  const GraphFrame& f = g.frame;
+  const LabelRoomBox room = LabelRoom(f);
+  const LabelBox shown = g.taken < g.shownBoxes.size() ? g.shownBoxes[g.taken] : LabelBox{};
+  const bool sizing = g.handle.Sizes();
+  const float units = TextUnits(l.LabelText);
+  // The box the step asks for (carried or sized, held to the room), and
+  // the point a drop aims at.
+  LabelBox asked{};
+  std::array<float, 2> aim{};
+  step.asks = PlottedBox(l, f).valid && shown.valid && RoomUsable(room) && std::isfinite(g.pageX) &&
+              std::isfinite(g.pageY);
+  if (step.asks) {
+    // Taken out of the block, it keeps the place and size the program gave
+    // it as its home, where it still counts for the block.
+    if (l.LabelPlacedBy == FitKind::kBlock) {
+      remembered.home = {l.LabelX, l.LabelY, l.LabelSizeX, l.LabelSizeY};
+      for (LabelSizesOn& seen : remembered.sizesSeen) {
+        seen.homeSizeX = seen.sizeX;
+        seen.homeSizeY = seen.sizeY;
+      }
+    }
+    if (!sizing) {
+      // Carried as the page showed it, its middle at the pointer as far as
+      // it stays inside the room; how large it is drawn there is the fit's,
+      // no larger than when taken.
+      asked = CarriedBox(shown, g.pageX - f.OriginX, g.pageY - f.OriginY, room);
+      aim = AimOf(g.pageX - f.OriginX, g.pageY - f.OriginY, asked, room);
+      l.LabelX = XOFPL(asked.Cx() + f.OriginX, f);
+      l.LabelY = YOFPL(asked.Cy() + f.OriginY, f);
+      remembered.kept.ceiling = true;
+    } else {
+      // (the pointer as the graph's user values hold it)
+      const float x = PLOFX(XOFPL(g.pageX, f), f), y = PLOFY(YOFPL(g.pageY, f), f);
+      const float legible = LegibleTextHeight(LabelTextMinimum(f), TextDrawable{g.least});
+      asked = SizedBox(shown, g.handle, g.sides, x, y, {BoxWidthFor(units, legible), kBoxHeight * legible}, room);
+      aim = {asked.Cx(), asked.Cy()};
+      // The box as sized is the label's box on the page (but where the
+      // screen draws it at its floor: SizedOnPage), measured for the page
+      // as printed too.
+      const float printedBefore = TextHeight(PlottedBox(l, g.printedFrame), units);
+      StoreBox(l, asked, f);
+      const float onPage = SizedOnPage(TextHeight(asked, units), g.least, printedBefore,
+                                       TextHeight(PlottedBox(l, g.printedFrame), units));
+      if (onPage > 0.0f) StoreBox(l, asked.Scaled(onPage), f);
+      l.LabelSizedByUser = true;
+      remembered.sizesSeen.clear();  // (its sizes are set anew)
+      // While the page around it stays, it is drawn no larger than sized:
+      // a window that draws it below the legible height does not raise it
+      // over the box the user made.
+      const LabelBox wanted = RaisedToLegible(PlottedBox(l, f), units, g.least);
+      const float ceiling = SizedCeiling(TextHeight(asked, units), TextHeight(wanted, units));
+      if (ceiling > 0.0f) remembered.kept = {ceiling, g.around, wanted.Width(), wanted.Height(), true};
+    }
+    // What it lies over, of the labels as the page showed them, kept by id.
+    const std::vector<size_t> over = LiesOver(asked, aim[0], aim[1], sizing, g.taken, g.shownBoxes, g.shownOver);
+    l.LabelPlacedBy = over.empty() ? FitKind::kOwn : FitKind::kAsPut;
+    remembered.over.clear();
+    for (const size_t j : over)
+      if (j < g.shownIds.size()) remembered.over.push_back(g.shownIds[j]);
+  }
+  if (g.anchorFollows) {
+    l.AnchorX = l.LabelX;
+    l.AnchorY = l.LabelY;
+  }
+  step.drop.sizing = sizing;
+  step.drop.units = units;
+  step.drop.taken = shown;
+  step.drop.wanted = sizing ? asked : RaisedToLegible(PlottedBox(l, f), units, g.least);
+  return step;
 }

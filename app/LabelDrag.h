@@ -20,6 +20,11 @@
 // A drag takes where the page draws the label (DropTakes): readably, apart
 // from every label and text it does not lie over. A sizing that made the
 // box larger takes only where its text is drawn no smaller than before.
+//
+// One step of a drag (DragStep) makes of the label as taken, and the page
+// as shown then, the label and its memory as the step would store them and
+// what DropTakes is asked; the page's fit gives the box it would be drawn
+// in, and LabelMoves.h stores the step where it takes.
 #pragma once
 
 #include <array>
@@ -28,7 +33,23 @@
 #include <span>
 #include <vector>
 
+#include "VOZUVar/GraphFrame.h"
+#include "app/DisplaySettings.h"
 #include "app/LabelBox.h"
+#include "app/LabelFitMemory.h"
+
+// What of a label the pointer holds in a drag: its body (a move), or the
+// sides of its box that follow the pointer (a sizing): a left or right one
+// (`across`), a bottom or top one (`up`), or both (a corner). Made from the
+// code the pick gives (TESTLABEL, DrawLabel.h): 0 the body, 2 a left or
+// right side, -2 a bottom or top side, 1 or -1 a corner.
+struct LabelHandle {
+  bool across = false, up = false;
+  LabelHandle() = default;
+  LabelHandle(int32_t code)  // NOLINT: the pick's code is the handle
+      : across(code == 1 || code == -1 || code == 2), up(code == 1 || code == -1 || code == -2) {}
+  bool Sizes() const { return across || up; }
+};
 
 // The box of a label carried to (x, y): `shown` moved so that its middle
 // is there, as far as it stays inside the room (a box larger than the room
@@ -41,13 +62,13 @@ LabelBox CarriedBox(const LabelBox& shown, float x, float y, const LabelRoomBox&
 // lands).
 std::array<float, 2> AimOf(float x, float y, const LabelBox& carried, const LabelRoomBox& room);
 
-// A label's box sized from a handle to (x, y): the picked edge (handle 2:
-// left or right, -2: bottom or top) or corner (1 or -1) follows the
-// pointer while the opposite one stays; `sides` says which edges were
-// picked (x: 1 right, -1 left; y: 1 top, -1 bottom). The box stays inside
-// the room and is never smaller than `least` (width, height) unless it was
-// shown smaller: a box made smaller never jumps larger, onto neighbours.
-LabelBox SizedBox(const LabelBox& shown, int32_t handle, std::array<int32_t, 2> sides, float x, float y,
+// A label's box sized from a handle to (x, y): the picked side or sides
+// follow the pointer while the opposite ones stay; `sides` says which
+// sides were picked (x: 1 right, -1 left; y: 1 top, -1 bottom). The box
+// stays inside the room and is never smaller than `least` (width, height)
+// unless it was shown smaller: a box made smaller never jumps larger, onto
+// neighbours.
+LabelBox SizedBox(const LabelBox& shown, LabelHandle handle, std::array<int32_t, 2> sides, float x, float y,
                   std::array<float, 2> least, const LabelRoomBox& room);
 
 // The labels a label put in the box `put` (as the drag draws it, held to
@@ -96,3 +117,43 @@ struct LabelDrop {
   float units = 0.0f;
 };
 bool DropTakes(const LabelDrop& drop);
+
+// What a step of a drag is given: the page as shown when the label was
+// taken (every label's box then, by index, what each lay over, and each
+// one's id), the taken label's index among them, its box as shown and the
+// page around the labels then (LabelKept); its frame and that frame as the
+// printed page places it; the pointer; and the drawable's least legible
+// text height (0 on paper).
+struct DragGiven {
+  std::span<const LabelBox> shownBoxes;
+  std::span<const std::vector<size_t>> shownOver;
+  std::span<const uint32_t> shownIds;
+  size_t taken = 0;
+  uint64_t around = 0;
+  GraphFrame frame{}, printedFrame{};
+  LabelHandle handle{};
+  std::array<int32_t, 2> sides{};  // the sides picked: right (1) or left (-1), top (1) or bottom (-1)
+  float pageX = 0.0f, pageY = 0.0f;  // the pointer's page point (inches)
+  bool anchorFollows = false;        // the label sits at its anchor, which goes with it
+  float least = 0.0f;
+};
+// What a step stores where it takes: the label and the page's memory of it
+// as moved or sized, and what DropTakes is asked of it (all but the box the
+// page would draw it in, `drop.drawn`, which the page's fit gives). A step
+// whose pointer or boxes give no number asks for nothing (`asks` false) and
+// does not take.
+struct DragStep {
+  LabelRecord label;
+  LabelMemory memory;
+  LabelDrop drop;
+  bool asks = false;
+};
+// The step of a drag of `label` (with the page's memory of it, both as
+// taken) to the pointer: carried by its body or sized by its handle, held
+// to the room; taken out of the block, it keeps the place and size the
+// program gave it as its home; moved, it is drawn no larger than when
+// taken; sized, it keeps its size on the page (SizedOnPage) and as its
+// ceiling the factor that draws it as sized (SizedCeiling), its sizes on
+// other pages forgotten; and it lies over what LiesOver says, put by the
+// user over them or in a place of its own.
+DragStep StepOfDrag(const LabelRecord& label, const LabelMemory& memory, const DragGiven& given);

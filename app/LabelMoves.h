@@ -17,6 +17,7 @@
 #include "VOZUVar/GraphFrame.h"
 #include "app/DisplaySettings.h"
 #include "app/LabelBox.h"
+#include "app/LabelDrag.h"
 #include "app/LabelFitMemory.h"
 
 // Moves a label's anchor to the pointer's page point, held on the frame.
@@ -33,19 +34,19 @@ struct LabelTaken {
   std::vector<uint32_t> ids;                 // every label's id, by slot
   std::vector<std::vector<size_t>> onto;     // what each lies over (slots - 1)
   uint64_t around = 0;      // the page around the labels then (LabelKept)
-  int32_t handle = 0;       // 0: by its body; a side (2, -2) or a corner (1, -1)
+  LabelHandle handle{};     // by its body, or by a side or a corner
   std::array<int32_t, 2> sides{};  // the picked sides: right (1) or left (-1), top (1) or bottom (-1)
   GraphFrame frame{};
 };
-// The user takes label `slot` by `handle` (TESTLABEL's) with the pointer at
-// the page point (inches): the page as shown is kept in the memory of each
-// of its labels (KeepLabelsAsShown).
-LabelTaken TakeLabel(int32_t slot, int32_t handle, float pageX, float pageY, const GraphFrame& frame);
+// The user takes label `slot` by `handle` (as TESTLABEL picks it) with the
+// pointer at the page point (inches): the page as shown is kept in the
+// memory of each of its labels (KeepLabelsAsShown).
+LabelTaken TakeLabel(int32_t slot, LabelHandle handle, float pageX, float pageY, const GraphFrame& frame);
 // One step of the drag of the label taken, to the pointer's page point
 // (inches): sized by its handle, else moved by its body, its anchor with it
-// where `anchorFollows`. Where the page draws the label so as DropTakes
-// (LabelDrag.h) asks, the step takes: the label comes last in the store and
-// its new slot is given; elsewhere the label is as it was when taken, in
-// its slot then, which is given. With `drawn`, its box as the page draws
-// it now. The page is fitted once.
+// where `anchorFollows` (LabelDrag.h's StepOfDrag). Where the page draws
+// the label so as DropTakes asks, the step takes: the label comes last in
+// the store and its new slot is given; elsewhere the label is as it was
+// when taken, in its slot then, which is given. With `drawn`, its box as
+// the page draws it now. The page is fitted once.
 int32_t DragLabel(const LabelTaken& taken, float pageX, float pageY, bool anchorFollows, LabelBox* drawn = nullptr);
