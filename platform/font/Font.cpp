@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace plat::font {
 namespace {
@@ -125,30 +127,29 @@ void init() {
   s.available = true;
 }
 
-// Finds the file of a family among the layer's fonts; the closest
-// style wins: exact weight and slant, then the regular member.
-FaceFile* faceFile(Family family, bool bold, bool italic) {
+// The file of a family among the layer's fonts that the closest style
+// wins: exact weight and slant, then the regular member. Empty file where
+// the family has none.
+struct Choice {
+  std::string file;
+  int index = 0;
+  bool bold = false;
+  bool italic = false;
+  std::vector<std::string> styles;  // the styles the cache gives it
+};
+Choice chosenFile(Family family, bool bold, bool italic) {
   FontState& s = state();
-  const int key = static_cast<int>(family) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
-  FaceFile& ff = s.files[key];
-  if (ff.looked) return ff.face ? &ff : nullptr;
-  ff.looked = true;
-  if (!s.available) return nullptr;
-
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY,
                      reinterpret_cast<const FcChar8*>(kFamilyNames[static_cast<int>(family)]));
-  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_FONTFORMAT,
+  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_STYLE, FC_FONTFORMAT,
                                      static_cast<char*>(nullptr));
   FcFontSet* set = FcFontSetList(s.faces.config, s.faces.sets.data(), static_cast<int>(s.faces.sets.size()), pat, os);
   FcObjectSetDestroy(os);
   FcPatternDestroy(pat);
 
-  std::string bestFile;
-  int bestIndex = 0;
+  Choice best;
   int bestScore = -1;
-  bool bestBold = false;
-  bool bestItalic = false;
   for (int i = 0; set && i < set->nfont; ++i) {
     FcPattern* p = set->fonts[i];
     FcChar8* file = nullptr;
@@ -168,24 +169,49 @@ FaceFile* faceFile(Family family, bool bold, bool italic) {
     const std::string name(reinterpret_cast<const char*>(file));
     // equal scores: the lexically first file, so the choice never depends on
     // the order fontconfig scanned the folder in
-    if (score > bestScore || (score == bestScore && name < bestFile)) {
+    if (score > bestScore || (score == bestScore && name < best.file)) {
       bestScore = score;
-      bestFile = name;
-      bestIndex = index;
-      bestBold = isBold;
-      bestItalic = isItalic;
+      best = {name, index, isBold, isItalic, {}};
+      FcChar8* style = nullptr;
+      for (int k = 0; FcPatternGetString(p, FC_STYLE, k, &style) == FcResultMatch; ++k)
+        best.styles.emplace_back(reinterpret_cast<const char*>(style));
     }
   }
   if (set) FcFontSetDestroy(set);
-  if (bestScore < 0) return nullptr;
-  if (FT_New_Face(s.library, bestFile.c_str(), bestIndex, &ff.face) != 0) {
-    ff.face = nullptr;
-    return nullptr;
+  return best;
+}
+
+// Finds and opens the file of a family's style. A face that is not what
+// the cache it came from says (another family or style, or no file that
+// opens) has its folder scanned and is taken again, once in the run.
+FaceFile* faceFile(Family family, bool bold, bool italic) {
+  FontState& s = state();
+  const int key = static_cast<int>(family) * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
+  FaceFile& ff = s.files[key];
+  if (ff.looked) return ff.face ? &ff : nullptr;
+  ff.looked = true;
+  if (!s.available) return nullptr;
+
+  Choice best;
+  for (;;) {
+    best = chosenFile(family, bold, italic);
+    if (best.file.empty()) return nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Face(s.library, best.file.c_str(), best.index, &face) != 0) face = nullptr;
+    const bool asCached = face != nullptr &&
+                          faceIsAsCached(face->family_name ? face->family_name : "", face->style_name ? face->style_name : "",
+                                         kFamilyNames[static_cast<int>(family)], best.styles);
+    if (asCached || !rescanFolderOf(s.faces, best.file)) {
+      if (face == nullptr) return nullptr;
+      ff.face = face;
+      break;
+    }
+    if (face != nullptr) FT_Done_Face(face);
   }
-  ff.path = bestFile;
-  ff.index = bestIndex;
-  ff.bold = bestBold;
-  ff.italic = bestItalic;
+  ff.path = best.file;
+  ff.index = best.index;
+  ff.bold = best.bold;
+  ff.italic = best.italic;
   if (family == Family::kSymbol && FT_Select_Charmap(ff.face, FT_ENCODING_ADOBE_CUSTOM) == 0) {
     ff.customEncoding = true;
   } else {

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/font/CacheName.h"
 #include "platform/font/FontCaches.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
@@ -143,8 +144,8 @@ bool Lay(const Mount& m) {
       return ::mount(m.target.c_str(), m.target.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
              ::mount(nullptr, m.target.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     case Mount::kFull: {
-      // a file system of a few pages, filled
-      if (::mount("tmpfs", m.target.c_str(), "tmpfs", 0, "size=16k,nr_inodes=8") != 0) return false;
+      // a file system of a few pages, the user's alone, filled
+      if (::mount("tmpfs", m.target.c_str(), "tmpfs", 0, "size=16k,nr_inodes=8,mode=0700") != 0) return false;
       const std::string fill = m.target + "/fill";
       const int fd = ::open(fill.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
       const std::string page(4096, 'x');
@@ -312,13 +313,15 @@ constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation";
 // (as if it still were that folder), or a time of its own. The mounts that
 // lay them.
 std::vector<Mount> FolderOfLinks(const std::string& folder, const std::string& machines,
-                                 const std::set<std::string>& leftOut, bool ownTime) {
+                                 const std::set<std::string>& leftOut, bool ownTime,
+                                 const std::map<std::string, std::string>& more = {}) {
   const std::string links = folder + "/links", machine = folder + "/machine";
   fs::create_directories(links);
   fs::create_directories(machine);
   for (const auto& e : fs::directory_iterator(machines))
     if (!leftOut.contains(e.path().filename().string()) && !leftOut.contains("*"))
       fs::create_symlink(fs::path(machine) / e.path().filename(), fs::path(links) / e.path().filename());
+  for (const auto& [name, to] : more) fs::create_symlink(to, fs::path(links) / name);
   struct stat st {};
   if (!ownTime && ::stat(machines.c_str(), &st) == 0) {
     const timespec times[2] = {st.st_atim, st.st_mtim};
@@ -330,8 +333,10 @@ std::vector<Mount> FolderOfLinks(const std::string& folder, const std::string& m
 // A machine whose caches are missing, or stale for a folder (fonts
 // installed without fc-cache): the first start builds them into the
 // program's own folder in the user's cache folder (found through a HOME
-// with odd bytes, or XDG_CACHE_HOME), and every later start reads them
-// there. The system's and the user's caches stay as they were.
+// with odd bytes, or XDG_CACHE_HOME where it is an absolute path: an empty
+// or a relative one is passed over for HOME's), made for the user alone,
+// and every later start reads them there. The system's and the user's
+// caches stay as they were, and nothing is made in the current folder.
 TEST_F(FontCaches, MissingOrStaleCachesAreBuiltOnceIntoTheProgramsOwnFolderThenRead) {
   const std::string odd = "j\xfc" "rgen \x1b[2J\n";
   fs::create_directories(dir_ / "none");
@@ -339,21 +344,23 @@ TEST_F(FontCaches, MissingOrStaleCachesAreBuiltOnceIntoTheProgramsOwnFolderThenR
   const struct {
     const char* what;
     std::vector<Mount> mounts;
-    std::string home, cache;  // HOME; XDG_CACHE_HOME ("" unset)
+    std::string home, cache;  // HOME; XDG_CACHE_HOME ("XDG_CACHE_HOME" alone: unset)
     std::string own;          // where the start is to keep the caches
   } kCases[] = {
-      {"caches missing", {{Mount::kOver, dir_ / "none", plat::font::kSystemFontCaches}}, dir_ / ("a/" + odd), "",
-       dir_ / ("a/" + odd + "/.cache/quillon/fontconfig")},
+      {"caches missing", {{Mount::kOver, dir_ / "none", plat::font::kSystemFontCaches}}, dir_ / ("a/" + odd),
+       "XDG_CACHE_HOME", dir_ / ("a/" + odd + "/.cache/quillon/fontconfig")},
       {"caches missing, XDG_CACHE_HOME set", {{Mount::kOver, dir_ / "none", plat::font::kSystemFontCaches}},
-       dir_ / "b", dir_ / ("b/" + odd), dir_ / ("b/" + odd + "/quillon/fontconfig")},
-      {"a folder's cache stale", stale, dir_ / "c", "",
-       dir_ / "c/.cache/quillon/fontconfig"},
+       dir_ / "b", "XDG_CACHE_HOME=" + dir_ / ("b/" + odd), dir_ / ("b/" + odd + "/quillon/fontconfig")},
+      {"a folder's cache stale", stale, dir_ / "c", "XDG_CACHE_HOME", dir_ / "c/.cache/quillon/fontconfig"},
+      {"caches missing, XDG_CACHE_HOME empty", {{Mount::kOver, dir_ / "none", plat::font::kSystemFontCaches}},
+       dir_ / "d", "XDG_CACHE_HOME=", dir_ / "d/.cache/quillon/fontconfig"},
+      {"caches missing, XDG_CACHE_HOME relative", {{Mount::kOver, dir_ / "none", plat::font::kSystemFontCaches}},
+       dir_ / "e", "XDG_CACHE_HOME=relative/cache", dir_ / "e/.cache/quillon/fontconfig"},
   };
   const Files system = FilesOf(dir_ / "system");
   for (const auto& c : kCases) {
     fs::create_directories(c.home);
-    const Start start{.env = {"HOME=" + c.home, c.cache.empty() ? "XDG_CACHE_HOME" : "XDG_CACHE_HOME=" + c.cache},
-                      .mounts = c.mounts};
+    const Start start{.env = {"HOME=" + c.home, c.cache}, .mounts = c.mounts};
     const Started first = Run(start);
     EXPECT_EQ(first.out, reference_) << c.what << ": the first start\n" << first.err;
     EXPECT_GT(first.FontFilesOpened().size(), Faces(first).size()) << c.what << ": the first start scanned nothing";
@@ -367,6 +374,15 @@ TEST_F(FontCaches, MissingOrStaleCachesAreBuiltOnceIntoTheProgramsOwnFolderThenR
     for (auto it = fs::recursive_directory_iterator(c.home, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
       kept += it->is_regular_file() && !fs::path(it->path()).string().starts_with(c.own);
     EXPECT_EQ(kept, 0u) << c.what << ": a cache kept outside the program's own folder";
+    EXPECT_FALSE(fs::exists(dir_ / "relative")) << c.what << ": a folder made in the current folder";
+    // The folders the start made are the user's alone.
+    for (const fs::path& made : {fs::path(c.own), fs::path(c.own).parent_path()}) {
+      struct stat st {};
+      ASSERT_EQ(::lstat(made.c_str(), &st), 0) << c.what << ": " << made;
+      EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.what << ": " << made;
+      EXPECT_EQ(st.st_mode & 07777, 0700u) << c.what << ": " << made;
+      EXPECT_EQ(st.st_uid, ::geteuid()) << c.what << ": " << made;
+    }
     for (int later = 0; later < 2; ++later) {
       const Started s = Run(start);
       ExpectEveryFaceRead(s, std::string(c.what) + ": a later start");
@@ -434,10 +450,10 @@ TEST_F(FontCaches, AThousandFilesInTheUsersCacheFolderCostAStartNoMoreThanAFewCa
 }
 
 // Builds the cache of the font folder `folder` as fontconfig does, into
-// the cache folder `caches` alone.
-int BuildCache(const std::string& folder, const std::string& caches) {
+// the cache folder `caches` alone, with the configuration's `rules` (XML).
+int BuildCache(const std::string& folder, const std::string& caches, const std::string& rules = "") {
   FcConfig* config = FcConfigCreate();
-  const std::string xml = "<fontconfig><cachedir>" + caches + "</cachedir></fontconfig>";
+  const std::string xml = "<fontconfig><cachedir>" + caches + "</cachedir>" + rules + "</fontconfig>";
   if (config == nullptr || !FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue))
     return 1;
   FcCache* cache = FcDirCacheRead(reinterpret_cast<const FcChar8*>(folder.c_str()), FcTrue, config);
@@ -565,6 +581,306 @@ TEST_F(FontCaches, AStartShortOfMemoryLeavesNothingThatALaterStartTakesTooFewFac
     std::printf("%s: the face found from %ld kB on; %d starts short of memory, %d left a cache not whole\n", c.what, found,
                 short_, partly);
   }
+}
+
+// The user's cache folder for the program's own: XDG_CACHE_HOME where it is
+// an absolute path, else HOME's .cache where HOME is one, else none.
+TEST(FontCacheRules, TheOwnFolderLiesInTheUsersCacheFolderWhereThatIsAnAbsolutePath) {
+  const struct {
+    const char* xdg;
+    const char* home;
+    const char* folder;
+  } kCases[] = {
+      {"/x/cache", "/home/u", "/x/cache"},          {nullptr, "/home/u", "/home/u/.cache"},
+      {"", "/home/u", "/home/u/.cache"},             {"relative/cache", "/home/u", "/home/u/.cache"},
+      {"relative/cache", nullptr, ""},               {nullptr, nullptr, ""},
+      {"", "", ""},                                  {nullptr, "relative", ""},
+      {nullptr, "/", "/.cache"},                     {"/x/cache", nullptr, "/x/cache"},
+  };
+  for (const auto& c : kCases) {
+    std::string why;
+    const std::string what = std::string(c.xdg ? c.xdg : "(unset)") + ", " + (c.home ? c.home : "(unset)");
+    EXPECT_EQ(plat::font::userCacheFolder(c.xdg, c.home, why), c.folder) << what;
+    EXPECT_EQ(why.empty(), *c.folder != '\0') << what << ": " << why;
+  }
+}
+
+// A folder of the own cache folder is used only where it is a real folder,
+// the effective user's, writable by it and by no one else.
+TEST(FontCacheRules, AFolderOfTheOwnCacheFolderIsUsedOnlyWhereItIsTheUsersOwn) {
+  constexpr uid_t kMe = 1000, kOther = 65534;
+  const struct {
+    mode_t mode;
+    uid_t owner, euid;
+    bool readOnly;
+    const char* fault;
+  } kCases[] = {
+      {S_IFDIR | 0700, kMe, kMe, false, ""},
+      {S_IFDIR | 0755, kMe, kMe, false, ""},
+      {S_IFDIR | 0700, 0, 0, false, ""},
+      {S_IFLNK | 0777, kMe, kMe, false, "is a link"},
+      {S_IFREG | 0600, kMe, kMe, false, "is not a folder"},
+      {S_IFDIR | 0700, kOther, kMe, false, "belongs to another user (uid 65534)"},
+      {S_IFDIR | 0755, kOther, 0, false, "belongs to another user (uid 65534)"},
+      {S_IFDIR | 0777, kOther, kMe, false, "belongs to another user (uid 65534)"},
+      {S_IFDIR | 0777, kMe, kMe, false, "can be written by others (mode 0777)"},
+      {S_IFDIR | 0730, kMe, kMe, false, "can be written by others (mode 0730)"},
+      {S_IFDIR | 0702, kMe, kMe, false, "can be written by others (mode 0702)"},
+      {S_IFDIR | 0500, kMe, kMe, false, "cannot be written (mode 0500)"},
+      {S_IFDIR | 0500, 0, 0, false, "cannot be written (mode 0500)"},
+      {S_IFDIR | 0700, kMe, kMe, true, "cannot be written: Read-only file system"},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(plat::font::folderFault({c.mode, c.owner, c.readOnly}, c.euid), c.fault)
+        << std::oct << c.mode << std::dec << " owner " << c.owner << " user " << c.euid << (c.readOnly ? " read-only" : "");
+}
+
+// A face is what its cache says where FreeType finds it of the family asked
+// and in one of the styles the cache gives its file.
+TEST(FontCacheRules, AFaceIsWhatItsCacheSaysOnlyInTheFamilyAskedAndAStyleTheCacheGives) {
+  const struct {
+    const char *family, *style, *asked;
+    std::vector<std::string> styles;
+    bool as;
+  } kCases[] = {
+      {"Liberation Sans", "Regular", "Liberation Sans", {"Regular"}, true},
+      {"DejaVu Sans", "Condensed", "DejaVu Sans", {"Condensed", "Book"}, true},
+      {"Liberation Mono", "Regular", "Liberation Sans", {"Regular"}, false},
+      {"Liberation Sans", "Bold", "Liberation Sans", {"Regular"}, false},
+      {"Liberation Sans", "Regular", "Liberation Sans", {}, false},
+      {"", "", "Liberation Sans", {"Regular"}, false},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(plat::font::faceIsAsCached(c.family, c.style, c.asked, c.styles), c.as) << c.family << " " << c.style;
+}
+
+// Why a cache was not written: a lock file first (with its age in whole
+// minutes), then no room.
+TEST(FontCacheRules, ACacheNotWrittenIsSaidWithWhatStoodInItsWay) {
+  const std::string lock = " minutes old, left by a start that did not finish; fontconfig writes again once it is 10 minutes old";
+  const struct {
+    long age;
+    bool noSpace;
+    std::string said;
+  } kCases[] = {
+      {180, false, "a lock file 3" + lock},  {59, true, "a lock file 0" + lock},   {599, false, "a lock file 9" + lock},
+      {-1, true, "no space left on its file system"}, {-1, false, "fontconfig did not say why"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(plat::font::unwrittenReason(c.age, c.noSpace), c.said) << c.age << " " << c.noSpace;
+}
+
+// The name of a folder's cache, as fontconfig writes it, starts with the
+// MD5 digest of the folder's path.
+TEST(FontCacheRules, ACachesNameIsTheDigestOfItsFoldersPath) {
+  const struct {
+    const char* bytes;
+    const char* digest;
+  } kCases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(plat::font::cacheNameStem(c.bytes), c.digest) << c.bytes;
+  testsupport::ScratchDir dir;
+  ASSERT_EQ(BuildCache(kLiberation, dir / "caches"), 0);
+  const std::string name = CacheNaming(dir / "caches", kLiberation);
+  EXPECT_TRUE(name.starts_with(plat::font::cacheNameStem(kLiberation) + "-")) << name;
+}
+
+// The own folder (quillon/fontconfig in the user's cache folder), found
+// where it or quillon is not the user's own (a link, another user's, one
+// others can write, one the user cannot), is neither read nor written: a
+// start whose caches are missing scans, takes every face, leaves the
+// caches found there (and where a link leads) as they were and says once
+// why, with no word of fontconfig's.
+TEST_F(FontCaches, TheOwnFolderIsReadAndWrittenOnlyWhereItIsTheUsersOwn) {
+  fs::create_directories(dir_ / "none");
+  const Mount noCaches{Mount::kOver, dir_ / "none", plat::font::kSystemFontCaches};
+  const bool root = ::geteuid() == 0;
+  const auto fill = [&](const fs::path& folder) {
+    fs::create_directories(folder);
+    for (const auto& e : fs::directory_iterator(dir_ / "system")) fs::copy_file(e.path(), folder / e.path().filename());
+  };
+  const auto owner = [](const fs::path& folder, uid_t uid) { ASSERT_EQ(::chown(folder.c_str(), uid, ::getegid()), 0); };
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path& cache)> lay;  // lays the folders in the user's cache folder
+    std::string said;      // why, after the user's cache folder
+    std::string watched;   // the folder whose caches must stay (under the user's cache folder)
+    bool readOnly = false; // quillon/fontconfig on a read-only mount
+    std::string over;      // a folder laid over quillon/fontconfig
+  };
+  const std::vector<Case> kCases = {
+      {"quillon/fontconfig writable by all",
+       [&](const fs::path& c) { fill(c / "quillon/fontconfig"); fs::permissions(c / "quillon/fontconfig", fs::perms::all); },
+       "quillon/fontconfig can be written by others (mode 0777)", "quillon/fontconfig", false, ""},
+      {"quillon writable by all",
+       [&](const fs::path& c) { fill(c / "quillon/fontconfig"); fs::permissions(c / "quillon", fs::perms::all); },
+       "quillon can be written by others (mode 0777)", "quillon/fontconfig", false, ""},
+      {"quillon/fontconfig a link to a folder of the user's",
+       [&](const fs::path& c) { fill(c / "elsewhere"); fs::create_directories(c / "quillon");
+                                fs::create_directory_symlink(c / "elsewhere", c / "quillon/fontconfig"); },
+       "quillon/fontconfig is a link", "elsewhere", false, ""},
+      {"quillon a link to a folder of the user's",
+       [&](const fs::path& c) { fill(c / "q/fontconfig"); fs::create_directory_symlink(c / "q", c / "quillon"); },
+       "quillon is a link", "q/fontconfig", false, ""},
+      {"quillon/fontconfig not writable by the user",
+       [&](const fs::path& c) { fill(c / "quillon/fontconfig");
+                                fs::permissions(c / "quillon/fontconfig", fs::perms::owner_read | fs::perms::owner_exec); },
+       "quillon/fontconfig cannot be written (mode 0500)", "quillon/fontconfig", false, ""},
+      {"quillon/fontconfig on a read-only mount", [&](const fs::path& c) { fill(c / "quillon/fontconfig"); },
+       "quillon/fontconfig cannot be written: Read-only file system", "quillon/fontconfig", true, ""},
+  };
+  std::vector<Case> cases = kCases;
+  if (root) {
+    cases.push_back({"another user's, writable by all",
+                     [&](const fs::path& c) { fill(c / "quillon/fontconfig"); owner(c / "quillon", 65534);
+                                              owner(c / "quillon/fontconfig", 65534);
+                                              fs::permissions(c / "quillon/fontconfig", fs::perms::all); },
+                     "quillon belongs to another user (uid 65534)", "quillon/fontconfig", false, ""});
+    cases.push_back({"quillon/fontconfig another user's (mode 0755)",
+                     [&](const fs::path& c) { fill(c / "quillon/fontconfig"); owner(c / "quillon/fontconfig", 65534); },
+                     "quillon/fontconfig belongs to another user (uid 65534)", "quillon/fontconfig", false, ""});
+  } else {
+    // the system's folders are another user's here
+    cases.push_back({"quillon/fontconfig another user's (mode 0755)",
+                     [&](const fs::path& c) { fs::create_directories(c / "quillon/fontconfig"); },
+                     "quillon/fontconfig belongs to another user (uid 65534)", "", false, "/usr/share/fonts/truetype/dejavu"});
+  }
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path home = dir_ / ("h" + std::to_string(n++)), cache = home / ".cache";
+    fs::create_directories(cache);
+    c.lay(cache);
+    std::vector<Mount> mounts = {noCaches};
+    if (c.readOnly) mounts.push_back({Mount::kReadOnly, "", cache / "quillon/fontconfig"});
+    if (!c.over.empty()) mounts.push_back({Mount::kOver, c.over, cache / "quillon/fontconfig"});
+    const Files watched = c.watched.empty() ? Files{} : FilesOf(cache / c.watched);
+    const Started s = Run(Start{.env = {"HOME=" + home.string()}, .mounts = mounts});
+    EXPECT_EQ(s.out, reference_) << c.what << "\n" << s.err;
+    EXPECT_GT(s.FontFilesOpened().size(), Faces(s).size()) << c.what << ": the caches found there were read";
+    EXPECT_EQ(s.err.find("Fontconfig"), std::string::npos) << c.what << ": " << s.err;
+    EXPECT_EQ(s.err, "fonts: no cache of the fonts is kept (" + cache.string() + "/" + c.said + ")\n") << c.what;
+    if (!c.watched.empty()) {
+      EXPECT_EQ(FilesOf(cache / c.watched), watched) << c.what;
+    }
+    EXPECT_EQ(FilesOf(dir_ / "none"), Files{}) << c.what;
+    std::error_code ec;
+    fs::permissions(cache / "quillon/fontconfig", fs::perms::owner_all, ec);
+  }
+}
+
+// A cache in the own folder that lists every face file of a folder but
+// gives the layer a face that is not what it says (the liberation fonts'
+// Sans and Mono swapped, or a file that is not there named Liberation
+// Sans: caches a configuration's scan rules make) is not trusted: the start
+// scans that folder, writes its cache again and takes every face as a
+// start with valid caches does, saying nothing; later starts read the new
+// cache.
+TEST_F(FontCaches, ACacheInTheOwnFolderIsTrustedOnlyWhereTheFacesItGivesAreWhatItSays) {
+  const auto rule = [](const std::string& test, const std::string& value, const std::string& family) {
+    return "<match target=\"scan\"><test name=\"" + test + "\"><string>" + value +
+           "</string></test><edit name=\"family\" mode=\"assign\" binding=\"same\"><string>" + family +
+           "</string></edit></match>";
+  };
+  const std::string missing = std::string(kLiberation) + "/A.ttf";
+  const struct {
+    const char* what;
+    std::string rules;
+    std::map<std::string, std::string> more;  // files the folder holds only while the cache is built
+  } kCases[] = {
+      {"Sans and Mono swapped",
+       rule("family", "Liberation Sans", "Swapped") + rule("family", "Liberation Mono", "Liberation Sans") +
+           rule("family", "Swapped", "Liberation Mono"),
+       {}},
+      {"a file that is not there named Liberation Sans", rule("file", missing, "Liberation Sans"),
+       {{"A.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}}},
+  };
+  const std::string own = dir_ / "home/.cache/quillon/fontconfig";
+  for (const auto& c : kCases) {
+    std::error_code ec;
+    for (const char* folder : {"home/.cache", "plant", "lacking"}) fs::remove_all(dir_ / folder, ec);
+    fs::create_directories(dir_ / "plant");
+    const std::vector<Mount> mounts =
+        c.more.empty() ? std::vector<Mount>{} : FolderOfLinks(dir_ / "lacking", kLiberation, {}, false, c.more);
+    const Started plant = Run(Start{.mounts = mounts, .instead = [&] { return BuildCache(kLiberation, dir_ / "plant", c.rules); }});
+    ASSERT_TRUE(testsupport::ExitedWith(plant.status, 0)) << c.what << ": no cache to plant\n" << plant.err;
+    const std::string planted = CacheNaming(dir_ / "plant", kLiberation);
+    ASSERT_FALSE(planted.empty()) << c.what << ": no cache to plant";
+    const std::string plantedBytes = ReadFile(dir_ / ("plant/" + planted));
+    fs::create_directories(own);
+    fs::rename(dir_ / ("plant/" + planted), own + "/" + planted);
+
+    const Started s = Run(Start{});
+    EXPECT_EQ(s.out, reference_) << c.what << "\n" << s.err;
+    EXPECT_EQ(s.err, "") << c.what;
+    EXPECT_NE(ReadFile(own + "/" + planted), plantedBytes) << c.what << ": the planted cache kept";
+    const Started later = Run(Start{});
+    ExpectEveryFaceRead(later, std::string(c.what) + ": a later start");
+    EXPECT_EQ(later.err, "") << c.what;
+  }
+}
+
+// Every failure of the own folder, or of writing a cache to it, is said
+// once with its true reason: the failing step's error where the folder
+// cannot be made or opened (the user's cache folder read-only,
+// XDG_CACHE_HOME a link that leads nowhere, a file in the place of
+// quillon, HOME=/ for an ordinary user), and for a cache fontconfig did not
+// write, what stood in its way (a full file system; a lock file that a
+// writer killed between its lock and its end left, which the start never
+// removes). The start takes every face all the same.
+TEST_F(FontCaches, EveryFailureOfTheOwnFolderOrOfACacheWriteIsSaidOnceWithItsReason) {
+  fs::create_directories(dir_ / "none");
+  const Mount noCaches{Mount::kOver, dir_ / "none", plat::font::kSystemFontCaches};
+  const std::string lockName = CacheNaming(dir_ / "system", kLiberation) + ".LCK";
+  ASSERT_NE(lockName, ".LCK") << "the system's caches name no cache of " << kLiberation;
+  fs::create_directories(dir_ / "ro/.cache");
+  fs::create_directory_symlink(dir_ / "nowhere", dir_ / "dangling");
+  fs::create_directories(dir_ / "file/.cache");
+  WriteFile(dir_ / "file/.cache/quillon", "in the way");
+  const fs::path full = dir_ / "full/.cache/quillon/fontconfig", locked = dir_ / "lock/.cache/quillon/fontconfig";
+  for (const fs::path& folder : {full, locked}) {
+    fs::create_directories(folder);
+    for (const fs::path& f : {folder, folder.parent_path(), folder.parent_path().parent_path()})
+      fs::permissions(f, fs::perms::owner_all);
+  }
+  WriteFile(locked / lockName, "4242\n");
+  const timespec old[2] = {{::time(nullptr) - 200, 0}, {::time(nullptr) - 200, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (locked / lockName).c_str(), old, 0), 0);
+  const Files lock = FilesOf(locked);
+  const struct {
+    const char* what;
+    Start start;
+    std::string said;
+  } kCases[] = {
+      {"the user's cache folder read-only",
+       Start{.env = {"HOME=" + dir_ / "ro"}, .mounts = {noCaches, {Mount::kReadOnly, "", dir_ / "ro/.cache"}}},
+       "no cache of the fonts is kept (" + dir_ / "ro/.cache/quillon cannot be made: Read-only file system)"},
+      {"XDG_CACHE_HOME a link that leads nowhere",
+       Start{.env = {"XDG_CACHE_HOME=" + dir_ / "dangling"}, .mounts = {noCaches}},
+       "no cache of the fonts is kept (" + dir_ / "dangling cannot be opened: No such file or directory (a link that leads nowhere))"},
+      {"a file in the place of quillon", Start{.env = {"HOME=" + dir_ / "file"}, .mounts = {noCaches}},
+       "no cache of the fonts is kept (" + dir_ / "file/.cache/quillon is not a folder)"},
+      {"a full file system", Start{.env = {"HOME=" + dir_ / "full"}, .mounts = {noCaches, {Mount::kFull, "", full}}},
+       "a cache of the fonts was not written to " + full.string() + ": no space left on its file system"},
+      {"a lock file left", Start{.env = {"HOME=" + dir_ / "lock"}, .mounts = {noCaches}},
+       "the cache of " + std::string(kLiberation) + " was not written to " + locked.string() +
+           ": a lock file 3 minutes old, left by a start that did not finish; fontconfig writes again once it is 10 "
+           "minutes old"},
+      {"HOME=/ (an ordinary user)", Start{.env = {"HOME=/"}, .mounts = {noCaches}},
+       "no cache of the fonts is kept (/.cache cannot be made: Permission denied)"},
+  };
+  for (const auto& c : kCases) {
+    if (::geteuid() == 0 && c.start.env[0] == "HOME=/") continue;  // root may make it
+    for (int run = 0; run < 2; ++run) {
+      const Started s = Run(c.start);
+      EXPECT_EQ(s.out, reference_) << c.what << "\n" << s.err;
+      EXPECT_EQ(s.err, "fonts: " + c.said + "\n") << c.what;
+    }
+  }
+  EXPECT_EQ(FilesOf(locked).at(lockName), lock.at(lockName)) << "the lock file was touched";
 }
 
 }  // namespace
