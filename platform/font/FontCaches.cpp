@@ -56,6 +56,9 @@ std::string environment(const char* name) {
   return EnvGet(name, value) ? value : std::string();
 }
 
+// The name fontconfig is given for the folder of the descriptor `fd`.
+std::string nameOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 // Opens `name` in the folder `at` (shown as `path`) as a folder of the
 // own cache folder: made (mode 0700) where it is missing and `make`, not
 // followed where it is a link, and judged. An O_PATH descriptor, or -1
@@ -80,7 +83,10 @@ int openOwnPart(int at, const char* name, const std::string& path, bool make, st
     ::close(fd);
     return -1;
   }
-  const std::string fault = folderFault({st.st_mode, st.st_uid, (vfs.f_flag & ST_RDONLY) != 0}, ::geteuid());
+  std::string fault = folderFault({st.st_mode, st.st_uid, (vfs.f_flag & ST_RDONLY) != 0}, ::geteuid());
+  // and the system's word (access lists, an owner this user namespace
+  // does not map)
+  if (fault.empty() && ::access(nameOf(fd).c_str(), W_OK) != 0) fault = std::string("cannot be written: ") + std::strerror(errno);
   if (!fault.empty()) {
     why = shown(path) + " " + fault;
     ::close(fd);
@@ -88,9 +94,6 @@ int openOwnPart(int at, const char* name, const std::string& path, bool make, st
   }
   return fd;
 }
-
-// The name fontconfig is given for the folder of the descriptor `fd`.
-std::string nameOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // The program's own cache folder, found (or made where `make`) and judged
 // as the user's own: an O_PATH descriptor of quillon/fontconfig, or -1

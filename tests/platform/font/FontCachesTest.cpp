@@ -744,10 +744,15 @@ TEST_F(FontCaches, TheOwnFolderIsReadAndWrittenOnlyWhereItIsTheUsersOwn) {
                      [&](const fs::path& c) { fill(c / "quillon/fontconfig"); owner(c / "quillon/fontconfig", 65534); },
                      "quillon/fontconfig belongs to another user (uid 65534)", "quillon/fontconfig", false, ""});
   } else {
-    // the system's folders are another user's here
+    // The system's folders are another user's here, shown as the overflow
+    // user: one whose own user that is can still not write them.
+    const std::string overflow = ReadFile("/proc/sys/kernel/overflowuid");
+    const bool mine = std::to_string(::geteuid()) + "\n" == overflow;
     cases.push_back({"quillon/fontconfig another user's (mode 0755)",
                      [&](const fs::path& c) { fs::create_directories(c / "quillon/fontconfig"); },
-                     "quillon/fontconfig belongs to another user (uid 65534)", "", false, "/usr/share/fonts/truetype/dejavu"});
+                     mine ? "quillon/fontconfig cannot be written: Permission denied"
+                          : "quillon/fontconfig belongs to another user (uid " + overflow.substr(0, overflow.find('\n')) + ")",
+                     "", false, "/usr/share/fonts/truetype/dejavu"});
   }
   int n = 0;
   for (const Case& c : cases) {
