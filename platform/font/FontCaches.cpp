@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -246,13 +247,31 @@ long lockAge(int own, const std::string& folder) {
   return age;
 }
 
-// Says why fontconfig did not write `folder`'s cache to the own folder,
-// where it did not.
-void checkWritten(FontSets& fonts, const std::string& folder) {
-  if (FcCache* cache = FcDirCacheLoad(reinterpret_cast<const FcChar8*>(folder.c_str()), fonts.writer, nullptr)) {
+// The file of `folder`'s valid cache in the own folder, as it stands (its
+// inode and when it was written); all 0 where there is none.
+struct Stamp {
+  ino_t inode = 0;
+  int64_t written = 0;
+  bool operator==(const Stamp&) const = default;
+};
+Stamp ownCache(FontSets& fonts, const std::string& folder) {
+  FcChar8* file = nullptr;
+  Stamp stamp;
+  if (FcCache* cache = FcDirCacheLoad(reinterpret_cast<const FcChar8*>(folder.c_str()), fonts.writer, &file)) {
+    struct stat st {};
+    if (file != nullptr && ::stat(reinterpret_cast<const char*>(file), &st) == 0)
+      stamp = {st.st_ino, int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
     FcDirCacheUnload(cache);
-    return;
   }
+  if (file != nullptr) FcStrFree(file);
+  return stamp;
+}
+
+// Says why fontconfig did not write `folder`'s cache to the own folder,
+// where the cache there is not a new one.
+void checkWritten(FontSets& fonts, const std::string& folder, const Stamp& before) {
+  const Stamp after = ownCache(fonts, folder);
+  if (after != Stamp{} && after != before) return;
   struct statvfs vfs {};
   const bool root = ::geteuid() == 0;
   const bool noSpace = ::fstatvfs(fonts.own, &vfs) == 0 &&
@@ -271,8 +290,9 @@ FcFontSet* builtFonts(FontSets& fonts, size_t i) {
   fonts.scanned[i] = true;
   FcConfig* writer = ownWriter(fonts);
   if (writer == nullptr) return scannedFonts(folder);
+  const Stamp before = ownCache(fonts, folder);
   FcFontSet* set = cachedFonts(folder, writer, true);
-  if (set != nullptr) checkWritten(fonts, folder);
+  if (set != nullptr) checkWritten(fonts, folder, before);
   return set;
 }
 
