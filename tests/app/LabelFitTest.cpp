@@ -337,6 +337,30 @@ TEST(LabelFit, ALabelWhoseTextWouldNotReadIsNotDrawnAndHoldsNoOtherBack) {
   for (const LabelBox& b : FitLabels(labels, kRoom, {}, nullptr, nullptr, {none})) EXPECT_FALSE(b.valid);
 }
 
+// A label the user put whose text reads only at its full size, beside one
+// of the block, on a window of pixels a tenth of an inch: reaching less
+// than a pixel into its neighbour, it is drawn whole (the window would not
+// show the difference); reaching a pixel and a half, it would have to be
+// drawn smaller than it reads, so it is not drawn.
+TEST(LabelFit, ALabelPutIsNeverLeftOutForLessThanAPixel) {
+  const FitReads whole = [](size_t i, const LabelBox& b) { return i == 0 || b.Width() > 1.999f; };
+  struct Case {
+    const char* what;
+    float cx;
+    bool drawn;
+  };
+  for (const Case& c : {Case{"half a pixel into the neighbour", 3.95f, true},
+                        Case{"a pixel and a half into it", 3.85f, false}, Case{"clear of it", 4.05f, true}}) {
+    const std::vector<FitLabel> labels{At(2, 2, 2, 1), At(c.cx, 2, 2, 1, FitKind::kOwn)};
+    const std::vector<LabelBox> out = FitLabels(labels, kRoom, {}, nullptr, nullptr, {whole, 0.1f, 0.1f});
+    ASSERT_TRUE(out[0].valid) << c.what;
+    EXPECT_EQ(out[1].valid, c.drawn) << c.what;
+    if (out[1].valid) {
+      EXPECT_NEAR(out[1].Width(), 2.0f, 1e-3f) << c.what;
+    }
+  }
+}
+
 // Paper draws every label, also those a window leaves out as they would
 // not read there, and which hold no label there: a label the user put
 // where such a label stands, which the window draws, is drawn on paper
