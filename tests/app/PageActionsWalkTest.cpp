@@ -256,7 +256,10 @@ class PageActionsWalk : public AppTest {
       }
       case 6: return MoveToAFreePlace();
       case 7: return Integer(0, 2) == 0 ? DropOnAnother() : MoveToAFreePlace();
-      case 8: return SizeALabel(Integer(0, 2) == 0);
+      case 8: {
+        const int how = Integer(0, 3);
+        return how == 3 ? SizePastTheFrame() : SizeALabel(how == 0);
+      }
       default: return Action{kLabelsOffOn};
     }
   }
@@ -375,6 +378,31 @@ class PageActionsWalk : public AppTest {
         if (sized[1] - sized[0] < 0.3f * w || sized[3] - sized[2] < 0.3f * ht || !clear(sized)) continue;
         return Action{kSize, px, py, px + dx, py + dy};
       }
+    }
+    return std::nullopt;
+  }
+
+  // A label's side or corner dragged past the graph's frame, the way the
+  // picked sides face (the box is held to the labels' room).
+  std::optional<Action> SizePastTheFrame() {
+    if (shown_.empty()) return std::nullopt;
+    const Shown& s = shown_[static_cast<size_t>(Integer(0, static_cast<int>(shown_.size()) - 1))];
+    const Box& b = s.box;
+    std::array<std::array<int, 2>, 8> handles = {
+        {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}}};
+    std::shuffle(handles.begin(), handles.end(), rng_);
+    const auto [pixelX, pixelY] = PixelInches();
+    const float w = b[1] - b[0], ht = b[3] - b[2], cx = (b[0] + b[1]) / 2.0f, cy = (b[2] + b[3]) / 2.0f;
+    const float inX = std::min(3.0f * pixelX, 0.2f * w), inY = std::min(3.0f * pixelY, 0.2f * ht);
+    const Box frame = FrameBox();
+    for (const std::array<int, 2>& h : handles) {
+      const float px = h[0] < 0 ? b[0] + inX : h[0] > 0 ? b[1] - inX : cx;
+      const float py = h[1] < 0 ? b[2] + inY : h[1] > 0 ? b[3] - inY : cy;
+      const int32_t handle = h[0] != 0 && h[1] != 0 ? 1 : h[0] != 0 ? 2 : -2;
+      if (PickedAt(px, py) != std::pair<int32_t, int32_t>{s.slot, handle}) continue;
+      const float tx = h[0] < 0 ? frame[0] - Uniform(0.05f, 0.4f) : h[0] > 0 ? frame[1] + Uniform(0.05f, 0.4f) : px;
+      const float ty = h[1] < 0 ? frame[2] - Uniform(0.05f, 0.4f) : h[1] > 0 ? frame[3] + Uniform(0.05f, 0.4f) : py;
+      return Action{kSize, px, py, tx, ty};
     }
     return std::nullopt;
   }
