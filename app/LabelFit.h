@@ -53,7 +53,11 @@
 //
 // On the screen a label whose text would not read at the size it is drawn
 // is not drawn (FitDrawable's `reads`): no label the user acted on gives
-// way to it, and none lies over it.
+// way to it, and none lies over it. Paper draws every label, however
+// small: where one the user put has no room there at all (its place in
+// the box of a label before it, which the screen leaves out), it lies over
+// the labels that leave it none and covers them (FitKept::over), so that
+// paper draws every label the screen draws.
 //
 // As the page left it. A label may carry the factor the page drew it at
 // and the page around it then (LabelKept): while the page around it is as
@@ -71,11 +75,12 @@
 // Where each piece is: FitLabels fits plain boxes; FitPage fits a page's
 // labels (which stand on the frame, raised to the legible height, the
 // heading and note row only with a member); LabelDrag.h says what a drag
-// asks for (the box carried or sized, what it lies over) and whether it
-// takes; LabelFitMemory.h holds what the page remembers of each label
-// (its home, the factor kept, its sizes as set, what it lies over), by the
-// label's id, apart from what the user set (LabelRecord); DrawLabel.h and
-// LabelMoves.h carry the rule out on the page's labels.
+// asks for (the box carried or sized, what it lies over), what a step of
+// it stores (StepOfDrag) and whether it takes; LabelFitMemory.h holds what
+// the page remembers of each label (its home, the factor kept, its sizes
+// on the pages drawn, what it lies over), which the store keeps with the
+// label, apart from what the user set (LabelRecord, DisplaySettings.h);
+// DrawLabel.h and LabelMoves.h carry the rule out on the page's labels.
 #pragma once
 
 #include <cstddef>

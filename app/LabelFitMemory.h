@@ -39,7 +39,12 @@ struct LabelSizesOn {
   float sizeX = 0.0f, sizeY = 0.0f, homeSizeX = 0.0f, homeSizeY = 0.0f;
   bool operator==(const LabelSizesOn&) const = default;
 };
-// How many of them a label keeps: those of the last pages drawn.
+// How many of them a label keeps: those of the last pages drawn. A page
+// shown again after more other pages than that takes its sizes carried
+// through them, which come back a rounding of the arithmetic off (after
+// 31 to 60 pages of other axes on a 1024 x 768 window, every label within
+// 2e-5 of a pixel of where it was drawn); the count bounds what a label
+// keeps to 32 x 44 bytes.
 inline constexpr size_t kLabelSizesKept = 32;
 
 struct LabelMemory {
