@@ -23,13 +23,19 @@ using Clock = std::chrono::steady_clock;
 // 128).
 constexpr size_t kLongestQueueName = 127;
 
-// A word as lpstat prints a queue's name: printable, no blanks.
-bool queueNameWord(const std::string& s) {
-  return !s.empty() && std::none_of(s.begin(), s.end(), [](unsigned char ch) { return ch <= ' ' || ch == 127; });
+// Why `name` cannot be a queue's name ("" where it can): longer than a
+// queue's may be, or holding a byte that lpadmin refuses in one and that
+// moves a terminal (a blank, a control character: ESC, TAB, BEL, DEL). A
+// byte beyond ASCII is a queue name's as any other (lpadmin takes it).
+std::string whyNoQueueName(const std::string& name) {
+  if (name.size() > kLongestQueueName)
+    return "whose name is longer than the " + std::to_string(kLongestQueueName) + " bytes a queue's may have";
+  if (std::any_of(name.begin(), name.end(), [](unsigned char ch) { return ch <= ' ' || ch == 127; }))
+    return "whose name holds a blank or a control character, which a queue's may not";
+  return {};
 }
-// A queue name the program takes: such a word, not longer than a queue's
-// may be.
-bool saneQueueName(const std::string& s) { return queueNameWord(s) && s.size() <= kLongestQueueName; }
+// A queue name the program takes.
+bool saneQueueName(const std::string& s) { return !s.empty() && whyNoQueueName(s).empty(); }
 
 // Media values from a server are bounded: a sheet of at most ten metres,
 // edges that leave some of it printable.
@@ -58,17 +64,18 @@ PrinterInfo queueOf(const std::string& name, const PaperAnswer* paper) {
 }
 
 // A question that went unanswered is told on the standard error, once a
-// run for each kind of question and each way it went unanswered. A queue
-// is named as the program shows it (queueNameShown): no byte of its own
-// name reaches the terminal.
-void tellOnce(const std::string& what, bool& told) {
-  if (told) return;
-  told = true;
+// run for each kind of question and each way it went unanswered (`way`). A
+// queue is named as the program shows it (queueNameShown): no byte of its
+// own name reaches the terminal.
+std::set<std::string>& toldWays() {
+  static std::set<std::string> told;
+  return told;
+}
+void tellOnce(const std::string& what, const std::string& way) {
+  if (!toldWays().insert(way).second) return;
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
   std::fflush(stderr);
 }
-bool gToldListSilent = false, gToldListFailed = false, gToldDefaultSilent = false, gToldDefaultFailed = false,
-     gToldUnlisted = false, gToldUnheld = false, gToldPaper = false;
 
 const std::string kSeconds = std::to_string(kQuestionSeconds) + " s";
 const std::string kAskedAgain = "until the print system is asked again (at the next page set-up or print)";
@@ -89,6 +96,14 @@ Asked answerOf(const Capture& c, std::string& why) {
 
 }  // namespace
 
+void forgetWhatWasTold() { toldWays().clear(); }
+
+std::string whyDefaultNotTaken(const std::string& name, const std::vector<std::string>& queues) {
+  if (name.empty()) return {};
+  if (std::string why = whyNoQueueName(name); !why.empty()) return why;
+  return std::find(queues.begin(), queues.end(), name) != queues.end() ? std::string() : "which lpstat -e does not list";
+}
+
 AnsweredCatalogue catalogueOf(const PrintSystemAnswers& a) {
   AnsweredCatalogue c;
   bool papersOut = false, paperUntold = false;
@@ -101,15 +116,21 @@ AnsweredCatalogue catalogueOf(const PrintSystemAnswers& a) {
     paperUntold = paperUntold || paper.asked == Asked::kSilent;
   }
   const bool named = !a.defaultName.empty();
-  const bool listed = named && std::find(a.queues.begin(), a.queues.end(), a.defaultName) != a.queues.end();
+  const bool untaken = !whyDefaultNotTaken(a.defaultName, a.queues).empty();
   // (a queue whose paper was not told is the default all the same: it keeps A4)
-  if (a.list == Asked::kAnswered && a.defaultQueue == Asked::kAnswered && listed) c.defaultName = a.defaultName;
+  if (a.list == Asked::kAnswered && a.defaultQueue == Asked::kAnswered && named && !untaken)
+    c.defaultName = a.defaultName;
   const auto either = [&](Asked q) { return a.list == q || a.defaultQueue == q; };
   using S = PrintSystemState;
+  // What went unanswered as far as the lpstats tell it, whatever papers are
+  // still out (kAsking while they may yet answer whole).
+  const S lists = either(Asked::kSilent) ? S::kSilent
+                  : either(Asked::kFailed) ? S::kFailed
+                  : either(Asked::kOut)    ? S::kAsking
+                  : untaken                ? S::kUnlisted
+                                           : S::kAnswered;
   c.state = either(Asked::kOut) || papersOut ? S::kAsking
-            : either(Asked::kSilent)         ? S::kSilent
-            : either(Asked::kFailed)         ? S::kFailed
-            : named && !listed               ? S::kUnlisted
+            : lists != S::kAnswered          ? lists
             : paperUntold                    ? S::kPaperUntold
             : a.queues.empty()               ? S::kNoQueues
                                              : S::kAnswered;
@@ -166,9 +187,9 @@ bool PrintSystemAsk::takeList() {
   std::string why;
   answers_.list = answerOf(list_, why);
   if (answers_.list == Asked::kSilent)
-    tellOnce("lpstat -e did not end within " + kSeconds + " and was ended: no print queue is listed", gToldListSilent);
+    tellOnce("lpstat -e did not end within " + kSeconds + " and was ended: no print queue is listed", "list silent");
   if (answers_.list == Asked::kFailed)
-    tellOnce("lpstat -e " + why + ": no print queue is listed " + kAskedAgain, gToldListFailed);
+    tellOnce("lpstat -e " + why + ": no print queue is listed " + kAskedAgain, "list failed");
   if (answers_.list != Asked::kAnswered) {
     settle();
     return true;
@@ -201,30 +222,32 @@ bool PrintSystemAsk::takeDefault() {
   answers_.defaultQueue = answerOf(default_, why);
   if (answers_.defaultQueue == Asked::kSilent)
     tellOnce("lpstat -d did not end within " + kSeconds + " and was ended: the default print queue is not known",
-             gToldDefaultSilent);
+             "default silent");
   if (answers_.defaultQueue == Asked::kFailed)
-    tellOnce("lpstat -d " + why + ": the default print queue is not known " + kAskedAgain, gToldDefaultFailed);
+    tellOnce("lpstat -d " + why + ": the default print queue is not known " + kAskedAgain, "default failed");
   if (answers_.defaultQueue == Asked::kAnswered) {
     // "system default destination: office", in the user's language: the
     // name follows the last ": " of the first line ("no system default
-    // destination" names none). A name longer than a queue's may be is
-    // kept all the same: no list holds it, and it is said as a default
-    // that the list does not hold.
+    // destination" names none). A name that cannot be a queue's (longer
+    // than a queue's may be, or holding a blank or a control character)
+    // is kept all the same: no list holds it, and it is said as a default
+    // that the program cannot take.
     const std::string line = default_.out.substr(0, default_.out.find('\n'));
     const size_t colon = line.rfind(": ");
     std::string name = colon == std::string::npos ? std::string() : line.substr(colon + 2);
     while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
-    if (queueNameWord(name)) answers_.defaultName = name;
+    answers_.defaultName = name;
   }
   settle();
   return true;
 }
 
 // Once both lpstats have ended: the default queue is kept wherever it stood
-// in the list, and its paper asked. A default that the list does not hold
-// (an empty list among them: a server that died in the middle of its
-// answer; and a name longer than a queue's may be, which the list never
-// holds) is said, with why and where a print on the default goes.
+// in the list, and its paper asked. A default that the program cannot take
+// (whyDefaultNotTaken: one the list does not hold, an empty list among
+// them, a server that died in the middle of its answer; one whose name
+// cannot be a queue's, which the list never holds) is said, with why and
+// where a print on the default goes.
 void PrintSystemAsk::settle() {
   if (answers_.list == Asked::kOut || answers_.defaultQueue == Asked::kOut) return;
   const std::string& name = answers_.defaultName;
@@ -234,15 +257,12 @@ void PrintSystemAsk::settle() {
     startPaper(name);
   }
   unkept_.clear();
-  const bool listed = std::find(answers_.queues.begin(), answers_.queues.end(), name) != answers_.queues.end();
-  if (answers_.list != Asked::kAnswered || answers_.defaultQueue != Asked::kAnswered || name.empty() || listed) return;
-  const bool held = name.size() <= kLongestQueueName;
-  tellOnce("lpstat -d names the default queue " + queueNameShown(name) +
-               (held ? ", which lpstat -e does not list"
-                     : ", whose name is longer than the " + std::to_string(kLongestQueueName) +
-                           " bytes a queue's may have") +
-               ": a print on the default goes to a PDF file " + kAskedAgain,
-           held ? gToldUnlisted : gToldUnheld);
+  if (answers_.list != Asked::kAnswered || answers_.defaultQueue != Asked::kAnswered) return;
+  const std::string why = whyDefaultNotTaken(name, answers_.queues);
+  if (!why.empty())
+    tellOnce("lpstat -d names the default queue " + queueNameShown(name) + ", " + why +
+                 ": a print on the default goes to a PDF file " + kAskedAgain,
+             why);
 }
 
 void PrintSystemAsk::startPaper(const std::string& name) {
@@ -284,7 +304,7 @@ bool PrintSystemAsk::takePapers() {
       answer.asked = Asked::kSilent;
       tellOnce("the print server did not tell the paper of the queue " + queueNameShown(it->first) + " within " + kSeconds +
                    ": A4 is taken",
-               gToldPaper);
+               "paper silent");
     }
     if (answer.asked == Asked::kOut) {
       ++it;

@@ -67,10 +67,21 @@ struct AnsweredCatalogue {
   PrintSystemState state = PrintSystemState::kAsking;
 };
 AnsweredCatalogue catalogueOf(const PrintSystemAnswers& answers);
+// Why the program cannot take the default queue `name` that lpstat -d
+// named, lpstat -e having listed `queues` (those it keeps, every one a
+// queue's name): "" where it can, or where none is named; else why, as the
+// standard error says it after the name: its name cannot be a queue's
+// (longer than 127 bytes, or holding a blank or a control character such
+// as ESC, TAB or BEL, which lpadmin refuses in a queue's name), else the
+// list does not hold it. One rule for every byte of the name.
+std::string whyDefaultNotTaken(const std::string& name, const std::vector<std::string>& queues);
 // Whether the answers that a print on the queue `queue` needs are in (its
 // paper), or with "" those of a print on the default (the list, the
 // default queue and its paper).
 bool answersEnoughFor(const PrintSystemAnswers& answers, const std::string& queue);
+// What went unanswered is told once a run (on the standard error); this
+// forgets what was told, as a fresh process starts (resetPrinters).
+void forgetWhatWasTold();
 
 // The questions of one asking. Each has kQuestionSeconds from the asking's
 // start, a queue's paper too, however late the list that names the queue

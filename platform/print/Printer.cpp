@@ -817,6 +817,7 @@ void resetPrinters() {
   leaveQueueJobs();
   cat() = Catalogue{};
   clearDefaultPrinter();
+  print::forgetWhatWasTold();
 }
 
 void addPrinterForTest(const PrinterInfo& printer) {

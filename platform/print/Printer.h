@@ -210,7 +210,9 @@ const std::vector<std::vector<DrawCall>>& recordedPages();
 const std::string& recordedDocName();
 // Printer contexts made and not yet deleted.
 size_t openPrinterContexts();
-// Forgets the catalogue and the recorded pages; jobs end with their contexts.
+// Forgets the catalogue, the recorded pages and what the asking has told
+// on the standard error, as a fresh process starts; jobs end with their
+// contexts.
 void resetPrinters();
 // Puts a printer into the catalogue (a CUPS queue unless marked otherwise),
 // kept there whatever the print system answers.

@@ -16,7 +16,11 @@
 //    again), and defaults named with a terminal's control character or
 //    longer than a queue's name may be: each said once, the queue named as
 //    the program shows it, and both pages go to PDF files; a paper the
-//    print server does not tell, said naming its queue as shown.
+//    print server does not tell, said naming its queue as shown;
+//  - a default the program cannot take, whatever the bytes of its name
+//    (control characters, listed or not; bytes beyond ASCII, not listed):
+//    said once, naming it as the program shows it, and the page goes to a
+//    PDF file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,10 +48,11 @@ constexpr const char* kTakingLp =
     "printf '%s\\n' \"$@\" >> \"$QUILLON_TEST_REPORTS/lp-args\"\n"
     "exit 0\n";
 
-// An lpstat that lists `list` and names `queue` the default.
+// An lpstat that lists `list` and names `queue` the default (each as a
+// shell's printf writes it).
 std::string Lpstat(const std::string& list, const std::string& queue) {
-  return "#!/bin/sh\ncase \"$1\" in\n  -e) printf '" + list + "' ;;\n  -d) echo 'system default destination: " +
-         queue + "' ;;\nesac\n";
+  return "#!/bin/sh\ncase \"$1\" in\n  -e) printf '" + list + "' ;;\n  -d) printf 'system default destination: " +
+         queue + "\\n' ;;\nesac\n";
 }
 
 size_t Occurrences(const std::string& text, const std::string& what) {
@@ -191,6 +196,60 @@ TEST_F(ProgramPrintQueueAnswers, WhatGoesWrongAtEveryAskingIsSaidOnceNamingTheQu
       fs::remove(dir_ / file);
     }
     for (const char* report : {"lp-args", "asked-e", "asked-d"}) fs::remove(fs::path(dir_ / "reports") / report);
+  }
+}
+
+// A default queue whose name is no queue's (a control character, ESC, TAB,
+// BEL, an OSC sequence: lpadmin takes none in a name), listed or not, or
+// one that can be a queue's (a byte beyond ASCII: 0x9B, 0xFF) but is not
+// listed: the program cannot take it, and says so once, naming it as it
+// shows it, and the page goes to a PDF file. One that can be a queue's and
+// is listed is printed to by its own name.
+TEST_F(ProgramPrintQueueAnswers, ADefaultTheProgramCannotTakeIsSaidOnceWhateverItsBytes) {
+  const std::string control = ", whose name holds a blank or a control character, which a queue's may not";
+  const std::string unlisted = ", which lpstat -e does not list";
+  struct Case {
+    const char* name;
+    std::string queue, shown;
+    bool listed;
+    std::string why;  // "" taken: printed to
+  } cases[] = {
+      {"ESC", "q\x1B[2J", "q\\u001B[2J", false, control},
+      {"ESC listed", "q\x1B[2J", "q\\u001B[2J", true, control},
+      {"TAB", "q\tx", "q\\u0009x", false, control},
+      {"TAB listed", "q\tx", "q\\u0009x", true, control},
+      {"BEL", "q\x07", "q\\u0007", false, control},
+      {"BEL listed", "q\x07", "q\\u0007", true, control},
+      {"an OSC sequence", "\x1B]0;owned\x07q", "\\u001B]0;owned\\u0007q", false, control},
+      {"an OSC sequence listed", "\x1B]0;owned\x07q", "\\u001B]0;owned\\u0007q", true, control},
+      {"0x9B", kTerminalMoving, kTerminalMovingShown, false, unlisted},
+      {"0x9B listed", kTerminalMoving, kTerminalMovingShown, true, ""},
+      {"0xFF", "q\xFF", "q\\xFF", false, unlisted},
+      {"0xFF listed", "q\xFF", "q\\xFF", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string printf;  // the name as a shell's printf writes it
+    for (const unsigned char ch : c.queue)
+      printf += "\\" + std::to_string(ch >> 6) + std::to_string((ch >> 3) & 7) + std::to_string(ch & 7);
+    WithPrintQueue(kTakingLp, Lpstat("office\\n" + (c.listed ? printf + "\\n" : std::string()), printf));
+    const Ended e = Run(kPrintScript);
+    EXPECT_EQ(e.status, 0) << e.output;
+    EXPECT_FALSE(MovesATerminal(e.output)) << e.output;
+    if (c.why.empty()) {
+      EXPECT_EQ(e.output.find("lpstat -d names"), std::string::npos) << e.output;
+      EXPECT_EQ(Report("lp-args").substr(0, 4 + c.queue.size()), "-d\n" + c.queue + "\n") << e.output;
+      EXPECT_FALSE(fs::exists(dir_ / "run/quillon-print-1.pdf")) << "the page went to the file printer";
+    } else {
+      EXPECT_EQ(Occurrences(e.output, "lpstat -d names the default queue " + c.shown + c.why +
+                                          ": a print on the default goes to a PDF file"),
+                1u)
+          << e.output;
+      EXPECT_EQ(Report("lp-args"), "") << "a page went to a queue";
+      EXPECT_TRUE(fs::exists(dir_ / "run/quillon-print-1.pdf")) << e.output;
+    }
+    fs::remove(dir_ / "reports/lp-args");
+    fs::remove(dir_ / "run/quillon-print-1.pdf");
   }
 }
 

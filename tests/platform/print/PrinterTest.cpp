@@ -216,6 +216,9 @@ TEST(PrintSystemAnswersTest, TheCatalogueAndWhatAPrintWaitsFor) {
       {"a paper beyond reason",
        {Asked::kAnswered, {"office"}, Asked::kAnswered, "office", {{"office", paper(Asked::kAnswered, {-5, 27940})}}},
        1, "office", kAnswered, true, true, 21000},
+      {"the default named with a control character",
+       {Asked::kAnswered, {"office"}, Asked::kAnswered, "office\x1B[2J", {{"office", paper(Asked::kAnswered, letter)}}},
+       1, "", kUnlisted, true, true, 21590},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,6 +236,48 @@ TEST(PrintSystemAnswersTest, TheCatalogueAndWhatAPrintWaitsFor) {
       EXPECT_EQ(q.media.left, width == 21590 ? 318 : 635);
     }
     EXPECT_EQ(width, c.officeWidth);
+  }
+}
+
+// Whether the program takes the default queue lpstat -d names, whatever the
+// bytes of its name: one whose name cannot be a queue's (longer than 127
+// bytes, a blank or a control character in it), listed or not, and one
+// the list does not hold are not taken, each said with why; a byte beyond
+// ASCII is a queue name's as any other.
+TEST(PrintSystemAnswersTest, ADefaultIsTakenOnlyWhereItsNameIsAQueuesAndTheListHoldsIt) {
+  const std::string unlisted = "which lpstat -e does not list";
+  const std::string control = "whose name holds a blank or a control character, which a queue's may not";
+  const std::string longer = "whose name is longer than the 127 bytes a queue's may have";
+  struct Case {
+    std::string name;
+    bool listed;
+    std::string why;  // "" taken
+  } cases[] = {
+      {"", false, ""},
+      {"office", true, ""},
+      {"office", false, unlisted},
+      {std::string(127, 'q'), true, ""},
+      {std::string(128, 'q'), true, longer},
+      {"q\x1B" + std::string(127, 'q'), false, longer},
+      {"q\x9B[2J", true, ""},
+      {"q\x9B[2J", false, unlisted},
+      {"q\xFF", true, ""},
+      {"\xD0\x9F\xD1\x80", true, ""},
+      {"q\xFF", false, unlisted},
+      {"q\x1B[2J", true, control},
+      {"q\x1B[2J", false, control},
+      {"q\tx", true, control},
+      {"q\x07", false, control},
+      {"\x1B]0;owned\x07q", true, control},
+      {"q\x7F", true, control},
+      {"my queue", true, control},
+      {"q\r", true, control},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(queueNameShown(c.name) + (c.listed ? " listed" : ""));
+    std::vector<std::string> queues = {"lab"};
+    if (c.listed) queues.push_back(c.name);
+    EXPECT_EQ(print::whyDefaultNotTaken(c.name, queues), c.why);
   }
 }
 
