@@ -134,6 +134,7 @@ AnsweredCatalogue catalogueOf(const PrintSystemAnswers& a) {
             : paperUntold                    ? S::kPaperUntold
             : a.queues.empty()               ? S::kNoQueues
                                              : S::kAnswered;
+  c.notWhole = (lists != S::kAsking && lists != S::kAnswered) || (c.state != S::kAsking && c.state != S::kAnswered);
   return c;
 }
 

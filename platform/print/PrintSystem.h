@@ -65,6 +65,12 @@ struct AnsweredCatalogue {
   std::vector<PrinterInfo> queues;
   std::string defaultName;
   PrintSystemState state = PrintSystemState::kAsking;
+  // Whether the asking can no longer end with whole answers: what went
+  // unanswered is known (an lpstat's time ran out or its answer failed, the
+  // default cannot be taken; once over, a paper's time ran out or no queue
+  // is named), though a queue's paper may still be out. The next page
+  // set-up asks again then.
+  bool notWhole = false;
 };
 AnsweredCatalogue catalogueOf(const PrintSystemAnswers& answers);
 // Why the program cannot take the default queue `name` that lpstat -d

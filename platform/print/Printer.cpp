@@ -40,6 +40,7 @@ struct Catalogue {
   std::vector<PrinterInfo> printers;
   std::string defaultName;
   PrintSystemState state = PrintSystemState::kAnswered;
+  bool notWhole = false;  // the asking can no longer end whole (print::AnsweredCatalogue)
   unsigned changes = 0;
   std::string filePath;  // empty: the automatic names
   PaperQuestion paperQuestion;  // a test's; none: the CUPS server's answers
@@ -139,11 +140,13 @@ void rebuild() {
   if (c.withRecorder) c.printers.push_back(recordingPrinter());
   std::string queueDefault;
   c.state = PrintSystemState::kAnswered;
+  c.notWhole = false;
   if (c.ask) {
     const print::AnsweredCatalogue answered = print::catalogueOf(c.ask->answers());
     c.printers.insert(c.printers.end(), answered.queues.begin(), answered.queues.end());
     queueDefault = answered.defaultName;
     c.state = answered.state;
+    c.notWhole = answered.notWhole;
   }
   c.printers.insert(c.printers.end(), c.added.begin(), c.added.end());
   c.defaultName = !queueDefault.empty() ? queueDefault : c.printers.empty() ? std::string() : c.printers.front().name;
@@ -500,11 +503,11 @@ void refreshPrinters() {
 }
 
 std::vector<PrinterInfo> printerListForDialog() {
-  // (the answers that have come are looked at first: an asking over by now
-  // without whole answers is asked again at once)
+  // (the answers that have come are looked at first: an asking that can no
+  // longer end whole is asked again at once, also while a queue's paper is
+  // still out)
   takePrintSystemAnswers();
-  const PrintSystemState state = cat().state;
-  if (cat().ask && state != PrintSystemState::kAsking && state != PrintSystemState::kAnswered) refreshPrinters();
+  if (cat().ask && cat().notWhole) refreshPrinters();
   return cat().printers;
 }
 

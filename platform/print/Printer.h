@@ -58,9 +58,11 @@ bool takePrintSystemAnswers(int waitMs = 0);
 std::vector<PrinterInfo> printerList();
 void refreshPrinters();
 // The list as a print dialog opens with it: the answers that have come
-// taken first; when the last asking is over without whole answers
-// (PrintSystemState other than kAnswered), the print system is asked again
-// (the list then holds what is known before any answer).
+// taken first; when the last asking can no longer end with whole answers
+// (over in a PrintSystemState other than kAnswered, or an lpstat's answer
+// already known to fall short while a queue's paper is still out), the
+// print system is asked again (the list then holds what is known before
+// any answer).
 std::vector<PrinterInfo> printerListForDialog();
 // Where the asking stands.
 PrintSystemState printSystemState();

@@ -6,27 +6,18 @@
 //    queue's own name, and the box that tells lp's refusal is answered with
 //    its button; two queues whose names read alike where each character
 //    beyond Latin-1 is one mark give boxes that differ;
-//  - a first answer of lpstat's that is not whole (ended by a signal after
-//    part of a name, ended with an error, cut mid-line, naming a default
-//    the list does not hold): said once, and asked again at the first
-//    print that finds it over, so that the second print at the latest goes
-//    to the queue. (The first print goes to a PDF file only where it met
-//    the first asking still out and waited for it.)
-//  - answers that go wrong at every asking, over two prints (each asks
-//    again), and defaults named with a terminal's control character or
-//    longer than a queue's name may be: each said once, the queue named as
-//    the program shows it, and both pages go to PDF files; a paper the
-//    print server does not tell, said naming its queue as shown;
 //  - a default the program cannot take, whatever the bytes of its name
 //    (control characters, listed or not; bytes beyond ASCII, not listed):
 //    said once, naming it as the program shows it, and the page goes to a
-//    PDF file.
+//    PDF file; a paper the print server does not tell, said naming its
+//    queue as shown.
+// (Answers not whole, at the first asking or at every one, over two prints:
+// ProgramPrintAskedAgainTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/app/ProgramRunFolder.h"
-#include "tests/platform/print/StandInLpstat.h"
 #include "tests/support/SilentPrintServer.h"
 
 namespace program_print_queue_answers {
@@ -116,87 +107,6 @@ TEST_F(ProgramPrintQueueAnswers, ThePageGoesToTheDefaultQueueByItsOwnNameAndItsB
   }
   // (lp's words name either queue alike: "lp: ??????? is not accepting jobs")
   EXPECT_NE(boxes[2], boxes[3]) << "the boxes of two queues look alike";
-}
-
-TEST_F(ProgramPrintQueueAnswers, AFirstAnswerNotWholeIsSaidOnceAndAskedAgainAtThePrint) {
-  struct Case {
-    const char* name;
-    std::string firstList, firstDefault;  // the first answers' shell commands ("" whole)
-    std::string said;                     // how the run says it
-  } cases[] = {
-      {"lpstat -e killed after part of a name", "printf offi; kill -KILL $$", "", "lpstat -e was ended by a signal: "},
-      {"lpstat -e ending with status 1", "echo office; exit 1", "", "lpstat -e ended with status 1: "},
-      {"lpstat -e cut mid-line", "printf office; exit 0", "", "lpstat -e was cut short (its last line has no end): "},
-      {"a default that the list does not hold", "echo lab; exit 0", "",
-       "lpstat -d names the default queue office, which lpstat -e does not list: a print on the default goes to a PDF "
-       "file until the print system is asked again"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WithPrintQueue(kTakingLp, testsupport::LpstatGoingWrongFirst(dir_ / "reports", c.firstList, c.firstDefault));
-    const Ended e = Run("wait 100\nkey Escape\npagesetup ok\nmenu 40023\npagesetup ok\nmenu 40023\nmenu 40001\n");
-    EXPECT_EQ(e.status, 0) << e.output;
-    EXPECT_EQ(Occurrences(e.output, c.said), 1u) << e.output;
-    EXPECT_EQ(Report("asked-e"), "\n\n") << "lpstat -e was not asked again once, at a print";
-    const size_t queued = Occurrences(Report("lp-args"), "-d\noffice\n");
-    const bool filed = fs::exists(dir_ / "run/quillon-print-1.pdf");
-    EXPECT_EQ(queued, filed ? 1u : 2u) << "the print after the asking again went elsewhere\n" << e.output;
-    EXPECT_FALSE(fs::exists(dir_ / "run/quillon-print-2.pdf")) << e.output;
-    for (const char* report : {"lp-args", "asked-e", "asked-d"}) fs::remove(fs::path(dir_ / "reports") / report);
-    fs::remove(dir_ / "run/quillon-print-1.pdf");
-  }
-}
-
-// lpstat going wrong the same way at every asking: the start asks, and
-// each of two prints finds the asking over without whole answers and asks
-// again (the first print may meet the start's asking still out and wait
-// for it instead), so that lpstat -e is asked at least twice. What went
-// wrong is said once, whatever the askings, a queue named as the program
-// shows it (no byte of its own name that moves a terminal), and both
-// pages go to PDF files.
-TEST_F(ProgramPrintQueueAnswers, WhatGoesWrongAtEveryAskingIsSaidOnceNamingTheQueueAsShown) {
-  const std::string longName(128, 'q');
-  const std::string thenFile = ": a print on the default goes to a PDF file until the print system is asked again";
-  struct Case {
-    const char* name;
-    std::string list, defaultLine;  // the answers' shell commands ("" whole)
-    std::string said;               // how the run says it
-  } cases[] = {
-      {"lpstat -e killed after part of a name", "printf offi; kill -KILL $$", "", "lpstat -e was ended by a signal: "},
-      {"lpstat -e ending with status 1", "echo office; exit 1", "", "lpstat -e ended with status 1: "},
-      {"lpstat -d ending with status 1", "", "echo 'system default destination: office'; exit 1",
-       "lpstat -d ended with status 1: "},
-      {"a default that the list does not hold, named with a terminal's control", "",
-       "printf 'system default destination: " + kTerminalMovingPrintf + "\\n'; exit 0",
-       "lpstat -d names the default queue " + kTerminalMovingShown + ", which lpstat -e does not list" + thenFile},
-      {"a default named longer than a queue's name may be", "",
-       "echo 'system default destination: " + longName + "'; exit 0",
-       "lpstat -d names the default queue " + longName + ", whose name is longer than the 127 bytes a queue's may have" +
-           thenFile},
-      {"the same listed too", "echo office; echo " + longName + "; exit 0",
-       "echo 'system default destination: " + longName + "'; exit 0",
-       "lpstat -d names the default queue " + longName + ", whose name is longer than the 127 bytes a queue's may have" +
-           thenFile},
-      {"the same named with a terminal's control", "",
-       "printf 'system default destination: " + kTerminalMovingPrintf + longName + "\\n'; exit 0",
-       "lpstat -d names the default queue " + kTerminalMovingShown + longName +
-           ", whose name is longer than the 127 bytes a queue's may have" + thenFile},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WithPrintQueue(kTakingLp, testsupport::LpstatGoingWrong(dir_ / "reports", c.list, c.defaultLine, true));
-    const Ended e = Run("wait 100\nkey Escape\npagesetup ok\nmenu 40023\npagesetup ok\nmenu 40023\nmenu 40001\n");
-    EXPECT_EQ(e.status, 0) << e.output;
-    EXPECT_EQ(Occurrences(e.output, c.said), 1u) << e.output;
-    EXPECT_FALSE(MovesATerminal(e.output)) << e.output;
-    EXPECT_GE(Occurrences(Report("asked-e"), "\n"), 2u) << "lpstat -e was not asked again at a print";
-    EXPECT_EQ(Report("lp-args"), "") << "a page went to a queue";
-    for (const char* file : {"run/quillon-print-1.pdf", "run/quillon-print-2.pdf"}) {
-      EXPECT_TRUE(fs::exists(dir_ / file)) << file << "\n" << e.output;
-      fs::remove(dir_ / file);
-    }
-    for (const char* report : {"lp-args", "asked-e", "asked-d"}) fs::remove(fs::path(dir_ / "reports") / report);
-  }
 }
 
 // A default queue whose name is no queue's (a control character, ESC, TAB,

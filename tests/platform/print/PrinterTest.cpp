@@ -155,7 +155,9 @@ TEST_F(PrinterTest, AListHeldStaysAsItWasTaken) {
 // the file printer is the default only where the queues or the default
 // were not told (or no default is named that the list holds); a queue
 // whose paper was not told keeps A4 and stays the default. Where the
-// asking stands says what went unanswered.
+// asking stands says what went unanswered; answers that can no longer be
+// whole are asked again at the next page set-up, also while a queue's
+// paper is still out.
 TEST(PrintSystemAnswersTest, TheCatalogueAndWhatAPrintWaitsFor) {
   using print::Asked;
   const PrinterMedia letter{21590, 27940, 318, 423, 318, 1270};
@@ -170,55 +172,64 @@ TEST(PrintSystemAnswersTest, TheCatalogueAndWhatAPrintWaitsFor) {
     size_t queues;
     std::string defaultName;  // "" the file printer
     PrintSystemState state;
+    bool notWhole;  // asked again at the next page set-up, whatever is still out
     bool enoughForDefault, enoughForOffice;
     int officeWidth;  // the sheet office is given (0: not listed)
   } cases[] = {
-      {"nothing answered yet", {}, 0, "", kAsking, false, false, 0},
-      {"the default named, the list out", {Asked::kOut, {}, Asked::kAnswered, "office", {}}, 0, "", kAsking, false,
+      {"nothing answered yet", {}, 0, "", kAsking, false, false, false, 0},
+      {"the default named, the list out", {Asked::kOut, {}, Asked::kAnswered, "office", {}}, 0, "", kAsking, false, false,
        false, 0},
       {"the list in, the default out",
        {Asked::kAnswered, {"office", "lab"}, Asked::kOut, "", {{"office", paper(Asked::kOut)}, {"lab", paper(Asked::kOut)}}},
-       2, "", kAsking, false, false, 21000},
+       2, "", kAsking, false, false, false, 21000},
       {"both in, the default's paper out",
        {Asked::kAnswered, {"office", "lab"}, Asked::kAnswered, "office",
         {{"office", paper(Asked::kOut)}, {"lab", paper(Asked::kAnswered, letter)}}},
-       2, "office", kAsking, false, false, 21000},
+       2, "office", kAsking, false, false, false, 21000},
       {"the default's paper in, another's out",
        {Asked::kAnswered, {"office", "lab"}, Asked::kAnswered, "office",
         {{"office", paper(Asked::kAnswered, letter)}, {"lab", paper(Asked::kOut)}}},
-       2, "office", kAsking, true, true, 21590},
+       2, "office", kAsking, false, true, true, 21590},
       {"everything in",
        {Asked::kAnswered, {"office", "lab"}, Asked::kAnswered, "office",
         {{"office", paper(Asked::kAnswered, letter)}, {"lab", paper(Asked::kRefused)}}},
-       2, "office", kAnswered, true, true, 21590},
-      {"no queue named", {Asked::kAnswered, {}, Asked::kAnswered, "", {}}, 0, "", kNoQueues, true, true, 0},
+       2, "office", kAnswered, false, true, true, 21590},
+      {"no queue named", {Asked::kAnswered, {}, Asked::kAnswered, "", {}}, 0, "", kNoQueues, true, true, true, 0},
       {"no default", {Asked::kAnswered, {"office"}, Asked::kAnswered, "", {{"office", paper(Asked::kAnswered, letter)}}},
-       1, "", kAnswered, true, true, 21590},
+       1, "", kAnswered, false, true, true, 21590},
       {"the default not listed",
        {Asked::kAnswered, {"lab"}, Asked::kAnswered, "office", {{"lab", paper(Asked::kAnswered, letter)}}}, 1, "",
-       kUnlisted, true, true, 0},
-      {"an empty list beside a named default", {Asked::kAnswered, {}, Asked::kAnswered, "office", {}}, 0, "", kUnlisted,
+       kUnlisted, true, true, true, 0},
+      {"an empty list beside a named default", {Asked::kAnswered, {}, Asked::kAnswered, "office", {}}, 0, "", kUnlisted, true,
        true, true, 0},
-      {"the list silent", {Asked::kSilent, {}, Asked::kAnswered, "office", {}}, 0, "", kSilent, true, true, 0},
-      {"the list failed", {Asked::kFailed, {}, Asked::kAnswered, "office", {}}, 0, "", kFailed, true, true, 0},
+      {"the list silent", {Asked::kSilent, {}, Asked::kAnswered, "office", {}}, 0, "", kSilent, true, true, true, 0},
+      {"the list failed", {Asked::kFailed, {}, Asked::kAnswered, "office", {}}, 0, "", kFailed, true, true, true, 0},
       {"the default silent", {Asked::kAnswered, {"office"}, Asked::kSilent, "", {{"office", paper(Asked::kRefused)}}}, 1,
-       "", kSilent, true, true, 21000},
+       "", kSilent, true, true, true, 21000},
       {"the default failed", {Asked::kAnswered, {"office"}, Asked::kFailed, "", {{"office", paper(Asked::kRefused)}}}, 1,
-       "", kFailed, true, true, 21000},
-      {"one failed, the other silent", {Asked::kFailed, {}, Asked::kSilent, "", {}}, 0, "", kSilent, true, true, 0},
+       "", kFailed, true, true, true, 21000},
+      {"one failed, the other silent", {Asked::kFailed, {}, Asked::kSilent, "", {}}, 0, "", kSilent, true, true, true, 0},
       {"the default's paper silent",
        {Asked::kAnswered, {"office"}, Asked::kAnswered, "office", {{"office", paper(Asked::kSilent)}}}, 1, "office",
-       kPaperUntold, true, true, 21000},
+       kPaperUntold, true, true, true, 21000},
       {"another queue's paper silent",
        {Asked::kAnswered, {"office", "lab"}, Asked::kAnswered, "office",
         {{"office", paper(Asked::kAnswered, letter)}, {"lab", paper(Asked::kSilent)}}},
-       2, "office", kPaperUntold, true, true, 21590},
+       2, "office", kPaperUntold, true, true, true, 21590},
       {"a paper beyond reason",
        {Asked::kAnswered, {"office"}, Asked::kAnswered, "office", {{"office", paper(Asked::kAnswered, {-5, 27940})}}},
-       1, "office", kAnswered, true, true, 21000},
+       1, "office", kAnswered, false, true, true, 21000},
+      {"the default failed, a queue's paper still out",
+       {Asked::kAnswered, {"office"}, Asked::kFailed, "", {{"office", paper(Asked::kOut)}}}, 1, "", kAsking, true, true,
+       false, 21000},
+      {"the list failed, the default still out", {Asked::kFailed, {}, Asked::kOut, "", {}}, 0, "", kAsking, true, false,
+       true, 0},
+      {"the default not listed, a queue's paper still out",
+       {Asked::kAnswered, {"lab"}, Asked::kAnswered, "office", {{"lab", paper(Asked::kOut)}}}, 1, "", kAsking, true, true,
+       true, 0},
       {"the default named with a control character",
        {Asked::kAnswered, {"office"}, Asked::kAnswered, "office\x1B[2J", {{"office", paper(Asked::kAnswered, letter)}}},
-       1, "", kUnlisted, true, true, 21590},
+       1, "", kUnlisted, true, true, true, 21590},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,6 +237,7 @@ TEST(PrintSystemAnswersTest, TheCatalogueAndWhatAPrintWaitsFor) {
     EXPECT_EQ(made.queues.size(), c.queues);
     EXPECT_EQ(made.defaultName, c.defaultName);
     EXPECT_EQ(made.state, c.state);
+    EXPECT_EQ(made.notWhole, c.notWhole);
     EXPECT_EQ(print::answersEnoughFor(c.answers, ""), c.enoughForDefault);
     EXPECT_EQ(print::answersEnoughFor(c.answers, "office"), c.enoughForOffice);
     int width = 0;

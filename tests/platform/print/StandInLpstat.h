@@ -50,13 +50,17 @@ class StandInLpstat {
 // commands `wrongList` (lpstat -e) and `wrongDefault` (lpstat -d) make of
 // them ("" the whole answer), at its first asking alone (`every` false) or
 // at every asking; a whole answer is the queue "office", the default. Each
-// question asked adds a line to `folder`/asked-e or asked-d.
+// question asked adds a line to `folder`/asked-e or asked-d. With
+// `firstListLet`, the first lpstat -e answers only once that file is there
+// (the test lets it).
 inline std::string LpstatGoingWrong(const std::string& folder, const std::string& wrongList,
-                                    const std::string& wrongDefault, bool every) {
+                                    const std::string& wrongDefault, bool every, const std::string& firstListLet = "") {
   const std::string asked = "'" + folder + "/asked'\"$1\"";
-  const std::string wrong = every ? "true" : "[ \"$(wc -l < " + asked + ")\" -eq 1 ]";
+  const std::string first = "[ \"$(wc -l < " + asked + ")\" -eq 1 ]";
+  const std::string wrong = every ? "true" : first;
+  const std::string hold = firstListLet.empty() ? "" : "if " + first + "; then " + ShellWaitingFor(firstListLet) + "fi\n      ";
   return "#!/bin/sh\necho >> " + asked + "\ncase \"$1\" in\n"
-         "  -e) if " + wrong + "; then " + (wrongList.empty() ? ":" : wrongList) + "; fi\n      echo office ;;\n"
+         "  -e) " + hold + "if " + wrong + "; then " + (wrongList.empty() ? ":" : wrongList) + "; fi\n      echo office ;;\n"
          "  -d) if " + wrong + "; then " + (wrongDefault.empty() ? ":" : wrongDefault) +
          "; fi\n      echo 'system default destination: office' ;;\nesac\n";
 }
