@@ -107,6 +107,9 @@ class PrintSystemAsk {
   // answers changed.
   bool poll(int waitMs);
   const PrintSystemAnswers& answers() const { return answers_; }
+  // The moment every question's time ends: kQuestionSeconds from the
+  // asking's start.
+  std::chrono::steady_clock::time_point deadline() const { return deadline_; }
   // Every question answered, refused or silent.
   bool over() const;
   // Lets the questions go at once: lpstat ended with what it started, the

@@ -829,6 +829,10 @@ void addPrinterForTest(const PrinterInfo& printer) {
   rebuild();
 }
 
+std::chrono::steady_clock::time_point printSystemDeadline() {
+  return cat().ask ? cat().ask->deadline() : std::chrono::steady_clock::time_point{};
+}
+
 void setCupsMediaSourceForTest(PaperQuestion question) { cat().paperQuestion = std::move(question); }
 void setQueueJobsWatchableForTest(int watchable) { cat().watchable = watchable; }
 

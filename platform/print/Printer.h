@@ -10,6 +10,7 @@
 // pages as lists of calls instead.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,10 @@ void resetPrinters();
 // Puts a printer into the catalogue (a CUPS queue unless marked otherwise),
 // kept there whatever the print system answers.
 void addPrinterForTest(const PrinterInfo& printer);
+// The moment the questions of the catalogue's last asking end (the
+// asking's start and kQuestionSeconds), as the asking set it; the clock's
+// zero when nothing has been asked.
+std::chrono::steady_clock::time_point printSystemDeadline();
 // Replaces how a queue's paper is asked (the program's own shape, with its
 // deadline); nullptr restores the CUPS server's answers.
 void setCupsMediaSourceForTest(PaperQuestion question);

@@ -36,10 +36,13 @@ TEST(ProgramOnADisplay, OpensItsWindowThereAndEndsWhenTheDesktopClosesIt) {
   const std::string main = WindowNamed("Tesselby Research Quillon");
   ASSERT_FALSE(main.empty());
   // The suite is cancelled on its first page, once it has the keyboard;
-  // the program waits on.
+  // once the pages have left the screen (the cancel taken), the program
+  // waits on, its main window there to be closed.
   ASSERT_TRUE(Eventually([&] { return Trimmed(Output("xdotool getwindowfocus")) == pages; }));
   EXPECT_EQ(ExitCode("xdotool key Escape"), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(Eventually([&] {
+    return Trimmed(Output("xdotool search --onlyvisible --name '^Model Suite Parameters$' 2>/dev/null")).empty();
+  })) << "the pages stayed after their cancel";
   EXPECT_FALSE(std::filesystem::exists(dir / "status.txt"));
   EXPECT_EQ(ExitCode(std::string(X_HELPER) + " delete " + main), 0);
   // (the status is written once the line is whole)

@@ -8,7 +8,9 @@
 //    set-up lists the printers;
 //  - the queue's paper, once the page set-up has put the queue, taken as
 //    the default, into its list and before it notes which catalogue the
-//    list shows.
+//    list shows;
+//  - the queues and the default, once the page set-up's OK, pressed at
+//    once, waits for them (a slow print system).
 // Whatever the moment, the page set-up moves to the default queue with the
 // paper its server told, and the page goes to lp on that paper.
 #include <gtest/gtest.h>
@@ -119,13 +121,22 @@ TEST_F(ProgramPrintAnswers, AnswersComingAtEachMomentOfAPrintMoveItToTheDefaultQ
            std::string(reinterpret_cast<const char*>(m.lParam)) == "office" && plat::defaultPrinter(known) &&
            known.device == "office";
   };
+  // The page set-up's OK, pressed before the answers are in, waiting for
+  // them (its note says so).
+  const auto okWaiting = [](const plat::test::LoggedMessage& m) {
+    return m.message == plat::wm::SetText && plat::getWindowId(m.hwnd) == kNoteOfAsking &&
+           std::string(reinterpret_cast<const char*>(m.lParam)).starts_with("Waiting for the print system");
+  };
   struct Case {
     const char* what;
     bool queuesWait;  // lpstat answers at the moment, else at once
     std::function<bool(const plat::test::LoggedMessage&)> moment;
+    bool okFirst;     // the OK pressed at once, else once the page set-up says nothing of the asking
   } cases[] = {
-      {"the queues and the default told between Print's default and the page set-up's list", true, pageSetUpOpening},
-      {"the paper told between the page set-up's list and its note of it", false, queueListed},
+      {"the queues and the default told between Print's default and the page set-up's list", true, pageSetUpOpening,
+       false},
+      {"the paper told between the page set-up's list and its note of it", false, queueListed, false},
+      {"the queues and the default told once the page set-up's OK waits for them", true, okWaiting, true},
   };
   bool first = true;
   for (const Case& c : cases) {
@@ -167,22 +178,37 @@ TEST_F(ProgramPrintAnswers, AnswersComingAtEachMomentOfAPrintMoveItToTheDefaultQ
     });
     std::string printer = "(not looked at)", paper;
     int32_t confirmed = 0;
-    // (the page set-up looked at until it says nothing of the asking, then
-    // taken as it shows and confirmed)
-    LookAgainUntil([] { return plat::getDlgItemText(plat::getActiveWindow(), kNoteOfAsking).empty(); },
-                   [&] {
-                     printer = ChosenIn(kListOfPrinters);
-                     paper = ChosenIn(kListOfPapers);
-                     ClickOk(confirmed)();
-                   });
+    if (c.okFirst) {
+      // (the OK pressed at once; the page set-up then looked at until it
+      // has gone)
+      Steps({[&] {
+        ClickOk(confirmed)();
+        LookAgainUntil([] { return plat::getDlgItem(plat::getActiveWindow(), kListOfPrinters) == plat::Hwnd{}; },
+                       [] {});
+      }});
+    } else {
+      // (the page set-up looked at until it says nothing of the asking, then
+      // taken as it shows and confirmed)
+      LookAgainUntil([] { return plat::getDlgItemText(plat::getActiveWindow(), kNoteOfAsking).empty(); },
+                     [&] {
+                       printer = ChosenIn(kListOfPrinters);
+                       paper = ChosenIn(kListOfPapers);
+                       ClickOk(confirmed)();
+                     });
+    }
     InstallSteps();
     Menu(40023);
     EXPECT_TRUE(came) << "the moment did not come";
     EXPECT_TRUE(told) << "the answer was not in by the moment";
+    // (after the OK, the looks last while the page set-up is open: one is
+    // left once it has gone)
+    if (c.okFirst) steps_->clear();
     EXPECT_TRUE(StepsDone());
     EXPECT_EQ(confirmed, 1);
-    EXPECT_EQ(printer, "office");
-    EXPECT_EQ(paper, "Letter (8.5 x 11 in)");
+    if (!c.okFirst) {
+      EXPECT_EQ(printer, "office");
+      EXPECT_EQ(paper, "Letter (8.5 x 11 in)");
+    }
     EXPECT_EQ(Status(1), "Sent to the printer office");
     EXPECT_FALSE(Exists("quillon-print-1.pdf"));
     const std::string info = testsupport::RunShell("pdfinfo '" + Spooled() + "' 2>&1").output;

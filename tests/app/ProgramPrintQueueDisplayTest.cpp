@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -261,7 +262,16 @@ namespace {
 class StuckPrintSystemOnTheDesktop : public PrintQueueOnTheDesktop {
  protected:
   StuckPrintSystemOnTheDesktop() {
-    lpstat_ = "#!/bin/sh\necho office\nexec >&-\n" + testsupport::ShellLivingWithTest();
+    lpstat_ = "#!/bin/sh\necho $$ >> \"$QUILLON_TEST_REPORTS/lpstat-pids\"\necho office\nexec >&-\n" +
+              testsupport::ShellLivingWithTest();
+  }
+  // Whether an lpstat is still being asked: one that has not been ended
+  // (the program ends one whose question's time is up).
+  bool LpstatAsked() {
+    std::istringstream pids(testsupport::ReadFile(work_ / "reports/lpstat-pids"));
+    for (pid_t pid = 0; pids >> pid;)
+      if (!testsupport::ProcessGone(pid)) return true;
+    return false;
   }
   // The window's page settles at three quarters of its size and back: it
   // repaints whatever the print system does.
@@ -277,20 +287,19 @@ class StuckPrintSystemOnTheDesktop : public PrintQueueOnTheDesktop {
   }
 };
 
-// File > Print shows the page set-up at once, far within the time a page
-// set-up that waited for lpstat would take (the question's), and the
-// window repaints meanwhile; its OK waits for the answers no longer than
-// that time, the window repainting, and the page then goes to a file.
+// File > Print shows the page set-up at once, while lpstat is still asked
+// (a page set-up that waited for it would show only once its question's
+// time is up and it has been ended), and the window repaints meanwhile; its
+// OK waits for the answers no longer than that time, the window
+// repainting, and the page then goes to a file.
 TEST_F(StuckPrintSystemOnTheDesktop, ThePageSetupOpensAtOnceAndTheWindowRepaintsWhileItIsAsked) {
   const plat::Surface first = WindowPicture(main_);
   const std::optional<plat::Surface> before = SettledPage(main_, first.width, first.height);
   ASSERT_TRUE(before) << "no page in the window; " << apptest::KeepPicture(WindowPicture(main_), "print-system-stuck");
   KeyboardToTheWindow(before->height);
-  const auto asked = std::chrono::steady_clock::now();
   const std::string setup = PageSetupByKeys();
   ASSERT_FALSE(setup.empty()) << "no page set-up; " << apptest::KeepPicture(WindowPicture(main_), "print-system-stuck");
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count(), plat::kQuestionSeconds / 2)
-      << "the page set-up waited for lpstat before it showed";
+  EXPECT_TRUE(LpstatAsked()) << "the page set-up waited for lpstat before it showed";
   // (the two side by side, so that the window's page shows whole)
   Xdotool({"windowmove", main_, "0", "0"});
   Xdotool({"windowmove", setup, std::to_string(before->width + 40), "0"});

@@ -178,48 +178,42 @@ TEST_F(ProgramPrintQueue, AnLpstatThatLivesOnHoldsThePrintNoLongerThanItsTime) {
   EXPECT_TRUE(fs::exists(dir_ / "run/quillon-print-1.pdf")) << "the page did not go to the file printer\n" << e.output;
 }
 
-// The start waits for no print system. A start and exit beside a slow one
-// (lpstat answers each question after 3 s), a stuck one (lpstat names its
-// queue, closes its output and lives on) and a silent one (lpstat names its
-// queue at once; the print server, asked for its paper, takes the
-// connection and never answers) takes as long as with none at all: the
-// best of two runs each within 1.5 s of the best of two without one, a
-// margin that a loaded machine keeps and that a start waiting for any of
-// them exceeds.
+// The start waits for no print system, nor does the exit: a start and exit
+// beside a slow one (lpstat answers each question only once the test lets
+// it, after the run), a stuck one (lpstat names its queue, closes its output
+// and lives on) and a silent one (lpstat names its queue at once; the print
+// server, asked for its paper, takes the connection and never answers) end
+// by themselves while the questions are out, which the exit lets go: none
+// is given up in its time, as in a run that waited for them, which would
+// say so.
 TEST_F(ProgramPrintQueue, TheStartWaitsForNoPrintSystem) {
   const std::string stuck = "#!/bin/sh\necho office\nexec >&-\n" + testsupport::ShellLivingWithTest();
-  const std::string slow = "#!/bin/sh\nsleep 3\n" + std::string(kOneQueueLpstat).substr(10);
-  auto best = [&](const std::string& lpstat) {
-    WithPrintQueue("#!/bin/sh\nexit 0\n", lpstat);
-    double least = 1e9;
-    for (int run = 0; run < 2; ++run) {
-      const auto start = std::chrono::steady_clock::now();
-      const Ended e = FinishWithin(Start(kExitScript), "the start waited for the print system without a limit");
-      EXPECT_EQ(e.status, 0) << e.output;
-      least = std::min(least, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return least;
+  const std::string slow =
+      "#!/bin/sh\n" + testsupport::ShellWaitingFor(dir_ / "let") + std::string(kOneQueueLpstat).substr(10);
+  struct Case {
+    const char* name;
+    std::string lpstat;
+    bool silentServer;
+  } cases[] = {
+      {"a slow print system", slow, false},
+      {"an lpstat that lives on", stuck, false},
+      {"a print server that does not answer", kOneQueueLpstat, true},
   };
-  const double none = best("#!/bin/sh\nexit 1\n");
-  EXPECT_LT(best(slow), none + 1.5) << "the start waited for a slow print system";
-  EXPECT_LT(best(stuck), none + 1.5) << "the start waited for an lpstat that lives on";
-  testsupport::SilentPrintServer silent;
-  ASSERT_TRUE(silent.listening());
-  EXPECT_LT(best(kOneQueueLpstat), none + 1.5) << "the start waited for a print server that does not answer";
-}
-
-// A print system that answers slowly (lpstat takes 1.2 s a question): its
-// default queue is where the page set-up's OK sends the page, once the
-// answers are in.
-TEST_F(ProgramPrintQueue, ASlowPrintSystemKeepsItsDefaultQueue) {
-  WithPrintQueue("#!/bin/sh\necho \"$@\" > \"$QUILLON_TEST_REPORTS/lp-args\"\n",
-                 "#!/bin/sh\nsleep 1.2\n" + std::string(kOneQueueLpstat).substr(10));
-  const Ended e = Run(kPrintScript);
-  EXPECT_EQ(e.status, 0) << e.output;
-  EXPECT_EQ(Report("lp-args").rfind("-d office ", 0), 0u) << "the page did not reach the default queue's lp\n"
-                                                          << e.output;
-  EXPECT_FALSE(fs::exists(dir_ / "run/quillon-print-1.pdf")) << "the page went to a file";
-  EXPECT_EQ(e.output.find("did not end"), std::string::npos) << e.output;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<testsupport::SilentPrintServer> silent;
+    if (c.silentServer) {
+      silent.emplace();
+      ASSERT_TRUE(silent->listening());
+    }
+    WithPrintQueue("#!/bin/sh\nexit 0\n", c.lpstat);
+    const Ended e = FinishWithin(Start(kExitScript), "the start waited for the print system without a limit");
+    testsupport::WriteFile(dir_ / "let", "go");
+    EXPECT_EQ(e.status, 0) << e.output;
+    for (const char* givenUp : {"did not end within", "did not tell the paper"})
+      EXPECT_EQ(e.output.find(givenUp), std::string::npos) << "the run waited for the print system\n" << e.output;
+    fs::remove(dir_ / "let");
+  }
 }
 
 // TEMP a relative path, and the settings' last folder another: the run's

@@ -24,8 +24,6 @@
 namespace {
 
 using apptest::AppTest;
-using Clock = std::chrono::steady_clock;
-
 constexpr int kPrinterCombo = 1136, kPaperCombo = 1137, kAskingNote = 1082;
 
 // The chosen entry of a drop-down list of the dialog the user faces.
@@ -69,7 +67,6 @@ class ProgramPrintServer : public AppTest {
 TEST_F(ProgramPrintServer, ThePagePrintsOnTheQueuesOwnPaperThroughLp) {
   Start();
   std::string note = "(not looked at)", printer, paper;
-  Clock::duration longest{};
   int32_t confirmed = 0;
   LookAgainUntil([] { return Note().empty(); },
         [&] {
@@ -77,8 +74,7 @@ TEST_F(ProgramPrintServer, ThePagePrintsOnTheQueuesOwnPaperThroughLp) {
           printer = Chosen(kPrinterCombo);
           paper = Chosen(kPaperCombo);
           ClickOk(confirmed)();
-        },
-        &longest);
+        });
   InstallSteps();
   Menu(40023);
   EXPECT_TRUE(StepsDone());
@@ -149,23 +145,24 @@ TEST_F(ProgramPrintServer, AServerThatComesBackDuringTheRunIsUsed) {
 }
 
 // The same scheduler stopped (SIGSTOP): a print server that holds its
-// socket and never answers. An exit right after the start leaves at once,
-// with no question left running. The start does not wait for it either:
-// the page set-up, opened at once, says that the print system is being
-// asked, goes on drawing and taking input while the questions are out
-// (each is given up in its own time), then says that the print system did
-// not answer and offers the file printer, to which the page goes. The
-// stopped scheduler is killed at the end.
+// socket and never answers. An exit right after the start lets the
+// questions go (they are still out, not given up in their time), with no
+// question left running. The start does not wait for it either: the page
+// set-up, opened at once, says that the print system is being asked, goes
+// on drawing and taking input while the questions are out (looked at again
+// and again while it says so; each question is given up in its own time),
+// then says that the print system did not answer and offers the file
+// printer, to which the page goes. The stopped scheduler is killed at the
+// end.
 TEST_F(ProgramPrintServer, AServerThatNeverAnswersHoldsNeitherTheStartNorThePageSetUpNorTheExit) {
   ASSERT_TRUE(scheduler_.Stop());
-  const auto wait = std::chrono::seconds(plat::kQuestionSeconds) / 2;   // far less than a question's time
 
-  // (a start that waited would find the questions given up)
+  // (a start or an exit that waited would find the questions given up)
   Start();
   EXPECT_EQ(plat::printSystemState(), plat::PrintSystemState::kAsking) << "the start waited for the print system";
-  const Clock::time_point exit = Clock::now();
+  QuillonShutdown();
+  EXPECT_EQ(plat::printSystemState(), plat::PrintSystemState::kAsking) << "the exit waited for the print system";
   EndRun();
-  EXPECT_LT(Clock::now() - exit, wait) << "the exit waited for the print system";
   EXPECT_TRUE(testsupport::PollUntil([] { return testsupport::ChildrenRunning("lpstat") == 0; }, testsupport::kGonePatience))
       << "the exit left lpstat running";
 
@@ -174,23 +171,26 @@ TEST_F(ProgramPrintServer, AServerThatNeverAnswersHoldsNeitherTheStartNorThePage
   Start();
   EXPECT_EQ(plat::printSystemState(), plat::PrintSystemState::kAsking) << "the start waited for the print system";
   std::string first = "(not looked at)", last = "(not looked at)", printer;
-  Clock::duration longest{};
+  int asking = 0;  // looks while the page set-up said the print system was being asked
   int32_t confirmed = 0;
   const std::string silent = "The print system did not answer in time: the PDF file printer is offered.";
   Steps({[&] { first = Note(); }});
-  LookAgainUntil([&] { return Note() == silent; },
-        [&] {
-          last = Note();
-          printer = Chosen(kPrinterCombo);
-          ClickOk(confirmed)();
-        },
-        &longest);
+  LookAgainUntil(
+      [&] {
+        asking += Note() == "Asking the print system for its printers..." ? 1 : 0;
+        return Note() == silent;
+      },
+      [&] {
+        last = Note();
+        printer = Chosen(kPrinterCombo);
+        ClickOk(confirmed)();
+      });
   Menu(40023);
   EXPECT_TRUE(StepsDone());
   EXPECT_EQ(confirmed, 1);
   EXPECT_EQ(first, "Asking the print system for its printers...");
   EXPECT_EQ(last, silent);
-  EXPECT_LT(longest, wait) << "the page set-up stood still while the print system was asked";
+  EXPECT_GE(asking, 2) << "the page set-up stood still while the print system was asked";
   EXPECT_EQ(printer, plat::kFilePrinterName);
   EXPECT_TRUE(Exists("quillon-print-1.pdf")) << Status(1);
   EXPECT_EQ(Status(1).rfind("Printed to ", 0), 0u) << Status(1);

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/dlg/CommonDialogs.h"
@@ -293,15 +295,21 @@ TEST(PrintSystemAnswersTest, ADefaultIsTakenOnlyWhereItsNameIsAQueuesAndTheListH
   }
 }
 
-// Seconds since `start`.
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+using Clock = std::chrono::steady_clock;
+
+// Whether the asking that refreshPrinters() started between `before` and
+// `after` gave its questions their time from its start.
+void ExpectQuestionsTimedFromTheAsking(Clock::time_point before, Clock::time_point after) {
+  const Clock::time_point deadline = printSystemDeadline();
+  EXPECT_GE(deadline, before + std::chrono::seconds(kQuestionSeconds));
+  EXPECT_LE(deadline, after + std::chrono::seconds(kQuestionSeconds));
 }
 
 // An lpstat that does not end: one that names a queue, closes its output
 // and lives on, and one that says nothing and lives on. A look at the
-// catalogue waits for neither; each question is given up in its own time
-// (lpstat ended with what it started), the list holds the file printer
+// catalogue waits for neither (it still finds the asking out); each
+// question is given up in its own time, not before the deadline the asking
+// set (lpstat ended with what it started), the list holds the file printer
 // alone and says that the print system did not answer; a print dialog asks
 // again, and finds the queues of an lpstat that answers then.
 TEST_F(PrinterTest, AnLpstatThatDoesNotEndIsEndedInItsTime) {
@@ -318,14 +326,14 @@ TEST_F(PrinterTest, AnLpstatThatDoesNotEndIsEndedInItsTime) {
     SCOPED_TRACE(c.name);
     fakeTool("lpstat", c.lpstat);
     const pid_t child = testsupport::ForkChild([&]() -> int {
-      const auto start = std::chrono::steady_clock::now();
+      const auto before = Clock::now();
       refreshPrinters();
+      ExpectQuestionsTimedFromTheAsking(before, Clock::now());
       EXPECT_EQ(printerList().size(), 1u);
       EXPECT_EQ(defaultPrinterName(), kFilePrinterName);
-      EXPECT_EQ(printSystemState(), PrintSystemState::kAsking);
-      EXPECT_LT(SecondsSince(start), kQuestionSeconds / 2) << "the look at the catalogue waited for lpstat";
+      EXPECT_EQ(printSystemState(), PrintSystemState::kAsking) << "the look at the catalogue waited for lpstat";
       waitForPrinters("");
-      EXPECT_GE(SecondsSince(start), kQuestionSeconds - 1) << "lpstat was given up before its time";
+      EXPECT_GE(Clock::now(), printSystemDeadline()) << "lpstat was given up before its time";
       EXPECT_EQ(printSystemState(), PrintSystemState::kSilent);
       EXPECT_EQ(printerList().size(), 1u);
       EXPECT_EQ(defaultPrinterName(), kFilePrinterName);
@@ -357,8 +365,9 @@ TEST_F(PrinterTest, AnLpstatThatDoesNotEndIsEndedInItsTime) {
 
 // An lpstat -e that names its queue and ends at once, leaving a process
 // that holds its output open: its answer is what it wrote until its end,
-// taken then (not at the end of its time, nor keeping lpstat -d from its
-// own), and what it left running goes with it.
+// taken then (not given up at the end of its time, as it would be had the
+// list waited for what it left running), and what it left running goes
+// with it.
 TEST_F(PrinterTest, AnLpstatThatLeavesAProcessHoldingItsOutputIsAnsweredAtItsEnd) {
   const std::string left = (dir_ / "left.pid").string();
   fakeTool("lpstat", "case \"$1\" in\n"
@@ -366,14 +375,12 @@ TEST_F(PrinterTest, AnLpstatThatLeavesAProcessHoldingItsOutputIsAnsweredAtItsEnd
                      "      sh -c 'echo $$ > \"" + left + "\"; " + testsupport::ShellLivingWithTest() + "' &\n"
                      "      while [ ! -s '" + left + "' ]; do sleep 0.01; done\n"
                      "      exit 0 ;;\n"
-                     "  -d) sleep 1; echo 'system default destination: office' ;;\n"
+                     "  -d) echo 'system default destination: office' ;;\n"
                      "esac\n");
   const pid_t child = testsupport::ForkChild([&]() -> int {
-    const auto start = std::chrono::steady_clock::now();
     refreshPrinters();
     waitForPrinters("");
-    EXPECT_LT(SecondsSince(start), kQuestionSeconds / 2) << "the list waited for what lpstat left running";
-    EXPECT_EQ(printSystemState(), PrintSystemState::kAnswered);
+    EXPECT_EQ(printSystemState(), PrintSystemState::kAnswered) << "the list waited for what lpstat left running";
     EXPECT_EQ(printerList().size(), 2u);
     EXPECT_EQ(defaultPrinterName(), "office");
     const std::string pid = testsupport::ReadFile(left);
@@ -389,28 +396,55 @@ TEST_F(PrinterTest, AnLpstatThatLeavesAProcessHoldingItsOutputIsAnsweredAtItsEnd
 }
 
 // A print server that takes the question for a queue's paper and never
-// answers: the look at the catalogue waits for it no more than for lpstat;
-// the question is given up in its time, and the queue, listed with A4 and
-// a quarter-inch edge, stays the default: the print goes to it, and lp
-// tells its own refusal if it has one.
+// answers (through libcups), and a question that does not end by itself
+// (held until the test lets it go): the look at the catalogue waits for
+// neither; the question is given up in its time, at the deadline the
+// asking set and not before, never waited for past it (the question still
+// out when it is given up), and the queue, listed with A4 and a
+// quarter-inch edge, stays the default: the print goes to it, and lp tells
+// its own refusal if it has one.
 TEST_F(PrinterTest, APrintServerThatDoesNotAnswerIsGivenUpInItsTime) {
-  testsupport::SilentPrintServer silent;
-  ASSERT_TRUE(silent.listening());
   fakeTool("lpstat", "case \"$1\" in -e) echo office ;; -d) echo 'system default destination: office' ;; esac\n");
-  const auto start = std::chrono::steady_clock::now();
-  refreshPrinters();
-  EXPECT_EQ(printSystemState(), PrintSystemState::kAsking);
-  EXPECT_LT(SecondsSince(start), kQuestionSeconds / 2) << "the look at the catalogue waited for the print server";
-  waitForPrinters("");
-  EXPECT_GE(SecondsSince(start), kQuestionSeconds - 1) << "the paper was given up before its time";
-  EXPECT_LT(SecondsSince(start), 3 * kQuestionSeconds) << "the paper was waited for past its time";
-  EXPECT_EQ(printSystemState(), PrintSystemState::kPaperUntold);
-  EXPECT_EQ(defaultPrinterName(), "office");
-  ASSERT_EQ(printerList().size(), 2u);
-  EXPECT_EQ(printerList()[1].name, "office");
-  const PrinterMedia m = printerList()[1].media;
-  EXPECT_EQ((std::vector<int>{m.width, m.length, m.left, m.top, m.right, m.bottom}),
-            (std::vector<int>{21000, 29700, 635, 635, 635, 635}));
+  // (shared with the held question's thread, which may outlive the test)
+  struct Held {
+    std::atomic<bool> asked{false}, let{false}, told{false};
+  };
+  const auto held = std::make_shared<Held>();
+  for (const bool throughLibcups : {true, false}) {
+    SCOPED_TRACE(throughLibcups ? "a print server that never answers" : "a question that does not end by itself");
+    std::optional<testsupport::SilentPrintServer> silent;
+    if (throughLibcups) {
+      silent.emplace();
+      ASSERT_TRUE(silent->listening());
+    } else {
+      setCupsMediaSourceForTest([held](const std::string&, PrinterMedia&, bool&, Clock::time_point) {
+        held->asked = true;
+        testsupport::PollUntil([&] { return held->let.load(); }, std::chrono::minutes(1));
+        held->told = true;
+        return false;
+      });
+    }
+    const auto before = Clock::now();
+    refreshPrinters();
+    ExpectQuestionsTimedFromTheAsking(before, Clock::now());
+    EXPECT_EQ(printSystemState(), PrintSystemState::kAsking) << "the look at the catalogue waited for the paper";
+    waitForPrinters("");
+    EXPECT_GE(Clock::now(), printSystemDeadline()) << "the paper was given up before its time";
+    if (!throughLibcups) {
+      EXPECT_TRUE(held->asked) << "the paper was not asked";
+      EXPECT_FALSE(held->told) << "the paper was waited for past its time";
+      held->let = true;
+      setCupsMediaSourceForTest(nullptr);
+    }
+    EXPECT_EQ(printSystemState(), PrintSystemState::kPaperUntold);
+    EXPECT_EQ(defaultPrinterName(), "office");
+    ASSERT_EQ(printerList().size(), 2u);
+    EXPECT_EQ(printerList()[1].name, "office");
+    const PrinterMedia m = printerList()[1].media;
+    EXPECT_EQ((std::vector<int>{m.width, m.length, m.left, m.top, m.right, m.bottom}),
+              (std::vector<int>{21000, 29700, 635, 635, 635, 635}));
+    resetPrinters();
+  }
 }
 
 TEST_F(PrinterTest, PrinterContextReportsItsPage) {
