@@ -41,22 +41,22 @@ std::set<std::pair<int, int>> FrameInk(const plat::Surface& s) {
   return ink;
 }
 
-// The window's picture once it is `width` x `height`, two pictures in a row
-// agree and the page's frames are drawn in it (the frame's colour in rows
-// and columns near both its ends).
-std::optional<plat::Surface> SettledPage(const std::string& id, int width, int height) {
-  std::vector<uint32_t> last;
+// The window's picture once it is `width` x `height` (0: whatever size it
+// settles at), two pictures in a row agree and the page's frames are drawn
+// in it (the frame's colour in rows and columns near both its ends).
+std::optional<plat::Surface> SettledPage(const std::string& id, int width = 0, int height = 0) {
+  plat::Surface last;
   const auto until = Clock::now() + std::chrono::milliseconds(kPatience);
   while (Clock::now() < until) {
     plat::Surface s = WindowPicture(id);
-    bool drawn = s.width == width && s.height == height && !FrameInk(s).empty();
+    bool drawn = (width == 0 || (s.width == width && s.height == height)) && !FrameInk(s).empty();
     if (drawn) {
       int left = s.width, right = -1;
       for (const auto& [x, y] : FrameInk(s)) left = std::min(left, x), right = std::max(right, x);
       drawn = left < s.width / 4 && right > s.width * 3 / 4;
     }
-    if (drawn && s.pixels == last) return s;
-    last = s.pixels;
+    if (drawn && s.width == last.width && s.height == last.height && s.pixels == last.pixels) return s;
+    last = std::move(s);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return std::nullopt;
@@ -149,8 +149,9 @@ class PrintQueueOnTheDesktop : public ::testing::Test {
   // The page as it settled in the window (`before`), then printed by keys:
   // lp has it (lp_).
   void PrintTheSettledPage(std::optional<plat::Surface>& before) {
-    const plat::Surface first = WindowPicture(main_);
-    before = SettledPage(main_, first.width, first.height);
+    // (at the size the window settles at: the program may still give its
+    // window its size when the window first shows)
+    before = SettledPage(main_);
     ASSERT_TRUE(before) << "no page in the window; " << apptest::KeepPicture(WindowPicture(main_), "print-queue");
     ASSERT_TRUE(PrintByKeys(before->height));
     lp_ = LpStarted();
@@ -293,8 +294,7 @@ class StuckPrintSystemOnTheDesktop : public PrintQueueOnTheDesktop {
 // OK waits for the answers no longer than that time, the window
 // repainting, and the page then goes to a file.
 TEST_F(StuckPrintSystemOnTheDesktop, ThePageSetupOpensAtOnceAndTheWindowRepaintsWhileItIsAsked) {
-  const plat::Surface first = WindowPicture(main_);
-  const std::optional<plat::Surface> before = SettledPage(main_, first.width, first.height);
+  const std::optional<plat::Surface> before = SettledPage(main_);
   ASSERT_TRUE(before) << "no page in the window; " << apptest::KeepPicture(WindowPicture(main_), "print-system-stuck");
   KeyboardToTheWindow(before->height);
   const std::string setup = PageSetupByKeys();
