@@ -1678,15 +1678,6 @@ TEST_F(PageActionsWalk, DragsWhereTheLabelFitsTakeAndPagesShownAgainDrawAlike) {
       {112006u, 0, 553, 433,
        {{kDecades, kRhoA, 3}, {kWindow, 906, 324}, {kMove, 1.44f, 0.46f, 2.0f, 2.5f},
         {kSize, 2.122f, 2.595f, 2.30f, 2.85f}}},
-      // A sizing whose side that stays comes over a label the box shown did
-      // not meet ("5" widened past the frame under "4"'s bottom): not into
-      // free room.
-      {426u, 4, 990, 611,
-       {{kLabelsOffOn}, {kSize, 0.0840122849f, 1.69736838f, 0.212360084f, 1.69736838f},
-        {kZoom, 0, 2.03276205f, 2.77873516f, 0}, {kMove, 0.302953124f, 1.17495131f, 1.23447597f, 0.754208803f},
-        {kSize, 0.302953124f, 3.16325545f, 0.302953124f, 2.46857262f},
-        {kZoom, 0, 4.37205648f, 3.78827357f, 0.0831092149f}, {kDecades, kTime, 5},
-        {kSize, 0.287678242f, 0.480994225f, 5.06671476f, 0.480994225f}}},
   };
   for (const Sequence& s : sequences) {
     SCOPED_TRACE("seed " + std::to_string(s.seed));

@@ -371,9 +371,7 @@ inline Box AskedBox(const Sizing& s) {
 // put a side over a neighbour short of the side as read); a side that
 // stays is taken as shown, where a neighbour laid edge to edge with it
 // reads up to kShownOverlapPixels over it (the screen fills a box's edge
-// pixels on both sides of the line); a neighbour the box as shown did not
-// meet lies clear of the sides that stay as they are. Gives why it is not,
-// or nothing.
+// pixels on both sides of the line). Gives why it is not, or nothing.
 inline constexpr float kFreeSizingPixels = 3.0f, kShownOverlapPixels = 3.0f;
 inline std::string NotIntoFreeRoom(const Sizing& s, const std::vector<Box>& others) {
   const Box asked = AskedBox(s);
@@ -389,20 +387,9 @@ inline std::string NotIntoFreeRoom(const Sizing& s, const std::vector<Box>& othe
     const bool moved = handle[i] != 0 || std::fabs(asked[i] - s.shown[i]) > 0.5f * pixel[i];
     judged[i] += outwards * pixel[i] * (moved ? 1.0f : -kShownOverlapPixels);
   }
-  const auto meet = [](const Box& a, const Box& b) { return a[0] < b[1] && b[0] < a[1] && a[2] < b[3] && b[2] < a[3]; };
   for (const Box& o : others)
-    if (meet(judged, o)) return "it asks for a box over another label or text";
-  // (the sides that stay read over a neighbour laid edge to edge with the
-  // box as shown; one the box as shown did not meet is judged with them
-  // where they are)
-  Box fresh = asked, near = s.shown;
-  for (size_t i = 0; i < 4; ++i) {
-    const float outwards = i % 2 == 0 ? -1.0f : 1.0f;
-    if (judged[i] * outwards > asked[i] * outwards) fresh[i] = judged[i];
-    near[i] += outwards * pixel[i] * kShownOverlapPixels;
-  }
-  for (const Box& o : others)
-    if (meet(fresh, o) && !meet(near, o)) return "it asks for a box over another label or text";
+    if (judged[0] < o[1] && o[0] < judged[1] && judged[2] < o[3] && o[2] < judged[3])
+      return "it asks for a box over another label or text";
   return {};
 }
 

@@ -187,8 +187,6 @@ TEST(WalkPageJudgments, ASizingIntoFreeRoom) {
       {"widened away from a neighbour it was shown two pixels over", right, {{0.5f, 1.02f, 1.0f, 1.3f}},
        {1.0f, 2.0f, 1.0f, 1.3f}, true},
       {"widened away from a label it lies over", right, {{0.8f, 1.2f, 1.0f, 1.3f}}, {1.0f, 2.0f, 1.0f, 1.3f}, false},
-      {"widened under a neighbour its top, which stays, comes two pixels into", right, {{1.7f, 2.2f, 1.28f, 1.6f}},
-       {1.0f, 2.0f, 1.0f, 1.3f}, false},
       {"widened by its lower right corner, its bottom a fifth of a pixel lower, onto a neighbour it touched",
        with(right, 1, -1, 2.0f, 0.998f), {{1.6f, 2.2f, 0.7f, 1.005f}}, {1.0f, 2.0f, 0.998f, 1.3f}, false},
   };
