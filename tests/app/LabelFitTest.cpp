@@ -337,26 +337,34 @@ TEST(LabelFit, ALabelWhoseTextWouldNotReadIsNotDrawnAndHoldsNoOtherBack) {
   for (const LabelBox& b : FitLabels(labels, kRoom, {}, nullptr, nullptr, {none})) EXPECT_FALSE(b.valid);
 }
 
-// A label the user put whose text reads only at its full size, beside one
-// of the block, on a window of pixels a tenth of an inch: reaching less
-// than a pixel into its neighbour, it is drawn whole (the window would not
-// show the difference); reaching a pixel and a half, it would have to be
-// drawn smaller than it reads, so it is not drawn.
+// A label the user put beside one of the block, on a window of pixels a
+// tenth of an inch. Where its text reads only at its full size: reaching
+// less than a pixel into its neighbour, it is drawn whole (the window would
+// not show the difference); reaching a pixel and a half, it would have to
+// be drawn smaller than it reads, so it is not drawn. Where its text reads
+// at any size, it keeps clear of its neighbour however little it reaches
+// into it: drawn smaller, to touching.
 TEST(LabelFit, ALabelPutIsNeverLeftOutForLessThanAPixel) {
-  const FitReads whole = [](size_t i, const LabelBox& b) { return i == 0 || b.Width() > 1.999f; };
+  const FitReads onlyWhole = [](size_t i, const LabelBox& b) { return i == 0 || b.Width() > 1.999f; };
+  const FitReads any = [](size_t, const LabelBox&) { return true; };
   struct Case {
     const char* what;
     float cx;
-    bool drawn;
+    const FitReads& reads;
+    float width;  // as drawn; 0: not drawn
   };
-  for (const Case& c : {Case{"half a pixel into the neighbour", 3.95f, true},
-                        Case{"a pixel and a half into it", 3.85f, false}, Case{"clear of it", 4.05f, true}}) {
+  for (const Case& c : {Case{"half a pixel into the neighbour", 3.95f, onlyWhole, 2.0f},
+                        Case{"a pixel and a half into it", 3.85f, onlyWhole, 0.0f},
+                        Case{"clear of it", 4.05f, onlyWhole, 2.0f},
+                        Case{"half a pixel into it, reading at any size", 3.95f, any, 1.9f},
+                        Case{"a pixel and a half into it, reading at any size", 3.85f, any, 1.7f}}) {
     const std::vector<FitLabel> labels{At(2, 2, 2, 1), At(c.cx, 2, 2, 1, FitKind::kOwn)};
-    const std::vector<LabelBox> out = FitLabels(labels, kRoom, {}, nullptr, nullptr, {whole, 0.1f, 0.1f});
+    const std::vector<LabelBox> out = FitLabels(labels, kRoom, {}, nullptr, nullptr, {c.reads, 0.1f, 0.1f});
     ASSERT_TRUE(out[0].valid) << c.what;
-    EXPECT_EQ(out[1].valid, c.drawn) << c.what;
+    EXPECT_EQ(out[1].valid, c.width > 0.0f) << c.what;
     if (out[1].valid) {
-      EXPECT_NEAR(out[1].Width(), 2.0f, 1e-3f) << c.what;
+      EXPECT_NEAR(out[1].Width(), c.width, 5e-3f) << c.what;
+      EXPECT_NEAR(out[1].Cx(), c.cx, 1e-3f) << c.what;
     }
   }
 }
