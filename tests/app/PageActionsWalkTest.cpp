@@ -143,6 +143,7 @@ struct Shown {
   int32_t slot = 0;
   std::string text;
   Box box{};
+  Box page{};  // its box as the page has it (the window reads it a pixel or so larger)
   float cell = 0.0f, cellWidth = 0.0f;
   // Slid by the frame: more than a pixel from its place, or its box,
   // centred at its place, would reach within half a pixel of the room's
@@ -615,9 +616,11 @@ class PageActionsWalk : public AppTest {
   }
   // The sizing a drag of a label's side or corner makes, as the window
   // showed the label.
-  walkpage::Sizing SizingOf(const Action& a, const Shown& s, int32_t handle) const {
+  // With `asThePageHasIt`, the label's box as the page has it in place of
+  // the one read off the window.
+  walkpage::Sizing SizingOf(const Action& a, const Shown& s, int32_t handle, bool asThePageHasIt = false) const {
     const auto [pixelX, pixelY] = PixelInches();
-    const Box& b = s.box;
+    const Box& b = asThePageHasIt ? s.page : s.box;
     const float text = LegibleTextHeight(LabelTextMinimum(Curves()));
     const float units = TextUnits(s.text);
     walkpage::Sizing sizing;
@@ -698,10 +701,14 @@ class PageActionsWalk : public AppTest {
     if (a.mustTake) return "its kept sequence says it must take";
     std::vector<Box> others = textsShown_;
     if (handle != 0) {
+      std::vector<Box> othersOnPage;
       for (const Shown& o : shown_)
-        if (o.slot != s.slot) others.push_back(o.box);
-      const walkpage::Sizing sizing = SizingOf(a, s, handle);
-      if (!walkpage::NotIntoFreeRoom(sizing, others).empty()) return "";
+        if (o.slot != s.slot) {
+          others.push_back(o.box);
+          othersOnPage.push_back(o.page);
+        }
+      const walkpage::Sizing sizing = SizingOf(a, s, handle), onPage = SizingOf(a, s, handle, true);
+      if (!walkpage::NotIntoFreeRoom(sizing, others, &onPage, othersOnPage).empty()) return "";
       asked = walkpage::AskedBox(sizing);
       return "it sizes the label into free room";
     }
@@ -801,6 +808,8 @@ class PageActionsWalk : public AppTest {
              y + halfH > bottom - 0.5f;
     };
     std::vector<Shown> now;
+    const LabelBoxesShown onPage =
+        LabelStore().LabelCount > 0 ? LabelsShown(LabelStore().Slot(1).LabelOwner, f) : LabelBoxesShown{};
     for (const DrawnText& t : texts) {
       if (!apptest::IsLabel(t)) continue;
       const LabelRecord& l = LabelStore().Slot(t.label);
@@ -843,6 +852,10 @@ class PageActionsWalk : public AppTest {
                static_cast<float>(t.box.right) / w * 10.0f - f.OriginX,
                8.0f - static_cast<float>(t.box.bottom) / h * 8.0f - f.OriginY,
                8.0f - static_cast<float>(t.box.top) / h * 8.0f - f.OriginY};
+      const size_t slot = static_cast<size_t>(t.label - 1);
+      n.page = slot < onPage.size() && onPage[slot].valid
+                   ? Box{onPage[slot].x1, onPage[slot].x2, onPage[slot].y1, onPage[slot].y2}
+                   : n.box;
       n.cell = t.cell;
       n.cellWidth = t.cellWidth;
       n.slid = slid;
@@ -1650,7 +1663,18 @@ TEST_F(PageActionsWalk, EveryTextShowsAndEveryLabelStaysInsideWhateverTheUserDoe
 // suite out of the block to a place clear of the caption as shown; on the
 // way the screen drew it larger, alone, so that it reached over the
 // caption, was judged put there, was left over it on paper, and after
-// later zooms its box covered the caption's text.
+// later zooms its box covered the caption's text. 63634 sizes "5" of the
+// start suite by its lower left corner, narrower and taller, on 939x546,
+// where the screen drew "4" (sized after it) a pixel into "5" rather
+// than leave it out: its top stays a pixel under "4" as the page has
+// them, which the window reads as edge to edge: the walk took the room
+// for free and asked for the box as sized, where "5", giving way to "4",
+// is drawn a tenth smaller (free room is judged on the page's boxes too).
+// 426 widens "5" of Hz's suite by its right side past the frame, under
+// "4" moved beside the block: its top, which stays, lies a pixel and a
+// half over "4"'s bottom as the page has them, which the window reads as
+// edge to edge; the sizing, made larger, would draw "5" smaller, and did
+// not take.
 // Drags that put a label where it is drawn readably and apart from every
 // text it does not lie over take: a drop aimed at the heading's text where
 // the frame slid the heading away from its place (Hz's suite on a window of
@@ -1732,6 +1756,17 @@ TEST_F(PageActionsWalk, WalksThatFoundAFault) {
         {kMove, 0.127712667f, 0.409388065f, 3.70756173f, 2.56686306f}, {kZoom, 0, 3.10795569f, 4.93647575f, 0},
         {kSize, 0.865334034f, 4.57848835f, 1.23267031f, 4.47456217f}, {kZoom, 0, 5.09628487f, 4.99992895f, 0},
         {kFirstDecade, kRhoA, -10}, {kWindow, 1175, 540}, {kDecades, kRhoA, 8}}, true},
+      {63634u, 0, 580, 585,
+       {{kMove, 1.5559442f, 1.29641068f, 2.94414735f, 1.84559917f},
+        {kSize, 0.603146911f, 0.590045571f, 0.846287966f, 0.590045571f}, {kFirstDecade, kRhoA, -5},
+        {kSize, 0.603146911f, 0.943227887f, 0.705940962f, 0.943227887f}, {kWindow, 908, 955}, {kDecades, kRhoA, 11},
+        {kWindow, 939, 546}, {kSize, 0.264500558f, 0.0964283943f, 0.324739158f, 0.156040296f},
+        {kSize, 0.414876401f, 0.267857283f, 0.546007872f, 0.201994687f}}},      {426u, 4, 990, 611,
+       {{kLabelsOffOn}, {kSize, 0.0840122849f, 1.69736838f, 0.212360084f, 1.69736838f},
+        {kZoom, 0, 2.03276205f, 2.77873516f, 0}, {kMove, 0.302953124f, 1.17495131f, 1.23447597f, 0.754208803f},
+        {kSize, 0.302953124f, 3.16325545f, 0.302953124f, 2.46857262f},
+        {kZoom, 0, 4.37205648f, 3.78827357f, 0.0831092149f}, {kDecades, kTime, 5},
+        {kSize, 0.287678242f, 0.480994225f, 5.06671476f, 0.480994225f}}},
   };
   for (const Sequence& s : sequences) {
     SCOPED_TRACE("seed " + std::to_string(s.seed));

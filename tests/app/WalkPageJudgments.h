@@ -371,9 +371,18 @@ inline Box AskedBox(const Sizing& s) {
 // put a side over a neighbour short of the side as read); a side that
 // stays is taken as shown, where a neighbour laid edge to edge with it
 // reads up to kShownOverlapPixels over it (the screen fills a box's edge
-// pixels on both sides of the line). Gives why it is not, or nothing.
+// pixels on both sides of the line). So the reading does not tell a side
+// that stays edge to edge with a neighbour from one a pixel or two over
+// it (where the screen drew a label the user put a pixel into another
+// rather than leave it out, or a sizing takes the box under a neighbour
+// a little over that side's line): where the page's own boxes are given
+// (`onPage`: the sizing with the label's box as the page has it;
+// `othersOnPage`: every other label shown, as the page has it), the box
+// asked there lies over none of them either (more than touching). Gives
+// why it is not, or nothing.
 inline constexpr float kFreeSizingPixels = 3.0f, kShownOverlapPixels = 3.0f;
-inline std::string NotIntoFreeRoom(const Sizing& s, const std::vector<Box>& others) {
+inline std::string NotIntoFreeRoom(const Sizing& s, const std::vector<Box>& others, const Sizing* onPage = nullptr,
+                                   const std::vector<Box>& othersOnPage = {}) {
   const Box asked = AskedBox(s);
   const std::array<float, 4> pixel{s.pixelX, s.pixelX, s.pixelY, s.pixelY};
   float most = 0.0f;
@@ -390,6 +399,13 @@ inline std::string NotIntoFreeRoom(const Sizing& s, const std::vector<Box>& othe
   for (const Box& o : others)
     if (judged[0] < o[1] && o[0] < judged[1] && judged[2] < o[3] && o[2] < judged[3])
       return "it asks for a box over another label or text";
+  if (onPage != nullptr) {
+    const Box there = AskedBox(*onPage);
+    for (const Box& o : othersOnPage)
+      if (there[0] < o[1] - kTouch && o[0] < there[1] - kTouch && there[2] < o[3] - kTouch && o[2] < there[3] - kTouch)
+        return "it asks for a box over another label as the page has them (a side that stays, where the page drew "
+               "it, lies over that label)";
+  }
   return {};
 }
 

@@ -2,6 +2,7 @@
 // the fault it is for, and passes a page that holds.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,12 +165,23 @@ TEST(WalkPageJudgments, ASizingIntoFreeRoom) {
   };
   walkpage::Sizing atTheRoom = with(right, 1, 0, 4.9f, 0.0f);
   atTheRoom.shown = {4.8f, 4.95f, 1.0f, 1.3f};  // (narrower than its least box: drawn so beside a neighbour)
+  // Narrowed and made taller by its lower left corner, under a neighbour
+  // that the window reads 2 pixels over its top: the page has the two edge
+  // to edge, or the neighbour a pixel into it (the screen draws a label the
+  // user put a pixel into another rather than leave it out), which the
+  // reading does not tell apart; the top stays where the page drew it.
+  const walkpage::Sizing corner = with(right, -1, -1, 1.15f, 0.8f);
+  walkpage::Sizing cornerOnPage = corner;
+  cornerOnPage.shown = {1.005f, 1.495f, 1.005f, 1.295f};
+  const Box under{1.1f, 1.4f, 1.28f, 1.6f};
   struct Case {
     const char* what;
     walkpage::Sizing sizing;
     std::vector<Box> others;
     Box asked;
     bool free;
+    std::optional<walkpage::Sizing> onPage{};  // (and the other labels there)
+    std::vector<Box> othersOnPage{};
   };
   const std::vector<Case> cases = {
       {"widened by its right side", right, {}, {1.0f, 2.0f, 1.0f, 1.3f}, true},
@@ -189,12 +201,17 @@ TEST(WalkPageJudgments, ASizingIntoFreeRoom) {
       {"widened away from a label it lies over", right, {{0.8f, 1.2f, 1.0f, 1.3f}}, {1.0f, 2.0f, 1.0f, 1.3f}, false},
       {"widened by its lower right corner, its bottom a fifth of a pixel lower, onto a neighbour it touched",
        with(right, 1, -1, 2.0f, 0.998f), {{1.6f, 2.2f, 0.7f, 1.005f}}, {1.0f, 2.0f, 0.998f, 1.3f}, false},
+      {"narrowed and made taller by its lower left corner, its top edge to edge with a neighbour on the page",
+       corner, {under}, {1.15f, 1.5f, 0.8f, 1.3f}, true, cornerOnPage, {{1.105f, 1.395f, 1.295f, 1.595f}}},
+      {"narrowed and made taller by its lower left corner, its top a pixel under a neighbour on the page",
+       corner, {under}, {1.15f, 1.5f, 0.8f, 1.3f}, false, cornerOnPage, {{1.105f, 1.395f, 1.285f, 1.595f}}},
   };
   for (const Case& c : cases) {
     const Box asked = walkpage::AskedBox(c.sizing);
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(asked[i], c.asked[i], 1e-5f) << c.what << ", side " << i;
-    EXPECT_EQ(walkpage::NotIntoFreeRoom(c.sizing, c.others).empty(), c.free)
-        << c.what << ": " << walkpage::NotIntoFreeRoom(c.sizing, c.others);
+    const walkpage::Sizing* onPage = c.onPage ? &*c.onPage : nullptr;
+    const std::string why = walkpage::NotIntoFreeRoom(c.sizing, c.others, onPage, c.othersOnPage);
+    EXPECT_EQ(why.empty(), c.free) << c.what << ": " << why;
   }
 }
 
