@@ -97,6 +97,7 @@ std::vector<LabelBox> PageLabelBoxes(int32_t owner, const GraphFrame& f, std::sp
     p.ownSize = l.LabelSizedByUser;
     p.member = l.LabelMember > 0;
     p.kept = memory.kept;
+    p.leftOutOnScreen = memory.leftOutOnScreen;
     if (l.LabelPlacedBy != FitKind::kBlock) p.home = PlottedBox(AtHome(l, memory), f);
     // (what it lies over, by the labels' ids)
     for (const uint32_t id : memory.over)
@@ -195,6 +196,10 @@ void DRAWLABELS(int32_t owner, GraphFrame& frame) {
     if (s.Slot(i).LabelOwner == owner) s.Slot(i).LabelSizeY = std::fabs(s.Slot(i).LabelSizeY);
   std::vector<FitKept> fitted;
   const std::vector<LabelBox> boxes = LabelsDrawn(owner, frame, nullptr, &fitted);
+  // (what the window leaves out, for the printed page)
+  if (CurrentTextDrawable().widthPixels > 0.0f)
+    for (int32_t i = 1; i <= s.LabelCount; ++i)
+      if (s.Slot(i).LabelOwner == owner) s.MemoryAt(i).leftOutOnScreen = !boxes[static_cast<size_t>(i - 1)].valid;
   // The white boxes of the labels that keep apart come first, then the
   // texts: boxes that touch share the row or column of pixels where they
   // meet as the screen fills them, and a text may ink its own box's last

@@ -419,7 +419,7 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     // at all (its place lies in such a label's box), it lies over the
     // labels that leave it none, as it does on the screen, where they are
     // not drawn.
-    if (!asKept[i] && !(k > 0.0f) && on.Paper()) {
+    if (!asKept[i] && !(k > 0.0f) && on.Paper() && !l.leftOutOnScreen) {
       const size_t had = onto.size();
       for (const size_t j : mayMeet[i])
         if (out[j].valid && std::find(onto.begin(), onto.end(), j) == onto.end() &&
@@ -461,6 +461,7 @@ std::vector<LabelBox> FitPage(std::span<const PageLabel> labels, const PageDrawa
     it.kind = l.kind;
     it.ownSize = l.ownSize;
     it.kept = l.kept;
+    it.leftOutOnScreen = l.leftOutOnScreen;
     if (l.kind == FitKind::kAsPut)
       for (const size_t j : l.over)
         if (j != k && j < n && labels[j].ours) it.over.push_back(j);

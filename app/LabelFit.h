@@ -54,10 +54,12 @@
 // On the screen a label whose text would not read at the size it is drawn
 // is not drawn (FitDrawable's `reads`): no label the user acted on gives
 // way to it, and none lies over it. Paper draws every label, however
-// small: where one the user put has no room there at all (its place in
-// the box of a label before it, which the screen leaves out), it lies over
-// the labels that leave it none and covers them (FitKept::over), so that
-// paper draws every label the screen draws.
+// small: where one the user put, which the window drew when it last drew
+// the page, has no room there at all (its place in the box of a label
+// before it, which the screen leaves out), it lies over the labels that
+// leave it none and covers them (FitKept::over), so that paper draws every
+// label the screen draws (one the window left out is left out on paper
+// too, where it has no room there).
 //
 // As the page left it. A label may carry the factor the page drew it at
 // and the page around it then (LabelKept): while the page around it is as
@@ -106,6 +108,8 @@ struct FitLabel {
   // A label the user put over others (kAsPut): the labels it lies over
   // (their indices in `labels`), as decided when the user let it go.
   std::vector<size_t> over{};
+  // The window left it out when it last drew the page (LabelMemory).
+  bool leftOutOnScreen = false;
 };
 
 // What a fit cost: the pairs of boxes it looked at.
@@ -168,6 +172,7 @@ struct PageLabel {
   bool aboutMembers = false;  // the block's heading, or its row that says which members are labelled
   LabelKept kept{};
   std::vector<size_t> over{};  // (indices in the page's labels)
+  bool leftOutOnScreen = false;
 };
 // The drawable a page's labels are fitted for: its frame and the labels'
 // room (LabelRoom), the boxes of the graph's other texts, the least text

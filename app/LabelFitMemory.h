@@ -57,6 +57,11 @@ struct LabelMemory {
   // A label the user put over others: the labels it lies over, by their
   // ids, as decided when the user let it go (LabelDrag.h's LiesOver).
   std::vector<uint32_t> over;
+  // Whether the window left it out when it last drew the page (its text
+  // would not read there, or it had no room): paper, which has room for
+  // none where the screen had none, does not draw it over others either
+  // (LabelFit.h).
+  bool leftOutOnScreen = false;
   bool operator==(const LabelMemory&) const = default;
 };
 

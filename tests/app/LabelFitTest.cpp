@@ -387,6 +387,11 @@ TEST(LabelFit, OnPaperALabelPutWithoutRoomLiesOverTheLabelsThatLeaveItNone) {
   EXPECT_NEAR(paper[2].Width(), 1.0f, 5e-3f);
   EXPECT_TRUE(kept[2].over) << "drawn over the second, box and text";
   EXPECT_FALSE(kept[0].over || kept[1].over);
+  // One the window left out when it last drew the page (it had no room
+  // there either) is not drawn over others on paper.
+  std::vector<FitLabel> leftOut = labels;
+  leftOut[2].leftOutOnScreen = true;
+  EXPECT_FALSE(FitLabels(leftOut, kRoom, {})[2].valid);
   // Where a text leaves it no room, it is not drawn, on paper either; nor
   // does one with room lie over any label.
   const std::vector<LabelBox> text{{3.4f, 3.6f, 1.9f, 2.1f, true}};

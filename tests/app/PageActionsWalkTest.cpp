@@ -1715,9 +1715,13 @@ TEST_F(PageActionsWalk, DragsWhereTheLabelFitsTakeAndPagesShownAgainDrawAlike) {
 // and printed, is printed over that one (51810: "3" narrowed, after a drop
 // onto "5" and seven decades; 52224: "101" after a small corner drag over
 // the heading); labels printed over one another are read as their words
-// mix (53474: "5" printed over "1", read "51").
+// mix (53474: "5" printed over "1", read "51"). A label the window leaves
+// out for want of room is not printed over the one that leaves it none,
+// which the window draws (55914: "1" moved onto the heading's place, then
+// fourteen decades).
 TEST_F(PageActionsWalk, EveryLabelTheScreenDrawsIsPrinted) {
   const std::vector<Sequence> sequences = {
+      {55914u, 0, 641, 832, {{kMove, 0.187598705f, 1.49659395f, 4.63430882f, 1.89801311f}, {kDecades, kTime, 14}}, true},
       {51810u, 3, 455, 597,
        {{kUnzoom}, {kZoom, 4.69478703f, 5.55141068f, 0.116012245f, 2.12049079f},
         {kDrop, 4.27846098f, 3.74429631f, 4.27846098f, 2.84650087f}, {kFirstDecade, kRhoA, 0}, {kLabelsOffOn},
