@@ -1746,6 +1746,12 @@ TEST_F(PageActionsWalk, EveryLabelTheScreenDrawsIsPrinted) {
 
 TEST_F(PageActionsWalk, WalksThatFoundAFault) {
   const std::vector<Sequence> sequences = {
+      // A corner drag the window's reading takes for one into free room,
+      // which the page's own boxes show is not.
+      {59879u, 4, 1183, 1021,
+       {{kLabelsOffOn}, {kDecades, kRhoA, 12}, {kDecades, kTime, 12}, {kDecades, kRhoA, 12}, {kLabelsOffOn},
+        {kMove, 0.128723383f, 0.470476627f, 2.01607537f, 5.35651731f}, {kZoom, 0, 5.84258366f, 2.50455141f, 0},
+        {kDecades, kTime, 7}, {kSize, 0.0776596367f, 0.882177591f, 0.0840295702f, 0.978672981f}}},
       {269u, 1, 739, 413,
        {{kLabelsOffOn}, {kDecades, kRhoA, 6}, {kWindow, 792, 564}, {kDecades, kTime, 14}, {kWindow, 932, 507},
         {kSize, 0.0556250215f, 1.20709348f, 0.99903965f, 0.94184792f}, {kZoom, 5, 5.02770901f, 0, 0},
