@@ -71,16 +71,17 @@ function(quillon_test_code name)
   endif()
 endfunction()
 
-# A test program's sources are compiled together, a few to a translation
+# A test program's sources are compiled together, all in one translation
 # unit: most of a test source's compile time goes to what every source of
 # a program shares (the framework's and the standard library's templates,
-# the program's headers), which is then done once for them all. Each
+# the program's headers), which is then done once for them all. (Eight to a
+# unit, the programs with more sources took a quarter more time.) Each
 # source is still a file of its own to read and to edit; the names in their
 # anonymous namespaces must differ across one program's sources.
 # -Wsubobject-linkage warns of a type from an anonymous namespace used in a
 # header, which a source included into such a unit is not.
 function(quillon_test_unity name)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
