@@ -10,6 +10,9 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 export CCACHE_DIR="${CCACHE_DIR:-$root/.ccache}"
+# The compiler cache takes a source's headers from the dependency file the
+# compile writes anyway, rather than running the preprocessor on it first.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
 # The test programs' sources use a precompiled header, which the compiler
 # cache leaves alone: caching them would hash the ~100 MB header for each
 # source, more than compiling it costs.
