@@ -134,20 +134,28 @@ inline std::vector<std::pair<int32_t, uint32_t>> InkAlone(plat::Surface& s, int3
   const plat::Rect r = RegionOf(op, s.width, s.height);
   const size_t w = static_cast<size_t>(std::max(0, r.width()));
   std::vector<uint32_t> kept(w * static_cast<size_t>(std::max(0, r.height())));
-  auto row = [&](int y) { return s.pixels.begin() + static_cast<std::ptrdiff_t>(y) * s.width + r.left; };
+  // (plain pointers: the sanitizers' build compiles the tests unoptimised,
+  // where an iterator's every step is a call, and this runs for each text)
+  uint32_t* const pixels = s.pixels.data();
+  uint32_t* const saved = kept.data();
+  auto row = [&](int y) { return pixels + static_cast<std::ptrdiff_t>(y) * s.width + r.left; };
   for (int y = r.top; y < r.bottom; ++y) {
-    std::copy(row(y), row(y) + static_cast<std::ptrdiff_t>(w),
-              kept.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y - r.top) * w));
-    std::fill(row(y), row(y) + static_cast<std::ptrdiff_t>(w), kBlank);
+    uint32_t* const from = row(y);
+    std::copy(from, from + w, saved + static_cast<size_t>(y - r.top) * w);
+    std::fill(from, from + w, kBlank);
   }
   YYGAPI(op);
   std::vector<std::pair<int32_t, uint32_t>> ink;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (auto at = row(y); at != row(y) + static_cast<std::ptrdiff_t>(w); ++at)
-      if (*at != kBlank) ink.emplace_back(static_cast<int32_t>(at - s.pixels.begin()), *at);
-  for (int y = r.top; y < r.bottom; ++y)
-    std::copy(kept.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y - r.top) * w),
-              kept.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y - r.top + 1) * w), row(y));
+  for (int y = r.top; y < r.bottom; ++y) {
+    const uint32_t* const from = row(y);
+    const int32_t first = static_cast<int32_t>(from - pixels);
+    for (size_t x = 0; x < w; ++x)
+      if (from[x] != kBlank) ink.emplace_back(first + static_cast<int32_t>(x), from[x]);
+  }
+  for (int y = r.top; y < r.bottom; ++y) {
+    const uint32_t* const back = saved + static_cast<size_t>(y - r.top) * w;
+    std::copy(back, back + w, row(y));
+  }
   YYGAPI(op);
   return ink;
 }
