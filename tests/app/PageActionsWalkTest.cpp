@@ -1718,9 +1718,17 @@ TEST_F(PageActionsWalk, DragsWhereTheLabelFitsTakeAndPagesShownAgainDrawAlike) {
 // mix (53474: "5" printed over "1", read "51"). A label the window leaves
 // out for want of room is not printed over the one that leaves it none,
 // which the window draws (55914: "1" moved onto the heading's place, then
-// fourteen decades).
+// fourteen decades); nor is one dropped on another whose place lies, on
+// paper, in the box of a label it does not lie over (64801: "81").
 TEST_F(PageActionsWalk, EveryLabelTheScreenDrawsIsPrinted) {
   const std::vector<Sequence> sequences = {
+      {64801u, 1, 720, 904,
+       {{kLabelsOffOn}, {kMove, 0.962078631f, 0.482009888f, 4.31304598f, 4.92472506f},
+        {kSize, 1.22191012f, 0.482009888f, -0.0806160793f, 0.482009888f}, {kDecades, kTime, 10},
+        {kDrop, 2.16292143f, 4.85275793f, 0.842696548f, 0.475586891f}, {kUnzoom}, {kUnzoom},
+        {kMove, 0.568820238f, 0.199131489f, 3.69133615f, 2.54952645f},
+        {kMove, 1.46769643f, 1.05272961f, 2.80744076f, 4.53680801f}, {kZoom, 0, 4.88998985f, 4.4560051f, 0}},
+       true},
       {55914u, 0, 641, 832, {{kMove, 0.187598705f, 1.49659395f, 4.63430882f, 1.89801311f}, {kDecades, kTime, 14}}, true},
       {51810u, 3, 455, 597,
        {{kUnzoom}, {kZoom, 4.69478703f, 5.55141068f, 0.116012245f, 2.12049079f},

@@ -537,12 +537,18 @@ void ExpectLeftOutPrintedAtTheirPlaces(const std::vector<std::string>& leftOut, 
   }
   const std::vector<std::pair<int32_t, apptest::InchBox>> paper = apptest::DrawnLabelBoxesOnPaper();
   const GraphFrame onPaper = apptest::CurveGraphOnPaper();
+  // (a label the user moved whose place lies in the box of one it does not
+  // lie over, as printed)
   const auto noRoomOnPaper = [&](int32_t i, const LabelRecord& l) {
-    if (l.LabelPlacedBy != FitKind::kOwn) return false;
+    if (l.LabelPlacedBy == FitKind::kBlock) return false;
+    const std::vector<uint32_t>& over = LabelMemoryOf(l.LabelId).over;
     const LabelBox at = PlottedBox(l, onPaper);
     const apptest::InchBox middle{at.Cx(), at.Cx(), at.Cy(), at.Cy()};
-    return std::any_of(paper.begin(), paper.end(),
-                       [&](const auto& p) { return p.first != i && apptest::BoxesMeet(middle, p.second, e); });
+    return std::any_of(paper.begin(), paper.end(), [&](const auto& p) {
+      const bool under = l.LabelPlacedBy == FitKind::kAsPut &&
+                         std::find(over.begin(), over.end(), LabelStore().Slot(p.first).LabelId) != over.end();
+      return p.first != i && !under && apptest::BoxesMeet(middle, p.second, e);
+    });
   };
   std::vector<OnPaper> labels;
   for (int32_t i = 1; i <= LabelStore().LabelCount; ++i) {
