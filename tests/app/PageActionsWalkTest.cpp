@@ -1326,7 +1326,7 @@ class PageActionsWalk : public AppTest {
       }
       words.erase(words.begin() + static_cast<std::ptrdiff_t>(from),
                   words.begin() + static_cast<std::ptrdiff_t>(from + count));
-      const float cx = (at[0] + at[1]) / 2.0f, cy = (at[2] + at[3]) / 2.0f, h = at[3] - at[2];
+      const float cx = (at[0] + at[1]) / 2.0f, cy = (at[2] + at[3]) / 2.0f;
       // Slid from its place, it was slid towards the inside of the frame
       // no farther than its box at its size on the page needs (drawn, it
       // is no larger) to stand inside the room, which lies within a fifth
@@ -1335,17 +1335,9 @@ class PageActionsWalk : public AppTest {
       const Box onPage = OnPage(l, f);
       const float halfW = 0.5f * place.width * (onPage[1] - onPage[0]) / (frame[1] - frame[0]);
       const float halfH = 0.5f * place.height * (onPage[3] - onPage[2]) / (frame[3] - frame[2]);
-      // (the words' boxes are their glyphs' advances and the font's ascent
-      // and descent: their middle lies within kAcross of the text's)
-      constexpr float kRoomIn = 0.2f, kAcross = 0.04f;
-      auto slid = [](float c, float p, float half, float lo, float hi) {
-        return c > p ? p - half < lo + kRoomIn && c <= lo + kRoomIn + half + kAcross
-                     : p + half > hi - kRoomIn && c >= hi - kRoomIn - half - kAcross;
-      };
-      const bool atX = std::fabs(cx - px) < kAcross || slid(cx, px, halfW, place.x, place.x + place.width);
-      const bool atY = std::fabs(cy - py) < 0.3f * h || slid(cy, py, halfH, place.y, place.y + place.height);
-      EXPECT_TRUE(atX && atY) << "\"" << s->text << "\" is printed centred at " << cx << "," << cy
-                              << " in, its place on paper is " << px << "," << py;
+      EXPECT_TRUE(walkpage::PrintedAtItsPlace(at, px, py, halfW, halfH, {place.x, place.y, place.width, place.height}))
+          << "\"" << s->text << "\" is printed centred at " << cx << "," << cy << " in, its place on paper is " << px
+          << "," << py;
     }
     walkpage::ExpectLeftOutPrintedAtTheirPlaces(leftOut_, words);
     std::string left;
@@ -1719,9 +1711,15 @@ TEST_F(PageActionsWalk, DragsWhereTheLabelFitsTakeAndPagesShownAgainDrawAlike) {
 // out for want of room is not printed over the one that leaves it none,
 // which the window draws (55914: "1" moved onto the heading's place, then
 // fourteen decades); nor is one dropped on another whose place lies, on
-// paper, in the box of a label it does not lie over (64801: "81").
+// paper, in the box of a label it does not lie over (64801: "81"). A
+// label sized to fill the graph is printed centred at its place as large
+// as it is (56633: "5", its corner pulled past the frame).
 TEST_F(PageActionsWalk, EveryLabelTheScreenDrawsIsPrinted) {
   const std::vector<Sequence> sequences = {
+      {56633u, 3, 1154, 976,
+       {{kSize, 4.55279255f, 4.0165143f, -0.301314145f, -0.276704788f},
+        {kMove, 4.65750456f, 4.73633289f, 2.06020379f, 5.16697788f}, {kLabelsOffOn}},
+       true},
       {64801u, 1, 720, 904,
        {{kLabelsOffOn}, {kMove, 0.962078631f, 0.482009888f, 4.31304598f, 4.92472506f},
         {kSize, 1.22191012f, 0.482009888f, -0.0806160793f, 0.482009888f}, {kDecades, kTime, 10},

@@ -260,17 +260,33 @@ WordsRead NearestReading(const std::vector<Word>& words, const std::string& text
   return found;
 }
 
-// Each label is printed centred at its place (within kAcross across and a
-// third of its height up: the words' boxes are their glyphs' advances and
-// the font's ascent and descent), or slid from it towards the inside of
-// the frame no farther than its box at its size on the page needs to stand
-// inside the room, which lies within kRoomIn inside the frame. A label's
-// text is read as words that follow one another on one line and together
-// read it (blanks aside: the printed page's reader breaks spaced glyphs
-// into words where it will), the nearest to its place. `Word` has a text
-// and a box (left, right, bottom, top, inches of the paper). Gives one
-// sentence a label not printed, or printed away from its place.
-inline constexpr float kAcross = 0.04f, kRoomIn = 0.2f;
+// Each label is printed centred at its place (within kAcross across, or a
+// twentieth of its height for a large one, and a third of its height up:
+// the words' boxes are their glyphs' advances and the font's ascent and
+// descent, which stand off the text's cell by a share of its size), or
+// slid from it towards the inside of the frame no farther than its box at
+// its size on the page needs to stand inside the room, which lies within
+// kRoomIn inside the frame: whether the words' box `at` is so for a label
+// placed at (x, y) on paper whose box there is 2 halfW x 2 halfH.
+inline constexpr float kAcross = 0.04f, kAcrossShare = 0.05f, kRoomIn = 0.2f;
+inline bool PrintedAtItsPlace(const Box& at, float x, float y, float halfW, float halfH, const PaperGraph& graph) {
+  const float cx = (at[0] + at[1]) / 2.0f, cy = (at[2] + at[3]) / 2.0f, h = at[3] - at[2];
+  const float across = std::max(kAcross, kAcrossShare * h);
+  const auto slid = [&](float c, float p, float half, float lo, float hi) {
+    return c > p ? p - half < lo + kRoomIn && c <= lo + kRoomIn + half + across
+                 : p + half > hi - kRoomIn && c >= hi - kRoomIn - half - across;
+  };
+  const bool atX = std::fabs(cx - x) < across || slid(cx, x, halfW, graph.x, graph.x + graph.width);
+  const bool atY = std::fabs(cy - y) < 0.3f * h || slid(cy, y, halfH, graph.y, graph.y + graph.height);
+  return atX && atY;
+}
+
+// A label's text is read as words that follow one another on one line and
+// together read it (blanks aside: the printed page's reader breaks spaced
+// glyphs into words where it will), the nearest to its place, and judged
+// by PrintedAtItsPlace. `Word` has a text and a box (left, right, bottom,
+// top, inches of the paper). Gives one sentence a label not printed, or
+// printed away from its place.
 template <class Word>
 std::vector<std::string> PrintedAwayFromTheirPlaces(const std::vector<OnPaper>& labels, const std::vector<Word>& words,
                                                     const PaperGraph& graph) {
@@ -282,14 +298,8 @@ std::vector<std::string> PrintedAwayFromTheirPlaces(const std::vector<OnPaper>& 
       continue;
     }
     const Box& at = read.box;
-    const float cx = (at[0] + at[1]) / 2.0f, cy = (at[2] + at[3]) / 2.0f, h = at[3] - at[2];
-    const auto slid = [](float c, float p, float half, float lo, float hi) {
-      return c > p ? p - half < lo + kRoomIn && c <= lo + kRoomIn + half + kAcross
-                   : p + half > hi - kRoomIn && c >= hi - kRoomIn - half - kAcross;
-    };
-    const bool atX = std::fabs(cx - l.x) < kAcross || slid(cx, l.x, l.halfW, graph.x, graph.x + graph.width);
-    const bool atY = std::fabs(cy - l.y) < 0.3f * h || slid(cy, l.y, l.halfH, graph.y, graph.y + graph.height);
-    if (!atX || !atY)
+    const float cx = (at[0] + at[1]) / 2.0f, cy = (at[2] + at[3]) / 2.0f;
+    if (!PrintedAtItsPlace(at, l.x, l.y, l.halfW, l.halfH, graph))
       out.push_back("\"" + l.text + "\", which the screen leaves out, is printed centred at " + std::to_string(cx) +
                     "," + std::to_string(cy) + " in, its place on paper is " + std::to_string(l.x) + "," +
                     std::to_string(l.y));

@@ -121,6 +121,10 @@ TEST(WalkPageJudgments, ALabelLeftOutOnTheScreenPrintedAtItsPlace) {
       {"its words on two lines", row, {{"every", {2.5f, 3.1f, 3.92f, 4.08f}}, {"10th", {3.15f, 3.5f, 3.62f, 3.78f}}}, 1},
       {"the nearest of two", member, {{"51", {4.0f, 4.2f, 1.92f, 2.08f}}, {"51", {1.45f, 1.65f, 1.92f, 2.08f}}}, 0},
       {"slid farther than the frame asks", member, {{"51", {1.75f, 1.95f, 1.92f, 2.08f}}}, 1},
+      {"two inches high, its advance a twentieth of an inch off its middle", {"5", 3.0f, 4.0f, 0.8f, 1.0f},
+       {{"5", {2.35f, 3.55f, 3.0f, 5.0f}}}, 0},
+      {"two inches high, a fifth of an inch off its middle", {"5", 3.0f, 4.0f, 0.8f, 1.0f},
+       {{"5", {2.6f, 3.8f, 3.0f, 5.0f}}}, 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(walkpage::PrintedAwayFromTheirPlaces({c.label}, c.words, graph).size(), c.faults) << c.what;
