@@ -419,13 +419,18 @@ std::vector<LabelBox> FitLabels(std::span<const FitLabel> labels, const LabelRoo
     // at all (its place lies in such a label's box), it lies over the
     // labels that leave it none, as it does on the screen, where they are
     // not drawn.
-    if (!asKept[i] && !(k > 0.0f) && on.Paper() && !l.leftOutOnScreen) {
-      const size_t had = onto.size();
+    if (!asKept[i] && !(k > 0.0f) && on.Paper()) {
+      std::vector<size_t> leaveNone;
       for (const size_t j : mayMeet[i])
         if (out[j].valid && std::find(onto.begin(), onto.end(), j) == onto.end() &&
             !(LargestApart([&](float u) { return !Meet(at(u), out[j]); }) > 0.0f))
-          onto.push_back(j);
-      if (onto.size() > had) k = apart(0.0f, 0.0f);
+          leaveNone.push_back(j);
+      // (never over one the window draws: the window leaves this one out)
+      if (!leaveNone.empty() &&
+          std::all_of(leaveNone.begin(), leaveNone.end(), [&](size_t j) { return labels[j].leftOutOnScreen; })) {
+        onto.insert(onto.end(), leaveNone.begin(), leaveNone.end());
+        k = apart(0.0f, 0.0f);
+      }
     }
     // (one with no room is not drawn, not even as a speck on paper)
     if (k > 0.0f && drawn(i, Slid(l.wanted, k, room))) {

@@ -54,12 +54,11 @@
 // On the screen a label whose text would not read at the size it is drawn
 // is not drawn (FitDrawable's `reads`): no label the user acted on gives
 // way to it, and none lies over it. Paper draws every label, however
-// small: where one the user put, which the window drew when it last drew
-// the page, has no room there at all (its place in the box of a label
-// before it, which the screen leaves out), it lies over the labels that
-// leave it none and covers them (FitKept::over), so that paper draws every
-// label the screen draws (one the window left out is left out on paper
-// too, where it has no room there).
+// small: where one the user put has no room there at all (its place in
+// the box of a label before it) and every label that leaves it none is one
+// the window left out when it last drew the page, it lies over those and
+// covers them (FitKept::over), so that paper draws every label the screen
+// draws and covers none the screen draws.
 //
 // As the page left it. A label may carry the factor the page drew it at
 // and the page around it then (LabelKept): while the page around it is as
@@ -108,7 +107,9 @@ struct FitLabel {
   // A label the user put over others (kAsPut): the labels it lies over
   // (their indices in `labels`), as decided when the user let it go.
   std::vector<size_t> over{};
-  // The window left it out when it last drew the page (LabelMemory).
+  // The window left it out when it last drew the page (LabelMemory): on
+  // paper a label the user put may lie over it where it leaves that one no
+  // room.
   bool leftOutOnScreen = false;
 };
 

@@ -58,9 +58,8 @@ struct LabelMemory {
   // ids, as decided when the user let it go (LabelDrag.h's LiesOver).
   std::vector<uint32_t> over;
   // Whether the window left it out when it last drew the page (its text
-  // would not read there, or it had no room): paper, which has room for
-  // none where the screen had none, does not draw it over others either
-  // (LabelFit.h).
+  // would not read there, or it had no room): paper draws no label over
+  // one the window draws (LabelFit.h).
   bool leftOutOnScreen = false;
   bool operator==(const LabelMemory&) const = default;
 };

@@ -220,9 +220,8 @@ TEST(LabelFit, EachLabelTakesTheLargestFactorThatKeepsItClear) {
       {"put over a label that is drawn after it: it gives way to none, and that one to it",
        {At(8, 8, 1, 1), Put(2, 2, 2, 1, {2}, false), At(2.5f, 2, 2, 1, FitKind::kOwn)},
        {},
-       // (the later one's middle lies on the first's box: no room for it,
-       // so paper, which the table fits for, draws it over that one)
-       {{8, 8, 1, 1}, {2, 2, 2, 1}, {2.5f, 2, 2, 1}}},
+       // (the later one's middle lies on the first's box: no room for it)
+       {{8, 8, 1, 1}, {2, 2, 2, 1}, {2.5f, 2, 0, 0, false}}},
       {"another text of the page: the label stops where it touches it",
        {At(5, 5, 4, 2)},
        {{0, 10, 5.5f, 6, true}},
@@ -376,10 +375,11 @@ TEST(LabelFit, ALabelPutIsNeverLeftOutForLessThanAPixel) {
 TEST(LabelFit, OnPaperALabelPutWithoutRoomLiesOverTheLabelsThatLeaveItNone) {
   // The second reads on no window; the one moved onto its middle is drawn
   // there beside the first, its left side at the first's right side.
-  const std::vector<FitLabel> labels{At(2, 2, 2, 1), At(4, 2, 2, 1), At(3.5f, 2, 2, 1, FitKind::kOwn)};
+  std::vector<FitLabel> labels{At(2, 2, 2, 1), At(4, 2, 2, 1), At(3.5f, 2, 2, 1, FitKind::kOwn)};
   const FitReads reads = [](size_t i, const LabelBox&) { return i != 1; };
   const std::vector<LabelBox> window = FitLabels(labels, kRoom, {}, nullptr, nullptr, {reads, 0.01f, 0.01f});
   ASSERT_TRUE(window[2].valid);
+  labels[1].leftOutOnScreen = true;
   std::vector<FitKept> kept;
   const std::vector<LabelBox> paper = FitLabels(labels, kRoom, {}, nullptr, &kept);
   ASSERT_TRUE(paper[1].valid && paper[2].valid);
@@ -387,11 +387,11 @@ TEST(LabelFit, OnPaperALabelPutWithoutRoomLiesOverTheLabelsThatLeaveItNone) {
   EXPECT_NEAR(paper[2].Width(), 1.0f, 5e-3f);
   EXPECT_TRUE(kept[2].over) << "drawn over the second, box and text";
   EXPECT_FALSE(kept[0].over || kept[1].over);
-  // One the window left out when it last drew the page (it had no room
-  // there either) is not drawn over others on paper.
-  std::vector<FitLabel> leftOut = labels;
-  leftOut[2].leftOutOnScreen = true;
-  EXPECT_FALSE(FitLabels(leftOut, kRoom, {})[2].valid);
+  // Paper covers no label the window draws: where the second is one, the
+  // label put has no room on paper, as on the window.
+  labels[1].leftOutOnScreen = false;
+  EXPECT_FALSE(FitLabels(labels, kRoom, {})[2].valid);
+  labels[1].leftOutOnScreen = true;
   // Where a text leaves it no room, it is not drawn, on paper either; nor
   // does one with room lie over any label.
   const std::vector<LabelBox> text{{3.4f, 3.6f, 1.9f, 2.1f, true}};

@@ -1713,9 +1713,16 @@ TEST_F(PageActionsWalk, DragsWhereTheLabelFitsTakeAndPagesShownAgainDrawAlike) {
 // fourteen decades); nor is one dropped on another whose place lies, on
 // paper, in the box of a label it does not lie over (64801: "81"). A
 // label sized to fill the graph is printed centred at its place as large
-// as it is (56633: "5", its corner pulled past the frame).
+// as it is (56633: "5", its corner pulled past the frame). A member the
+// user moved into the heading's box, where fifteen decades leave both out
+// on the screen, is printed over the heading, which is printed with it
+// (63994).
 TEST_F(PageActionsWalk, EveryLabelTheScreenDrawsIsPrinted) {
   const std::vector<Sequence> sequences = {
+      {63994u, 3, 652, 453,
+       {{kDecades, kRhoA, 8}, {kUnzoom}, {kFirstDecade, kRhoA, 2}, {kUnzoom},
+        {kMove, 4.61956501f, 4.5188756f, 2.17586446f, 4.5220046f}, {kDecades, kRhoA, 15}, {kDecades, kTime, 4}},
+       true},
       {56633u, 3, 1154, 976,
        {{kSize, 4.55279255f, 4.0165143f, -0.301314145f, -0.276704788f},
         {kMove, 4.65750456f, 4.73633289f, 2.06020379f, 5.16697788f}, {kLabelsOffOn}},
