@@ -341,13 +341,14 @@ class PageActionsWalk : public AppTest {
     return false;
   }
 
-  // A label sized by one of its sides or corners, grown or shrunk, its box
-  // then inside the labels' room and over no other label shown (boxes that
-  // touch, as a block's do, may go on touching), or, `overOthers`, grown
-  // over at least one: the handle is pressed a few pixels inside the
-  // label's box as shown (on its own side of an edge it shares with a
-  // neighbour), the handles tried in turn until one picks it.
-  std::optional<Action> SizeALabel(bool overOthers) {
+  // A label shown, picked at random, sized by one of its sides or corners:
+  // the handle is pressed a few pixels inside the label's box as shown (on
+  // its own side of an edge it shares with a neighbour), the handles tried
+  // in turn until one picks it and `to` (given the label, the handle's
+  // sides: -1, 0 or 1 across and up, and the point pressed) says where the
+  // pointer lets go, or nothing, to try the next.
+  template <class To>
+  std::optional<Action> SizeByAHandle(const To& to) {
     if (shown_.empty()) return std::nullopt;
     const Shown& s = shown_[static_cast<size_t>(Integer(0, static_cast<int>(shown_.size()) - 1))];
     const Box& b = s.box;
@@ -357,17 +358,26 @@ class PageActionsWalk : public AppTest {
     const auto [pixelX, pixelY] = PixelInches();
     const float w = b[1] - b[0], ht = b[3] - b[2], cx = (b[0] + b[1]) / 2.0f, cy = (b[2] + b[3]) / 2.0f;
     const float inX = std::min(3.0f * pixelX, 0.2f * w), inY = std::min(3.0f * pixelY, 0.2f * ht);
-    const Box room = RoomBox();
-    auto clear = [&](const Box& sized) {
-      return sized[0] >= room[0] && sized[1] <= room[1] && sized[2] >= room[2] && sized[3] <= room[3] &&
-             OverAnother(sized, s.slot) == overOthers;
-    };
-    const float least = overOthers ? 0.1f : -0.3f, most = overOthers ? 2.5f : 0.8f;
     for (const std::array<int, 2>& h : handles) {
       const float px = h[0] < 0 ? b[0] + inX : h[0] > 0 ? b[1] - inX : cx;
       const float py = h[1] < 0 ? b[2] + inY : h[1] > 0 ? b[3] - inY : cy;
       const int32_t handle = h[0] != 0 && h[1] != 0 ? 1 : h[0] != 0 ? 2 : -2;
       if (PickedAt(px, py) != std::pair<int32_t, int32_t>{s.slot, handle}) continue;
+      if (const std::optional<std::array<float, 2>> end = to(s, h, px, py))
+        return Action{kSize, px, py, (*end)[0], (*end)[1]};
+    }
+    return std::nullopt;
+  }
+  // A label sized, grown or shrunk, its box then inside the labels' room
+  // and over no other label shown (boxes that touch, as a block's do, may
+  // go on touching), or, `overOthers`, grown over at least one.
+  std::optional<Action> SizeALabel(bool overOthers) {
+    const Box room = RoomBox();
+    const float least = overOthers ? 0.1f : -0.3f, most = overOthers ? 2.5f : 0.8f;
+    return SizeByAHandle([&](const Shown& s, const std::array<int, 2>& h, float px,
+                             float py) -> std::optional<std::array<float, 2>> {
+      const Box& b = s.box;
+      const float w = b[1] - b[0], ht = b[3] - b[2];
       for (int tries = 0; tries < 30; ++tries) {
         const float dx = static_cast<float>(h[0]) * Uniform(least, most) * w,
                     dy = static_cast<float>(h[1]) * Uniform(least, most) * ht;
@@ -376,36 +386,24 @@ class PageActionsWalk : public AppTest {
         if (h[0] > 0) sized[1] += dx;
         if (h[1] < 0) sized[2] += dy;
         if (h[1] > 0) sized[3] += dy;
-        if (sized[1] - sized[0] < 0.3f * w || sized[3] - sized[2] < 0.3f * ht || !clear(sized)) continue;
-        return Action{kSize, px, py, px + dx, py + dy};
+        const bool clear = sized[0] >= room[0] && sized[1] <= room[1] && sized[2] >= room[2] &&
+                           sized[3] <= room[3] && OverAnother(sized, s.slot) == overOthers;
+        if (sized[1] - sized[0] < 0.3f * w || sized[3] - sized[2] < 0.3f * ht || !clear) continue;
+        return std::array<float, 2>{px + dx, py + dy};
       }
-    }
-    return std::nullopt;
+      return std::nullopt;
+    });
   }
-
   // A label's side or corner dragged past the graph's frame, the way the
   // picked sides face (the box is held to the labels' room).
   std::optional<Action> SizePastTheFrame() {
-    if (shown_.empty()) return std::nullopt;
-    const Shown& s = shown_[static_cast<size_t>(Integer(0, static_cast<int>(shown_.size()) - 1))];
-    const Box& b = s.box;
-    std::array<std::array<int, 2>, 8> handles = {
-        {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}}};
-    std::shuffle(handles.begin(), handles.end(), rng_);
-    const auto [pixelX, pixelY] = PixelInches();
-    const float w = b[1] - b[0], ht = b[3] - b[2], cx = (b[0] + b[1]) / 2.0f, cy = (b[2] + b[3]) / 2.0f;
-    const float inX = std::min(3.0f * pixelX, 0.2f * w), inY = std::min(3.0f * pixelY, 0.2f * ht);
     const Box frame = FrameBox();
-    for (const std::array<int, 2>& h : handles) {
-      const float px = h[0] < 0 ? b[0] + inX : h[0] > 0 ? b[1] - inX : cx;
-      const float py = h[1] < 0 ? b[2] + inY : h[1] > 0 ? b[3] - inY : cy;
-      const int32_t handle = h[0] != 0 && h[1] != 0 ? 1 : h[0] != 0 ? 2 : -2;
-      if (PickedAt(px, py) != std::pair<int32_t, int32_t>{s.slot, handle}) continue;
+    return SizeByAHandle([&](const Shown&, const std::array<int, 2>& h, float px,
+                             float py) -> std::optional<std::array<float, 2>> {
       const float tx = h[0] < 0 ? frame[0] - Uniform(0.05f, 0.4f) : h[0] > 0 ? frame[1] + Uniform(0.05f, 0.4f) : px;
       const float ty = h[1] < 0 ? frame[2] - Uniform(0.05f, 0.4f) : h[1] > 0 ? frame[3] + Uniform(0.05f, 0.4f) : py;
-      return Action{kSize, px, py, tx, ty};
-    }
-    return std::nullopt;
+      return std::array<float, 2>{tx, ty};
+    });
   }
 
   // ---- an action made, as a user makes it

@@ -41,6 +41,15 @@ class LabelsPut : public AppTest {
     Menu(40021);
     ASSERT_TRUE(StepsDone());
   }
+  // The start-up suite on 553 x 433 with three decades of resistivity, then
+  // the window made 906 x 324: the block drawn at about half the screen's
+  // legible text height.
+  void StartOnAShortWindow() {
+    StartWithOuterWindow(553, 433);
+    Decades(121, 1081, 3);
+    plat::test::dragFrameSize(Frame(), {906, 324});
+    Drain();
+  }
 };
 
 // A short window draws the block at about half the screen's legible text
@@ -49,10 +58,7 @@ class LabelsPut : public AppTest {
 // showed it when let go, its box the one asked for (the side where the
 // pointer left it), not the screen's legible height over again.
 TEST_F(LabelsPut, ASidingIntoFreeRoomTakesWhereTheWindowDrawsTheBlockSmall) {
-  StartWithOuterWindow(553, 433);
-  Decades(121, 1081, 3);
-  plat::test::dragFrameSize(Frame(), {906, 324});
-  Drain();
+  StartOnAShortWindow();
   const std::array<float, 4> was = Box("2");
   const std::array<float, 2> px = Pixel();
   const float cy = (was[2] + was[3]) / 2.0f;
@@ -76,10 +82,7 @@ TEST_F(LabelsPut, ASidingIntoFreeRoomTakesWhereTheWindowDrawsTheBlockSmall) {
 // taller (the page around it changed, so it is drawn by the rule again)
 // it is drawn where and as large as it was sized, to a pixel.
 TEST_F(LabelsPut, ASizingAboveTheLegibleHeightIsTheLabelsSizeOnThePage) {
-  StartWithOuterWindow(553, 433);
-  Decades(121, 1081, 3);
-  plat::test::dragFrameSize(Frame(), {906, 324});
-  Drain();
+  StartOnAShortWindow();
   const std::array<float, 4> was = Box("2");
   Drag((was[0] + was[1]) / 2.0f, (was[2] + was[3]) / 2.0f, 3.0f, 5.6f);
   const std::array<float, 4> moved = Box("2");
@@ -176,6 +179,77 @@ TEST_F(LabelsPut, OfTwoLabelsOfEqualTextALabelPutOverOneLiesOverThatOneAlone) {
   plat::Surface page;
   const std::vector<apptest::DrawnText> texts = apptest::PageTexts(Client(), page);
   apptest::ExpectEveryTextsInkShows(texts, page, [](const apptest::DrawnText& t) { return t.text == "8"; });
+  EXPECT_NE(LabelSlotWithId(idB), 0);
+}
+
+// "3" dropped over "2", a little right of and above its middle, lies over
+// it, drawn on top. "4" dropped where both hold the point, nearer "2"'s
+// middle than "3"'s: it lies over the one on top there, as the user sees
+// it under the pointer, and so over both; it is drawn where it was let go,
+// as large as when it was taken, over the two.
+TEST_F(LabelsPut, ADropOntoALabelPutOverAnotherLiesOverTheOneOnTop) {
+  StartWithOuterWindow(1024, 768);
+  const std::array<float, 4> two = Box("2"), three = Box("3"), four = Box("4");
+  const float w = two[1] - two[0], h = two[3] - two[2];
+  Drag((three[0] + three[1]) / 2.0f, (three[2] + three[3]) / 2.0f, (two[0] + two[1]) / 2.0f + 0.33f * w,
+       (two[2] + two[3]) / 2.0f + 0.2f * h);
+  ASSERT_EQ(LabelStore().Slot(apptest::LabelSlotOf("3")).LabelPlacedBy, FitKind::kAsPut);
+  const std::array<float, 4> put = Box("3");
+  const float x = put[0] + 0.1f * (put[1] - put[0]), y = put[2] + 0.1f * (put[3] - put[2]);
+  auto distance = [&](const std::array<float, 4>& b) {
+    return std::hypot((b[0] + b[1]) / 2.0f - x, (b[2] + b[3]) / 2.0f - y);
+  };
+  ASSERT_TRUE(x > two[0] && x < two[1] && y > two[2] && y < two[3]);
+  ASSERT_LT(distance(two), distance(put)) << "the point lies nearer \"2\"'s middle";
+  Drag((four[0] + four[1]) / 2.0f, (four[2] + four[3]) / 2.0f, x, y);
+  ASSERT_EQ(LabelStore().Slot(apptest::LabelSlotOf("4")).LabelPlacedBy, FitKind::kAsPut) << "the drop did not take";
+  const std::array<float, 4> now = Box("4");
+  const std::array<float, 2> px = Pixel();
+  EXPECT_NEAR((now[0] + now[1]) / 2.0f, x, px[0]);
+  EXPECT_NEAR((now[2] + now[3]) / 2.0f, y, px[1]);
+  EXPECT_NEAR(now[1] - now[0], four[1] - four[0], px[0]) << "drawn smaller than when taken";
+  EXPECT_TRUE(apptest::BoxesMeet(now, put, -px[0])) << "not drawn over \"3\"";
+}
+
+// Of two labels of equal text, the heading dropped on one's middle lies
+// over that one alone: it gives way to the other, drawn clear of its box,
+// whose every digit shows.
+TEST_F(LabelsPut, OfTwoLabelsOfEqualTextOnlyTheOneDroppedOnLiesUnderTheLabelPut) {
+  StartWithOuterWindow(1024, 768);
+  const GraphFrame& f = CurveGraphFrame()[0];
+  const int32_t two = apptest::LabelSlotOf("2");
+  ASSERT_GT(two, 0);
+  for (const float x : {2.6f, 3.4f}) {
+    LabelRecord l = LabelStore().Slot(two);
+    l.LabelText = "7";
+    l.LabelMember = 7;
+    l.LabelX = l.AnchorX = XOFPL(f.OriginX + x, f);
+    l.LabelY = l.AnchorY = YOFPL(f.OriginY + 5.2f, f);
+    ASSERT_TRUE(AddLabel(l));
+  }
+  Menu(40019);
+  Menu(40019);
+  const int32_t a = LabelStore().LabelCount - 1, b = LabelStore().LabelCount;
+  const uint32_t idB = LabelStore().Slot(b).LabelId;
+  std::array<float, 4> at{}, bt{};
+  ASSERT_TRUE(apptest::DrawnBox(LabelStore().Slot(a), f, at));
+  ASSERT_TRUE(apptest::DrawnBox(LabelStore().Slot(b), f, bt));
+  const std::array<float, 4> heading = Box("Resistivity of layer 1");
+  ASSERT_GT(heading[1] - heading[0], 2.0f * (bt[0] - at[0])) << "the heading would not reach the other \"7\"";
+  Drag((heading[0] + heading[1]) / 2.0f, (heading[2] + heading[3]) / 2.0f, f.OriginX + (at[0] + at[1]) / 2.0f,
+       f.OriginY + (at[2] + at[3]) / 2.0f);
+  const int32_t put = apptest::LabelSlotOf("Resistivity of layer 1");
+  ASSERT_EQ(LabelStore().Slot(put).LabelPlacedBy, FitKind::kAsPut) << "the drop did not take";
+  const std::array<float, 4> drawn = Box("Resistivity of layer 1");
+  const std::array<float, 4> other{f.OriginX + bt[0], f.OriginX + bt[1], f.OriginY + bt[2], f.OriginY + bt[3]};
+  EXPECT_FALSE(apptest::BoxesMeet(drawn, other, -kTouch)) << "the heading is drawn over the other \"7\"";
+  plat::Surface page;
+  const std::vector<apptest::DrawnText> texts = apptest::PageTexts(Client(), page);
+  // (but the "7" the heading lies over, by where it stands across)
+  const float underX = (f.OriginX + (at[0] + at[1]) / 2.0f) / Pixel()[0];
+  apptest::ExpectEveryTextsInkShows(texts, page, [&](const apptest::DrawnText& t) {
+    return t.text == "7" && std::fabs(0.5f * static_cast<float>(t.ink.left + t.ink.right) - underX) < 10.0f;
+  });
   EXPECT_NE(LabelSlotWithId(idB), 0);
 }
 
