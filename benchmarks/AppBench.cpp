@@ -57,24 +57,11 @@
 
 namespace {
 
+using benchprogram::AnswerSuitePages;
 using benchprogram::EndProcess;
 using benchprogram::FreshProcess;
 using benchprogram::Place;
 using benchprogram::kScreenWide;
-
-// Each suite page is passed with "Next >" (the last one's "Finish") as
-// soon as the program waits on it.
-void AnswerSuitePages() {
-  plat::setIdleHook([] {
-    const plat::Hwnd next = YYFieldWindow(1355);
-    if (!next) return false;
-    plat::Rect r;
-    plat::getClientRect(next, r);
-    plat::test::click(plat::test::Button::Left, plat::test::at(next, {r.width() / 2, r.height() / 2}));
-    return true;
-  });
-}
-
 
 void StartUps(benchmark::State& state) {
   for (auto _ : state) {

@@ -67,7 +67,8 @@
 
 namespace {
 
-using benchprogram::ClickField;
+using benchprogram::AnswerSuitePages;
+using benchprogram::Drain;
 using benchprogram::EndProcess;
 using benchprogram::FreshProcess;
 using benchprogram::Place;
@@ -77,28 +78,6 @@ using benchprogram::Place;
 // says which are.
 constexpr int kMembers = kMaxLabels - 1;
 
-// The suite pages as the program waits on them: the member count typed
-// over the one the type page shows, then "Next >" on each (the last one's
-// "Finish").
-void AnswerSuitePages() {
-  constexpr int32_t kCount = 1351, kNext = 1355;
-  auto typed = std::make_shared<bool>(false);
-  plat::setIdleHook([typed] {
-    if (!YYFieldWindow(kNext)) return false;
-    if (!*typed && YYFieldWindow(kCount)) {
-      ClickField(kCount);
-      plat::test::key(plat::vk::Home);
-      plat::test::key(plat::vk::End, plat::test::kShift);
-      plat::test::typeText(std::to_string(kMembers));
-      *typed = true;
-    }
-    ClickField(kNext);
-    return true;
-  });
-}
-
-
-void Drain() { apptest::DrainProgramEvents(); }
 
 // A screen point of the drawing area for a point of the curve graph
 // (inches from its origin).
@@ -167,7 +146,7 @@ LabelBox FreePlace(const LabelBox& box, size_t self, float gap) {
 // of its own; false (and why) where the page is not that.
 bool PageOfMovedLabels(std::string& why) {
   FreshProcess();
-  AnswerSuitePages();
+  AnswerSuitePages(kMembers);
   QuillonStartup();
   plat::setIdleHook({});
   Drain();

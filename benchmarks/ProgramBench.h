@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -52,15 +54,16 @@ inline constexpr std::string_view kScreenWide =
     "[Windows]\r\nDialog X=   -1\r\nDialog Y=   -1\r\nWindow X=    0\r\nWindow Y=    0\r\n"
     "Window W= 1280\r\nWindow H= 1024\r\nWindow State=    1\r\n";
 
-// A folder of its own holding the program's path, and a settings file that
-// gives the window the whole screen, after the lines `before` when given.
+// A folder of its own holding the program's path, and a settings file of
+// the lines `before` when given, then `windows`: the window's place and
+// size (the whole screen unless given).
 struct Place {
   std::filesystem::path dir;
-  explicit Place(const std::string& before = std::string()) {
+  explicit Place(const std::string& before = std::string(), std::string_view windows = kScreenWide) {
     dir = std::filesystem::temp_directory_path() / ("quillon-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string program = (dir / "quillon").string();
-    std::ofstream(program + ".INI", std::ios::binary) << before << kScreenWide;
+    std::ofstream(program + ".INI", std::ios::binary) << before << windows;
     plat::SetProgramPathForTest(program);
   }
   ~Place() {
@@ -82,6 +85,30 @@ inline void ClickField(int32_t id) {
   plat::getClientRect(field, r);
   plat::test::click(plat::test::Button::Left, plat::test::at(field, {r.width() / 2, r.height() / 2}));
 }
+
+// The suite pages as the program waits on them: the member count typed
+// over the one the type page shows, where given, then "Next >" on each
+// (the last one's "Finish").
+inline void AnswerSuitePages(std::optional<int> members = std::nullopt) {
+  constexpr int32_t kCount = 1351, kNext = 1355;
+  auto typed = std::make_shared<bool>(!members);
+  plat::setIdleHook([typed, members] {
+    if (!YYFieldWindow(kNext)) return false;
+    if (!*typed && YYFieldWindow(kCount)) {
+      ClickField(kCount);
+      plat::test::key(plat::vk::Home);
+      plat::test::key(plat::vk::End, plat::test::kShift);
+      plat::test::typeText(std::to_string(*members));
+      *typed = true;
+    }
+    ClickField(kNext);
+    return true;
+  });
+}
+
+// Every event the pending input makes, handled as the program's loop
+// handles it.
+inline void Drain() { apptest::DrainProgramEvents(); }
 
 inline void EndProcess() {
   if (!MainState().Ended) QuillonShutdown();
