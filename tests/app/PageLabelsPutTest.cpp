@@ -50,6 +50,35 @@ class LabelsPut : public AppTest {
     plat::test::dragFrameSize(Frame(), {906, 324});
     Drain();
   }
+  // Two labels "7", as a store may hold them, put at these places across
+  // the graph, 5.2 in up (its upper right, where no curve of the start
+  // suite runs), and the page drawn: their slots and boxes as drawn.
+  struct Sevens {
+    int32_t a = 0, b = 0;
+    std::array<float, 4> at{}, bt{};
+  };
+  Sevens TwoSevensAt(float xa, float xb) {
+    Sevens s;
+    const GraphFrame& f = CurveGraphFrame()[0];
+    const int32_t two = apptest::LabelSlotOf("2");
+    EXPECT_GT(two, 0);
+    if (two <= 0) return s;
+    for (const float x : {xa, xb}) {
+      LabelRecord l = LabelStore().Slot(two);
+      l.LabelText = "7";
+      l.LabelMember = 7;
+      l.LabelX = l.AnchorX = XOFPL(f.OriginX + x, f);
+      l.LabelY = l.AnchorY = YOFPL(f.OriginY + 5.2f, f);
+      EXPECT_TRUE(AddLabel(l));
+    }
+    Menu(40019);
+    Menu(40019);
+    s.a = LabelStore().LabelCount - 1;
+    s.b = LabelStore().LabelCount;
+    EXPECT_TRUE(apptest::DrawnBox(LabelStore().Slot(s.a), f, s.at));
+    EXPECT_TRUE(apptest::DrawnBox(LabelStore().Slot(s.b), f, s.bt));
+    return s;
+  }
 };
 
 // A short window draws the block at about half the screen's legible text
@@ -133,26 +162,10 @@ TEST_F(LabelsPut, ALabelSizedOverAnotherLiesOverThatOneAloneAfterNewAxes) {
 TEST_F(LabelsPut, OfTwoLabelsOfEqualTextALabelPutOverOneLiesOverThatOneAlone) {
   StartWithOuterWindow(1024, 768);
   const GraphFrame& f = CurveGraphFrame()[0];
-  // Two labels "7", as a store may hold them, apart in the graph's upper
-  // right, where no curve of the start suite runs.
-  const int32_t two = apptest::LabelSlotOf("2");
-  ASSERT_GT(two, 0);
-  for (const float x : {3.6f, 4.4f}) {
-    LabelRecord l = LabelStore().Slot(two);
-    l.LabelText = "7";
-    l.LabelMember = 7;
-    l.LabelX = l.AnchorX = XOFPL(f.OriginX + x, f);
-    l.LabelY = l.AnchorY = YOFPL(f.OriginY + 5.2f, f);
-    ASSERT_TRUE(AddLabel(l));
-  }
-  Menu(40019);
-  Menu(40019);
-  const int32_t a = LabelStore().LabelCount - 1, b = LabelStore().LabelCount;
+  const auto [a, b, at, bt] = TwoSevensAt(3.6f, 4.4f);
+  ASSERT_FALSE(HasFailure());
   const uint32_t idA = LabelStore().Slot(a).LabelId, idB = LabelStore().Slot(b).LabelId;
   ASSERT_NE(idA, idB);
-  std::array<float, 4> at{}, bt{};
-  ASSERT_TRUE(apptest::DrawnBox(LabelStore().Slot(a), f, at));
-  ASSERT_TRUE(apptest::DrawnBox(LabelStore().Slot(b), f, bt));
   // "1" dropped on the first "7"'s middle.
   const std::array<float, 4> one = Box("1");
   Drag((one[0] + one[1]) / 2.0f, (one[2] + one[3]) / 2.0f, f.OriginX + (at[0] + at[1]) / 2.0f,
@@ -217,23 +230,9 @@ TEST_F(LabelsPut, ADropOntoALabelPutOverAnotherLiesOverTheOneOnTop) {
 TEST_F(LabelsPut, OfTwoLabelsOfEqualTextOnlyTheOneDroppedOnLiesUnderTheLabelPut) {
   StartWithOuterWindow(1024, 768);
   const GraphFrame& f = CurveGraphFrame()[0];
-  const int32_t two = apptest::LabelSlotOf("2");
-  ASSERT_GT(two, 0);
-  for (const float x : {2.6f, 3.4f}) {
-    LabelRecord l = LabelStore().Slot(two);
-    l.LabelText = "7";
-    l.LabelMember = 7;
-    l.LabelX = l.AnchorX = XOFPL(f.OriginX + x, f);
-    l.LabelY = l.AnchorY = YOFPL(f.OriginY + 5.2f, f);
-    ASSERT_TRUE(AddLabel(l));
-  }
-  Menu(40019);
-  Menu(40019);
-  const int32_t a = LabelStore().LabelCount - 1, b = LabelStore().LabelCount;
+  const auto [a, b, at, bt] = TwoSevensAt(2.6f, 3.4f);
+  ASSERT_FALSE(HasFailure());
   const uint32_t idB = LabelStore().Slot(b).LabelId;
-  std::array<float, 4> at{}, bt{};
-  ASSERT_TRUE(apptest::DrawnBox(LabelStore().Slot(a), f, at));
-  ASSERT_TRUE(apptest::DrawnBox(LabelStore().Slot(b), f, bt));
   const std::array<float, 4> heading = Box("Resistivity of layer 1");
   ASSERT_GT(heading[1] - heading[0], 2.0f * (bt[0] - at[0])) << "the heading would not reach the other \"7\"";
   Drag((heading[0] + heading[1]) / 2.0f, (heading[2] + heading[3]) / 2.0f, f.OriginX + (at[0] + at[1]) / 2.0f,
