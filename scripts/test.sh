@@ -4,7 +4,17 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
-jobs="$(nproc)"
+# The tests run two to a core: most of them spend as long waiting on the
+# processes, servers and deadlines they judge as computing (on 2 cores the
+# normal build's tests take 185 s one to a core and 131 s two to a core),
+# but no more at once than there are whole GiB of memory free (the
+# sanitizer build's tests are the larger).
+cores="$(nproc)"
+memory_gib="$(awk '/^MemAvailable:/ {print int($2 / 1048576)}' /proc/meminfo)"
+jobs=$(( 2 * cores ))
+if [ "${memory_gib:-0}" -lt "$jobs" ]; then
+  jobs=$(( memory_gib > cores ? memory_gib : cores ))
+fi
 # The DXF drawing check imports matplotlib, whose first import builds a font
 # cache for a minute or more: build it once here, not inside a timed test,
 # with the system's Python that the checks run (a python3 found first on the
