@@ -142,11 +142,14 @@ TEST_F(Printout, NoSuiteAndFilesThatCannotBeWritten) {
   EXPECT_FALSE(Export("no/such/dir/x.PRT", ""));
   EXPECT_EQ(ShownMessages(), std::vector<std::string>{"Cannot open file :no/such/dir/x.PRT\r\n" + std::string(std::strerror(ENOENT))});
 
-  // A directory the user may not write into: refused at the open, the old
-  // file stays.
+  // A file the user may not write, in a directory the user may not write
+  // into: refused at the open, the old file stays. (The file read-only
+  // whoever runs the test: a file of the user's own there is the case of a
+  // folder that takes no new file, told otherwise.)
   std::filesystem::permissions(dir_.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   std::filesystem::create_directory("locked");
   testsupport::WriteFile("locked/old.PRT", "old");
+  std::filesystem::permissions("locked/old.PRT", std::filesystem::perms(0444));
   std::filesystem::permissions("locked", std::filesystem::perms(0555));
   EXPECT_TRUE(testsupport::AsOrdinaryUser([] {
     ShownMessages().clear();

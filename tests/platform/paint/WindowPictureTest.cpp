@@ -22,6 +22,7 @@
 #include "platform/win/PaintHooks.h"
 #include "platform/win/Window.h"
 #include "tests/support/GoldenPicture.h"
+#include "tests/support/ScratchDir.h"
 
 namespace plat {
 namespace {
@@ -193,7 +194,8 @@ TEST_F(WindowPictureTest, ClientPictureLeavesOutTheFrame) {
   const Rect cap = framePartRect(frame, FramePart::Caption);
   EXPECT_EQ(whole.at(cap.left + cap.width() / 2, cap.top + 2), pixelFromColor(sysColor(SysColor::kActiveCaption)));
   EXPECT_FALSE(test::windowPicture(Hwnd{12345}, true, whole));
-  EXPECT_TRUE(test::writeWindowPng(frame, true, ::testing::TempDir() + "frame.png"));
+  const testsupport::ScratchDir dir;
+  EXPECT_TRUE(test::writeWindowPng(frame, true, "frame.png"));
 }
 
 TEST_F(WindowPictureTest, WindowContextsDrawAtOnceAndGoWithTheWindow) {
